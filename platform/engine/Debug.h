@@ -1,0 +1,62 @@
+// The engine's log output: three severities, callable from any thread, with sinks tests can read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace HalvaneEngine {
+
+enum class LogType : int32_t { Log = 0, Warning = 1, Error = 2 };
+
+// What every message goes through. Standard error is the default sink; more sinks can listen, such as the
+// log-capture service or a test. A sink must not log from inside its own call.
+class Debug {
+public:
+  using Sink = std::function<void(LogType, std::string_view)>;
+
+  static void Log(std::string_view message) { Write(LogType::Log, message); }
+  static void LogWarning(std::string_view message) { Write(LogType::Warning, message); }
+  static void LogError(std::string_view message) { Write(LogType::Error, message); }
+  static void Write(LogType type, std::string_view message);
+
+  // Returns an id for RemoveSink.
+  static int32_t AddSink(Sink sink);
+  static void RemoveSink(int32_t id);
+  // Standard error stays on unless a caller (a quiet test, a player flag) turns it off.
+  static void SetStandardErrorEnabled(bool enabled);
+  static bool StandardErrorEnabled();
+};
+
+// Collects every message written while it lives; it also keeps them off standard error unless asked not to.
+class LogCapture {
+public:
+  struct Line {
+    LogType type;
+    std::string text;
+  };
+
+  explicit LogCapture(bool silenceStandardError = true);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<Line> Lines() const;
+  std::vector<std::string> Texts() const;
+  // True when some message contains the fragment.
+  bool Contains(std::string_view fragment) const;
+  size_t Count() const;
+  void Clear();
+
+private:
+  mutable std::mutex _mutex;
+  std::vector<Line> _lines;
+  int32_t _sinkId;
+  bool _silenced;
+  bool _previousStandardError;
+};
+
+}  // namespace HalvaneEngine

@@ -1,0 +1,331 @@
+// Type registration, the by-name registry, the built-in types and assignability.
+#include "platform/system/Type.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <array>
+#include <map>
+#include <shared_mutex>
+
+#include "platform/system/Exception.h"
+
+namespace System {
+
+namespace {
+
+struct Registry {
+  std::shared_mutex lock;
+  std::map<std::string, const Type*, std::less<>> byName;
+  std::mutex arraysLock;
+};
+
+// Never destroyed: types are immortal and may be looked up from other static destructors.
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+using BuiltinTable = std::array<const Type*, static_cast<std::size_t>(detail::BuiltinId::Count)>;
+
+const BuiltinTable& Builtins();
+
+const Type* Root(TypeKind kind) {
+  using detail::BuiltinId;
+  switch (kind) {
+    case TypeKind::Class:
+    case TypeKind::String:
+      return detail::Builtin(BuiltinId::Object);
+    case TypeKind::Struct:
+    case TypeKind::Primitive:
+      return detail::Builtin(BuiltinId::ValueType);
+    case TypeKind::Enum:
+      return detail::Builtin(BuiltinId::Enum);
+    case TypeKind::Array:
+      return detail::Builtin(BuiltinId::Array);
+    case TypeKind::Delegate:
+      return detail::Builtin(BuiltinId::MulticastDelegate);
+    case TypeKind::Interface:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void AddToRegistry(const Type* type) {
+  Registry& r = TheRegistry();
+  std::unique_lock guard(r.lock);
+  r.byName.emplace(type->FullName(), type);
+}
+
+}  // namespace
+
+Type::Type(const TypeDecl& decl)
+    : name_(decl.name),
+      namespace_(decl.ns),
+      fullName_(decl.ns.empty() ? std::string(decl.name) : std::string(decl.ns) + "." + std::string(decl.name)),
+      kind_(decl.kind),
+      base_(decl.base),
+      element_(decl.element),
+      underlying_(decl.underlying),
+      value_(decl.value),
+      interfaces_(decl.interfaces) {
+  valueType_ = kind_ == TypeKind::Struct || kind_ == TypeKind::Enum || kind_ == TypeKind::Primitive;
+  abstract_ = HasFlag(decl.flags, TypeFlags::Abstract) || kind_ == TypeKind::Interface;
+  sealed_ = HasFlag(decl.flags, TypeFlags::Sealed) || valueType_ || kind_ == TypeKind::String ||
+            kind_ == TypeKind::Array;
+  identityEquality_ = (kind_ == TypeKind::Class || kind_ == TypeKind::Array) &&
+                      !HasFlag(decl.flags, TypeFlags::ValueEquality) &&
+                      (base_ == nullptr || base_->identityEquality_);
+  if (base_ != nullptr) {
+    chain_ = base_->chain_;
+    allInterfaces_ = base_->allInterfaces_;
+  }
+  chain_.push_back(this);
+  for (const Type* i : interfaces_) {
+    allInterfaces_.push_back(i);
+    allInterfaces_.insert(allInterfaces_.end(), i->allInterfaces_.begin(), i->allInterfaces_.end());
+  }
+  std::sort(allInterfaces_.begin(), allInterfaces_.end());
+  allInterfaces_.erase(std::unique(allInterfaces_.begin(), allInterfaces_.end()), allInterfaces_.end());
+}
+
+const Type* Type::Register(const TypeDecl& decl) {
+  if (decl.name.empty()) {
+    throw ArgumentException("A type needs a name.", "decl");
+  }
+  TypeDecl d = decl;
+  if (d.base == nullptr && !(d.ns == "System" && d.name == "Object")) {
+    d.base = Root(d.kind);
+  }
+  if (d.kind == TypeKind::Interface) {
+    d.base = nullptr;
+  }
+  if (d.base != nullptr && d.base->IsInterface()) {
+    throw ArgumentException("The base type of '" + std::string(d.name) + "' is the interface '" +
+                                d.base->FullName() + "'.",
+                            "decl");
+  }
+  for (const Type* i : d.interfaces) {
+    if (i == nullptr || !i->IsInterface()) {
+      throw ArgumentException("'" + std::string(d.name) + "' lists '" + (i ? i->FullName() : "null") +
+                                  "' as an interface, which it is not.",
+                              "decl");
+    }
+  }
+  if (d.kind == TypeKind::Array && d.element == nullptr) {
+    throw ArgumentException("An array type needs an element type.", "decl");
+  }
+  const Type* type = new Type(d);
+  AddToRegistry(type);
+  return type;
+}
+
+const Type* Type::Find(std::string_view fullName) {
+  (void)Builtins();
+  Registry& r = TheRegistry();
+  {
+    std::shared_lock guard(r.lock);
+    auto it = r.byName.find(fullName);
+    if (it != r.byName.end()) {
+      return it->second;
+    }
+  }
+  // "X[]" exists as soon as X does.
+  if (fullName.size() > 2 && fullName.substr(fullName.size() - 2) == "[]") {
+    if (const Type* element = Find(fullName.substr(0, fullName.size() - 2))) {
+      return element->MakeArrayType();
+    }
+  }
+  return nullptr;
+}
+
+const Type* Type::ArrayOf(const Type* element) {
+  if (element == nullptr) {
+    throw ArgumentNullException("Value cannot be null.", "element");
+  }
+  return element->MakeArrayType();
+}
+
+const Type* Type::MakeArrayType() const {
+  Registry& r = TheRegistry();
+  std::lock_guard guard(r.arraysLock);
+  if (arrayType_ == nullptr) {
+    std::string name = name_ + "[]";
+    TypeDecl decl;
+    decl.ns = namespace_;
+    decl.name = name;
+    decl.kind = TypeKind::Array;
+    decl.element = this;
+    arrayType_ = Register(decl);
+  }
+  return arrayType_;
+}
+
+bool Type::IsSubclassOf(const Type* other) const noexcept {
+  if (other == nullptr || other == this) {
+    return false;
+  }
+  std::size_t depth = other->chain_.size() - 1;
+  return depth < chain_.size() && chain_[depth] == other;
+}
+
+bool Type::IsAssignableFrom(const Type* from) const noexcept {
+  if (from == nullptr) {
+    return false;
+  }
+  if (from == this) {
+    return true;
+  }
+  if (kind_ == TypeKind::Interface) {
+    return std::binary_search(from->allInterfaces_.begin(), from->allInterfaces_.end(), this);
+  }
+  if (base_ == nullptr) {
+    // System.Object: everything boxes or converts to it.
+    return true;
+  }
+  if (from->IsSubclassOf(this)) {
+    return true;
+  }
+  if (kind_ == TypeKind::Array && from->kind_ == TypeKind::Array) {
+    const Type* to = element_;
+    const Type* of = from->element_;
+    return !to->valueType_ && !of->valueType_ && to->IsAssignableFrom(of);
+  }
+  return false;
+}
+
+bool Type::IsInstanceOfType(const Object* object) const {
+  return object != nullptr && IsAssignableFrom(object->GetType());
+}
+
+void Type::AddMember(MemberEntry member) const {
+  std::lock_guard guard(tablesLock_);
+  members_.push_back(std::move(member));
+}
+
+std::vector<const MemberEntry*> Type::Members() const {
+  std::lock_guard guard(tablesLock_);
+  std::vector<const MemberEntry*> out;
+  out.reserve(members_.size());
+  for (const MemberEntry& m : members_) {
+    out.push_back(&m);
+  }
+  return out;
+}
+
+std::vector<const MemberEntry*> Type::FindMembers(std::string_view name) const {
+  std::lock_guard guard(tablesLock_);
+  std::vector<const MemberEntry*> out;
+  for (const MemberEntry& m : members_) {
+    if (m.name == name) {
+      out.push_back(&m);
+    }
+  }
+  return out;
+}
+
+void Type::AddEnumValue(std::string name, int64_t value) const {
+  std::lock_guard guard(tablesLock_);
+  enumValues_.emplace_back(std::move(name), value);
+}
+
+std::vector<std::pair<std::string, int64_t>> Type::EnumValues() const {
+  std::lock_guard guard(tablesLock_);
+  return {enumValues_.begin(), enumValues_.end()};
+}
+
+std::optional<std::string> Type::EnumName(int64_t value) const {
+  std::lock_guard guard(tablesLock_);
+  for (const auto& [name, v] : enumValues_) {
+    if (v == value) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+const Type* MakeBuiltin(std::string_view name, TypeKind kind, const Type* base, TypeFlags flags,
+                        const ValueOps* value = nullptr) {
+  TypeDecl decl;
+  decl.ns = "System";
+  decl.name = name;
+  decl.kind = kind;
+  decl.base = base;
+  decl.flags = flags;
+  decl.value = value;
+  return Type::Register(decl);
+}
+
+template <class T>
+const Type* MakePrimitive(std::string_view name, const Type* valueType) {
+  return MakeBuiltin(name, TypeKind::Primitive, valueType, TypeFlags::None, detail::ValueOpsOf<T>());
+}
+
+const BuiltinTable& Builtins() {
+  static const BuiltinTable table = [] {
+    using detail::BuiltinId;
+    BuiltinTable t{};
+    auto at = [&t](BuiltinId id) -> const Type*& { return t[static_cast<std::size_t>(id)]; };
+    const Type* object = MakeBuiltin("Object", TypeKind::Class, nullptr, TypeFlags::None);
+    const Type* valueType = MakeBuiltin("ValueType", TypeKind::Class, object,
+                                        TypeFlags::Abstract | TypeFlags::ValueEquality);
+    const Type* delegate = MakeBuiltin("Delegate", TypeKind::Class, object,
+                                       TypeFlags::Abstract | TypeFlags::ValueEquality);
+    at(BuiltinId::Object) = object;
+    at(BuiltinId::ValueType) = valueType;
+    at(BuiltinId::Enum) = MakeBuiltin("Enum", TypeKind::Class, valueType, TypeFlags::Abstract | TypeFlags::ValueEquality);
+    at(BuiltinId::Array) = MakeBuiltin("Array", TypeKind::Class, object, TypeFlags::Abstract);
+    at(BuiltinId::Delegate) = delegate;
+    at(BuiltinId::MulticastDelegate) = MakeBuiltin("MulticastDelegate", TypeKind::Class, delegate,
+                                                   TypeFlags::Abstract | TypeFlags::ValueEquality);
+    at(BuiltinId::Void) = MakeBuiltin("Void", TypeKind::Struct, valueType, TypeFlags::None);
+    at(BuiltinId::Boolean) = MakePrimitive<bool>("Boolean", valueType);
+    at(BuiltinId::Char) = MakePrimitive<char16_t>("Char", valueType);
+    at(BuiltinId::SByte) = MakePrimitive<int8_t>("SByte", valueType);
+    at(BuiltinId::Byte) = MakePrimitive<uint8_t>("Byte", valueType);
+    at(BuiltinId::Int16) = MakePrimitive<int16_t>("Int16", valueType);
+    at(BuiltinId::UInt16) = MakePrimitive<uint16_t>("UInt16", valueType);
+    at(BuiltinId::Int32) = MakePrimitive<int32_t>("Int32", valueType);
+    at(BuiltinId::UInt32) = MakePrimitive<uint32_t>("UInt32", valueType);
+    at(BuiltinId::Int64) = MakePrimitive<int64_t>("Int64", valueType);
+    at(BuiltinId::UInt64) = MakePrimitive<uint64_t>("UInt64", valueType);
+    at(BuiltinId::Single) = MakePrimitive<float>("Single", valueType);
+    at(BuiltinId::Double) = MakePrimitive<double>("Double", valueType);
+    at(BuiltinId::String) = MakeBuiltin("String", TypeKind::String, object, TypeFlags::ValueEquality);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+namespace detail {
+
+const Type* Builtin(BuiltinId id) noexcept { return Builtins()[static_cast<std::size_t>(id)]; }
+
+std::string CxxTypeName(const std::type_info& type) {
+  int status = 0;
+  char* text = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && text != nullptr ? text : type.name();
+  std::free(text);
+  return name;
+}
+
+std::string EnumToString(const Type* type, int64_t value) {
+  if (type != nullptr) {
+    if (std::optional<std::string> name = type->EnumName(value)) {
+      return *name;
+    }
+    if (type->UnderlyingType() == Builtin(BuiltinId::UInt64)) {
+      return FormatUInt64(static_cast<uint64_t>(value));
+    }
+  }
+  return FormatInt64(value);
+}
+
+}  // namespace detail
+
+}  // namespace System

@@ -1,0 +1,213 @@
+// UTF-8 decoding with U+FFFD for bad bytes, and the UTF-16 unit arithmetic built on it.
+#include "platform/system/Utf16.h"
+
+#include <cstdint>
+
+#include "platform/system/Exception.h"
+
+namespace System {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct Decoded {
+  char32_t codePoint;
+  std::size_t bytes;
+};
+
+// One character at text[i] (i < text.size()); an ill-formed sequence is its first byte alone, as U+FFFD.
+Decoded DecodeAt(std::string_view text, std::size_t i) noexcept {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    return {b0, 1};
+  }
+  std::size_t trail;
+  char32_t cp;
+  char32_t minimum;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    trail = 1;
+    cp = b0 & 0x1F;
+    minimum = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    trail = 2;
+    cp = b0 & 0x0F;
+    minimum = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    trail = 3;
+    cp = b0 & 0x07;
+    minimum = 0x10000;
+  } else {
+    return {kReplacement, 1};
+  }
+  if (text.size() - i <= trail) {
+    return {kReplacement, 1};
+  }
+  for (std::size_t k = 1; k <= trail; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      return {kReplacement, 1};
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return {kReplacement, 1};
+  }
+  return {cp, trail + 1};
+}
+
+constexpr std::size_t UnitsOf(char32_t cp) noexcept { return cp >= 0x10000 ? 2 : 1; }
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr char16_t HighSurrogate(char32_t cp) noexcept {
+  return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+}
+constexpr char16_t LowSurrogate(char32_t cp) noexcept {
+  return static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
+}  // namespace
+
+std::size_t Utf16Length(std::string_view text) noexcept {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++units;
+      ++i;
+      continue;
+    }
+    Decoded d = DecodeAt(text, i);
+    units += UnitsOf(d.codePoint);
+    i += d.bytes;
+  }
+  return units;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Decoded d = DecodeAt(text, i);
+    if (d.codePoint >= 0x10000) {
+      out += HighSurrogate(d.codePoint);
+      out += LowSurrogate(d.codePoint);
+    } else {
+      out += static_cast<char16_t>(d.codePoint);
+    }
+    i += d.bytes;
+  }
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      AppendUtf8(out, cp);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+std::string ToUtf8(char16_t unit) { return ToUtf8(std::u16string_view(&unit, 1)); }
+
+char16_t Utf16CharAt(std::string_view text, std::size_t index) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Decoded d = DecodeAt(text, i);
+    std::size_t n = UnitsOf(d.codePoint);
+    if (index < units + n) {
+      if (n == 1) {
+        return static_cast<char16_t>(d.codePoint);
+      }
+      return index == units ? HighSurrogate(d.codePoint) : LowSurrogate(d.codePoint);
+    }
+    units += n;
+    i += d.bytes;
+  }
+  throw IndexOutOfRangeException();
+}
+
+std::string Utf16Substring(std::string_view text, std::size_t start, std::size_t length) {
+  const std::size_t total = Utf16Length(text);
+  if (start > total) {
+    throw ArgumentOutOfRangeException("startIndex cannot be larger than length of string.", "startIndex");
+  }
+  if (length > total - start) {
+    throw ArgumentOutOfRangeException("Index and length must refer to a location within the string.", "length");
+  }
+  std::string out;
+  std::size_t units = 0;  // units before text[i]
+  std::size_t i = 0;
+  const std::size_t end = start + length;
+  while (i < text.size() && units < end) {
+    Decoded d = DecodeAt(text, i);
+    std::size_t n = UnitsOf(d.codePoint);
+    if (units + n > start) {
+      // The part of this character inside [start, end): all of it, or one half of a pair.
+      std::size_t from = start > units ? start - units : 0;
+      std::size_t to = end - units < n ? end - units : n;
+      if (from == 0 && to == n) {
+        out.append(text.substr(i, d.bytes));
+      } else {
+        AppendUtf8(out, kReplacement);
+      }
+    }
+    units += n;
+    i += d.bytes;
+  }
+  return out;
+}
+
+std::string Utf16Substring(std::string_view text, std::size_t start) {
+  const std::size_t total = Utf16Length(text);
+  if (start > total) {
+    throw ArgumentOutOfRangeException("startIndex cannot be larger than length of string.", "startIndex");
+  }
+  return Utf16Substring(text, start, total - start);
+}
+
+std::size_t Utf16IndexToByteOffset(std::string_view text, std::size_t index) noexcept {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Decoded d = DecodeAt(text, i);
+    std::size_t n = UnitsOf(d.codePoint);
+    if (index < units + n) {
+      return i;
+    }
+    units += n;
+    i += d.bytes;
+  }
+  return index == units ? text.size() : std::string_view::npos;
+}
+
+}  // namespace System
