@@ -1,2 +1,335 @@
 /* QuickJS compiled once, together with the host's native glue, into libquickjs.so. */
 #include <quickjs.c>
+
+/*
+ * The glue: plain C functions the host binds by name. Values cross by value; a value a glue function returns is a
+ * new reference owned by the caller unless its comment says otherwise; arguments stay the caller's, except for the
+ * value handed to quick_set_global_prop_str, whose reference the engine takes over. Text handed out is UTF-8 that
+ * the caller releases with quick_free_cstring.
+ */
+#define QUICK_API __attribute__((visibility("default")))
+
+typedef JSValue QuickJsFunction(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv);
+typedef JSValue QuickJsFunctionMagic(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv,
+                                     int magic);
+typedef void JsClassFinalizer(JSRuntime *rt, JSValue obj);
+
+/* Kind tests. */
+QUICK_API int quick_value_is_number(JSValueConst v) { return JS_IsNumber(v); }
+QUICK_API int quick_value_is_bool(JSValueConst v) { return JS_IsBool(v); }
+QUICK_API int quick_value_is_null(JSValueConst v) { return JS_IsNull(v); }
+QUICK_API int quick_value_is_undefined(JSValueConst v) { return JS_IsUndefined(v); }
+QUICK_API int quick_value_is_string(JSValueConst v) { return JS_IsString(v); }
+QUICK_API int quick_value_is_object(JSValueConst v) { return JS_IsObject(v); }
+QUICK_API int quick_value_is_exception(JSValueConst v) { return JS_IsException(v); }
+QUICK_API int quick_value_is_function(JSContext *ctx, JSValueConst v) { return JS_IsFunction(ctx, v); }
+QUICK_API int quick_value_is_constructor(JSContext *ctx, JSValueConst v) { return JS_IsConstructor(ctx, v); }
+
+/* The engine's conversions. A conversion that raises leaves its error pending and gives 0 (or NULL). */
+QUICK_API int quick_to_bool(JSContext *ctx, JSValueConst v) { return JS_ToBool(ctx, v) > 0; }
+
+QUICK_API int32_t quick_to_int32(JSContext *ctx, JSValueConst v) {
+  int32_t r = 0;
+  if (JS_ToInt32(ctx, &r, v) < 0) return 0;
+  return r;
+}
+
+QUICK_API int64_t quick_to_int64(JSContext *ctx, JSValueConst v) {
+  int64_t r = 0;
+  if (JS_ToInt64(ctx, &r, v) < 0) return 0;
+  return r;
+}
+
+QUICK_API double quick_to_number(JSContext *ctx, JSValueConst v) {
+  double r = 0;
+  if (JS_ToFloat64(ctx, &r, v) < 0) return NAN;
+  return r;
+}
+
+QUICK_API const char *quick_to_string(JSContext *ctx, JSValueConst v) { return JS_ToCString(ctx, v); }
+
+QUICK_API const char *quick_to_lstring(JSContext *ctx, JSValueConst v, size_t *len) {
+  size_t n = 0;
+  const char *s = JS_ToCStringLen(ctx, &n, v);
+  if (len) *len = s ? n : 0;
+  return s;
+}
+
+QUICK_API JSValue quick_value_from_args(JSValueConst *argv, int i) { return argv[i]; }
+QUICK_API int32_t quick_to_int32_from_args(JSContext *ctx, JSValueConst *argv, int i) {
+  return quick_to_int32(ctx, argv[i]);
+}
+QUICK_API const char *quick_to_string_from_args(JSContext *ctx, JSValueConst *argv, int i) {
+  return JS_ToCString(ctx, argv[i]);
+}
+
+QUICK_API void quick_free_cstring(JSContext *ctx, const char *s) {
+  if (s) JS_FreeCString(ctx, s);
+}
+
+/* Builders. */
+QUICK_API JSValue quick_new_uint32(JSContext *ctx, uint32_t v) { return JS_NewUint32(ctx, v); }
+QUICK_API JSValue quick_new_array(JSContext *ctx) { return JS_NewArray(ctx); }
+QUICK_API JSValue quick_new_string_len(JSContext *ctx, const char *bytes, size_t len) {
+  return JS_NewStringLen(ctx, bytes ? bytes : "", bytes ? len : 0);
+}
+
+/* Fixed-arity calls: the host passes its values by value and never builds a native argument array. */
+QUICK_API JSValue quick_call0(JSContext *ctx, JSValueConst f, JSValueConst t) { return JS_Call(ctx, f, t, 0, NULL); }
+QUICK_API JSValue quick_call1(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0) {
+  JSValueConst a[1] = {a0};
+  return JS_Call(ctx, f, t, 1, a);
+}
+QUICK_API JSValue quick_call2(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1) {
+  JSValueConst a[2] = {a0, a1};
+  return JS_Call(ctx, f, t, 2, a);
+}
+QUICK_API JSValue quick_call3(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1,
+                              JSValueConst a2) {
+  JSValueConst a[3] = {a0, a1, a2};
+  return JS_Call(ctx, f, t, 3, a);
+}
+QUICK_API JSValue quick_call4(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1,
+                              JSValueConst a2, JSValueConst a3) {
+  JSValueConst a[4] = {a0, a1, a2, a3};
+  return JS_Call(ctx, f, t, 4, a);
+}
+QUICK_API JSValue quick_call5(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1,
+                              JSValueConst a2, JSValueConst a3, JSValueConst a4) {
+  JSValueConst a[5] = {a0, a1, a2, a3, a4};
+  return JS_Call(ctx, f, t, 5, a);
+}
+QUICK_API JSValue quick_call6(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1,
+                              JSValueConst a2, JSValueConst a3, JSValueConst a4, JSValueConst a5) {
+  JSValueConst a[6] = {a0, a1, a2, a3, a4, a5};
+  return JS_Call(ctx, f, t, 6, a);
+}
+QUICK_API JSValue quick_call7(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1,
+                              JSValueConst a2, JSValueConst a3, JSValueConst a4, JSValueConst a5, JSValueConst a6) {
+  JSValueConst a[7] = {a0, a1, a2, a3, a4, a5, a6};
+  return JS_Call(ctx, f, t, 7, a);
+}
+QUICK_API JSValue quick_call8(JSContext *ctx, JSValueConst f, JSValueConst t, JSValueConst a0, JSValueConst a1,
+                              JSValueConst a2, JSValueConst a3, JSValueConst a4, JSValueConst a5, JSValueConst a6,
+                              JSValueConst a7) {
+  JSValueConst a[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+  return JS_Call(ctx, f, t, 8, a);
+}
+
+QUICK_API JSValue quick_call_constructor0(JSContext *ctx, JSValueConst f) {
+  return JS_CallConstructor(ctx, f, 0, NULL);
+}
+QUICK_API JSValue quick_call_constructor1(JSContext *ctx, JSValueConst f, JSValueConst a0) {
+  JSValueConst a[1] = {a0};
+  return JS_CallConstructor(ctx, f, 1, a);
+}
+QUICK_API JSValue quick_call_constructor2(JSContext *ctx, JSValueConst f, JSValueConst a0, JSValueConst a1) {
+  JSValueConst a[2] = {a0, a1};
+  return JS_CallConstructor(ctx, f, 2, a);
+}
+QUICK_API JSValue quick_call_constructor3(JSContext *ctx, JSValueConst f, JSValueConst a0, JSValueConst a1,
+                                          JSValueConst a2) {
+  JSValueConst a[3] = {a0, a1, a2};
+  return JS_CallConstructor(ctx, f, 3, a);
+}
+
+/*
+ * Registers class_id on the context's runtime (once per runtime) and makes proto its prototype. The object's
+ * reference passes to the class; a proto that is not an object gets a fresh plain object instead. Returns a new
+ * reference to the prototype, or the exception marker.
+ */
+QUICK_API JSValue quick_new_class(JSContext *ctx, const char *name, JSClassID class_id, JSValue proto,
+                                  JsClassFinalizer *finalizer) {
+  JSRuntime *rt = JS_GetRuntime(ctx);
+  if (!JS_IsRegisteredClass(rt, class_id)) {
+    JSClassDef def;
+    memset(&def, 0, sizeof def);
+    def.class_name = name;
+    def.finalizer = finalizer;
+    if (JS_NewClass(rt, class_id, &def) < 0) {
+      JS_FreeValue(ctx, proto);
+      return JS_ThrowInternalError(ctx, "cannot register class %s", name ? name : "");
+    }
+  }
+  if (!JS_IsObject(proto)) {
+    JS_FreeValue(ctx, proto);
+    proto = JS_NewObject(ctx);
+    if (JS_IsException(proto)) return proto;
+  }
+  JS_SetClassProto(ctx, class_id, proto);
+  return JS_GetClassProto(ctx, class_id);
+}
+
+/* Methods: writable and configurable, not enumerable, as the engine's own built-in methods. */
+QUICK_API int quick_set_prop_function(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *fn,
+                                      int length) {
+  JSValue f = JS_NewCFunction2(ctx, fn, name, length, JS_CFUNC_generic, 0);
+  if (JS_IsException(f)) return -1;
+  return JS_DefinePropertyValueStr(ctx, obj, name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+}
+
+QUICK_API int quick_set_prop_function_magic(JSContext *ctx, JSValueConst obj, const char *name,
+                                            QuickJsFunctionMagic *fn, int length, int kind, int magic) {
+  JSValue f = JS_NewCFunction2(ctx, (JSCFunction *)(void (*)(void))fn, name, length, (JSCFunctionEnum)kind, magic);
+  if (JS_IsException(f)) return -1;
+  return JS_DefinePropertyValueStr(ctx, obj, name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+}
+
+/*
+ * An accessor made of ordinary generic functions (getter length 0, setter length 1); either may be NULL. It is
+ * configurable, so a later definition of the same name replaces it.
+ */
+QUICK_API int quick_set_prop_get_set(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *getter,
+                                     QuickJsFunction *setter) {
+  JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
+  JSAtom atom;
+  int r;
+  if (getter) {
+    g = JS_NewCFunction2(ctx, getter, name, 0, JS_CFUNC_generic, 0);
+    if (JS_IsException(g)) return -1;
+  }
+  if (setter) {
+    s = JS_NewCFunction2(ctx, setter, name, 1, JS_CFUNC_generic, 0);
+    if (JS_IsException(s)) {
+      JS_FreeValue(ctx, g);
+      return -1;
+    }
+  }
+  atom = JS_NewAtom(ctx, name);
+  if (atom == JS_ATOM_NULL) {
+    JS_FreeValue(ctx, g);
+    JS_FreeValue(ctx, s);
+    return -1;
+  }
+  r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
+                        JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
+                            JS_PROP_HAS_ENUMERABLE);
+  JS_FreeValue(ctx, g);
+  JS_FreeValue(ctx, s);
+  JS_FreeAtom(ctx, atom);
+  return r;
+}
+
+QUICK_API JSValue quick_new_cfunction(JSContext *ctx, QuickJsFunction *fn, const char *name, int length) {
+  return JS_NewCFunction2(ctx, fn, name, length, JS_CFUNC_generic, 0);
+}
+
+/* Globals. */
+QUICK_API JSValue quick_get_global_prop_str(JSContext *ctx, const char *name) {
+  JSValue global = JS_GetGlobalObject(ctx);
+  JSValue v = JS_GetPropertyStr(ctx, global, name);
+  JS_FreeValue(ctx, global);
+  return v;
+}
+
+QUICK_API int quick_set_global_prop_str(JSContext *ctx, const char *name, JSValue v) {
+  JSValue global = JS_GetGlobalObject(ctx);
+  int r = JS_SetPropertyStr(ctx, global, name, v);
+  JS_FreeValue(ctx, global);
+  return r;
+}
+
+/* References. */
+QUICK_API JSValue quick_dup_value(JSContext *ctx, JSValueConst v) { return JS_DupValue(ctx, v); }
+QUICK_API void quick_free_value(JSContext *ctx, JSValue v) { JS_FreeValue(ctx, v); }
+
+/* Own enumerable string keys, in the engine's order (integer keys ascending, then insertion order). */
+static int quick_object_keys(JSContext *ctx, JSValueConst obj, JSPropertyEnum **tab, uint32_t *len) {
+  if (!JS_IsObject(obj)) {
+    JS_ThrowTypeError(ctx, "not an object");
+    return -1;
+  }
+  return JS_GetOwnPropertyNames(ctx, tab, len, obj, JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY);
+}
+
+static void quick_free_keys(JSContext *ctx, JSPropertyEnum *tab, uint32_t len) {
+  uint32_t i;
+  for (i = 0; i < len; i++) JS_FreeAtom(ctx, tab[i].atom);
+  js_free(ctx, tab);
+}
+
+/* The number of keys, or -1 with the engine's error pending. */
+QUICK_API int quick_object_keys_len(JSContext *ctx, JSValueConst obj) {
+  JSPropertyEnum *tab = NULL;
+  uint32_t len = 0;
+  if (quick_object_keys(ctx, obj, &tab, &len) < 0) return -1;
+  quick_free_keys(ctx, tab, len);
+  return len > INT32_MAX ? -1 : (int)len;
+}
+
+/* Key i as text, or NULL when there is no such key. */
+QUICK_API const char *quick_object_key(JSContext *ctx, JSValueConst obj, int i) {
+  JSPropertyEnum *tab = NULL;
+  uint32_t len = 0;
+  const char *s = NULL;
+  if (quick_object_keys(ctx, obj, &tab, &len) < 0) return NULL;
+  if (i >= 0 && (uint32_t)i < len) s = JS_AtomToCString(ctx, tab[i].atom);
+  quick_free_keys(ctx, tab, len);
+  return s;
+}
+
+/*
+ * Sets a pending InternalError whose message is the whole text. The engine's own thrower formats into a
+ * 256-byte buffer, which would cut host messages with stack traces (and could split a UTF-8 sequence).
+ */
+QUICK_API JSValue quick_throw_internal_error(JSContext *ctx, const char *text) {
+  JSRuntime *rt = ctx->rt;
+  JSStackFrame *sf = rt->current_stack_frame;
+  BOOL add_backtrace = !rt->in_out_of_memory && (!sf || JS_GetFunctionBytecode(sf->cur_func) == NULL);
+  JSValue obj = JS_NewObjectProtoClass(ctx, ctx->native_error_proto[JS_INTERNAL_ERROR], JS_CLASS_ERROR);
+  if (JS_IsException(obj)) {
+    obj = JS_NULL;
+  } else {
+    JSValue msg = JS_NewString(ctx, text ? text : "");
+    if (JS_IsException(msg)) {
+      JS_FreeValue(ctx, obj);
+      return JS_EXCEPTION;
+    }
+    JS_DefinePropertyValue(ctx, obj, JS_ATOM_message, msg, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+  }
+  if (add_backtrace) build_backtrace(ctx, obj, NULL, 0, 0);
+  return JS_Throw(ctx, obj);
+}
+
+/* What the public header hides. */
+
+/* The function object of the innermost running call (the native function itself inside a callback), as a new
+ * reference; undefined outside any call. */
+QUICK_API JSValue quick_get_active_function(JSContext *ctx) {
+  if (!ctx->rt->current_stack_frame) return JS_UNDEFINED;
+  return JS_DupValue(ctx, JS_GetActiveFunction(ctx));
+}
+
+/* The engine class id of an object; 0 for anything that is not an object. */
+QUICK_API uint32_t quick_get_class_id(JSValueConst v) {
+  if (!JS_IsObject(v)) return 0;
+  return JS_VALUE_GET_OBJ(v)->class_id;
+}
+
+/*
+ * The Int value of the own property atom, read from the object's first property slot when that slot still holds
+ * atom as a plain data property (host-backed objects set it first), else by an ordinary property read. Objects
+ * without the property, non-objects and non-Int values give 0; nothing is left pending.
+ */
+QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, JSAtom atom) {
+  JSObject *p;
+  JSValue r;
+  int32_t n = 0;
+  if (!JS_IsObject(v)) return 0;
+  p = JS_VALUE_GET_OBJ(v);
+  if (p->shape->prop_count > 0) {
+    JSShapeProperty *prs = get_shape_prop(p->shape);
+    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
+      JSValueConst pv = p->prop[0].u.value;
+      return JS_VALUE_GET_TAG(pv) == JS_TAG_INT ? JS_VALUE_GET_INT(pv) : 0;
+    }
+  }
+  r = JS_GetProperty(ctx, v, atom);
+  if (JS_IsException(r)) {
+    JS_FreeValue(ctx, JS_GetException(ctx));
+    return 0;
+  }
+  if (JS_VALUE_GET_TAG(r) == JS_TAG_INT) n = JS_VALUE_GET_INT(r);
+  JS_FreeValue(ctx, r);
+  return n;
+}
