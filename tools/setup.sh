@@ -11,6 +11,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
 # A machine may carry Node.js from elsewhere with its own npm; Debian's npm would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+# The tests' HTTP peer is a small Python server.
+command -v python3 >/dev/null 2>&1 || packages+=(python3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,19 @@
-// The headless player: argument parsing and the frame loop.
+// The headless player: argument parsing, the run of a package on the engine, and its clean end.
 #include "platform/player/Player.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <thread>
+#include <utility>
+
+#include "platform/engine/HttpFramePoller.h"
+#include "platform/engine/PlayerLoop.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
 namespace {
@@ -26,16 +32,56 @@ bool ParseDouble(const std::string& text, double& value) {
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
+constexpr std::pair<const char*, RuntimePlatform> kPlatforms[] = {
+    {"Android", RuntimePlatform::Android},         {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
+    {"LinuxPlayer", RuntimePlatform::LinuxPlayer}, {"WindowsPlayer", RuntimePlatform::WindowsPlayer},
+    {"OSXPlayer", RuntimePlatform::OSXPlayer},     {"WebGLPlayer", RuntimePlatform::WebGLPlayer},
+};
+
+bool ParsePlatform(const std::string& text, RuntimePlatform& platform) {
+  for (const auto& [name, value] : kPlatforms) {
+    if (text == name) {
+      platform = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Restores the previous handlers however the run ends.
+class SignalScope {
+public:
+  SignalScope() : _int(std::signal(SIGINT, OnSignal)), _term(std::signal(SIGTERM, OnSignal)) { g_stopRequested = 0; }
+  ~SignalScope() {
+    std::signal(SIGINT, _int);
+    std::signal(SIGTERM, _term);
+  }
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+
+private:
+  void (*_int)(int);
+  void (*_term)(int);
+};
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 std::string Player::Usage() {
-  return "usage: drune-player --package DIR [--data DIR] [--frames N] [--seconds S] [--realtime]\n"
-         "  --package DIR  the game package (Resources/, StreamingAssets/, Scenes/)\n"
-         "  --data DIR     the persistent data folder, created when missing (default: DIR/../data)\n"
-         "  --frames N     stop after N frames\n"
-         "  --seconds S    stop after S seconds of game time\n"
-         "  --realtime     pace frames by the wall clock (default: virtual time, as fast as possible)\n"
-         "  --help         this text\n";
+  return "usage: drune-player --package DIR [--data DIR] [--frames N] [--seconds S] [--realtime] [--platform NAME]\n"
+         "  --package DIR    the game package (Resources/, StreamingAssets/, Scenes/)\n"
+         "  --data DIR       the persistent data folder, created when missing (default: DIR/../data)\n"
+         "  --frames N       stop after N frames\n"
+         "  --seconds S      stop after S seconds of game time\n"
+         "  --realtime       pace frames by the wall clock (default: virtual time, as fast as possible)\n"
+         "  --platform NAME  the platform the application reports: Android (default), IPhonePlayer,\n"
+         "                   LinuxPlayer, WindowsPlayer, OSXPlayer or WebGLPlayer\n"
+         "  --help           this text\n";
 }
 
 ParseResult Player::ParseArguments(const std::vector<std::string>& args, PlayerOptions& options) {
@@ -64,6 +110,10 @@ ParseResult Player::ParseArguments(const std::vector<std::string>& args, PlayerO
       options.seconds = s;
     } else if (arg == "--realtime") {
       options.realtime = true;
+    } else if (arg == "--platform") {
+      if (!value(text) || !ParsePlatform(text, options.platform))
+        return fail("--platform needs one of Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer, "
+                    "WebGLPlayer");
     } else {
       return fail("unknown argument: " + arg);
     }
@@ -86,27 +136,31 @@ int Player::Run(const PlayerOptions& options) {
     return kExitRuntimeError;
   }
 
-  g_stopRequested = 0;
-  auto previousInt = std::signal(SIGINT, OnSignal);
-  auto previousTerm = std::signal(SIGTERM, OnSignal);
+  // The folders come first: everything after may read them.
+  Application::SetDataPath(Absolute(options.packageDir));
+  Application::SetPersistentDataPath(Absolute(options.dataDir));
+  Application::SetPlatform(options.platform);
+  PlayerLoop::SetFrameRate(options.frameRate);
+  PlayerLoop::SetClockMode(options.realtime ? ClockMode::RealTime : ClockMode::Virtual);
+  HttpFramePoller::Install();
 
-  const double interval = 1.0 / options.frameRate;
-  const auto start = std::chrono::steady_clock::now();
-  double gameTime = 0;
-  for (int64_t frame = 0;; ++frame) {
-    if (g_stopRequested) break;
-    if (options.frames && frame >= *options.frames) break;
-    if (options.seconds && gameTime >= *options.seconds - 1e-9) break;
-    if (options.realtime) {
-      auto due = start + std::chrono::duration<double>(gameTime);
-      std::this_thread::sleep_until(due);
-    }
-    gameTime += interval;
+  SignalScope signals;
+  if (!SceneManager::LoadScene("Launch").IsValid()) {
+    std::fprintf(stderr, "drune-player: the scene Launch could not be loaded (see the log above)\n");
+    PlayerLoop::Shutdown();
+    return kExitRuntimeError;
+  }
+  PlayerLoop::RunOnLoadHooks();
+
+  while (true) {
+    if (g_stopRequested || Application::IsQuitRequested()) break;
+    if (options.frames && Time::frameCount() >= *options.frames) break;
+    if (options.seconds && Time::UnscaledTimeAsDouble() >= *options.seconds - 1e-9) break;
+    PlayerLoop::Tick();
   }
 
-  std::signal(SIGINT, previousInt);
-  std::signal(SIGTERM, previousTerm);
-  return kExitOk;
+  PlayerLoop::Shutdown();
+  return Application::IsQuitRequested() ? Application::QuitExitCode() : kExitOk;
 }
 
 int Player::Main(int argc, char** argv) {
@@ -123,7 +177,14 @@ int Player::Main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
-  return Run(options);
+  try {
+    return Run(options);
+  } catch (const System::Exception& e) {
+    std::fprintf(stderr, "drune-player: %s\n", e.ToString().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "drune-player: %s\n", e.what());
+  }
+  return kExitRuntimeError;
 }
 
 }  // namespace HalvaneEngine

@@ -1,10 +1,12 @@
-// The headless player: command-line options and the frame loop that drives a game package.
+// The headless player: command-line options and the run that drives a game package frame by frame.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/Application.h"
 
 namespace HalvaneEngine {
 
@@ -15,6 +17,7 @@ struct PlayerOptions {
   std::optional<double> seconds;  // stop after this much game time (virtual or real)
   bool realtime = false;          // pace frames by the wall clock instead of the virtual clock
   double frameRate = 30.0;
+  RuntimePlatform platform = RuntimePlatform::Android;  // what Application::platform reports
 };
 
 enum class ParseOutcome { Run, Help, Error };
@@ -33,7 +36,12 @@ public:
   static ParseResult ParseArguments(const std::vector<std::string>& args, PlayerOptions& options);
   static std::string Usage();
 
-  // Runs the package until a limit, a quit request or a signal; returns the process exit code.
+  // Runs the package on the engine as the process found it (hooks registered with PlayerLoop::AddOnLoadHook
+  // beforehand run after "Launch" loads): sets the application's folders and platform, loads "Launch", runs the
+  // on-load hooks, then ticks frames until the frame or time limit, Application::Quit or SIGINT/SIGTERM, and
+  // shuts down cleanly (quit callbacks, then destruction). Returns the exit code: Quit's code when the
+  // application quit, 0 at a limit or a signal, 1 when "Launch" cannot be loaded or the data folder cannot be
+  // made.
   static int Run(const PlayerOptions& options);
 
   // The whole program: parse, run, report.

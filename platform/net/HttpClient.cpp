@@ -1,0 +1,608 @@
+// The platform's HTTP client over libcurl's multi interface: transfers, their files, and the polled callbacks.
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/system/Exception.h"
+
+namespace Platform::Net {
+
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+
+bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos; }
+
+// The URL's scheme, lower-case, or throws when libcurl cannot parse the URL.
+std::string SchemeOf(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (handle == nullptr) throw System::OutOfMemoryException();
+  CURLUcode rc = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0);
+  std::string scheme;
+  if (rc == CURLUE_OK) {
+    char* part = nullptr;
+    if (curl_url_get(handle, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part != nullptr) {
+      scheme = Lower(part);
+      curl_free(part);
+    }
+  }
+  curl_url_cleanup(handle);
+  if (rc != CURLUE_OK) {
+#if LIBCURL_VERSION_NUM >= 0x075000
+    std::string reason = curl_url_strerror(rc);
+#else
+    std::string reason = "URL error " + std::to_string(static_cast<int>(rc));
+#endif
+    throw System::ArgumentException("Invalid URL: " + url + " (" + reason + ")", "url");
+  }
+  return scheme;
+}
+
+std::string StrError(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+struct HttpClient::Callbacks {
+  std::function<void(const ResponseHead&, std::string_view)> onFragment;
+  std::function<void(int64_t, int64_t)> onDownloadProgress;
+  std::function<void(int64_t, int64_t)> onUploadProgress;
+  std::function<void(const HttpResult&)> onComplete;
+};
+
+struct HttpClient::Event {
+  enum class Kind { DownloadProgress, UploadProgress, Fragment, Complete };
+  Kind kind = Kind::Complete;
+  std::shared_ptr<Callbacks> callbacks;
+  int64_t done = 0;
+  int64_t total = 0;
+  ResponseHead head;     // Fragment
+  std::string fragment;  // Fragment
+  HttpResult result;     // Complete
+};
+
+struct HttpClient::Transfer {
+  RequestId id = 0;
+  CURL* easy = nullptr;
+  HttpRequest request;  // keeps the URL, body and header texts alive for libcurl
+  std::shared_ptr<Callbacks> callbacks;
+  curl_slist* headerList = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  bool isFile = false;
+  bool isHttps = false;
+
+  ResponseHead head;
+  std::string body;
+  std::string pendingFragment;
+  int64_t received = 0;
+
+  // Download to a file: the temporary file is created on the first byte of a successful response.
+  std::string tempPath;
+  std::FILE* file = nullptr;
+  std::string localError;  // our own reason for a write failure, clearer than libcurl's
+
+  int64_t downloadNow = 0, downloadReported = 0;
+  int64_t uploadNow = 0, uploadTotal = 0, uploadReported = 0;
+
+  ~Transfer() {
+    if (file != nullptr) std::fclose(file);
+    if (!tempPath.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(tempPath, ignored);
+    }
+    if (headerList != nullptr) curl_slist_free_all(headerList);
+    if (easy != nullptr) curl_easy_cleanup(easy);
+  }
+
+  int32_t CurrentStatus() const {
+    if (isFile) return 0;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return static_cast<int32_t>(status);
+  }
+
+  bool SuccessForFile(int32_t status) const { return isFile || (status >= 200 && status <= 299); }
+
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    size_t length = size * count;
+    if (!t.request.downloadPath.empty() && t.SuccessForFile(t.CurrentStatus())) {
+      if (t.file == nullptr) {
+        t.tempPath = t.request.downloadPath + ".part-" + std::to_string(t.id);
+        t.file = std::fopen(t.tempPath.c_str(), "wb");
+        if (t.file == nullptr) {
+          t.localError = "Cannot create " + t.tempPath + ": " + StrError(errno);
+          t.tempPath.clear();
+          return 0;  // CURL_WRITEFUNC_ERROR
+        }
+      }
+      if (length > 0 && std::fwrite(data, 1, length, t.file) != length) {
+        t.localError = "Cannot write " + t.tempPath + ": " + StrError(errno);
+        return 0;
+      }
+    } else if (t.callbacks->onFragment && t.request.downloadPath.empty()) {
+      t.pendingFragment.append(data, length);
+    } else {
+      t.body.append(data, length);
+    }
+    t.received += static_cast<int64_t>(length);
+    return length;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    size_t length = size * count;
+    if (t.isFile) return length;
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      // A new response begins (after a redirect or a 100 Continue): only the last one's head is kept.
+      t.head = ResponseHead{};
+      size_t first = line.find(' ');
+      size_t second = first == line.npos ? line.npos : line.find(' ', first + 1);
+      if (second != line.npos) t.head.statusMessage = std::string(line.substr(second + 1));
+      return length;
+    }
+    if (line.empty()) return length;
+    if ((line.front() == ' ' || line.front() == '\t') && !t.head.headers.empty()) {
+      std::string_view folded = line;
+      while (!folded.empty() && (folded.front() == ' ' || folded.front() == '\t')) folded.remove_prefix(1);
+      t.head.headers.back().second += ' ';
+      t.head.headers.back().second += folded;
+      return length;
+    }
+    size_t colon = line.find(':');
+    if (colon == line.npos) return length;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    t.head.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return length;
+  }
+
+  static int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+    (void)dlTotal;
+    auto& t = *static_cast<Transfer*>(user);
+    t.downloadNow = static_cast<int64_t>(dlNow);
+    t.uploadNow = static_cast<int64_t>(ulNow);
+    t.uploadTotal = static_cast<int64_t>(ulTotal);
+    return 0;
+  }
+
+  int64_t DownloadTotal() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    return static_cast<int64_t>(length);
+  }
+
+  ResponseHead HeadNow() const {
+    ResponseHead h = head;
+    h.status = CurrentStatus();
+    return h;
+  }
+
+  // Progress and whole fragments that arrived since the last Poll; with `flush`, also the last short fragment.
+  void Collect(std::vector<Event>& events, bool flush) {
+    if (callbacks->onUploadProgress && uploadTotal > 0 && uploadNow != uploadReported) {
+      uploadReported = uploadNow;
+      events.push_back(Event{Event::Kind::UploadProgress, callbacks, uploadNow, uploadTotal, {}, {}, {}});
+    }
+    if (callbacks->onDownloadProgress && downloadNow != downloadReported) {
+      downloadReported = downloadNow;
+      events.push_back(Event{Event::Kind::DownloadProgress, callbacks, downloadNow, DownloadTotal(), {}, {}, {}});
+    }
+    if (!pendingFragment.empty()) {
+      size_t step = request.fragmentSize == 0 ? pendingFragment.size() : request.fragmentSize;
+      size_t offset = 0;
+      ResponseHead now = HeadNow();
+      while (pendingFragment.size() - offset >= step || (flush && offset < pendingFragment.size())) {
+        size_t n = std::min(step, pendingFragment.size() - offset);
+        events.push_back(Event{Event::Kind::Fragment, callbacks, 0, 0, now, pendingFragment.substr(offset, n), {}});
+        offset += n;
+      }
+      pendingFragment.erase(0, offset);
+    }
+  }
+};
+
+HttpClient::HttpClient() {
+  GlobalInit();
+  _multi = curl_multi_init();
+  if (_multi == nullptr) throw System::OutOfMemoryException("curl_multi_init failed");
+}
+
+HttpClient::~HttpClient() {
+  for (auto& [id, transfer] : _active) {
+    curl_multi_remove_handle(static_cast<CURLM*>(_multi), transfer->easy);
+  }
+  _active.clear();
+  curl_multi_cleanup(static_cast<CURLM*>(_multi));
+}
+
+HttpClient& HttpClient::Shared() {
+  // Never destroyed: callbacks of requests still in flight at exit may hold objects whose statics are gone.
+  static HttpClient* client = new HttpClient();
+  return *client;
+}
+
+RequestId HttpClient::Send(HttpRequest request) {
+  if (request.method.empty() || request.method.find_first_of(" \t\r\n") != std::string::npos) {
+    throw System::ArgumentException("Invalid HTTP method: \"" + request.method + "\"", "method");
+  }
+  std::string scheme = SchemeOf(request.url);
+  if (scheme != "http" && scheme != "https" && scheme != "file") {
+    throw System::ArgumentException("Unsupported URL scheme \"" + scheme + "\": " + request.url, "url");
+  }
+  for (const auto& [name, value] : request.headers) {
+    if (name.empty() || name.find_first_of(":; \t") != std::string::npos || HasLineBreakOrNul(name) ||
+        (value && HasLineBreakOrNul(*value))) {
+      throw System::ArgumentException("Invalid HTTP header \"" + name + "\"", "headers");
+    }
+  }
+  if (!request.downloadPath.empty() && request.onFragment) {
+    throw System::ArgumentException("A request either downloads to a file or streams fragments, not both.");
+  }
+  RequestId id;
+  {
+    std::lock_guard lock(_mutex);
+    id = _nextId++;
+    _queued.emplace_back(id, std::move(request));
+    _outstanding.fetch_add(1, std::memory_order_acq_rel);
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(_multi));
+  return id;
+}
+
+void HttpClient::Abort(RequestId id) {
+  {
+    std::lock_guard lock(_mutex);
+    _abortIds.push_back(id);
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(_multi));
+}
+
+void HttpClient::AbortAll() {
+  {
+    std::lock_guard lock(_mutex);
+    _abortAllBelow = _nextId;
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(_multi));
+}
+
+namespace {
+
+HttpResult AbortedResult(RequestId id) {
+  HttpResult r;
+  r.id = id;
+  r.state = RequestState::Aborted;
+  r.aborted = true;
+  r.curlCode = CURLE_ABORTED_BY_CALLBACK;
+  return r;
+}
+
+}  // namespace
+
+void HttpClient::TakeHandOver(std::vector<Event>& events) {
+  std::vector<std::pair<RequestId, HttpRequest>> queued;
+  std::vector<RequestId> aborts;
+  RequestId below;
+  {
+    std::lock_guard lock(_mutex);
+    queued.swap(_queued);
+    aborts.swap(_abortIds);
+    below = _abortAllBelow;
+  }
+  auto isAborted = [&](RequestId id) {
+    return id < below || std::find(aborts.begin(), aborts.end(), id) != aborts.end();
+  };
+  for (auto& [id, request] : queued) {
+    if (isAborted(id)) {
+      auto callbacks = std::make_shared<Callbacks>();
+      callbacks->onComplete = std::move(request.onComplete);
+      events.push_back(Event{Event::Kind::Complete, callbacks, 0, 0, {}, {}, AbortedResult(id)});
+    } else {
+      Start(id, std::move(request), events);
+    }
+  }
+  if (below <= _abortsAppliedBelow && aborts.empty()) return;
+  _abortsAppliedBelow = below;
+  for (auto it = _active.begin(); it != _active.end();) {
+    if (isAborted(it->first)) {
+      FinishAborted(*it->second, events);
+      it = _active.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& events) {
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->callbacks = std::make_shared<Callbacks>();
+  t->callbacks->onFragment = std::move(request.onFragment);
+  t->callbacks->onDownloadProgress = std::move(request.onDownloadProgress);
+  t->callbacks->onUploadProgress = std::move(request.onUploadProgress);
+  t->callbacks->onComplete = std::move(request.onComplete);
+  t->request = std::move(request);
+  const HttpRequest& r = t->request;
+  std::string scheme = SchemeOf(r.url);
+  t->isFile = scheme == "file";
+  t->isHttps = scheme == "https";
+
+  t->easy = curl_easy_init();
+  CURL* e = t->easy;
+  if (e == nullptr) {
+    HttpResult result;
+    result.id = id;
+    result.state = RequestState::Error;
+    result.curlCode = CURLE_FAILED_INIT;
+    result.curlError = "curl_easy_init failed";
+    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result)});
+    return;
+  }
+  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  // A file:// URL may only be read when asked for directly; a redirect never leads to a local file.
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, t->isFile ? "file" : "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS, t->isFile ? static_cast<long>(CURLPROTO_FILE)
+                                                   : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.maxRedirects)));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, r.timeoutMs)));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, r.connectTimeoutMs)));
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (r.curlDefaultHeaders) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+
+  if (r.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (r.method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    if (r.body || r.method == "POST") {
+      static const char kEmpty[] = "";
+      const char* data = r.body ? r.body->data() : kEmpty;
+      curl_off_t size = r.body ? static_cast<curl_off_t>(r.body->size()) : 0;
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, size);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, data);
+    }
+  }
+
+  auto given = [&](std::string_view name) {
+    return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& h) { return SameName(h.first, name); });
+  };
+  auto append = [&](const std::string& line) { t->headerList = curl_slist_append(t->headerList, line.c_str()); };
+  for (const auto& [name, value] : r.headers) {
+    if (!value) {
+      append(name + ":");
+    } else if (value->empty()) {
+      append(name + ";");  // libcurl's spelling of a header sent with an empty value
+    } else {
+      append(name + ": " + *value);
+    }
+  }
+  if (!r.curlDefaultHeaders) {
+    for (const char* name : {"Accept", "Expect", "Content-Type"}) {
+      if (!given(name)) append(std::string(name) + ":");
+    }
+  }
+  if (t->headerList != nullptr) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+  CURLMcode rc = curl_multi_add_handle(static_cast<CURLM*>(_multi), e);
+  if (rc != CURLM_OK) {
+    HttpResult result;
+    result.id = id;
+    result.state = RequestState::Error;
+    result.curlCode = CURLE_FAILED_INIT;
+    result.curlError = curl_multi_strerror(rc);
+    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result)});
+    return;
+  }
+  _active.emplace(id, std::move(t));
+}
+
+void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& events) {
+  curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+  HttpResult r;
+  r.id = t.id;
+  r.curlCode = curlCode;
+  r.response = t.HeadNow();
+  char* effective = nullptr;
+  if (curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+    r.effectiveUrl = effective;
+  }
+  long redirects = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+  r.redirectCount = static_cast<int32_t>(redirects);
+
+  if (curlCode == CURLE_OK) {
+    r.state = RequestState::Finished;
+  } else if (curlCode == CURLE_OPERATION_TIMEDOUT) {
+    // libcurl has one code for both time-outs; the phase tells them apart.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(t.easy, t.isHttps ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected);
+    bool inConnect = !t.isFile && connected == 0;
+    r.state = inConnect ? RequestState::ConnectionTimedOut : RequestState::TimedOut;
+    r.connectTimedOut = inConnect;
+    r.timedOut = !inConnect;
+  } else {
+    r.state = RequestState::Error;
+  }
+
+  if (!t.request.downloadPath.empty()) {
+    if (t.file != nullptr) {
+      bool flushed = std::fflush(t.file) == 0;
+      bool closed = std::fclose(t.file) == 0;
+      t.file = nullptr;
+      if (r.state == RequestState::Finished && (!flushed || !closed)) {
+        r.state = RequestState::Error;
+        r.curlCode = CURLE_WRITE_ERROR;
+        t.localError = "Cannot write " + t.tempPath + ": " + StrError(errno);
+      }
+    }
+    if (r.state == RequestState::Finished && t.SuccessForFile(r.response.status)) {
+      if (t.tempPath.empty()) {
+        // An empty body: the file is still created (and replaces an older one), as a download of it would.
+        t.tempPath = t.request.downloadPath + ".part-" + std::to_string(t.id);
+        std::FILE* empty = std::fopen(t.tempPath.c_str(), "wb");
+        if (empty == nullptr || std::fclose(empty) != 0) {
+          r.state = RequestState::Error;
+          r.curlCode = CURLE_WRITE_ERROR;
+          t.localError = "Cannot create " + t.tempPath + ": " + StrError(errno);
+        }
+      }
+      if (r.state == RequestState::Finished) {
+        std::error_code error;
+        std::filesystem::rename(t.tempPath, t.request.downloadPath, error);
+        if (error) {
+          r.state = RequestState::Error;
+          r.curlCode = CURLE_WRITE_ERROR;
+          t.localError = "Cannot move " + t.tempPath + " to " + t.request.downloadPath + ": " + error.message();
+        } else {
+          t.tempPath.clear();
+          r.file = t.request.downloadPath;
+        }
+      }
+    }
+    // Anything left in tempPath is removed with the transfer.
+  }
+
+  if (r.state != RequestState::Finished) {
+    if (!t.localError.empty()) {
+      r.curlError = t.localError;
+    } else if (t.errorBuffer[0] != '\0') {
+      r.curlError = t.errorBuffer;
+    } else {
+      r.curlError = curl_easy_strerror(static_cast<CURLcode>(r.curlCode));
+    }
+  }
+  r.body = std::move(t.body);
+  r.bytesReceived = t.received;
+  t.Collect(events, true);
+  events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r)});
+}
+
+void HttpClient::FinishAborted(Transfer& t, std::vector<Event>& events) {
+  curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+  HttpResult r = AbortedResult(t.id);
+  r.response = t.HeadNow();
+  r.bytesReceived = t.received;
+  events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r)});
+}
+
+size_t HttpClient::CollectDone(std::vector<Event>& events) {
+  size_t done = 0;
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(_multi), &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    Transfer* t = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+    if (t == nullptr) continue;
+    RequestId id = t->id;
+    Finish(*t, static_cast<int32_t>(message->data.result), events);
+    _active.erase(id);
+    ++done;
+  }
+  return done;
+}
+
+size_t HttpClient::Poll(double maxWaitSeconds) {
+  if (_polling) return 0;
+  _polling = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{_polling};
+
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(std::max(0.0, maxWaitSeconds)));
+  auto* multi = static_cast<CURLM*>(_multi);
+  std::vector<Event> events;
+  auto completions = [&] {
+    return std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Kind::Complete; });
+  };
+  TakeHandOver(events);
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    CollectDone(events);
+    if (completions() > 0 || _active.empty()) break;
+    auto now = Clock::now();
+    if (now >= deadline) break;
+    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(remaining, INT_MAX)), nullptr);
+    TakeHandOver(events);
+  }
+  for (auto& [id, transfer] : _active) transfer->Collect(events, false);
+  return Dispatch(events);
+}
+
+size_t HttpClient::Dispatch(std::vector<Event>& events) {
+  size_t done = 0;
+  std::exception_ptr first;
+  for (Event& e : events) {
+    try {
+      switch (e.kind) {
+        case Event::Kind::DownloadProgress:
+          e.callbacks->onDownloadProgress(e.done, e.total);
+          break;
+        case Event::Kind::UploadProgress:
+          e.callbacks->onUploadProgress(e.done, e.total);
+          break;
+        case Event::Kind::Fragment:
+          e.callbacks->onFragment(e.head, e.fragment);
+          break;
+        case Event::Kind::Complete:
+          ++done;
+          _outstanding.fetch_sub(1, std::memory_order_acq_rel);
+          if (e.callbacks->onComplete) e.callbacks->onComplete(e.result);
+          break;
+      }
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+  return done;
+}
+
+}  // namespace Platform::Net

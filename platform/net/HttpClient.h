@@ -1,0 +1,85 @@
+// The platform's HTTP client: libcurl's multi interface, driven by Poll from the frame loop.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/net/HttpRequest.h"
+
+// Platform::Net holds the platform's own network plumbing. It sits below the engine stand-in (whose web request
+// and frame poller use it) and below the vendor-style clients that later layers build on it.
+namespace Platform::Net {
+
+// Requests may be sent and aborted from any thread; all network I/O and every callback happen inside Poll, on
+// the thread that polls (the main thread, through the player loop). libcurl runs no callback of ours on a
+// thread of its own.
+//
+//   client.Send(request);          // returns at once
+//   while (client.HasPending()) client.Poll(1.0 / 30);
+//
+// Destroying the client drops the requests still in flight without calling their callbacks and removes their
+// temporary files.
+class HttpClient {
+public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // The client the player loop polls every frame; lives until the process ends.
+  static HttpClient& Shared();
+
+  // Queues the request; it starts on the next Poll. Throws System::ArgumentException for a URL that is not
+  // http://, https:// or file://, or that libcurl cannot parse, an empty method, or a header name or value with
+  // a line break (which would inject headers).
+  RequestId Send(HttpRequest request);
+
+  // The request completes as Aborted on the next Poll unless it has completed already; unknown ids are ignored.
+  void Abort(RequestId id);
+  // Aborts every request sent before this call.
+  void AbortAll();
+
+  // True from Send until the request's completion callback has been called.
+  bool HasPending() const { return _outstanding.load(std::memory_order_acquire) > 0; }
+  size_t PendingCount() const { return _outstanding.load(std::memory_order_acquire); }
+
+  // Moves the transfers on and runs the callbacks that are due. With requests outstanding it waits up to
+  // maxWaitSeconds (curl_multi_poll) until at least one of them completes; it returns earlier when none is left
+  // in flight. Returns how many requests completed. A callback that throws does not stop the others: the first
+  // exception is rethrown once every due callback has run. A call from inside a callback does nothing.
+  size_t Poll(double maxWaitSeconds = 0.0);
+
+private:
+  struct Callbacks;
+  struct Transfer;
+  struct Event;
+
+  void TakeHandOver(std::vector<Event>& events);
+  void Start(RequestId id, HttpRequest&& request, std::vector<Event>& events);
+  void Finish(Transfer& transfer, int32_t curlCode, std::vector<Event>& events);
+  void FinishAborted(Transfer& transfer, std::vector<Event>& events);
+  size_t CollectDone(std::vector<Event>& events);
+  size_t Dispatch(std::vector<Event>& events);
+
+  void* _multi = nullptr;  // CURLM*
+  std::atomic<size_t> _outstanding{0};
+  bool _polling = false;
+
+  // Guarded by _mutex: what other threads hand over to the polling thread.
+  std::mutex _mutex;
+  RequestId _nextId = 1;
+  std::vector<std::pair<RequestId, HttpRequest>> _queued;
+  std::vector<RequestId> _abortIds;
+  RequestId _abortAllBelow = 0;  // abort every id lower than this
+
+  // Polling thread only.
+  std::map<RequestId, std::unique_ptr<Transfer>> _active;
+  RequestId _abortsAppliedBelow = 0;
+};
+
+}  // namespace Platform::Net

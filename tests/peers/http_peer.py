@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""A small HTTP server for the network tests: prints "PORT <n>" and serves 127.0.0.1 until stdin closes.
+
+Routes:
+  /text                 200 "hello world"
+  /status/<code>        that status, body "status <code> body"
+  /slow/<ms>            waits <ms> milliseconds, then 200 "slow"
+  /cut                  promises 100 bytes, sends 10 and closes the connection
+  /redirect/<n>         302 to /redirect/<n-1>; /redirect/0 answers 200 "redirected"
+  /loop                 302 to itself
+  /to-file              302 to file:///etc/hostname
+  /bytes/<n>            <n> bytes (byte i is i % 251) with a Content-Length
+  /chunked/<n>          the same bytes, chunked, without a length
+  /headers              200 with X-One: 1 and two Set-Cookie headers
+  /empty                200 with an empty body
+  /echo  (any method)   200, JSON {"method", "path", "headers": [[name, value], ...], "body"} of the request
+"""
+import json
+import os
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+def pattern(n):
+    return bytes(i % 251 for i in range(n))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True  # headers and body go out as separate writes
+
+    def log_message(self, format, *args):
+        pass
+
+    def send_body(self, status, body, content_type="text/plain", extra=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            data = b""
+            while True:
+                size = int(self.rfile.readline().strip(), 16)
+                if size == 0:
+                    self.rfile.readline()
+                    return data
+                data += self.rfile.read(size)
+                self.rfile.readline()
+        length = int(self.headers.get("Content-Length", "0"))
+        return self.rfile.read(length) if length > 0 else b""
+
+    def handle_any(self):
+        parts = self.path.split("?")[0].strip("/").split("/")
+        route, arg = parts[0], (parts[1] if len(parts) > 1 else "")
+        body = self.read_body()
+        if route == "text":
+            self.send_body(200, b"hello world")
+        elif route == "status":
+            self.send_body(int(arg), ("status %s body" % arg).encode())
+        elif route == "slow":
+            time.sleep(int(arg) / 1000.0)
+            self.send_body(200, b"slow")
+        elif route == "cut":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.close_connection = True
+        elif route == "redirect":
+            n = int(arg)
+            if n <= 0:
+                self.send_body(200, b"redirected")
+            else:
+                self.send_body(302, b"", extra=[("Location", "/redirect/%d" % (n - 1))])
+        elif route == "loop":
+            self.send_body(302, b"", extra=[("Location", "/loop")])
+        elif route == "to-file":
+            self.send_body(302, b"", extra=[("Location", "file:///etc/hostname")])
+        elif route == "bytes":
+            self.send_body(200, pattern(int(arg)), "application/octet-stream")
+        elif route == "chunked":
+            data = pattern(int(arg))
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for i in range(0, len(data), 1000):
+                piece = data[i:i + 1000]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+        elif route == "headers":
+            self.send_body(200, b"h", extra=[("X-One", "1"), ("Set-Cookie", "a=1"), ("Set-Cookie", "b=2")])
+        elif route == "empty":
+            self.send_body(200, b"")
+        elif route == "echo":
+            answer = {
+                "method": self.command,
+                "path": self.path,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": body.decode("latin-1"),
+            }
+            self.send_body(200, json.dumps(answer).encode(), "application/json")
+        else:
+            self.send_body(404, b"no such route")
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = do_HEAD = handle_any
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    request_queue_size = 128  # the default 5 drops bursts of connections, which then retry a second later
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    # The test holds our stdin open; when it closes (or the test dies) we go.
+    sys.stdin.read()
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,151 @@
+// The stored settings: types, persistence across a restart, atomic saves and unreadable files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PreferenceStore.h"
+
+namespace HalvaneEngine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("drune-prefs-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Application::SetPersistentDataPath(dir.string());
+    PreferenceStore::Reload();
+    PreferenceStore::SetCapacity(0);
+  }
+  void TearDown() override {
+    PreferenceStore::Reload();
+    PreferenceStore::SetCapacity(0);
+    Application::Reset();
+    fs::remove_all(dir);
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir;
+};
+
+TEST_F(PrefsTest, ValuesSurviveARestart) {
+  const std::string oddKey("k\xff\x01", 3);
+  const std::string oddValue("v\xc3\x28\x00z", 5);  // invalid UTF-8 and a NUL
+  PreferenceStore::SetInt("prefs_key_audio", -7);
+  PreferenceStore::SetFloat("prefs_key_audio_volume", 0.35f);
+  PreferenceStore::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  PreferenceStore::SetFloat("inf", -std::numeric_limits<float>::infinity());
+  PreferenceStore::SetString("PF_VAZIZUDI_DEVICE_ID", "设备-1");
+  PreferenceStore::SetString(oddKey, oddValue);
+  PreferenceStore::Save();
+
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetInt("prefs_key_audio"), -7);
+  EXPECT_EQ(PreferenceStore::GetFloat("prefs_key_audio_volume"), 0.35f);
+  EXPECT_TRUE(std::isnan(PreferenceStore::GetFloat("nan")));
+  EXPECT_EQ(PreferenceStore::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(PreferenceStore::GetString("PF_VAZIZUDI_DEVICE_ID"), "设备-1");
+  EXPECT_EQ(PreferenceStore::GetString(oddKey), oddValue);
+  // The file stays plain JSON, and no temporary file is left beside it.
+  auto file = nlohmann::json::parse(Read(PreferenceStore::FilePath()));
+  EXPECT_EQ(file["entries"].size(), 6u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefsTest, GetsOfAnotherTypeGiveTheDefault) {
+  PreferenceStore::SetInt("n", 5);
+  PreferenceStore::SetString("s", "text");
+  EXPECT_EQ(PreferenceStore::GetFloat("n", 1.5f), 1.5f);
+  EXPECT_EQ(PreferenceStore::GetString("n", "d"), "d");
+  EXPECT_EQ(PreferenceStore::GetInt("s", 3), 3);
+  EXPECT_EQ(PreferenceStore::GetInt("missing"), 0);
+  EXPECT_EQ(PreferenceStore::GetFloat("missing"), 0.0f);
+  EXPECT_EQ(PreferenceStore::GetString("missing"), "");
+  PreferenceStore::SetString("n", "now text");  // a key changes type when set again
+  EXPECT_EQ(PreferenceStore::GetString("n"), "now text");
+  EXPECT_TRUE(PreferenceStore::HasKey("s"));
+  PreferenceStore::DeleteKey("s");
+  EXPECT_FALSE(PreferenceStore::HasKey("s"));
+  PreferenceStore::DeleteAll();
+  EXPECT_FALSE(PreferenceStore::HasKey("n"));
+}
+
+TEST_F(PrefsTest, UnsavedChangesAreLostByACrashButSavedAtQuit) {
+  PreferenceStore::SetInt("a", 1);
+  PreferenceStore::Save();
+  PreferenceStore::SetInt("a", 2);
+  PreferenceStore::Reload();  // a crash: nothing written since Save
+  EXPECT_EQ(PreferenceStore::GetInt("a"), 1);
+
+  PreferenceStore::SetInt("a", 3);
+  Application::quitting().Invoke();
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetInt("a"), 3);
+}
+
+TEST_F(PrefsTest, UnreadableFileIsSetAsideNotOverwritten) {
+  { std::ofstream(dir / "PreferenceStore.json") << "{ not json"; }
+  LogCapture log;
+  EXPECT_EQ(PreferenceStore::GetInt("a", 9), 9);
+  EXPECT_TRUE(log.Contains("cannot read"));
+  EXPECT_EQ(Read(dir / "PreferenceStore.json.corrupt"), "{ not json");
+  PreferenceStore::SetInt("a", 1);
+  PreferenceStore::Save();
+  EXPECT_EQ(Read(dir / "PreferenceStore.json.corrupt"), "{ not json");
+}
+
+TEST_F(PrefsTest, FailedSaveKeepsThePreviousFile) {
+  PreferenceStore::SetInt("a", 1);
+  PreferenceStore::Save();
+  std::string before = Read(PreferenceStore::FilePath());
+  fs::create_directory(PreferenceStore::FilePath() + ".tmp");  // the temporary file cannot be created
+  PreferenceStore::SetInt("a", 2);
+  EXPECT_THROW(PreferenceStore::Save(), System::IOException);
+  EXPECT_EQ(Read(PreferenceStore::FilePath()), before);
+  LogCapture log;
+  PreferenceStore::SaveIfChanged();  // the quit path logs instead of raising
+  EXPECT_TRUE(log.Contains("Cannot write"));
+}
+
+TEST_F(PrefsTest, ValueBeyondTheCapacityIsRefusedAndChangesNothing) {
+  PreferenceStore::SetCapacity(16);
+  PreferenceStore::SetString("key", "value");  // 8 bytes
+  try {
+    PreferenceStore::SetString("other", "a long value");
+    FAIL();
+  } catch (const PreferenceStoreException& e) {
+    EXPECT_STREQ(e.TypeName(), "PreferenceStoreException");
+    EXPECT_EQ(e.Message(), "Could not store preference value");
+  }
+  EXPECT_FALSE(PreferenceStore::HasKey("other"));
+  PreferenceStore::SetString("key", "replaced!");  // replacing counts the new size only
+  EXPECT_EQ(PreferenceStore::GetString("key"), "replaced!");
+}
+
+TEST_F(PrefsTest, AnotherPersistentFolderHasItsOwnStore) {
+  PreferenceStore::SetInt("a", 1);  // not saved yet
+  fs::path other = dir / "other";
+  fs::create_directories(other);
+  Application::SetPersistentDataPath(other.string());
+  EXPECT_FALSE(PreferenceStore::HasKey("a"));
+  Application::SetPersistentDataPath(dir.string());
+  EXPECT_EQ(PreferenceStore::GetInt("a"), 1) << "the first folder's change was saved when the folder changed";
+}
+
+}  // namespace
+}  // namespace HalvaneEngine

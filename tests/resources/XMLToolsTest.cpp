@@ -1,0 +1,44 @@
+// The first level of an XML text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "resources/XMLTools.h"
+
+namespace {
+
+using Nodes = std::vector<std::pair<std::string, std::string>>;
+
+Nodes Read(const std::string& text) {
+  Nodes nodes;
+  XMLTools::GetXML(text, [&](const std::string& name, const std::string& inner) { nodes.emplace_back(name, inner); });
+  return nodes;
+}
+
+TEST(XMLTools, ChildrenOfTheRootInOrderWithoutComments) {
+  const std::string text =
+      "\xEF\xBB\xBFgarbage before <?xml version=\"1.0\"?>\n"
+      "<root>\n"
+      "  <!-- skipped -->\n"
+      "  <name>drune &amp; co</name>\n"
+      "  <deep><a>1</a><b>2<!-- no -->3</b></deep>\n"
+      "  loose text\n"
+      "  <![CDATA[<raw>]]>\n"
+      "  <empty/>\n"
+      "</root>";
+  EXPECT_EQ(Read(text), (Nodes{{"name", "drune & co"},
+                               {"deep", "123"},
+                               {"#text", "\n  loose text\n  "},
+                               {"#cdata-section", "<raw>"},
+                               {"empty", ""}}));
+}
+
+TEST(XMLTools, ParseErrorsReachTheCaller) {
+  for (const char* text : {"", "no markup at all", "<a><b></a>", "<a/><b/>", "<a/>tail"}) {
+    EXPECT_THROW(Read(text), XmlException) << text;
+  }
+}
+
+}  // namespace
