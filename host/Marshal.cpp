@@ -3,15 +3,9 @@
 
 #include "host/JsFunction.h"
 #include "host/JsObject.h"
-#include "host/Log.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
-
-void MarshalDetail::GetFailed(const System::Type* type) {
-  Log::Error("Get failed:", type->Name());
-  throw System::NotImplementedException();
-}
 
 JSValue Marshal<char16_t>::ToJs(ScriptRuntime& rt, char16_t v) {
   std::string text = System::ToUtf8(v);
@@ -21,7 +15,7 @@ JSValue Marshal<char16_t>::ToJs(ScriptRuntime& rt, char16_t v) {
 std::optional<std::string> Marshal<std::optional<std::string>>::FromJs(ScriptRuntime& rt, JSValue v) {
   if (QuickJs::quick_is_nil(v)) return std::nullopt;
   JSContext* ctx = rt.nativeContext();
-  if (!v.IsObject()) return QuickJs::quick_to_cs_string(ctx, v);
+  if (!v.IsObject()) return rt.translator().Get<std::optional<std::string>>(ctx, v);
   if (v.IsFunction(ctx)) throw System::InvalidCastException();
   System::Any host = rt.GetObjectValue(System::TypeOf<std::string>(), v);
   if (host.IsNull()) return std::nullopt;
@@ -45,15 +39,7 @@ JSValue Marshal<const char*>::ToJs(ScriptRuntime& rt, const char* v) {
 System::Any Marshal<System::Any>::FromJs(ScriptRuntime& rt, JSValue v) {
   JSContext* ctx = rt.nativeContext();
   if (QuickJs::quick_is_nil(v)) return System::Any();
-  if (!v.IsObject()) {
-    switch (v.Tag()) {
-      case JSTag::Bool: return System::Any(v.int32() != 0);
-      case JSTag::String: return System::Any(QuickJs::quick_to_cs_string(ctx, v));
-      case JSTag::Int: return System::Any(v.int32());
-      case JSTag::Float64: return System::Any(v.float64());
-      default: return System::Any();
-    }
-  }
+  if (!v.IsObject()) return rt.translator().Get<System::Any>(ctx, v);
   if (v.IsFunction(ctx)) return System::Any::ScriptFunction(System::MakeRef<JsFunction>(ctx, v));
   return rt.GetObjectValue(System::TypeOf<System::Object>(), v);
 }
@@ -77,7 +63,14 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
     }
     case AnyKind::Struct:
       if (v.GetType() == System::TypeOf<JSValue>()) return QuickJs::JS_DupValue(ctx, v.As<JSValue>());
-      return rt.NewJsObject(v.ToObject());
+      return ObjectMarshal::NewValueObject(rt, v.GetType(), v.StructData());
+    // Integers without a script number form: found in the object cache by value before anything is boxed.
+    case AnyKind::SByte: return ObjectMarshal::NewValue(rt, v.As<int8_t>());
+    case AnyKind::Byte: return ObjectMarshal::NewValue(rt, v.As<uint8_t>());
+    case AnyKind::Int16: return ObjectMarshal::NewValue(rt, v.As<int16_t>());
+    case AnyKind::UInt16: return ObjectMarshal::NewValue(rt, v.As<uint16_t>());
+    case AnyKind::UInt32: return ObjectMarshal::NewValue(rt, v.As<uint32_t>());
+    case AnyKind::UInt64: return ObjectMarshal::NewValue(rt, v.As<uint64_t>());
     case AnyKind::ScriptFunction:
     case AnyKind::ScriptValue: {
       // A script value held by the host goes back as itself.
@@ -86,8 +79,8 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
       return rt.NewJsObject(v.ToObject());
     }
     default:
-      // 8-bit, 16-bit and unsigned integers, and every other object: the host-object road.
-      return rt.NewJsObject(v.ToObject());
+      // Every other object: the host-object road.
+      return rt.NewJsObject(v.ObjectPtr());
   }
 }
 

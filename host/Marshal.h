@@ -1,5 +1,6 @@
 // Conversions between host and script values for primitives, text, script values, handles and Any; the object
-// marshalling adds host objects, structs and collections through the same Marshal<T> seam.
+// marshalling (marshal/MarshalObjects.h, included at the end) adds host objects, structs and collections through
+// the same Marshal<T> seam.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "host/MarshalFwd.h"
 #include "host/QuickJs.h"
 #include "host/ScriptRuntime.h"
+#include "marshal/ObjectMarshal.h"
+#include "marshal/ObjectTranslator.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Ref.h"
@@ -26,7 +29,7 @@ namespace MarshalDetail {
 
 // A primitive script value for a type without a converter: the line "Get failed:" with the type's short name,
 // then NotImplementedException.
-[[noreturn]] void GetFailed(const System::Type* type);
+[[noreturn]] inline void GetFailed(const System::Type* type) { ObjectTranslator::GetFailed(type); }
 
 // The host value behind a script object must be exactly T (a value type): none is a null reference.
 template <class T>
@@ -35,21 +38,21 @@ T Unbox(const System::Any& value) {
   return value.As<T>();
 }
 
-// The shared reading order: nil gives the default; a primitive goes to the converter; a function is never a
-// plain value; an object gives the host value behind it.
-template <class T, class Convert>
-T ReadValue(ScriptRuntime& rt, JSValue v, Convert convert) {
+// The shared reading order: nil gives the default; a primitive goes to the runtime's translator; a function is
+// never a plain value; an object gives the host value behind it.
+template <class T>
+T ReadValue(ScriptRuntime& rt, JSValue v) {
   if (QuickJs::quick_is_nil(v)) return T{};
-  if (!v.IsObject()) return convert(rt.nativeContext(), v);
+  if (!v.IsObject()) return rt.translator().Get<T>(rt.nativeContext(), v);
   if (v.IsFunction(rt.nativeContext())) throw System::InvalidCastException();
   return Unbox<T>(rt.GetObjectValue(System::TypeOf<T>(), v));
 }
 
 // A host value that has no script number form (8, 16 and unsigned integers, pointer-sized ones) crosses as an
-// object of the base object class.
+// object of the base object class, found in the object cache by its value before it is boxed.
 template <class T>
 JSValue BoxedToJs(ScriptRuntime& rt, const T& v) {
-  return rt.NewJsObject(System::Ref<System::Object>(System::MakeBox(v)));
+  return ObjectMarshal::NewValue(rt, v);
 }
 
 }  // namespace MarshalDetail
@@ -57,7 +60,7 @@ JSValue BoxedToJs(ScriptRuntime& rt, const T& v) {
 template <>
 struct Marshal<bool> {
   static bool FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<bool>(rt, v, [](JSContext* c, JSValue x) { return QuickJs::quick_to_bool(c, x) != 0; });
+    return MarshalDetail::ReadValue<bool>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, bool v) { return v ? JSValue::True : JSValue::False; }
 };
@@ -65,7 +68,7 @@ struct Marshal<bool> {
 template <>
 struct Marshal<int32_t> {
   static int32_t FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<int32_t>(rt, v, [](JSContext* c, JSValue x) { return QuickJs::quick_to_int32(c, x); });
+    return MarshalDetail::ReadValue<int32_t>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, int32_t v) { return JSValue::JS_MKVAL(JSTag::Int, v); }
 };
@@ -73,8 +76,7 @@ struct Marshal<int32_t> {
 template <>
 struct Marshal<uint32_t> {
   static uint32_t FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<uint32_t>(
-        rt, v, [](JSContext* c, JSValue x) { return static_cast<uint32_t>(QuickJs::quick_to_int32(c, x)); });
+    return MarshalDetail::ReadValue<uint32_t>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime& rt, uint32_t v) { return MarshalDetail::BoxedToJs(rt, v); }
 };
@@ -82,7 +84,7 @@ struct Marshal<uint32_t> {
 template <>
 struct Marshal<int64_t> {
   static int64_t FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<int64_t>(rt, v, [](JSContext* c, JSValue x) { return QuickJs::quick_to_int64(c, x); });
+    return MarshalDetail::ReadValue<int64_t>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, int64_t v) { return QuickJs::JS_NewInt64(nullptr, v); }
 };
@@ -90,8 +92,7 @@ struct Marshal<int64_t> {
 template <>
 struct Marshal<float> {
   static float FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<float>(
-        rt, v, [](JSContext* c, JSValue x) { return static_cast<float>(QuickJs::quick_to_number(c, x)); });
+    return MarshalDetail::ReadValue<float>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, float v) { return JSValue::MakeFloat64(static_cast<double>(v)); }
 };
@@ -99,7 +100,7 @@ struct Marshal<float> {
 template <>
 struct Marshal<double> {
   static double FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<double>(rt, v, [](JSContext* c, JSValue x) { return QuickJs::quick_to_number(c, x); });
+    return MarshalDetail::ReadValue<double>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, double v) { return JSValue::MakeFloat64(v); }
 };
@@ -110,7 +111,7 @@ struct Marshal<T, std::enable_if_t<std::is_same_v<T, uint8_t> || std::is_same_v<
                                    std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t> ||
                                    std::is_same_v<T, uint64_t>>> {
   static T FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<T>(rt, v, [](JSContext*, JSValue) -> T { MarshalDetail::GetFailed(System::TypeOf<T>()); });
+    return MarshalDetail::ReadValue<T>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime& rt, T v) { return MarshalDetail::BoxedToJs(rt, v); }
 };
@@ -125,8 +126,7 @@ struct Marshal<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct Marshal<char16_t> {
   static char16_t FromJs(ScriptRuntime& rt, JSValue v) {
-    return MarshalDetail::ReadValue<char16_t>(
-        rt, v, [](JSContext*, JSValue) -> char16_t { MarshalDetail::GetFailed(System::TypeOf<char16_t>()); });
+    return MarshalDetail::ReadValue<char16_t>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime& rt, char16_t v);
 };
@@ -179,21 +179,6 @@ struct Marshal<System::Ref<JsObject>> {
   static JSValue ToJs(ScriptRuntime& rt, const System::Ref<JsObject>& v);
 };
 
-// Any other host object: the object behind a host-backed script object, and the script object of a host object.
-template <class T>
-struct Marshal<System::Ref<T>,
-               std::enable_if_t<std::is_base_of_v<System::Object, T> && !std::is_base_of_v<JsBase, T>>> {
-  static System::Ref<T> FromJs(ScriptRuntime& rt, JSValue v) {
-    if (QuickJs::quick_is_nil(v)) return nullptr;
-    if (!v.IsObject()) MarshalDetail::GetFailed(System::TypeOf<T>());
-    if (v.IsFunction(rt.nativeContext())) throw System::InvalidCastException();
-    System::Any host = rt.GetObjectValue(System::TypeOf<T>(), v);
-    if (host.IsNull()) return nullptr;
-    return host.As<System::Ref<T>>();
-  }
-  static JSValue ToJs(ScriptRuntime& rt, const System::Ref<T>& v) {
-    return rt.NewJsObject(System::Ref<System::Object>(v));
-  }
-};
-
 }  // namespace Quick
+
+#include "marshal/MarshalObjects.h"

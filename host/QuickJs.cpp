@@ -286,11 +286,4 @@ bool QuickJs::quick_type_match(JSContext* ctx, JSValue* args, int32_t index, con
   return false;
 }
 
-bool QuickJs::quick_is_cs_object(JSContext* ctx, JSValue value) {
-  JSValue v = JS_GetPropertyStr(ctx, value, NativeClassIdProp.data());
-  bool result = v.IsUndefined();
-  JS_FreeValue(ctx, v);
-  return result;
-}
-
 }  // namespace Quick

@@ -188,11 +188,29 @@ public:
   static void RemoveErrorHandler(ErrorEvent handler);
   static bool HasErrorHandlers();
 
-  // Host-backed script objects, as far as the overload test reads them. quick_is_cs_object is true when the
-  // value carries no hidden class-id property (so: not host-backed). quick_class gives the host object behind a
-  // host-backed object, none for a struct copy, and raises the zero-pointer error for an object without data.
+  // Host-backed script objects (marshal/QuickJsHostObjects.h). A record is read only from an object whose class
+  // the bindings registered in its runtime and whose class is the id in its hidden property; anything else has no
+  // record.
+  // quick_new_cs_object: a new object of class classId (a new reference) holding a handle on the host object, or
+  // for a struct (also a boxed one) a frozen copy, with the hidden class-id property defined first. T is a struct,
+  // a Ref or pointer to a host object, an Any, or a primitive (held boxed). Nothing is cached here.
+  template <class T>
+  static JSValue quick_new_cs_object(JSContext* ctx, const T& value, uint32_t classId);
+  // True when the value carries no hidden class-id property, so: not host-backed. The overload test relies on it.
   static bool quick_is_cs_object(JSContext* ctx, JSValue value);
-  static System::Ref<System::Object> quick_class(JSContext* ctx, JSValue value);
+  // The host object behind a host-backed object (borrowed: its script object keeps it alive), none for a struct
+  // copy; "[quick_class] Zero pointer exception. (classId: N)" for an object without a record.
+  static System::Object* quick_class(JSContext* ctx, JSValue value);
+  // The same as a T: none also when the host object is not a T (no error).
+  template <class T>
+  static T* quick_class(JSContext* ctx, JSValue value);
+  // A copy of the struct behind the object, boxed; only a copy of exactly structType is read (InvalidCastException
+  // for any other record); "[quick_struct] Zero pointer exception. (Type: <full name>)" without a record.
+  static System::Ref<System::Object> quick_struct(JSContext* ctx, JSValue value, const System::Type* structType);
+  template <class T>
+  static T quick_struct(JSContext* ctx, JSValue value);
+  // The Int value of the hidden property, else 0.
+  static uint32_t quick_native_class_id(JSContext* ctx, JSValue value);
 
   // The hidden own property that holds a host-backed object's class id: U+00FF then "classId" (8 UTF-16
   // units). Its data() is NUL-terminated.
@@ -203,3 +221,5 @@ private:
 };
 
 }  // namespace Quick
+
+#include "marshal/QuickJsHostObjects.h"

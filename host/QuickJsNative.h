@@ -48,12 +48,17 @@ namespace Quick {
   X(JS_SetPropertyUint32, int32_t(JSContext*, JSValue, uint32_t, JSValue))                                 \
   X(JS_SetPropertyInternal, int32_t(JSContext*, JSValue, JSAtom, JSValue, int32_t))                        \
   X(JS_DefinePropertyValueStr, int32_t(JSContext*, JSValue, const char*, JSValue, int32_t))                \
+  X(JS_DefinePropertyValue, int32_t(JSContext*, JSValue, JSAtom, JSValue, int32_t))                        \
   X(JS_SetPrototype, int32_t(JSContext*, JSValue, JSValue))                                                \
   X(JS_GetPrototype, JSValue(JSContext*, JSValue))                                                         \
   X(JS_NewClassID, uint32_t(uint32_t*))                                                                    \
   X(JS_IsRegisteredClass, int32_t(JSRuntime*, uint32_t))                                                   \
   X(JS_SetClassProto, void(JSContext*, uint32_t, JSValue))                                                 \
   X(JS_GetClassProto, JSValue(JSContext*, uint32_t))                                                       \
+  X(JS_SetContextOpaque, void(JSContext*, void*))                                                          \
+  X(JS_GetContextOpaque, void*(JSContext*))                                                                \
+  X(JS_SetRuntimeOpaque, void(JSRuntime*, void*))                                                          \
+  X(JS_GetRuntimeOpaque, void*(JSRuntime*))                                                                \
   X(JS_SetOpaque, void(JSValue, void*))                                                                    \
   X(JS_GetOpaque, void*(JSValue, uint32_t))                                                                \
   X(JS_NewCFunction2, JSValue(JSContext*, QuickJsFunction, const char*, int32_t, int32_t, int32_t))        \
@@ -118,7 +123,9 @@ namespace Quick {
   X(quick_throw_internal_error, JSValue(JSContext*, const char*))                                          \
   X(quick_get_active_function, JSValue(JSContext*))                                                        \
   X(quick_get_class_id, uint32_t(JSValue))                                                                 \
-  X(quick_get_int_prop_first_slot, int32_t(JSContext*, JSValue, JSAtom))
+  X(quick_get_int_prop_first_slot, int32_t(JSContext*, JSValue, JSAtom))                                  \
+  X(quick_get_host_record,                                                                                 \
+    void*(JSContext*, JSValue, JSAtom, const uint64_t*, uint32_t, int32_t*, int32_t*))
 
 namespace NativeDetail {
 

@@ -7,6 +7,9 @@
 #include "host/Log.h"
 #include "host/QuickJs.h"
 #include "host/QuickJsExtenstion.h"
+#include "marshal/HostObjects.h"
+#include "marshal/ObjectCache.h"
+#include "marshal/ObjectTranslator.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {
@@ -18,13 +21,15 @@ ScriptRuntime::~ScriptRuntime() = default;
 void ScriptRuntime::Initialize(System::Ref<IFileSystem> fileSystem, System::Ref<IFileResolver> fileResolver) {
   if (_initialized) throw System::InvalidOperationException("A script runtime is initialised once.");
   _initialized = true;
-  // The object marshalling's translator and object cache are made here, before the engine runtime.
+  _translator = System::MakeRef<ObjectTranslator>();
+  _cache = System::MakeRef<ObjectCache>();
   _fileResolver = std::move(fileResolver);
   _fileSystem = std::move(fileSystem);
   _runtime = System::MakeRef<JsRuntime>(MemoryLimit, GCThreshold, StackSize);
   _ctx = _runtime->CreateContext();
   _stackThread = std::this_thread::get_id();
   _nativeRuntime.store(_runtime->NativeInstance(), std::memory_order_release);
+  _hostObjects = std::make_unique<HostObjects>(_ctx->NativeInstance(), _cache);
   _nativeContext.store(_ctx->NativeInstance(), std::memory_order_release);
   EvalStringNoResult("window = this.global = this;");
   QuickJsExtenstion::Init(nativeContext());
@@ -107,6 +112,8 @@ void ScriptRuntime::OnUpdate() {
     pending = !_pendingFreeActions.empty();
   }
   if (pending) ExecutePendingActions();
+  // Host objects whose script objects the engine collected since the last update.
+  if (_hostObjects) _hostObjects->DropPending();
   ExecuteJsPendingJob();
 }
 
@@ -159,6 +166,7 @@ void ScriptRuntime::Destroy() {
   std::lock_guard<std::recursive_mutex> lock(_runtimeLock);
   if (!_ctx) return;
   ExecutePendingActions();
+  if (_hostObjects) _hostObjects->DropPending();
   {
     std::lock_guard<std::mutex> queueLock(_queueMutex);
     _destroyed = true;
@@ -199,8 +207,12 @@ void ScriptRuntime::FreeNative() {
   }
   JSContext* ctx = _retiredCtx->NativeInstance();
   for (JSValue v : held) QuickJs::JS_FreeValue(ctx, v);
+  if (_hostObjects) _hostObjects->DetachContext();
   _retiredCtx->Dispose();
   _retiredRuntime->Dispose();
+  // The engine's last finalizers handed over the records of every host-backed object that was still alive.
+  if (_hostObjects) _hostObjects->RuntimeFreed();
+  _hostObjects.reset();
   _retiredCtx = nullptr;
   _retiredRuntime = nullptr;
 }

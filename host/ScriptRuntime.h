@@ -5,10 +5,14 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/IFileResolver.h"
 #include "host/IFileSystem.h"
@@ -16,6 +20,7 @@
 #include "host/JsContext.h"
 #include "host/JsRuntime.h"
 #include "host/MarshalFwd.h"
+#include "marshal/ObjectTranslator.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
@@ -26,7 +31,9 @@ class Any;
 
 namespace Quick {
 
+class HostObjects;
 class JsBase;
+class ObjectCache;
 
 class ScriptRuntime : public System::Object {
   DRUNE_CLASS("Quick", ScriptRuntime, System::Object);
@@ -115,11 +122,45 @@ public:
     return Marshal<T>::ToJs(*this, value);
   }
 
-  // The host value behind a script object, for a requested host type: a JsObject handle for exactly JsObject,
-  // else the host object of a host-backed object (the object marshalling provides host data and struct copies).
+  // The host value behind a script object, for a requested host type (marshal/ObjectMarshal.h): a copy of exactly
+  // that struct, the value behind a handle for a primitive, a JsObject handle for exactly JsObject, else the host
+  // object (none for a struct copy).
   System::Any GetObjectValue(const System::Type* type, JSValue value);
-  // The script object of a host object; the object marshalling provides bound classes and the object cache.
+  // The script object of a host object: one per live host object (per equal value) through the object cache.
   JSValue NewJsObject(const System::Ref<System::Object>& object);
+  JSValue NewJsObject(System::Object* object);
+
+  // Script arrays and maps (marshal/MarshalObjects.h). GetArray reads "length" and each element as an E (a raw
+  // JSValue element keeps its reference for the receiver); NewJsArray and NewJsMap convert each item or value by
+  // its type. Results are the caller's.
+  template <class E>
+  std::vector<E> GetArray(JSValue value);
+  template <class Range>
+  JSValue NewJsArray(const Range& items);
+  template <class Map>
+  JSValue NewJsMap(const Map& map);
+  // Each own enumerable key to its value's text (none for null and undefined); none for a value that is not an
+  // object.
+  std::optional<std::map<std::string, std::optional<std::string>>> GetDictionary(JSValue value);
+
+  // The object cache and the translator, made by Initialize; the host-backed objects' side of this runtime, made
+  // with its context (none before Initialize and after a full teardown).
+  ObjectCache& GetCache();
+  ObjectTranslator& translator() { return *_translator; }
+  HostObjects* hostObjects() const { return _hostObjects.get(); }
+
+  // The host types the conversions compare by identity.
+  static const System::Type* IntType() { return System::TypeOf<int32_t>(); }
+  static const System::Type* LongType() { return System::TypeOf<int64_t>(); }
+  static const System::Type* DoubleType() { return System::TypeOf<double>(); }
+  static const System::Type* FloatType() { return System::TypeOf<float>(); }
+  static const System::Type* BoolType() { return System::TypeOf<bool>(); }
+  static const System::Type* CharType() { return System::TypeOf<char16_t>(); }
+  static const System::Type* StringType() { return System::TypeOf<std::string>(); }
+  static const System::Type* IntArrayType() { return System::TypeOf<std::vector<int32_t>>(); }
+  static const System::Type* ByteArrayType() { return System::TypeOf<std::vector<uint8_t>>(); }
+  static const System::Type* StringArrayType() { return System::TypeOf<std::vector<std::string>>(); }
+  static const System::Type* JsValueType() { return System::TypeOf<JSValue>(); }
 
 private:
   friend class JsBase;
@@ -134,6 +175,9 @@ private:
   void EnterThread();
 
   const int32_t _id;
+  System::Ref<ObjectTranslator> _translator;
+  System::Ref<ObjectCache> _cache;
+  std::unique_ptr<HostObjects> _hostObjects;
   const std::thread::id _mainThreadId;
   System::Ref<JsRuntime> _runtime;
   System::Ref<JsContext> _ctx;

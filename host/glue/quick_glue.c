@@ -333,3 +333,59 @@ QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, 
   JS_FreeValue(ctx, r);
   return n;
 }
+
+/*
+ * The host-data record of a host-backed object, read in one call. *class_id gets the hidden class-id property
+ * (the own or inherited property atom) converted by ToInt32, 0 when it is missing or when its read or conversion
+ * raised (nothing is left pending); the property comes from the object's first property slot when that slot still
+ * holds atom as a plain data property (host-backed objects define it first), else from an ordinary read.
+ * *present tells whether the read gave anything but undefined. The result is the object's opaque pointer when v
+ * is an object of exactly that class and the class is in the set bits[0 .. words) (bit i of word i / 64), else
+ * NULL: an id a script wrote into an ordinary object, or one of an engine class, never yields a pointer.
+ * Non-objects carry no property: 0, not present, NULL.
+ */
+QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
+                                      uint32_t words, int32_t *class_id, int *present) {
+  JSObject *p;
+  JSValue r;
+  int32_t id = 0;
+  int has = 0;
+  uint32_t cid;
+  if (JS_VALUE_GET_TAG(v) != JS_TAG_OBJECT) {
+    *class_id = 0;
+    *present = 0;
+    return NULL;
+  }
+  p = JS_VALUE_GET_OBJ(v);
+  if (p->shape->prop_count > 0) {
+    JSShapeProperty *prs = get_shape_prop(p->shape);
+    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
+      JSValueConst pv = p->prop[0].u.value;
+      if (JS_VALUE_GET_TAG(pv) == JS_TAG_INT) {
+        id = JS_VALUE_GET_INT(pv);
+        has = 1;
+        goto found;
+      }
+      r = JS_DupValue(ctx, pv);
+      goto convert;
+    }
+  }
+  r = JS_GetProperty(ctx, v, atom);
+convert:
+  if (JS_IsException(r)) {
+    JS_FreeValue(ctx, JS_GetException(ctx));
+    has = 1;
+  } else {
+    has = !JS_IsUndefined(r);
+    if (JS_ToInt32Free(ctx, &id, r) < 0) {
+      JS_FreeValue(ctx, JS_GetException(ctx));
+      id = 0;
+    }
+  }
+found:
+  *class_id = id;
+  *present = has;
+  cid = (uint32_t)id;
+  if (p->class_id != cid || cid / 64 >= words || !((bits[cid / 64] >> (cid % 64)) & 1)) return NULL;
+  return p->u.opaque;
+}

@@ -1,0 +1,91 @@
+// HostData: the record behind the opaque pointer of every host-backed script object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+#include "platform/system/Object.h"
+#include "platform/system/Type.h"
+
+namespace Quick {
+
+// One record belongs to exactly one script object: made with it, ended by its class finalizer. A handle keeps
+// one host object alive (any reference object, or a primitive boxed because it has no script number form); a
+// struct copy holds the value of one struct, frozen when the script object was made, in the same allocation as
+// the record. The record also remembers whether the object cache holds an entry for its script object, and under
+// which hash, so that the finalizer removes exactly that entry even when the key's own equality has changed.
+class HostData {
+public:
+  enum class Kind : uint8_t { Handle, StructCopy };
+
+  HostData(const HostData&) = delete;
+  HostData& operator=(const HostData&) = delete;
+
+  // A handle record taking one reference of its own on object (not null).
+  static HostData* NewHandle(System::Object* object);
+  // A struct-copy record holding a copy of value, whose exact type is type (a struct with value operations).
+  static HostData* NewStructCopy(const System::Type* type, const void* value);
+  template <class S>
+  static HostData* NewStructCopy(const S& value) {
+    HostData* record = Allocate(System::TypeOf<S>(), sizeof(S), alignof(S));
+    try {
+      ::new (record->payload_) S(value);
+    } catch (...) {
+      Deallocate(record);
+      throw;
+    }
+    record->trivial_ = std::is_trivially_destructible_v<S>;
+    return record;
+  }
+  // Drops the handle's reference or destroys the copy, then frees the record. Runs host destructors: never call
+  // it from inside the engine's collection.
+  static void Delete(HostData* record) noexcept;
+
+  Kind kind() const { return kind_; }
+  bool IsHandle() const { return kind_ == Kind::Handle; }
+  bool IsStructCopy() const { return kind_ == Kind::StructCopy; }
+  // Handle: the host object's run-time type, read once when the record was made. Struct copy: the struct type.
+  const System::Type* type() const { return type_; }
+  // Handle: the host object, borrowed. Null for a struct copy.
+  System::Object* object() const { return kind_ == Kind::Handle ? object_ : nullptr; }
+  // A struct copy known to have no destructor: ending it runs no host code (only the typed constructor knows).
+  bool trivial() const { return trivial_; }
+  // Struct copy: the frozen value, of type(). Null for a handle.
+  const void* copy() const { return kind_ == Kind::StructCopy ? payload_ : nullptr; }
+  template <class S>
+  const S* StructPtr() const {
+    return kind_ == Kind::StructCopy && type_ == System::TypeOf<S>() ? static_cast<const S*>(copy()) : nullptr;
+  }
+
+  // The object cache's bookkeeping (ObjectCache only).
+  bool cached() const { return cached_; }
+  std::size_t cacheHash() const { return cacheHash_; }
+  void SetCached(std::size_t hash) {
+    cached_ = true;
+    cacheHash_ = hash;
+  }
+  void ClearCached() { cached_ = false; }
+
+private:
+  HostData() = default;
+  ~HostData() = default;
+
+  // A record with room for a payload of size bytes aligned to align right behind it.
+  static HostData* Allocate(const System::Type* type, std::size_t size, std::size_t align);
+  static void Deallocate(HostData* record) noexcept;
+
+  Kind kind_ = Kind::Handle;
+  bool cached_ = false;
+  bool trivial_ = false;
+  std::size_t cacheHash_ = 0;
+  const System::Type* type_ = nullptr;
+  System::Object* object_ = nullptr;
+  // Struct copy: where the value lives, inside this record's allocation.
+  void* payload_ = nullptr;
+  // Struct copy: the allocation's alignment, for freeing it.
+  std::size_t align_ = alignof(std::max_align_t);
+};
+
+}  // namespace Quick

@@ -1,0 +1,190 @@
+// A runtime's host-backed objects: reading their records, making them, and ending them outside the collector.
+#include "marshal/HostObjects.h"
+
+#include <string>
+#include <utility>
+
+#include "host/QuickJs.h"
+#include "platform/system/Box.h"
+#include "platform/system/Exception.h"
+
+namespace Quick {
+
+namespace {
+
+// What a read of the hidden property found: the record (or null), the class id and whether it was there.
+struct ClassIdRead {
+  HostData* record;
+  int32_t classId;
+  bool present;
+};
+
+ClassIdRead Read(JSContext* ctx, JSValue value) {
+  int32_t classId = 0;
+  int32_t present = 0;
+  void* record = nullptr;
+  if (HostObjects* self = HostObjects::Of(ctx)) {
+    record = QuickJs::quick_get_host_record(ctx, value, self->classIdAtom(), self->classBits(), self->classWords(),
+                                            &classId, &present);
+  } else {
+    // A context without registered classes: the property is read by name, and no record is ever read.
+    JSAtom atom = QuickJs::JS_NewAtom(ctx, QuickJs::NativeClassIdProp.data());
+    (void)QuickJs::quick_get_host_record(ctx, value, atom, nullptr, 0, &classId, &present);
+    QuickJs::JS_FreeAtom(ctx, atom);
+  }
+  return ClassIdRead{static_cast<HostData*>(record), classId, present != 0};
+}
+
+}  // namespace
+
+HostObjects::HostObjects(JSContext* ctx, System::Ref<ObjectCache> cache)
+    : _ctx(ctx), _rt(QuickJs::JS_GetRuntime(ctx)), _cache(std::move(cache)) {
+  if (!_cache) _cache = System::MakeRef<ObjectCache>();
+  _classIdAtom = QuickJs::JS_NewAtom(ctx, QuickJs::NativeClassIdProp.data());
+  if (_classIdAtom._value == 0) {
+    QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
+    throw System::OutOfMemoryException();
+  }
+  QuickJs::JS_SetContextOpaque(_ctx, this);
+  QuickJs::JS_SetRuntimeOpaque(_rt, this);
+}
+
+HostObjects::~HostObjects() {
+  DetachContext();
+  if (_rt && QuickJs::JS_GetRuntimeOpaque(_rt) == this) QuickJs::JS_SetRuntimeOpaque(_rt, nullptr);
+  _rt = nullptr;
+  DropPending();
+}
+
+void HostObjects::RegisterClass(uint32_t classId) {
+  if (classId == 0) return;
+  uint32_t word = classId / 64;
+  if (word >= _classes.size()) _classes.resize(word + 1, 0);
+  _classes[word] |= uint64_t{1} << (classId % 64);
+}
+
+void HostObjects::RegisterClass(JSContext* ctx, uint32_t classId) {
+  HostObjects* self = Of(ctx);
+  if (!self) {
+    throw System::InvalidOperationException("Host-backed classes are registered in the context of a script runtime.");
+  }
+  self->RegisterClass(classId);
+}
+
+bool HostObjects::IsRegisteredClass(JSContext* ctx, uint32_t classId) {
+  HostObjects* self = Of(ctx);
+  return self && self->IsRegistered(classId);
+}
+
+HostData* HostObjects::ReadRecordSlow(JSContext* ctx, JSValue value, int32_t& classId) {
+  if (!value.IsObject()) {
+    classId = 0;
+    return nullptr;
+  }
+  ClassIdRead read = Read(ctx, value);
+  classId = read.classId;
+  return read.record;
+}
+
+bool HostObjects::HasClassIdProperty(JSContext* ctx, JSValue value) {
+  if (!value.IsObject()) return false;
+  return Read(ctx, value).present;
+}
+
+JSValue HostObjects::GetClassIdProperty(JSContext* ctx, JSValue value) {
+  if (!value.IsObject()) return JSValue::Undefined;
+  HostObjects* self = Of(ctx);
+  JSAtom atom = self ? self->classIdAtom() : QuickJs::JS_NewAtom(ctx, QuickJs::NativeClassIdProp.data());
+  JSValue v = QuickJs::JS_GetPropertyInternal(ctx, value, atom, value, 0);
+  if (!self) QuickJs::JS_FreeAtom(ctx, atom);
+  if (v.IsException()) {
+    QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
+    return JSValue::Undefined;
+  }
+  return v;
+}
+
+HostData* HostObjects::RecordFor(System::Object* object) {
+  const System::Type* type = object->GetType();
+  if (type->Kind() == System::TypeKind::Struct && type->Value() != nullptr) {
+    if (const auto* box = dynamic_cast<const System::BoxBase*>(object)) {
+      return HostData::NewStructCopy(type, box->ValuePtr());
+    }
+  }
+  return HostData::NewHandle(object);
+}
+
+JSValue HostObjects::NewObject(uint32_t classId, HostData* record) {
+  if (!IsRegistered(classId)) {
+    HostData::Delete(record);
+    throw System::ArgumentOutOfRangeException("No host-backed class has the id " + std::to_string(classId) +
+                                                  " in this runtime.",
+                                              "classId");
+  }
+  JSValue obj = QuickJs::JS_NewObjectClass(_ctx, static_cast<int32_t>(classId));
+  if (obj.IsException()) {
+    HostData::Delete(record);
+    QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
+    throw System::OutOfMemoryException();
+  }
+  QuickJs::JS_SetOpaque(obj, record);
+  // A definition, not an assignment: a setter that a script put on a prototype cannot keep it off the object.
+  JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
+                   ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
+                   : JSValue::MakeFloat64(static_cast<double>(classId));
+  if (QuickJs::JS_DefinePropertyValue(_ctx, obj, _classIdAtom, id, JS_PROP_C_W_E) < 0) {
+    // The object's finalizer takes the record.
+    QuickJs::JS_FreeValue(_ctx, obj);
+    QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
+    throw System::OutOfMemoryException();
+  }
+  return obj;
+}
+
+void HostObjects::Finalizer(JSRuntime* rt, JSValue obj) { Finalize(rt, obj, QuickJs::quick_get_class_id(obj)); }
+
+void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcept {
+  auto* record = static_cast<HostData*>(QuickJs::JS_GetOpaque(obj, classId));
+  if (!record) return;
+  QuickJs::JS_SetOpaque(obj, nullptr);
+  HostObjects* self = Of(rt);
+  // Without its runtime's side the record cannot be dropped safely here; at that point the process is ending.
+  if (!self) return;
+  self->_cache->RemoveRecord(*record, obj, self->_pendingObjects);
+  // A copy of a struct without a destructor runs no host code when it goes: only its memory is freed.
+  if (record->IsStructCopy() && record->trivial()) {
+    HostData::Delete(record);
+    return;
+  }
+  try {
+    self->_pendingRecords.push_back(record);
+  } catch (...) {
+    // No memory to defer the drop: the record stays alive rather than run host destructors in the collector.
+  }
+}
+
+void HostObjects::DropPending() {
+  while (!_pendingRecords.empty() || !_pendingObjects.empty()) {
+    std::vector<HostData*> records;
+    std::vector<System::Ref<System::Object>> objects;
+    records.swap(_pendingRecords);
+    objects.swap(_pendingObjects);
+    for (HostData* record : records) HostData::Delete(record);
+    objects.clear();
+  }
+}
+
+void HostObjects::DetachContext() {
+  if (!_ctx) return;
+  QuickJs::JS_FreeAtom(_ctx, _classIdAtom);
+  _classIdAtom = JSAtom{0};
+  if (QuickJs::JS_GetContextOpaque(_ctx) == this) QuickJs::JS_SetContextOpaque(_ctx, nullptr);
+  _ctx = nullptr;
+}
+
+void HostObjects::RuntimeFreed() {
+  _rt = nullptr;
+  DropPending();
+}
+
+}  // namespace Quick

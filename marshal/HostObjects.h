@@ -1,0 +1,117 @@
+// HostObjects: one runtime's side of host-backed script objects: the hidden class-id property's atom, the classes
+// its bindings registered, its object cache and the records that wait to be dropped after a collection.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/JSValue.h"
+#include "host/QuickJsNative.h"
+#include "marshal/HostData.h"
+#include "marshal/ObjectCache.h"
+#include "platform/system/Object.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+
+namespace Quick {
+
+// Made for a runtime's one context once both exist; the context's and the engine runtime's opaque pointers lead
+// to it, so reads that know only a native context and finalizers that know only a native runtime find it without
+// a lookup. Everything here runs on the thread that runs the runtime's scripts (finalizers included).
+//
+// A record is read only from an object whose class the bindings registered in this runtime and whose class is
+// exactly the id in its hidden property: an ordinary object into which a script wrote a class id (or an object
+// of an engine class that keeps other data behind its opaque pointer) never has its bits read as a record.
+class HostObjects {
+public:
+  HostObjects(JSContext* ctx, System::Ref<ObjectCache> cache);
+  HostObjects(const HostObjects&) = delete;
+  HostObjects& operator=(const HostObjects&) = delete;
+  // Detaches from a context and engine runtime that are still alive (their objects keep their records) and
+  // drops the records that wait.
+  ~HostObjects();
+
+  // Null for a context or runtime that has none (made outside a script runtime, or detached).
+  static HostObjects* Of(JSContext* ctx) {
+    return ctx ? static_cast<HostObjects*>(QuickJsNativeTable.JS_GetContextOpaque(ctx)) : nullptr;
+  }
+  static HostObjects* Of(JSRuntime* rt) {
+    return rt ? static_cast<HostObjects*>(QuickJsNativeTable.JS_GetRuntimeOpaque(rt)) : nullptr;
+  }
+
+  JSContext* nativeContext() const { return _ctx; }
+  JSAtom classIdAtom() const { return _classIdAtom; }
+  ObjectCache& cache() const { return *_cache; }
+
+  // Classes the bindings defined in this runtime (with the host-object finalizer).
+  void RegisterClass(uint32_t classId);
+  bool IsRegistered(uint32_t classId) const {
+    uint32_t word = classId / 64;
+    return word < _classes.size() && ((_classes[word] >> (classId % 64)) & 1u) != 0;
+  }
+  // The same for the runtime of ctx: registering raises InvalidOperationException when ctx has no HostObjects,
+  // the test answers false.
+  static void RegisterClass(JSContext* ctx, uint32_t classId);
+  static bool IsRegisteredClass(JSContext* ctx, uint32_t classId);
+  // The registered classes as words of 64 bits (bit i of word i / 64 for class id i).
+  const uint64_t* classBits() const { return _classes.data(); }
+  uint32_t classWords() const { return static_cast<uint32_t>(_classes.size()); }
+
+  // The record of a script value (borrowed): the ToInt32 value of its hidden property (0 when missing) goes to
+  // classId, and the result is the record when the value is an object of exactly that class and the class is
+  // registered, else null. Nothing is left pending in the engine.
+  static HostData* ReadRecord(JSContext* ctx, JSValue value, int32_t& classId) {
+    // Every receiver and host-object argument comes here: two calls into the engine library, no allocation.
+    HostObjects* self;
+    if (!value.IsObject() || (self = Of(ctx)) == nullptr) return ReadRecordSlow(ctx, value, classId);
+    int32_t present = 0;
+    return static_cast<HostData*>(QuickJsNativeTable.quick_get_host_record(
+        ctx, value, self->_classIdAtom, self->_classes.data(), static_cast<uint32_t>(self->_classes.size()), &classId,
+        &present));
+  }
+  // Whether reading the hidden property gives anything but undefined (objects only; other values have none).
+  static bool HasClassIdProperty(JSContext* ctx, JSValue value);
+  // The hidden property's value as it stands (a new reference): undefined for a value that is not an object and
+  // when the read raised (nothing is left pending).
+  static JSValue GetClassIdProperty(JSContext* ctx, JSValue value);
+
+  // The record for a host object: a copy for a boxed struct, else a handle on the object.
+  static HostData* RecordFor(System::Object* object);
+  // A new script object of class classId (registered here) holding record, with the hidden property set as its
+  // first property. The record is the object's from the start: on failure it is ended with the object, and a
+  // host error is raised. The result is the caller's.
+  JSValue NewObject(uint32_t classId, HostData* record);
+
+  // The finalizer of every class of host-backed objects: removes the object's cache entry and hands its record
+  // to the runtime, which drops it in its next update, so no host destructor runs inside the collection.
+  static void Finalizer(JSRuntime* rt, JSValue obj);
+  // The same for an object of class classId.
+  static void Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcept;
+
+  // Records and objects waiting to be dropped.
+  std::size_t PendingDropCount() const { return _pendingRecords.size() + _pendingObjects.size(); }
+  // Drops what waits, outside any collection, until nothing more waits (a drop may free script values whose
+  // finalizers hand over more).
+  void DropPending();
+
+  // Before the context is freed: releases the atom and detaches from the context. Finalizers still find this
+  // through the engine runtime.
+  void DetachContext();
+  // After the engine runtime is freed, so its last finalizers have run: drops every record they handed over.
+  void RuntimeFreed();
+
+private:
+  // Non-objects, and contexts without a HostObjects (which never yield a record).
+  static HostData* ReadRecordSlow(JSContext* ctx, JSValue value, int32_t& classId);
+
+  JSContext* _ctx;
+  JSRuntime* _rt;
+  JSAtom _classIdAtom{0};
+  System::Ref<ObjectCache> _cache;
+  std::vector<uint64_t> _classes;
+  std::vector<HostData*> _pendingRecords;
+  std::vector<System::Ref<System::Object>> _pendingObjects;
+};
+
+}  // namespace Quick

@@ -1,0 +1,116 @@
+// The binding and class-id registries, their walks up the base types, and namespace objects.
+#include "marshal/JsBindingRegistry.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "host/QuickJs.h"
+#include "marshal/HostObjects.h"
+
+namespace Quick {
+
+namespace {
+
+struct Maps {
+  std::unordered_map<const System::Type*, JsBindingData*> typeBindingMap;
+  std::unordered_map<const System::Type*, uint32_t> typeJsClassIdMap;
+};
+
+Maps& Registry() {
+  // Never destroyed: finalizers may still ask while the process exits.
+  static Maps* maps = new Maps();
+  return *maps;
+}
+
+}  // namespace
+
+JsBindingData::~JsBindingData() = default;
+
+void JsBindingData::ClassDefined(JSContext* ctx, uint32_t classId) {
+  HostObjects::RegisterClass(ctx, classId);
+  _classId = classId;
+  JsBindingRegistry::RecordClassId(_csType, classId);
+}
+
+void JsBindingRegistry::Register(JsBindingData* binding) {
+  if (binding == nullptr || binding->csType() == nullptr) return;
+  Registry().typeBindingMap[binding->csType()] = binding;
+}
+
+void JsBindingRegistry::RecordClassId(const System::Type* type, uint32_t classId) {
+  if (type == nullptr) return;
+  Registry().typeJsClassIdMap.try_emplace(type, classId);
+}
+
+uint32_t JsBindingRegistry::GetClassId(const System::Type* type) {
+  const auto& map = Registry().typeBindingMap;
+  for (; type != nullptr; type = type->BaseType()) {
+    auto it = map.find(type);
+    if (it != map.end()) return it->second->classId();
+  }
+  return 0;
+}
+
+JsBindingData* JsBindingRegistry::GetJsBindingData(const System::Type* type) {
+  const auto& map = Registry().typeBindingMap;
+  auto it = map.find(type);
+  return it == map.end() ? nullptr : it->second;
+}
+
+JsBindingData* JsBindingRegistry::GetParentClassBinding(const System::Type* type) {
+  const auto& map = Registry().typeBindingMap;
+  for (type = type != nullptr ? type->BaseType() : nullptr; type != nullptr; type = type->BaseType()) {
+    auto it = map.find(type);
+    if (it != map.end()) return it->second;
+  }
+  return nullptr;
+}
+
+uint32_t JsBindingRegistry::GetParentClassId(const System::Type* type) {
+  const auto& map = Registry().typeJsClassIdMap;
+  for (type = type != nullptr ? type->BaseType() : nullptr; type != nullptr; type = type->BaseType()) {
+    auto it = map.find(type);
+    if (it != map.end()) return it->second;
+  }
+  return 0;
+}
+
+uint32_t JsBindingRegistry::RecordedClassId(const System::Type* type) {
+  const auto& map = Registry().typeJsClassIdMap;
+  auto it = map.find(type);
+  return it == map.end() ? 0 : it->second;
+}
+
+JSValue JsBindingRegistry::quick_namespace(JSContext* ctx, const char* name) {
+  JSValue current = QuickJs::JS_GetGlobalObject(ctx);
+  if (name == nullptr) return current;
+  std::string_view rest(name);
+  for (;;) {
+    std::string_view::size_type dot = rest.find('.');
+    std::string part(rest.substr(0, dot));
+    JSValue value = QuickJs::JS_GetPropertyStr(ctx, current, part.c_str());
+    if (value.IsException()) {
+      QuickJs::JS_FreeValue(ctx, current);
+      return value;
+    }
+    if (value.IsUndefined()) {
+      value = QuickJs::JS_NewObject(ctx);
+      if (value.IsException()) {
+        QuickJs::JS_FreeValue(ctx, current);
+        return value;
+      }
+      QuickJs::JS_SetPropertyStr(ctx, current, part.c_str(), QuickJs::JS_DupValue(ctx, value));
+    }
+    QuickJs::JS_FreeValue(ctx, current);
+    current = value;
+    if (dot == std::string_view::npos) return current;
+    rest.remove_prefix(dot + 1);
+  }
+}
+
+void JsBindingRegistry::Reset() {
+  Registry().typeBindingMap.clear();
+  Registry().typeJsClassIdMap.clear();
+}
+
+}  // namespace Quick

@@ -1,0 +1,90 @@
+// ObjectCache: one script object per live host object (per equal struct value), keyed by the host's own equality.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "host/JSValue.h"
+#include "platform/system/Object.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+
+namespace Quick {
+
+class HostData;
+
+// Keys compare as the host compares the objects: a reference object by its virtual Equals/GetHashCode, or by
+// identity through the pointer alone when its type keeps identity equality; a struct value, or a primitive boxed
+// as an object, by its type and its value (ValueRules: NaN equals NaN, -0 equals +0, and the hash agrees). A
+// struct is looked up by type and value without being boxed.
+//
+// An entry holds no engine reference: the value stays valid only while its script object lives, and the class
+// finalizer removes the entry before the engine frees the object. Entries made for a script object's record
+// point into the record for their key (it outlives the entry); entries added for a host object directly keep
+// that object alive themselves. Used on the thread that runs the runtime's scripts only.
+class ObjectCache : public System::Object {
+  DRUNE_CLASS("Quick", ObjectCache, System::Object);
+
+public:
+  ObjectCache() = default;
+  ~ObjectCache() override;
+
+  // o null, or o (or an object equal to it) already a key: nothing changes. Else o maps to v; the entry keeps o
+  // alive but takes no reference on v.
+  void AddJSValue(System::Object* o, JSValue v);
+  // o null: v = Null and false. o a key: v = the stored value (no new reference) and true. Else v all zero, false.
+  bool TryGetJSValue(System::Object* o, JSValue& v) const;
+  // The same for a value of a value type (struct, primitive, enum), found without boxing it.
+  bool TryGetJSValue(const System::Type* type, const void* value, JSValue& v) const;
+  template <class S>
+  bool TryGetValue(const S& value, JSValue& v) const {
+    return TryGetJSValue(System::TypeOf<S>(), &value, v);
+  }
+  // o null or not a key: false; else the entry goes and the result is true.
+  bool RemoveJSValue(System::Object* o);
+  // Removes every entry without touching the script values.
+  void Clear();
+  // One debug line: "_rmap.count:" and the number of entries.
+  void Dump() const;
+  std::size_t Count() const { return _rmap.size(); }
+
+  // The entry of a script object made for record: added unless an equal key is there already (then nothing
+  // changes and the record stays uncached). The key points into the record.
+  void AddRecord(HostData& record, JSValue v);
+  // The finalizer's removal: the entry that this very script object (obj) got for record, found by the hash
+  // kept in the record, whatever the key's equality says now. Whatever the entry kept alive is appended to
+  // released for the caller to drop outside the collector.
+  void RemoveRecord(HostData& record, JSValue obj, std::vector<System::Ref<System::Object>>& released);
+
+private:
+  enum class Form : uint8_t { Identity, Virtual, Value };
+  struct Key {
+    Form form;
+    const System::Type* type;  // Value: the value's exact type
+    const void* ptr;           // Identity, Virtual: the Object; Value: the value
+  };
+  struct Entry {
+    Key key;
+    JSValue value;
+    // What keeps the key's storage alive when no record does.
+    System::Ref<System::Object> keeper;
+  };
+  // Hashes are used as they are: the multimap's own hasher is the identity.
+  struct PlainHash {
+    std::size_t operator()(std::size_t h) const noexcept { return h; }
+  };
+  using Map = std::unordered_multimap<std::size_t, Entry, PlainHash>;
+
+  static Key KeyOf(const System::Object* o, const System::Type* type);
+  static Key KeyOf(const HostData& record);
+  static std::size_t HashOf(const Key& key);
+  static bool Same(const Key& a, const Key& b);
+  Map::const_iterator Find(const Key& key, std::size_t hash) const;
+  void Insert(const Key& key, std::size_t hash, JSValue v, System::Ref<System::Object> keeper);
+
+  Map _rmap;
+};
+
+}  // namespace Quick

@@ -1,0 +1,99 @@
+// Host objects and values to cached script objects, and script objects back to host values.
+#include "marshal/ObjectMarshal.h"
+
+#include <utility>
+
+#include "host/JsObject.h"
+#include "host/QuickJs.h"
+#include "host/QuickJsUtils.h"
+#include "host/ScriptRuntime.h"
+#include "marshal/HostData.h"
+#include "marshal/HostObjects.h"
+#include "marshal/JsBindingRegistry.h"
+#include "marshal/ObjectCache.h"
+#include "platform/system/Exception.h"
+
+namespace Quick {
+
+namespace {
+
+HostObjects& ObjectsOf(ScriptRuntime& rt) {
+  HostObjects* objects = rt.hostObjects();
+  if (objects == nullptr) {
+    throw System::InvalidOperationException("The script runtime is not initialised or is already destroyed.");
+  }
+  return *objects;
+}
+
+// The class of type in this runtime: the binding's class, or an error when there is none here.
+uint32_t ClassIdFor(const HostObjects& objects, const System::Type* type) {
+  uint32_t classId = JsBindingRegistry::GetClassId(type);
+  // A class defined in another runtime has no prototype here: the type has no binding info in this one.
+  if (classId == 0 || !objects.IsRegistered(classId)) {
+    throw System::Exception("Can not found the binding info: " + type->FullName());
+  }
+  return classId;
+}
+
+}  // namespace
+
+bool ObjectMarshal::FindValue(ScriptRuntime& rt, const System::Type* type, const void* value, JSValue& found) {
+  HostObjects& objects = ObjectsOf(rt);
+  JSValue cached;
+  if (!objects.cache().TryGetJSValue(type, value, cached)) return false;
+  found = QuickJs::JS_DupValue(objects.nativeContext(), cached);
+  return true;
+}
+
+uint32_t ObjectMarshal::ValueClassId(ScriptRuntime& rt, const System::Type* type) {
+  return ClassIdFor(ObjectsOf(rt), type);
+}
+
+JSValue ObjectMarshal::Publish(ScriptRuntime& rt, uint32_t classId, HostData* record) {
+  HostObjects& objects = ObjectsOf(rt);
+  JSValue obj = objects.NewObject(classId, record);
+  try {
+    objects.cache().AddRecord(*record, obj);
+  } catch (...) {
+    QuickJs::JS_FreeValue(objects.nativeContext(), obj);
+    throw;
+  }
+  return obj;
+}
+
+JSValue ObjectMarshal::NewObject(ScriptRuntime& rt, System::Object* object) {
+  if (object == nullptr) return JSValue::Null;
+  HostObjects& objects = ObjectsOf(rt);
+  JSValue cached;
+  if (objects.cache().TryGetJSValue(object, cached)) return QuickJs::JS_DupValue(objects.nativeContext(), cached);
+  uint32_t classId = ClassIdFor(objects, object->GetType());
+  return Publish(rt, classId, HostObjects::RecordFor(object));
+}
+
+JSValue ObjectMarshal::NewValueObject(ScriptRuntime& rt, const System::Type* type, const void* value) {
+  HostObjects& objects = ObjectsOf(rt);
+  JSValue cached;
+  if (objects.cache().TryGetJSValue(type, value, cached)) return QuickJs::JS_DupValue(objects.nativeContext(), cached);
+  uint32_t classId = ClassIdFor(objects, type);
+  HostData* record;
+  if (QuickJsUtils::IsStruct(type)) {
+    record = HostData::NewStructCopy(type, value);
+  } else {
+    System::Ref<System::Object> box = type->Value()->box(value);
+    record = HostData::NewHandle(box.get());
+  }
+  return Publish(rt, classId, record);
+}
+
+System::Any ObjectMarshal::GetObjectValue(ScriptRuntime& rt, const System::Type* type, JSValue value) {
+  JSContext* ctx = rt.nativeContext();
+  if (QuickJsUtils::IsStruct(type)) return System::Any::FromBox(QuickJs::quick_struct(ctx, value, type));
+  if (type == System::TypeOf<JsObject>()) return System::Any::ScriptValue(System::MakeRef<JsObject>(ctx, value));
+  if (type->IsArray()) {
+    throw System::NotSupportedException("A script array becomes a typed host array only (" + type->FullName() + ").");
+  }
+  // Primitives and enums: the value boxed behind a handle; classes and interfaces: the host object.
+  return System::Any(QuickJs::quick_class(ctx, value));
+}
+
+}  // namespace Quick

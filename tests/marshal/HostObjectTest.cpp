@@ -1,0 +1,276 @@
+// Host-backed script objects: their records, the hidden class id, the typed reads, forged ids and finalization.
+#include <gtest/gtest.h>
+
+#include "MarshalFixture.h"
+#include "marshal/QuickJsHostObjects.h"
+
+namespace MarshalTest {
+namespace {
+
+using System::MakeRef;
+using System::TypeOf;
+
+class HostObjectTest : public MarshalFixture {
+protected:
+  std::string Id(const TestBinding& b) const { return std::to_string(b.classId()); }
+};
+
+TEST_F(HostObjectTest, AHostObjectCarriesItsClassIdAsAnOrdinaryFirstProperty) {
+  auto rex = MakeRef<Animal>("rex");
+  SetGlobal("a", rt->NewJsValue(rex));
+  EXPECT_EQ(EvalText("Object.keys(a).join()"), "\u00ffclassId");
+  EXPECT_EQ(EvalText("a['\\u00ffclassId']"), Id(B().animal));
+  EXPECT_EQ(EvalText("a instanceof MarshalTest.Animal"), "true");
+  EXPECT_EQ(EvalText("a.name"), "rex");
+  Owned a(ctx, Eval("a"));
+  EXPECT_FALSE(QuickJs::quick_is_cs_object(ctx, a));
+  EXPECT_EQ(QuickJs::quick_native_class_id(ctx, a), B().animal.classId());
+  EXPECT_EQ(QuickJs::quick_class(ctx, a), rex.get());
+  // Scripts may still add properties; the host object stays what it was.
+  Run("a.extra = 1;");
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, a), rex.get());
+}
+
+TEST_F(HostObjectTest, PlainValuesAreNotHostBacked) {
+  for (const char* literal : {"({})", "[]", "(function () {})", "new Date()", "Object.create(null)"}) {
+    Owned v(ctx, Eval(literal));
+    EXPECT_TRUE(QuickJs::quick_is_cs_object(ctx, v)) << literal;
+    EXPECT_EQ(QuickJs::quick_native_class_id(ctx, v), 0u) << literal;
+    EXPECT_EQ(ErrorOf([&] { QuickJs::quick_class(ctx, v); }),
+              "Exception: [quick_class] Zero pointer exception. (classId: 0)")
+        << literal;
+  }
+  EXPECT_EQ(ErrorOf([&] { QuickJs::quick_class(ctx, JSValue::Null); }),
+            "Exception: [quick_class] Zero pointer exception. (classId: 0)");
+  Owned plain(ctx, Eval("({})"));
+  EXPECT_EQ(ErrorOf([&] { QuickJs::quick_struct(ctx, plain, TypeOf<TimeSpan>()); }),
+            "Exception: [quick_struct] Zero pointer exception. (Type: System.TimeSpan)");
+  EXPECT_EQ(ErrorOf([&] { QuickJs::quick_struct<TimeSpan>(ctx, JSValue::Undefined); }),
+            "Exception: [quick_struct] Zero pointer exception. (Type: System.TimeSpan)");
+}
+
+TEST_F(HostObjectTest, ASpreadCopyCarriesTheIdButNoRecord) {
+  SetGlobal("a", rt->NewJsValue(MakeRef<Animal>()));
+  Owned copy(ctx, Eval("({ ...a })"));
+  EXPECT_FALSE(QuickJs::quick_is_cs_object(ctx, copy));
+  EXPECT_EQ(ErrorOf([&] { QuickJs::quick_class(ctx, copy); }),
+            "Exception: [quick_class] Zero pointer exception. (classId: " + Id(B().animal) + ")");
+}
+
+// A script writes a class id into objects it made itself: no record is ever read from them, whatever their kind,
+// and the error names the id it found.
+TEST_F(HostObjectTest, AForgedClassIdNeverYieldsARecord) {
+  struct Case {
+    std::string source;
+    std::string id;
+  } cases[] = {
+      // An ordinary object with a registered class's id.
+      {"({ '\\u00ffclassId': " + Id(B().animal) + " })", Id(B().animal)},
+      // A host object of one class relabelled as another registered class.
+      {"(function () { var c = new MarshalTest.Animal('x'); c['\\u00ffclassId'] = " + Id(B().cat) + "; return c; })()",
+       Id(B().cat)},
+      // Text and fractions go through ToInt32, as the engine reads numbers.
+      {"({ '\\u00ffclassId': '" + Id(B().animal) + "' })", Id(B().animal)},
+      {"({ '\\u00ffclassId': 2.75 })", "2"},
+      // Inherited from a prototype.
+      {"Object.create({ '\\u00ffclassId': 10 })", "10"},
+      // A getter that throws reads as 0 and leaves nothing pending.
+      {"({ get '\\u00ffclassId'() { throw new Error('no'); } })", "0"},
+  };
+  auto check = [&](JSValue v, const std::string& what, const std::string& id) {
+    EXPECT_FALSE(QuickJs::quick_is_cs_object(ctx, v)) << what;
+    EXPECT_EQ(ErrorOf([&] { QuickJs::quick_class(ctx, v); }),
+              "Exception: [quick_class] Zero pointer exception. (classId: " + id + ")")
+        << what;
+    EXPECT_EQ(ErrorOf([&] { QuickJs::quick_struct<Vector3>(ctx, v); }),
+              "Exception: [quick_struct] Zero pointer exception. (Type: HalvaneEngine.Vector3)")
+        << what;
+    EXPECT_EQ(ErrorOf([&] { rt->GetValue<Animal*>(v); }),
+              "Exception: [quick_class] Zero pointer exception. (classId: " + id + ")")
+        << what;
+    Owned pending(ctx, QuickJs::JS_GetException(ctx));
+    EXPECT_TRUE(pending.get().IsNull()) << what;
+  };
+  for (const Case& c : cases) {
+    Owned v(ctx, Eval(c.source));
+    ASSERT_TRUE(v.get().IsObject()) << c.source;
+    check(v, c.source, c.id);
+  }
+  // Engine objects that keep their own data behind the opaque pointer, labelled with their own class's id.
+  for (const char* source : {"[1, 2, 3]", "(function () { return arguments; })(1, 2)", "new Date()",
+                             "new Uint8Array(4)", "new Map()", "/x/", "Promise.resolve(1)", "new ArrayBuffer(8)"}) {
+    Owned v(ctx, Eval(source));
+    ASSERT_TRUE(v.get().IsObject()) << source;
+    uint32_t own = QuickJs::quick_get_class_id(v);
+    QuickJs::JS_SetPropertyStr(ctx, v, QuickJs::NativeClassIdProp.data(),
+                               JSValue::JS_MKVAL(Quick::JSTag::Int, static_cast<int32_t>(own)));
+    check(v, source, std::to_string(own));
+  }
+}
+
+TEST_F(HostObjectTest, TheClassIdIsDefinedEvenWhenAPrototypeHasASetterForIt) {
+  Run("var setterCalls = 0; Object.defineProperty(Object.prototype, '\\u00ffclassId',"
+      " { set(v) { setterCalls++; }, get() { return undefined; }, configurable: true });");
+  Owned plain(ctx, Eval("({})"));
+  EXPECT_TRUE(QuickJs::quick_is_cs_object(ctx, plain));
+  auto rex = MakeRef<Animal>("rex");
+  Owned a(ctx, rt->NewJsValue(rex));
+  EXPECT_EQ(EvalText("setterCalls"), "0");
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, a), rex.get());
+  Run("delete Object.prototype['\\u00ffclassId'];");
+}
+
+TEST_F(HostObjectTest, TypedClassReadsFollowTheHostTypes) {
+  auto cat = MakeRef<Cat>("tom");
+  auto animal = MakeRef<Animal>("rex");
+  Owned c(ctx, rt->NewJsValue(cat));
+  Owned a(ctx, rt->NewJsValue(animal));
+  Owned v(ctx, rt->NewJsValue(Vector3(1, 2, 3)));
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, c), static_cast<Animal*>(cat.get()));
+  EXPECT_EQ(QuickJs::quick_class<Cat>(ctx, c), cat.get());
+  EXPECT_EQ(QuickJs::quick_class<IPet>(ctx, c), static_cast<IPet*>(cat.get()));
+  EXPECT_EQ(QuickJs::quick_class<Cat>(ctx, a), nullptr);
+  EXPECT_EQ(QuickJs::quick_class<IPet>(ctx, a), nullptr);
+  EXPECT_EQ(QuickJs::quick_class<Stone>(ctx, a), nullptr);
+  // A struct copy holds no host object.
+  EXPECT_EQ(QuickJs::quick_class(ctx, v), nullptr);
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, v), nullptr);
+  EXPECT_EQ(EvalText("new MarshalTest.Cat('tom').Sound()"), "meow");
+  EXPECT_EQ(EvalText("new MarshalTest.Cat('tom').name"), "tom");
+}
+
+TEST_F(HostObjectTest, StructReadsTakeOnlyACopyOfExactlyThatStruct) {
+  Owned v(ctx, rt->NewJsValue(Vector3(1, 2, 3)));
+  Vector3 copy = QuickJs::quick_struct<Vector3>(ctx, v);
+  EXPECT_EQ(copy, Vector3(1, 2, 3));
+  copy.x = 9;
+  EXPECT_EQ(QuickJs::quick_struct<Vector3>(ctx, v), Vector3(1, 2, 3));
+  Ref<System::Object> boxed = QuickJs::quick_struct(ctx, v, TypeOf<Vector3>());
+  EXPECT_EQ(boxed->GetType(), TypeOf<Vector3>());
+  EXPECT_EQ(System::Any::FromBox(boxed).As<Vector3>(), Vector3(1, 2, 3));
+  EXPECT_EQ(ErrorOf([&] { QuickJs::quick_struct<Vector2>(ctx, v); }),
+            "InvalidCastException: Unable to cast object of type 'HalvaneEngine.Vector3' to type "
+            "'HalvaneEngine.Vector2'.");
+  Owned a(ctx, rt->NewJsValue(MakeRef<Animal>()));
+  EXPECT_EQ(ErrorOf([&] { QuickJs::quick_struct(ctx, a, TypeOf<Vector3>()); }),
+            "InvalidCastException: Unable to cast object of type 'MarshalTest.Animal' to type "
+            "'HalvaneEngine.Vector3'.");
+  EXPECT_EQ(EvalText("new MarshalTest.Vector3(1, 2, 3).Scaled(2).x"), "2");
+}
+
+TEST_F(HostObjectTest, NewCsObjectMakesOneRecordPerScriptObject) {
+  auto rex = MakeRef<Animal>("rex");
+  int32_t before = rex->RefCount();
+  {
+    Owned first(ctx, QuickJs::quick_new_cs_object(ctx, rex, B().animal.classId()));
+    Owned second(ctx, QuickJs::quick_new_cs_object(ctx, rex, B().animal.classId()));
+    EXPECT_NE(first.get().pointer(), second.get().pointer());
+    EXPECT_EQ(QuickJs::quick_class(ctx, first), rex.get());
+    EXPECT_EQ(QuickJs::quick_class(ctx, second), rex.get());
+    EXPECT_EQ(rex->RefCount(), before + 2);
+    EXPECT_EQ(Cache().Count(), 0u);  // nothing is cached here
+  }
+  // Each record waits for the next update, then lets go.
+  EXPECT_EQ(rex->RefCount(), before + 2);
+  rt->OnUpdate();
+  EXPECT_EQ(rex->RefCount(), before);
+  // A class this runtime does not have.
+  EXPECT_THROW(QuickJs::quick_new_cs_object(ctx, rex, 100000), System::ArgumentOutOfRangeException);
+  EXPECT_EQ(rex->RefCount(), before);
+}
+
+TEST_F(HostObjectTest, CollectionRemovesTheEntryAndTheHostObjectGoesAtTheNextUpdate) {
+  Run("var a = new MarshalTest.Animal('rex'); var v = new MarshalTest.Vector3(1, 2, 3);");
+  auto held = MakeRef<Animal>("held");
+  SetGlobal("h", rt->NewJsValue(Holder{held}));
+  held = nullptr;
+  EXPECT_EQ(Cache().Count(), 3u);
+  EXPECT_EQ(AliveAnimals(), 2);
+  Run("a = null; v = null; h = null;");
+  Collect();
+  // The collection removed every entry. The animal and the struct that holds one wait for the next update, since
+  // no host destructor runs inside the collector; a struct without a destructor went at once.
+  EXPECT_EQ(Cache().Count(), 0u);
+  EXPECT_EQ(AliveAnimals(), 2);
+  EXPECT_EQ(rt->hostObjects()->PendingDropCount(), 2u);
+  rt->OnUpdate();
+  EXPECT_EQ(AliveAnimals(), 0);
+  EXPECT_EQ(rt->hostObjects()->PendingDropCount(), 0u);
+}
+
+TEST_F(HostObjectTest, AHostObjectHeldBySomeoneElseOnlyLosesItsScriptSide) {
+  auto rex = MakeRef<Animal>("rex");
+  int32_t before = rex->RefCount();
+  rt->FreeScriptValue(rt->NewJsValue(rex));
+  EXPECT_EQ(Cache().Count(), 0u);
+  rt->OnUpdate();
+  EXPECT_EQ(rex->RefCount(), before);
+  // A new script object next time.
+  Owned again(ctx, rt->NewJsValue(rex));
+  EXPECT_EQ(Cache().Count(), 1u);
+}
+
+TEST_F(HostObjectTest, AnUncachedTwinDoesNotTakeTheCachedObjectsEntryWithIt) {
+  auto rex = MakeRef<Animal>("rex");
+  SetGlobal("cached", rt->NewJsValue(rex));
+  // A second script object for the same host object, made without the cache, collected first.
+  rt->FreeScriptValue(QuickJs::quick_new_cs_object(ctx, rex, B().animal.classId()));
+  Collect();
+  EXPECT_EQ(Cache().Count(), 1u);
+  Owned again(ctx, rt->NewJsValue(rex));
+  Owned cached(ctx, Eval("cached"));
+  EXPECT_EQ(again.get().pointer(), cached.get().pointer());
+}
+
+TEST_F(HostObjectTest, AnEntryGoesWithItsObjectEvenWhenTheKeysEqualityChanged) {
+  auto money = MakeRef<Money>(5);
+  rt->FreeScriptValue(rt->NewJsValue(money));
+  // Freed at once: the finalizer removed the entry by its record, not by looking the changed key up.
+  money->amount = 6;
+  EXPECT_EQ(Cache().Count(), 0u);
+  auto kept = MakeRef<Money>(7);
+  SetGlobal("m", rt->NewJsValue(kept));
+  kept->amount = 8;
+  Run("m = null;");
+  Collect();
+  EXPECT_EQ(Cache().Count(), 0u);
+}
+
+TEST_F(HostObjectTest, FullTeardownDropsEveryHostObjectStillHeldByScripts) {
+  Run("var keep = [new MarshalTest.Animal('a'), new MarshalTest.Cat('c'), new MarshalTest.Vector3(1, 1, 1)];");
+  auto held = MakeRef<Animal>("held");
+  SetGlobal("held", rt->NewJsValue(held));
+  EXPECT_EQ(AliveAnimals(), 3);
+  held = nullptr;
+  // The fixture's teardown frees the engine and checks that every animal went with it.
+}
+
+TEST_F(HostObjectTest, ARuntimeWithoutTheClassHasNoBindingInfo) {
+  Ref<Quick::ScriptRuntime> other = Quick::JsEngine::CreateRuntime(7, nullptr, nullptr);
+  auto rex = MakeRef<Animal>("rex");
+  EXPECT_EQ(ErrorOf([&] { other->NewJsValue(rex); }), "Exception: Can not found the binding info: MarshalTest.Animal");
+  EXPECT_EQ(ErrorOf([&] { other->NewJsValue(Vector3()); }),
+            "Exception: Can not found the binding info: HalvaneEngine.Vector3");
+  EXPECT_EQ(other->GetCache().Count(), 0u);
+  // Even an object that carries a class id of the default runtime has no record in another runtime.
+  Owned forged(other->nativeContext(), other->EvalString("({ '\\u00ffclassId': " + Id(B().animal) + " })"));
+  EXPECT_FALSE(QuickJs::quick_is_cs_object(other->nativeContext(), forged));
+  EXPECT_THROW(QuickJs::quick_class(other->nativeContext(), forged), System::Exception);
+}
+
+TEST_F(HostObjectTest, TheOverloadTestSeesHostTypes) {
+  Owned args(ctx, Eval("[new MarshalTest.Cat('c'), new MarshalTest.Animal('a'), new MarshalTest.Vector3(1, 2, 3)]"));
+  JSValue items[3];
+  for (uint32_t i = 0; i < 3; ++i) items[i] = QuickJs::JS_GetPropertyUint32(ctx, args, i);
+  EXPECT_TRUE(QuickJs::quick_type_match(ctx, items, 0, TypeOf<Animal>()));
+  EXPECT_TRUE(QuickJs::quick_type_match(ctx, items, 0, TypeOf<IPet>()));
+  EXPECT_TRUE(QuickJs::quick_type_match(ctx, items, 0, TypeOf<Cat>()));
+  EXPECT_FALSE(QuickJs::quick_type_match(ctx, items, 1, TypeOf<Cat>()));
+  EXPECT_FALSE(QuickJs::quick_type_match(ctx, items, 1, TypeOf<Stone>()));
+  EXPECT_TRUE(QuickJs::quick_type_match(ctx, items, 2, TypeOf<Vector3>()));
+  EXPECT_FALSE(QuickJs::quick_type_match(ctx, items, 2, TypeOf<Animal>()));
+  for (JSValue v : items) QuickJs::JS_FreeValue(ctx, v);
+}
+
+}  // namespace
+}  // namespace MarshalTest
