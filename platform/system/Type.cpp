@@ -18,6 +18,7 @@ namespace {
 struct Registry {
   std::shared_mutex lock;
   std::map<std::string, const Type*, std::less<>> byName;
+  std::vector<const Type*> all;
   std::mutex arraysLock;
 };
 
@@ -56,6 +57,7 @@ void AddToRegistry(const Type* type) {
   Registry& r = TheRegistry();
   std::unique_lock guard(r.lock);
   r.byName.emplace(type->FullName(), type);
+  r.all.push_back(type);
 }
 
 }  // namespace
@@ -138,6 +140,13 @@ const Type* Type::Find(std::string_view fullName) {
     }
   }
   return nullptr;
+}
+
+std::vector<const Type*> Type::Registered() {
+  (void)Builtins();
+  Registry& r = TheRegistry();
+  std::shared_lock guard(r.lock);
+  return r.all;
 }
 
 const Type* Type::ArrayOf(const Type* element) {

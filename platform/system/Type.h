@@ -160,6 +160,8 @@ public:
   // always there; a declared type is registered when its descriptor is first built (first TypeOf<T>(), GetType()
   // or StaticType() call). Thread-safe.
   static const Type* Find(std::string_view fullName);
+  // Every registered type, in registration order (built-in types first). Thread-safe.
+  static std::vector<const Type*> Registered();
 
   // Reflection tables, filled by the binding kit. Entries never move once added.
   void AddMember(MemberEntry member) const;

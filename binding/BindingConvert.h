@@ -1,0 +1,224 @@
+// How a binding wrapper turns one argument, the receiver and the result into host and script values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "binding/BindingDispatch.h"
+#include "binding/BindingTraits.h"
+#include "binding/RuntimeType.h"
+#include "host/JSValue.h"
+#include "host/Marshal.h"
+#include "host/QuickJs.h"
+#include "host/ScriptRuntime.h"
+#include "marshal/MarshalObjects.h"
+#include "platform/system/Any.h"
+#include "platform/system/Object.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+
+namespace Quick::BindingKit {
+
+template <class P>
+using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
+
+// Host types cross as their RuntimeType objects.
+template <class D>
+inline constexpr bool IsTypePointer = std::is_same_v<D, const System::Type*> || std::is_same_v<D, System::Type*>;
+
+// The host type of a parameter or result: the root object type for Any, arrays element by element, the string
+// type for text views, RuntimeType for host types.
+template <class P>
+const System::Type* HostTypeOf() {
+  using D = Bare<P>;
+  if constexpr (std::is_void_v<D>) {
+    return System::TypeOf<void>();
+  } else if constexpr (std::is_same_v<D, System::Any>) {
+    return System::TypeOf<System::Object>();
+  } else if constexpr (std::is_same_v<D, std::string_view> || std::is_same_v<D, const char*>) {
+    return System::TypeOf<std::string>();
+  } else if constexpr (IsTypePointer<D>) {
+    return System::TypeOf<RuntimeType>();
+  } else if constexpr (MarshalDetail::IsVector<D>::value) {
+    static const System::Type* const type = System::Type::ArrayOf(HostTypeOf<typename D::value_type>());
+    return type;
+  } else {
+    return System::TypeOf<D>();
+  }
+}
+
+// The host type a parameter is tested against, and how.
+template <class P>
+ParamTest TestOf() {
+  using D = Bare<P>;
+  if constexpr (std::is_same_v<D, System::Any> || std::is_same_v<D, JSValue> ||
+                std::is_same_v<D, System::Ref<System::Object>> || std::is_same_v<D, System::Object*> ||
+                std::is_same_v<D, const System::Object*>) {
+    return {ArgTest::Any, System::TypeOf<System::Object>()};
+  } else if constexpr (std::is_same_v<D, bool>) {
+    return {ArgTest::Bool, System::TypeOf<bool>()};
+  } else if constexpr (std::is_enum_v<D> || std::is_same_v<D, float> || std::is_same_v<D, double> ||
+                       std::is_same_v<System::Canonical<D>, int32_t> || std::is_same_v<System::Canonical<D>, uint32_t> ||
+                       std::is_same_v<System::Canonical<D>, int64_t>) {
+    return {ArgTest::Number, System::TypeOf<D>()};
+  } else {
+    return {ArgTest::Type, HostTypeOf<D>()};
+  }
+}
+
+// The host type a parameter or result shows to reflection.
+template <class P>
+const System::Type* ReflectedTypeOf() {
+  return HostTypeOf<P>();
+}
+
+// One argument: Get converts it from the argument array (borrowed), Pass hands the stored value to the member.
+template <class P, class Enable = void>
+struct ArgCast {
+  using D = Bare<P>;
+  using Stored = D;
+  static Stored Get(ScriptRuntime& rt, JSValue v) { return Marshal<D>::FromJs(rt, v); }
+  static decltype(auto) Pass(Stored& s) {
+    if constexpr (std::is_rvalue_reference_v<P> || (!std::is_reference_v<P> && !std::is_trivially_copyable_v<D>)) {
+      return std::move(s);
+    } else {
+      return (s);
+    }
+  }
+};
+
+// A raw script value: the argument itself, without a new reference.
+template <class P>
+struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, JSValue>>> {
+  using Stored = JSValue;
+  static Stored Get(ScriptRuntime&, JSValue v) { return v; }
+  static Stored Pass(Stored s) { return s; }
+};
+
+// Text views and C strings: the converted text, kept for the call.
+template <class P>
+struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, std::string_view>>> {
+  using Stored = std::string;
+  static Stored Get(ScriptRuntime& rt, JSValue v) { return Marshal<std::string>::FromJs(rt, v); }
+  static std::string_view Pass(const Stored& s) { return s; }
+};
+template <class P>
+struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, const char*>>> {
+  using Stored = std::optional<std::string>;
+  static Stored Get(ScriptRuntime& rt, JSValue v) { return Marshal<std::optional<std::string>>::FromJs(rt, v); }
+  static const char* Pass(const Stored& s) { return s ? s->c_str() : nullptr; }
+};
+
+// A host type: the type behind a RuntimeType object.
+template <class P>
+struct ArgCast<P, std::enable_if_t<IsTypePointer<Bare<P>>>> {
+  using Stored = const System::Type*;
+  static Stored Get(ScriptRuntime& rt, JSValue v) {
+    RuntimeType* type = Marshal<RuntimeType*>::FromJs(rt, v);
+    return type ? type->type() : nullptr;
+  }
+  static Bare<P> Pass(Stored s) { return const_cast<Bare<P>>(s); }
+};
+
+// The script value of a member's result (a new reference).
+template <class R>
+JSValue ToScript(ScriptRuntime& rt, R&& value) {
+  using D = Bare<R>;
+  if constexpr (IsTypePointer<D>) {
+    return Marshal<System::Ref<RuntimeType>>::ToJs(rt, RuntimeType::Of(value));
+  } else if constexpr (std::is_pointer_v<D> && !std::is_same_v<D, const char*>) {
+    using E = std::remove_cv_t<std::remove_pointer_t<D>>;
+    return Marshal<E*>::ToJs(rt, const_cast<E*>(value));
+  } else {
+    return Marshal<D>::ToJs(rt, value);
+  }
+}
+
+// Calls g and converts what it returns; undefined for none.
+template <class R, class G>
+JSValue CallAndConvert(ScriptRuntime& rt, G&& g) {
+  if constexpr (std::is_void_v<R>) {
+    g();
+    return JSValue::Undefined;
+  } else {
+    return ToScript<R>(rt, g());
+  }
+}
+
+// The receiver of an instance member: for a class, the host object behind `this` (borrowed, never null); for a
+// struct, a copy of the value behind it, so whatever a member changes stays in the copy.
+template <class T, bool Struct = System::detail::DeclaredStruct<std::remove_cv_t<T>>>
+struct Receiver {
+  using Held = T*;
+  static Held Get(JSContext* ctx, JSValue thisVal) {
+    T* self = QuickJs::quick_class<std::remove_cv_t<T>>(ctx, thisVal);
+    if (self == nullptr) ThrowNullReceiver();
+    return self;
+  }
+  static T& Deref(Held held) { return *held; }
+};
+template <class T>
+struct Receiver<T, true> {
+  using Held = std::remove_cv_t<T>;
+  static Held Get(JSContext* ctx, JSValue thisVal) { return QuickJs::quick_struct<std::remove_cv_t<T>>(ctx, thisVal); }
+  static Held& Deref(Held& held) { return held; }
+};
+
+// The root object type's members serve every host-backed object: a struct copy is boxed for the call.
+template <class T>
+  requires std::is_same_v<std::remove_cv_t<T>, System::Object>
+struct Receiver<T, false> {
+  using Held = System::Ref<System::Object>;
+  static Held Get(JSContext* ctx, JSValue thisVal) {
+    int32_t classId = 0;
+    HostData* record = HostObjects::ReadRecord(ctx, thisVal, classId);
+    if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(classId);
+    if (record->IsHandle()) return Held(record->object());
+    return record->type()->Value()->box(record->copy());
+  }
+  static T& Deref(const Held& held) { return *held.get(); }
+};
+
+// The receiver as a free callable's first parameter asks for it: a reference, a copy, a pointer or a Ref.
+template <class P, class T>
+decltype(auto) ReceiverAs(T& self) {
+  using D = Bare<P>;
+  if constexpr (std::is_pointer_v<D>) {
+    return &self;
+  } else if constexpr (System::IsRef<D>) {
+    return D(&self);
+  } else {
+    return (self);
+  }
+}
+
+// The arguments of one call, converted left to right into their storage (a braced list runs in order).
+template <class L>
+struct Arguments;
+template <class... P>
+struct Arguments<TypeList<P...>> {
+  std::tuple<typename ArgCast<P>::Stored...> stored;
+
+  template <std::size_t... I>
+  Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv, std::index_sequence<I...>)
+      : stored{ArgCast<P>::Get(rt, argv[I])...} {}
+  Arguments(ScriptRuntime& rt, JSValue* argv) : Arguments(rt, argv, std::index_sequence_for<P...>{}) {}
+
+  template <class G>
+  decltype(auto) Apply(G&& g) {
+    return ApplyImpl(std::forward<G>(g), std::index_sequence_for<P...>{});
+  }
+
+private:
+  template <class G, std::size_t... I>
+  decltype(auto) ApplyImpl(G&& g, std::index_sequence<I...>) {
+    return std::forward<G>(g)(ArgCast<P>::Pass(std::get<I>(stored))...);
+  }
+};
+
+}  // namespace Quick::BindingKit

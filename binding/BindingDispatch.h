@@ -1,0 +1,128 @@
+// The records behind every generated script function and accessor, and the one dispatcher that serves them all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "host/JSValue.h"
+#include "host/ScriptRuntime.h"
+#include "platform/system/Type.h"
+
+namespace Quick::BindingKit {
+
+// What the overload test asks of one argument. The numeric and boolean parameters are decided by the value's tag
+// alone (a number passes only numeric and enumeration parameters, a boolean, null and undefined only bool ones),
+// which is exactly what QuickJs::quick_type_match answers for them; everything else asks it.
+enum class ArgTest : uint8_t { Any, Number, Bool, Type };
+
+struct ParamTest {
+  ArgTest test;
+  const System::Type* type;
+};
+
+// Room for the member that a thunk calls: a member pointer, a function pointer or a small trivially copyable
+// function object, stored in place so that a call reads it without another indirection.
+class CallableSlot {
+public:
+  static constexpr std::size_t Size = 16;
+
+  template <class F>
+  static constexpr bool Fits = sizeof(F) <= Size && alignof(F) <= alignof(std::max_align_t) &&
+                               std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>;
+
+  template <class F>
+  void Store(const F& f) {
+    static_assert(Fits<F>, "binding kit: a bound callable must be trivially copyable and at most 16 bytes "
+                           "(capture nothing, or a few plain values)");
+    ::new (static_cast<void*>(_bytes)) F(f);
+  }
+  template <class F>
+  const F& Get() const {
+    return *std::launder(reinterpret_cast<const F*>(_bytes));
+  }
+
+private:
+  alignas(std::max_align_t) unsigned char _bytes[Size] = {};
+};
+
+struct Overload;
+// Converts the arguments left to right, then reads the receiver, calls and converts the result. Raises host
+// exceptions; the dispatcher turns them into script errors.
+using InvokeFn = JSValue (*)(const Overload& overload, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal,
+                             JSValue* argv);
+
+struct Overload {
+  InvokeFn invoke = nullptr;
+  int32_t arity = 0;
+  // The first of this overload's arity tests in its record.
+  uint32_t firstTest = 0;
+  CallableSlot fn;
+};
+
+// One script function: a method name with its overloads in trial order, or a class's constructors.
+struct MethodRecord {
+  std::vector<Overload> overloads;
+  std::vector<ParamTest> tests;
+  // A constructor that always fails ("X cannot be instantiated.", "X no constructor available."): its message.
+  std::string failure;
+
+  // The parameter count shared by every overload, else 0.
+  int32_t Length() const;
+};
+
+struct AccessorRecord;
+using GetFn = JSValue (*)(const AccessorRecord& accessor, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal);
+using SetFn = JSValue (*)(const AccessorRecord& accessor, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal,
+                          JSValue value);
+
+// One property or field: its getter and, unless read-only, its setter.
+struct AccessorRecord {
+  GetFn get = nullptr;
+  SetFn set = nullptr;
+  CallableSlot getter;
+  CallableSlot setter;
+};
+
+// The process-wide tables that the magic number of each script function indexes, and the callbacks the engine
+// calls. Every callback catches whatever the host raises and hands the engine a pending error instead.
+class Dispatch {
+public:
+  Dispatch() = delete;
+
+  static int32_t AddMethod(std::unique_ptr<MethodRecord> record);
+  static int32_t AddAccessor(std::unique_ptr<AccessorRecord> record);
+  static int32_t AddType(const System::Type* type);
+  static MethodRecord& Method(int32_t magic);
+
+  // Methods and static methods: the overload of exactly argc parameters, first in trial order, whose arguments
+  // all pass the test; none gives "arguments not match.".
+  static JSValue CallMethod(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
+  // The same over the constructors, or the record's fixed failure. new.target is not looked at.
+  static JSValue CallConstructor(JSContext* ctx, JSValue newTarget, int32_t argc, JSValue* argv, int32_t magic);
+  static JSValue CallGetter(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
+  // The assigned value is argument 0 (undefined when there is none); the count is not checked.
+  static JSValue CallSetter(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
+  // The bound host type as a script object; arguments are ignored.
+  static JSValue CallTypeOf(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
+
+  // The overload a call would take, or null (no conversion, never raises for a registered test).
+  static const Overload* Choose(const MethodRecord& record, JSContext* ctx, int32_t argc, JSValue* argv);
+
+  // Defines a dispatched function or accessor on obj; the engine's result (negative on failure).
+  static int32_t DefineFunction(JSContext* ctx, JSValue obj, const char* name, int32_t magic, int32_t length);
+  static int32_t DefineAccessor(JSContext* ctx, JSValue obj, const char* name, int32_t magic, bool hasSetter);
+
+  // Forgets every record: at a full teardown, when no function that uses them can run again.
+  static void Reset();
+};
+
+// Raised for `this` that is no host object of the bound class.
+[[noreturn]] void ThrowNullReceiver();
+
+}  // namespace Quick::BindingKit

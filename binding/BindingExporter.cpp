@@ -1,0 +1,71 @@
+// Construction before export, each class after its nearest bound base, then the hand-written exporters.
+#include "binding/BindingExporter.h"
+
+#include <unordered_set>
+
+#include "host/JsEngine.h"
+
+namespace Quick {
+
+namespace {
+
+struct ExportState {
+  std::vector<QuickJsBinding*> list;
+  bool teardownInstalled = false;
+};
+
+ExportState& State() {
+  // Never destroyed: the bindings it names live until the process ends.
+  static ExportState* state = new ExportState();
+  return *state;
+}
+
+void InstallTeardown() {
+  ExportState& state = State();
+  if (state.teardownInstalled) return;
+  state.teardownInstalled = true;
+  // The bindings themselves go with the binding layer's own teardown.
+  JsEngine::AddTeardownHook([] {
+    State().list.clear();
+    State().teardownInstalled = false;
+  });
+}
+
+// Exports binding after the binding of its nearest bound base, when that one is among those being exported.
+void ExportAfterBase(QuickJsBinding* binding, const std::unordered_set<QuickJsBinding*>& pending,
+                     std::unordered_set<QuickJsBinding*>& done) {
+  if (done.count(binding)) return;
+  done.insert(binding);
+  QuickJsBinding* base = QuickJsBinding::quick_get_parent_class_binding(binding->csType());
+  if (base && pending.count(base)) ExportAfterBase(base, pending, done);
+  binding->Export();
+}
+
+}  // namespace
+
+void BindingExporter::Export(JSContext* ctx, std::span<const JsBindingEntry> generated,
+                             std::span<const JsBindingManualEntry> manual) {
+  InstallTeardown();
+  std::vector<QuickJsBinding*> made;
+  for (const JsBindingEntry& entry : generated) {
+    if (entry.create == nullptr) continue;
+    QuickJsBinding& binding = entry.create(ctx);
+    made.push_back(&binding);
+    State().list.push_back(&binding);
+  }
+  // Every binding is registered before any exports, so each finds its bound base in the registry.
+  std::unordered_set<QuickJsBinding*> pending(made.begin(), made.end());
+  std::unordered_set<QuickJsBinding*> done;
+  for (QuickJsBinding* binding : made) ExportAfterBase(binding, pending, done);
+  RunManual(ctx, manual);
+}
+
+void BindingExporter::RunManual(JSContext* ctx, std::span<const JsBindingManualEntry> manual) {
+  for (const JsBindingManualEntry& entry : manual) {
+    if (entry.exportTo != nullptr) entry.exportTo(ctx);
+  }
+}
+
+const std::vector<QuickJsBinding*>& BindingExporter::Constructed() { return State().list; }
+
+}  // namespace Quick

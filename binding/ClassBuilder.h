@@ -1,0 +1,623 @@
+// ClassBuilder<T>: a binding class's Export written as a declarative list of its members.
+//
+//   void HalvaneEngine_Vector3JsBinding::Export() {
+//     ClassBuilder<Vector3> c(*this, "HalvaneEngine");
+//     c.constructors<Ctor<float, float, float>, Ctor<float, float>>();
+//     c.static_property("zero", &Vector3::zero);
+//     c.static_method("Lerp", &Vector3::Lerp);
+//     c.property("x", &Vector3::x);
+//     c.method("Equals", overload<bool (Vector3::*)(const Any&) const>(&Vector3::Equals),
+//                        overload<bool (Vector3::*)(const Vector3&) const>(&Vector3::Equals));
+//   }
+//
+// The builder defines the namespace, the class and TypeOf at once, collects the members, and when it goes out of
+// scope (or at finish()) defines them in the fixed order: static properties, static methods, instance properties,
+// instance methods, each group in the order of the list. A name given again in the same group adds overloads to
+// it. Every member is also entered into the type's member table for reflection.
+//
+// Members are member pointers, function pointers or non-generic lambdas that capture at most a few plain values:
+// - method: a member function, or a free callable whose first parameter is the receiver (T&, const T&, T, T*,
+//   Ref<T>); static_method: a free callable. Overloads are tried in the order given.
+// - property: a data member (a field, assignable unless const or wrapped in readonly()), or a getter (a member
+//   function without parameters, or a free callable of the receiver) with an optional setter (a member function
+//   of one parameter, or a free callable of the receiver and the value).
+// - static_property: a pointer to a static variable (assignable unless const or readonly()), or a getter without
+//   parameters with an optional setter of one; constant: a literal returned as it is.
+// - constructors<Ctor<A...>...>(): new T(A...) for a class, T(A...) for a struct; constructors(f...): factories
+//   returning T, Ref<T> or T*; not_instantiable(): "T cannot be instantiated."; no_constructor(): "T no
+//   constructor available." (also the default of a list that names none, or "cannot be instantiated." for an
+//   abstract type).
+// Methods of the namespaces "Lumerel" and "Ossivars" reach scripts with a lower-case first letter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "binding/BindingConvert.h"
+#include "binding/BindingDispatch.h"
+#include "binding/BindingReflection.h"
+#include "binding/BindingTraits.h"
+#include "binding/QuickJsBinding.h"
+#include "platform/system/Any.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+
+namespace Quick {
+
+// One constructor overload by its parameter list.
+template <class... A>
+struct Ctor {
+  using Params = BindingKit::TypeList<A...>;
+};
+
+// One overload of an overloaded host member, picked by its exact signature:
+// overload<bool (Vector3::*)(const Vector3&) const>(&Vector3::Equals).
+template <class Sig>
+constexpr Sig overload(std::type_identity_t<Sig> f) {
+  return f;
+}
+
+// A field that scripts read but cannot assign.
+template <class M>
+struct ReadOnly {
+  M member;
+};
+template <class M>
+constexpr ReadOnly<M> readonly(M member) {
+  return ReadOnly<M>{member};
+}
+
+namespace BindingKit {
+
+enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
+
+// The half of every ClassBuilder that does not depend on the bound type (ClassBuilder.cpp).
+class BuilderBase {
+public:
+  BuilderBase(const BuilderBase&) = delete;
+  BuilderBase& operator=(const BuilderBase&) = delete;
+
+  // Defines the collected members and ends the Export (finish of the binding). Once; the destructor calls it.
+  void finish();
+
+protected:
+  // Takes the namespace, defines the class with the dispatched constructor and the host-object finalizer, and
+  // defines TypeOf. The binding must bind exactly type.
+  BuilderBase(QuickJsBinding& binding, std::string_view ns, const System::Type* type);
+  ~BuilderBase();
+
+  // The record of a method name in its group, made at the name's first use.
+  MethodRecord& MethodFor(Group group, std::string_view hostName);
+  MethodRecord& Constructors();
+  void AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record);
+  void AddReflection(System::MemberEntry entry);
+  // The constructor always fails with the class name followed by suffix.
+  void SetConstructorFailure(std::string_view suffix);
+  const System::Type* type() const { return _type; }
+
+private:
+  struct Pending {
+    std::string hostName;
+    std::string scriptName;
+    int32_t magic;
+    bool hasSetter;
+  };
+
+  QuickJsBinding& _binding;
+  const System::Type* _type;
+  bool _lowerMethods;
+  bool _finished = false;
+  // Exceptions in flight when the list began: more at its end means the list failed part way.
+  int _uncaught;
+  int32_t _ctorMagic = 0;
+  std::vector<Pending> _groups[4];
+  std::vector<System::MemberEntry> _reflection;
+  // Entries the type's member table held before this list: not added again.
+  std::vector<std::pair<std::string, System::MemberKind>> _existing;
+};
+
+template <class... P>
+void AppendTests(TypeList<P...>, std::vector<ParamTest>& out) {
+  (out.push_back(TestOf<P>()), ...);
+}
+
+template <class... P>
+std::vector<const System::Type*> ReflectedTypes(TypeList<P...>) {
+  return {ReflectedTypeOf<P>()...};
+}
+
+template <class Params, class F>
+void AddOverload(MethodRecord& record, InvokeFn invoke, const F& f) {
+  Overload o;
+  o.invoke = invoke;
+  o.arity = static_cast<int32_t>(Params::size);
+  o.firstTest = static_cast<uint32_t>(record.tests.size());
+  AppendTests(Params{}, record.tests);
+  o.fn.Store(f);
+  record.overloads.push_back(o);
+}
+
+// What a method's callable takes besides the receiver.
+template <class F, bool Member = Callable<F>::member>
+struct MethodParamsOf {
+  using type = typename Callable<F>::Params;
+};
+template <class F>
+struct MethodParamsOf<F, false> {
+  using type = typename Head<typename Callable<F>::Params>::rest;
+};
+template <class F>
+using MethodParams = typename MethodParamsOf<F>::type;
+
+template <class T, class F>
+constexpr void CheckReceiver() {
+  if constexpr (!Callable<F>::member) {
+    static_assert(Callable<F>::Params::size > 0, "binding kit: an instance member's free callable takes the receiver first");
+    using P0 = Bare<typename Head<typename Callable<F>::Params>::type>;
+    using R = std::remove_cv_t<std::conditional_t<std::is_pointer_v<P0>, std::remove_pointer_t<P0>, P0>>;
+    if constexpr (System::IsRef<R>) {
+      static_assert(std::is_base_of_v<typename R::element_type, T>, "binding kit: the receiver parameter is not a T");
+    } else {
+      static_assert(std::is_same_v<R, T> || std::is_base_of_v<R, T>, "binding kit: the receiver parameter is not a T");
+    }
+  } else {
+    static_assert(std::is_base_of_v<std::remove_cv_t<typename Callable<F>::Class>, T>,
+                  "binding kit: the member function is not a member of T or of a base of T");
+  }
+}
+
+// ---- Call thunks: arguments left to right, then the receiver, the call and the result.
+
+template <class F>
+JSValue InvokeStatic(const Overload& o, ScriptRuntime& rt, JSContext*, JSValue, JSValue* argv) {
+  using S = Callable<F>;
+  const F& f = o.fn.Get<F>();
+  Arguments<typename S::Params> args(rt, argv);
+  return CallAndConvert<typename S::Result>(rt, [&]() -> decltype(auto) { return args.Apply(f); });
+}
+
+// Calls f on self with the given arguments: a member function, or a free callable of the receiver first.
+template <class F, class Self, class... A>
+decltype(auto) CallOn(const F& f, Self& self, A&&... a) {
+  if constexpr (Callable<F>::member) {
+    return (self.*f)(std::forward<A>(a)...);
+  } else {
+    using P0 = typename Head<typename Callable<F>::Params>::type;
+    return f(ReceiverAs<P0>(self), std::forward<A>(a)...);
+  }
+}
+
+template <class T, class F>
+JSValue InvokeInstance(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv) {
+  const F& f = o.fn.Get<F>();
+  Arguments<MethodParams<F>> args(rt, argv);
+  auto held = Receiver<T>::Get(ctx, thisVal);
+  auto& self = Receiver<T>::Deref(held);
+  return CallAndConvert<typename Callable<F>::Result>(rt, [&]() -> decltype(auto) {
+    return args.Apply([&](auto&&... a) -> decltype(auto) { return CallOn(f, self, std::forward<decltype(a)>(a)...); });
+  });
+}
+
+template <class T, class... A>
+auto Construct(A&&... a) {
+  if constexpr (System::detail::DeclaredStruct<T>) {
+    if constexpr (std::is_constructible_v<T, A&&...>) {
+      return T(std::forward<A>(a)...);
+    } else {
+      return T{std::forward<A>(a)...};
+    }
+  } else {
+    return System::Ref<T>(new T(std::forward<A>(a)...));
+  }
+}
+
+template <class T, class C>
+JSValue InvokeCtor(const Overload&, ScriptRuntime& rt, JSContext*, JSValue, JSValue* argv) {
+  Arguments<typename C::Params> args(rt, argv);
+  return args.Apply([&](auto&&... a) { return ToScript(rt, Construct<T>(std::forward<decltype(a)>(a)...)); });
+}
+
+template <class F>
+JSValue InvokeFactory(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv) {
+  return InvokeStatic<F>(o, rt, ctx, thisVal, argv);
+}
+
+// ---- Accessor thunks.
+
+template <class T, class M>
+JSValue FieldGet(const AccessorRecord& a, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal) {
+  M member = a.getter.Get<M>();
+  auto held = Receiver<T>::Get(ctx, thisVal);
+  return ToScript(rt, Receiver<T>::Deref(held).*member);
+}
+
+template <class T, class M>
+JSValue FieldSet(const AccessorRecord& a, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue v) {
+  using V = typename FieldShape<M>::Value;
+  M member = a.getter.Get<M>();
+  Arguments<TypeList<V>> value(rt, &v);
+  auto held = Receiver<T>::Get(ctx, thisVal);
+  auto& self = Receiver<T>::Deref(held);
+  value.Apply([&](auto&& x) { self.*member = std::forward<decltype(x)>(x); });
+  return JSValue::Undefined;
+}
+
+template <class T, class G>
+JSValue PropertyGet(const AccessorRecord& a, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal) {
+  const G& g = a.getter.Get<G>();
+  auto held = Receiver<T>::Get(ctx, thisVal);
+  auto& self = Receiver<T>::Deref(held);
+  return CallAndConvert<typename Callable<G>::Result>(rt, [&]() -> decltype(auto) { return CallOn(g, self); });
+}
+
+template <class T, class S>
+JSValue PropertySet(const AccessorRecord& a, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue v) {
+  const S& s = a.setter.Get<S>();
+  Arguments<MethodParams<S>> value(rt, &v);
+  auto held = Receiver<T>::Get(ctx, thisVal);
+  auto& self = Receiver<T>::Deref(held);
+  value.Apply([&](auto&&... x) { CallOn(s, self, std::forward<decltype(x)>(x)...); });
+  return JSValue::Undefined;
+}
+
+template <class P>
+JSValue VariableGet(const AccessorRecord& a, ScriptRuntime& rt, JSContext*, JSValue) {
+  return ToScript(rt, *a.getter.Get<P>());
+}
+
+template <class P>
+JSValue VariableSet(const AccessorRecord& a, ScriptRuntime& rt, JSContext*, JSValue, JSValue v) {
+  using V = std::remove_pointer_t<P>;
+  P variable = a.getter.Get<P>();
+  Arguments<TypeList<V>> value(rt, &v);
+  value.Apply([&](auto&& x) { *variable = std::forward<decltype(x)>(x); });
+  return JSValue::Undefined;
+}
+
+template <class G>
+JSValue StaticGet(const AccessorRecord& a, ScriptRuntime& rt, JSContext*, JSValue) {
+  const G& g = a.getter.Get<G>();
+  return CallAndConvert<typename Callable<G>::Result>(rt, [&]() -> decltype(auto) { return g(); });
+}
+
+template <class S>
+JSValue StaticSet(const AccessorRecord& a, ScriptRuntime& rt, JSContext*, JSValue, JSValue v) {
+  const S& s = a.setter.Get<S>();
+  Arguments<typename Callable<S>::Params> value(rt, &v);
+  value.Apply(s);
+  return JSValue::Undefined;
+}
+
+template <class V>
+JSValue ConstantGet(const AccessorRecord& a, ScriptRuntime& rt, JSContext*, JSValue) {
+  return ToScript(rt, a.getter.Get<V>());
+}
+
+// ---- Reflection: the same members over host values of any kind.
+
+using Invoker = std::function<System::Any(const System::Any& self, std::span<const System::Any> args)>;
+using Getter = std::function<System::Any(const System::Any& self)>;
+using Setter = std::function<void(const System::Any& self, const System::Any& value)>;
+
+template <class F>
+Invoker StaticInvoker(F f) {
+  return [f](const System::Any&, std::span<const System::Any> args) -> System::Any {
+    AnyArguments<typename Callable<F>::Params> a(args);
+    return CallToAny<typename Callable<F>::Result>([&]() -> decltype(auto) { return a.Apply(f); });
+  };
+}
+
+template <class T, class F>
+Invoker InstanceInvoker(F f) {
+  return [f](const System::Any& selfAny, std::span<const System::Any> args) -> System::Any {
+    AnyArguments<MethodParams<F>> a(args);
+    auto held = AnyReceiver<T>::Get(selfAny);
+    auto& self = AnyReceiver<T>::Deref(held);
+    return CallToAny<typename Callable<F>::Result>([&]() -> decltype(auto) {
+      return a.Apply([&](auto&&... x) -> decltype(auto) { return CallOn(f, self, std::forward<decltype(x)>(x)...); });
+    });
+  };
+}
+
+template <class T, class C>
+Invoker CtorInvoker() {
+  return [](const System::Any&, std::span<const System::Any> args) -> System::Any {
+    AnyArguments<typename C::Params> a(args);
+    return a.Apply([](auto&&... x) { return ToAnyValue(Construct<T>(std::forward<decltype(x)>(x)...)); });
+  };
+}
+
+}  // namespace BindingKit
+
+template <class T>
+class ClassBuilder : public BindingKit::BuilderBase {
+public:
+  ClassBuilder(QuickJsBinding& binding, std::string_view ns) : BuilderBase(binding, ns, System::TypeOf<T>()) {}
+
+  // ---- Constructors.
+
+  template <class... C>
+    requires(sizeof...(C) > 0)
+  ClassBuilder& constructors() {
+    (AddConstructor<C>(), ...);
+    return *this;
+  }
+  template <class... F>
+    requires(sizeof...(F) > 0)
+  ClassBuilder& constructors(F... factories) {
+    (AddFactory(factories), ...);
+    return *this;
+  }
+  ClassBuilder& not_instantiable() {
+    SetConstructorFailure(" cannot be instantiated.");
+    return *this;
+  }
+  ClassBuilder& no_constructor() {
+    SetConstructorFailure(" no constructor available.");
+    return *this;
+  }
+
+  // ---- Static members.
+
+  template <class G>
+  ClassBuilder& static_property(std::string_view name, G getter) {
+    using namespace BindingKit;
+    if constexpr (IsReadOnly<G>::value) {
+      static_assert(IsVariablePointer<decltype(getter.member)>, "readonly() of a static property takes a variable");
+      AddVariable(name, getter.member, false);
+    } else if constexpr (IsVariablePointer<G>) {
+      AddVariable(name, getter, !std::is_const_v<std::remove_pointer_t<G>>);
+    } else {
+      static_assert(Callable<G>::Params::size == 0, "a static getter takes no parameters");
+      AddStaticAccessor<G, void>(name, getter, nullptr);
+    }
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& static_property(std::string_view name, G getter, S setter) {
+    static_assert(BindingKit::Callable<G>::Params::size == 0, "a static getter takes no parameters");
+    static_assert(BindingKit::Callable<S>::Params::size == 1, "a static setter takes the value");
+    AddStaticAccessor<G, S>(name, getter, &setter);
+    return *this;
+  }
+  // A constant: its getter returns the value itself, without touching any host object.
+  template <class V>
+  ClassBuilder& constant(std::string_view name, V value) {
+    using namespace BindingKit;
+    auto record = std::make_unique<AccessorRecord>();
+    record->get = &ConstantGet<V>;
+    record->getter.Store(value);
+    AddAccessor(Group::StaticProperty, name, std::move(record));
+    AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
+                       [value](const System::Any&) { return ToAnyValue(value); }, nullptr);
+    return *this;
+  }
+  template <class... F>
+  ClassBuilder& static_method(std::string_view name, F... overloads) {
+    static_assert(sizeof...(F) > 0, "a method needs at least one overload");
+    BindingKit::MethodRecord& record = MethodFor(BindingKit::Group::StaticMethod, name);
+    (AddStaticOverload(record, name, overloads), ...);
+    return *this;
+  }
+
+  // ---- Instance members.
+
+  template <class G>
+  ClassBuilder& property(std::string_view name, G getter) {
+    using namespace BindingKit;
+    if constexpr (IsReadOnly<G>::value) {
+      static_assert(FieldShape<decltype(getter.member)>::value, "readonly() of a property takes a data member");
+      AddField(name, getter.member, false);
+    } else if constexpr (FieldShape<G>::value) {
+      AddField(name, getter, !std::is_const_v<typename FieldShape<G>::Value>);
+    } else {
+      AddInstanceAccessor<G, void>(name, getter, nullptr);
+    }
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& property(std::string_view name, G getter, S setter) {
+    AddInstanceAccessor<G, S>(name, getter, &setter);
+    return *this;
+  }
+  template <class... F>
+  ClassBuilder& method(std::string_view name, F... overloads) {
+    static_assert(sizeof...(F) > 0, "a method needs at least one overload");
+    BindingKit::MethodRecord& record = MethodFor(BindingKit::Group::Method, name);
+    (AddInstanceOverload(record, name, overloads), ...);
+    return *this;
+  }
+
+private:
+  template <class X>
+  struct IsReadOnly : std::false_type {};
+  template <class M>
+  struct IsReadOnly<ReadOnly<M>> : std::true_type {};
+
+  template <class C>
+  void AddConstructor() {
+    using namespace BindingKit;
+    AddOverload<typename C::Params>(Constructors(), &InvokeCtor<T, C>, nullptr);
+    System::MemberEntry entry;
+    entry.name = ".ctor";
+    entry.kind = System::MemberKind::Constructor;
+    entry.parameterTypes = ReflectedTypes(typename C::Params{});
+    entry.resultType = System::TypeOf<void>();
+    entry.invoke = CtorInvoker<T, C>();
+    AddReflection(std::move(entry));
+  }
+
+  template <class F>
+  void AddFactory(F f) {
+    using namespace BindingKit;
+    AddOverload<typename Callable<F>::Params>(Constructors(), &InvokeFactory<F>, f);
+    System::MemberEntry entry;
+    entry.name = ".ctor";
+    entry.kind = System::MemberKind::Constructor;
+    entry.parameterTypes = ReflectedTypes(typename Callable<F>::Params{});
+    entry.resultType = System::TypeOf<void>();
+    entry.invoke = StaticInvoker(f);
+    AddReflection(std::move(entry));
+  }
+
+  template <class F>
+  void AddStaticOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
+    using namespace BindingKit;
+    AddOverload<typename Callable<F>::Params>(record, &InvokeStatic<F>, f);
+    AddMethodReflection(name, true, ReflectedTypes(typename Callable<F>::Params{}),
+                        ReflectedTypeOf<typename Callable<F>::Result>(), StaticInvoker(f));
+  }
+
+  template <class F>
+  void AddInstanceOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
+    using namespace BindingKit;
+    CheckReceiver<T, F>();
+    AddOverload<MethodParams<F>>(record, &InvokeInstance<T, F>, f);
+    AddMethodReflection(name, false, ReflectedTypes(MethodParams<F>{}),
+                        ReflectedTypeOf<typename Callable<F>::Result>(), InstanceInvoker<T, F>(f));
+  }
+
+  void AddMethodReflection(std::string_view name, bool isStatic, std::vector<const System::Type*> params,
+                           const System::Type* result, BindingKit::Invoker invoke) {
+    System::MemberEntry entry;
+    entry.name = std::string(name);
+    entry.kind = System::MemberKind::Method;
+    entry.isStatic = isStatic;
+    entry.parameterTypes = std::move(params);
+    entry.resultType = result;
+    entry.invoke = std::move(invoke);
+    AddReflection(std::move(entry));
+  }
+
+  void AddValueReflection(std::string_view name, System::MemberKind kind, bool isStatic, const System::Type* type,
+                          BindingKit::Getter get, BindingKit::Setter set) {
+    System::MemberEntry entry;
+    entry.name = std::string(name);
+    entry.kind = kind;
+    entry.isStatic = isStatic;
+    entry.resultType = type;
+    entry.get = std::move(get);
+    entry.set = std::move(set);
+    AddReflection(std::move(entry));
+  }
+
+  template <class P>
+  void AddVariable(std::string_view name, P variable, bool writable) {
+    using namespace BindingKit;
+    using V = std::remove_cv_t<std::remove_pointer_t<P>>;
+    auto record = std::make_unique<AccessorRecord>();
+    record->get = &VariableGet<P>;
+    record->getter.Store(variable);
+    Setter set;
+    if constexpr (!std::is_const_v<std::remove_pointer_t<P>>) {
+      if (writable) {
+        record->set = &VariableSet<P>;
+        set = [variable](const System::Any&, const System::Any& value) {
+          *variable = AnyCast<V>::Get(value);
+        };
+      }
+    }
+    AddAccessor(Group::StaticProperty, name, std::move(record));
+    AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
+                       [variable](const System::Any&) { return ToAnyValue(*variable); }, std::move(set));
+  }
+
+  template <class G, class S>
+  void AddStaticAccessor(std::string_view name, G getter, const S* setter) {
+    using namespace BindingKit;
+    auto record = std::make_unique<AccessorRecord>();
+    record->get = &StaticGet<G>;
+    record->getter.Store(getter);
+    Setter set;
+    if constexpr (!std::is_void_v<S>) {
+      record->set = &StaticSet<S>;
+      record->setter.Store(*setter);
+      S s = *setter;
+      set = [s](const System::Any&, const System::Any& value) {
+        using V = typename Head<typename Callable<S>::Params>::type;
+        AnyArguments<TypeList<V>> a(std::span<const System::Any>(&value, 1));
+        a.Apply(s);
+      };
+    } else {
+      (void)setter;
+    }
+    AddAccessor(Group::StaticProperty, name, std::move(record));
+    AddValueReflection(name, System::MemberKind::Property, true, ReflectedTypeOf<typename Callable<G>::Result>(),
+                       [getter](const System::Any&) {
+                         return CallToAny<typename Callable<G>::Result>([&]() -> decltype(auto) { return getter(); });
+                       },
+                       std::move(set));
+  }
+
+  template <class M>
+  void AddField(std::string_view name, M member, bool writable) {
+    using namespace BindingKit;
+    using V = typename FieldShape<M>::Value;
+    static_assert(std::is_base_of_v<typename FieldShape<M>::Class, T>, "the field is not a member of T or of a base of T");
+    auto record = std::make_unique<AccessorRecord>();
+    record->get = &FieldGet<T, M>;
+    record->getter.Store(member);
+    Setter set;
+    if constexpr (!std::is_const_v<V>) {
+      if (writable) {
+        record->set = &FieldSet<T, M>;
+        set = [member](const System::Any& selfAny, const System::Any& value) {
+          auto converted = AnyCast<V>::Get(value);
+          auto held = AnyReceiver<T>::Get(selfAny);
+          AnyReceiver<T>::Deref(held).*member = std::move(converted);
+        };
+      }
+    }
+    AddAccessor(Group::Property, name, std::move(record));
+    AddValueReflection(name, System::MemberKind::Field, false, ReflectedTypeOf<V>(),
+                       [member](const System::Any& selfAny) {
+                         auto held = AnyReceiver<T>::Get(selfAny);
+                         return ToAnyValue(AnyReceiver<T>::Deref(held).*member);
+                       },
+                       std::move(set));
+  }
+
+  template <class G, class S>
+  void AddInstanceAccessor(std::string_view name, G getter, const S* setter) {
+    using namespace BindingKit;
+    CheckReceiver<T, G>();
+    static_assert(MethodParams<G>::size == 0, "a getter takes nothing but the receiver");
+    auto record = std::make_unique<AccessorRecord>();
+    record->get = &PropertyGet<T, G>;
+    record->getter.Store(getter);
+    Setter set;
+    if constexpr (!std::is_void_v<S>) {
+      CheckReceiver<T, S>();
+      static_assert(MethodParams<S>::size == 1, "a setter takes the receiver and the value");
+      record->set = &PropertySet<T, S>;
+      record->setter.Store(*setter);
+      S s = *setter;
+      set = [s](const System::Any& selfAny, const System::Any& value) {
+        AnyArguments<MethodParams<S>> a(std::span<const System::Any>(&value, 1));
+        auto held = AnyReceiver<T>::Get(selfAny);
+        auto& self = AnyReceiver<T>::Deref(held);
+        a.Apply([&](auto&&... x) { CallOn(s, self, std::forward<decltype(x)>(x)...); });
+      };
+    } else {
+      (void)setter;
+    }
+    AddAccessor(Group::Property, name, std::move(record));
+    AddValueReflection(name, System::MemberKind::Property, false, ReflectedTypeOf<typename Callable<G>::Result>(),
+                       [getter](const System::Any& selfAny) {
+                         auto held = AnyReceiver<T>::Get(selfAny);
+                         auto& self = AnyReceiver<T>::Deref(held);
+                         return CallToAny<typename Callable<G>::Result>(
+                             [&]() -> decltype(auto) { return CallOn(getter, self); });
+                       },
+                       std::move(set));
+  }
+};
+
+}  // namespace Quick

@@ -1,0 +1,15 @@
+// The sample classes' behaviour: debug lines.
+#include "binding/samples/Animal.h"
+
+#include "binding/samples/Person.h"
+#include "host/Log.h"
+
+namespace Quick {
+
+void Animal::Run() { Log::Debug("Animal-Run"); }
+void Animal::Eat() { Log::Debug("Animal-Eat"); }
+System::Ref<Animal> Animal::GetThis() { return System::MakeRef<Cat>(); }
+void Cat::Eat() { Log::Debug("Cat-Eat-Fish"); }
+Person::~Person() { Log::Debug("~Person"); }
+
+}  // namespace Quick

@@ -1,0 +1,92 @@
+// The sample test entries, each on a freshly initialised default runtime.
+#include "binding/samples/SampleEntries.h"
+
+#include "binding/samples/SampleJsBindings.h"
+#include "host/JsEngine.h"
+#include "host/JsFunction.h"
+#include "host/Marshal.h"
+#include "host/QuickJs.h"
+#include "marshal/ObjectCache.h"
+
+namespace Quick {
+
+namespace {
+
+void Initialize() { JsEngine::Initialize(nullptr, nullptr); }
+
+JSValue MyAdd(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
+  try {
+    // Declared with length 2, so the engine pads the arguments to two.
+    return QuickJs::quick_call_constructor(ctx, argv[0], {});
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+JSValue MyFunc(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
+  try {
+    System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
+    int32_t n = QuickJs::quick_to_int32_from_args(ctx, argv, 0);
+    // Declared with length 1: the second argument is there only when the script passed it.
+    System::Ref<JsFunction> callback = rt->GetValue<System::Ref<JsFunction>>(argc > 1 ? argv[1] : JSValue::Undefined);
+    if (callback) callback->Call(n + 1);
+    return JSValue::Undefined;
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+}  // namespace
+
+void HelloWorld::Test() {
+  Initialize();
+  JsEngine::defaultRuntime()->EvalStringNoResult(
+      "var bytes = CS.File.readAllBytes('/Users/dev/Desktop/hello.txt');\n"
+      "console.log(bytes.length);\n"
+      "CS.File.writeAllBytes('/Users/dev/Desktop/hello_copy.txt', bytes);\n");
+  JsEngine::Destroy();
+}
+
+void CClassTest::Test() {
+  Initialize();
+  System::Ref<ScriptRuntime> rt = JsEngine::defaultRuntime();
+  JSContext* ctx = JsEngine::defaultNativeContext();
+  QuickJsBinding::Create<AnimalJsBinding>(ctx).Export();
+  QuickJsBinding::Create<CatJsBinding>(ctx).Export();
+  QuickJsBinding::Create<PersonJsBinding>(ctx).Export();
+  rt->EvalStringNoResult(
+      "var p = new Quick.Person('P1', 20);\n"
+      "p.name = 'P2';\n"
+      "p.age = 21;\n"
+      "var hi = p.SayHi('1901');\n"
+      "console.log('SayHi', hi);\n"
+      "console.log('p.SayHi', p.SayHi('1901'));\n"
+      "console.log(p.name, Quick.Person.StaticFunc());\n"
+      "p = null;\n");
+  rt->GetCache().Dump();
+}
+
+void CFunctionTest::Test() {
+  Initialize();
+  JSContext* ctx = JsEngine::defaultNativeContext();
+  QuickJs::quick_set_global_prop_str(ctx, "myadd", QuickJs::quick_new_cfunction(ctx, &MyAdd, "myadd", 2));
+  JsEngine::defaultRuntime()->EvalStringNoResult(
+      "function Animal() {}\n"
+      "Animal.prototype.run = function () { console.log('Hello.'); };\n"
+      "Animal.prototype.eat = function () { console.log('zzz'); };\n"
+      "console.log('A');\n"
+      "var a = myadd(Animal);\n"
+      "console.log('B');\n"
+      "console.log(a.eat());\n");
+  JsEngine::Destroy();
+}
+
+void CallbackTest::Test() {
+  Initialize();
+  JSContext* ctx = JsEngine::defaultNativeContext();
+  QuickJs::quick_set_global_prop_str(ctx, "myfunc", QuickJs::quick_new_cfunction(ctx, &MyFunc, "myfunc", 1));
+  JsEngine::defaultRuntime()->EvalStringNoResult("myfunc(1901, function (v) { console.log(v); });\n");
+  JsEngine::Destroy();
+}
+
+}  // namespace Quick

@@ -1,0 +1,183 @@
+// The generated pattern through scripts: overload choice, errors, lengths, receivers and struct values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/binding/BindingFixture.h"
+
+namespace KitTest {
+namespace {
+
+using DispatchTest = BindingFixture;
+
+struct Case {
+  const char* expression;
+  const char* expected;
+};
+
+// Exact argument count first, then the first overload in declaration order whose every argument passes the test.
+TEST_F(DispatchTest, OverloadsByCountThenDeclarationOrder) {
+  Run("var n = new KitTest.Node('a', 2);");
+  const Case cases[] = {
+      {"n.Take(1)", "int"},
+      {"n.Take(1.5)", "int"},
+      {"n.Take(true)", "bool"},
+      {"n.Take(null)", "bool"},
+      {"n.Take(undefined)", "bool"},
+      {"n.Take('s')", "string"},
+      {"n.Take(new KitTest.Leaf())", "node"},
+      {"n.Take(new KitTest.Point(1, 2))", "point"},
+      {"n.Take(1, 2)", "two"},
+      {"n.Take()", "error: arguments not match."},
+      {"n.Take(1, 2, 3)", "error: arguments not match."},
+      {"n.Take(1, undefined)", "error: arguments not match."},
+      {"n.Take('1', 2)", "error: arguments not match."},
+      {"n.Pair(1, 'b')", "1b"},
+      {"n.Pair('a', 2)", "a2"},
+      {"n.Pair(1, 2)", "error: arguments not match."},
+      {"n.Twice(3)", "6"},
+      {"KitTest.Node.Twice(3)", "6"},
+      {"KitTest.Node.Hello()", "hello"},
+      {"KitTest.Node.Hello(1)", "error: arguments not match."},
+      {"new KitTest.Leaf().Kind()", "leaf"},
+      {"KitTest.Node.prototype.Kind.call(new KitTest.Leaf())", "leaf"},
+      {"new KitTest.Leaf().Label()", "<leaf>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+}
+
+// A plain object passes a class or struct parameter's test and then fails its conversion; an object of an
+// unrelated class passes a struct parameter's test and is never read as that struct.
+TEST_F(DispatchTest, ConversionsAfterTheTestRaiseHostErrors) {
+  Run("var n = new KitTest.Node('a', 2);");
+  EXPECT_EQ(Value("n.Take({})").rfind("error: Exception: [quick_class] Zero pointer exception. (classId: 0)", 0), 0u)
+      << Value("n.Take({})");
+  // A script that writes the hidden class-id property gets an error, never a host object read from its bits.
+  std::string forged = Value("n.Take({'\\u00ffclassId': " + std::to_string(QuickJsBinding::GetClassId<Node>()) + "})");
+  EXPECT_EQ(forged.rfind("error: Exception: [quick_class] Zero pointer exception.", 0), 0u) << forged;
+  std::string other = Value("n.Take(new KitTest.Other())");
+  EXPECT_EQ(other.rfind("error: InvalidCastException: ", 0), 0u) << other;
+}
+
+TEST_F(DispatchTest, ErrorTexts) {
+  const Case cases[] = {
+      {"new KitTest.Shape()", "error: Shape cannot be instantiated."},
+      {"new KitTest.Shape(1, 2)", "error: Shape cannot be instantiated."},
+      {"new KitTest.Sealed()", "error: Sealed no constructor available."},
+      {"new KitTest.Sealed(1)", "error: Sealed no constructor available."},
+      {"new KitTest.Node(1)", "error: arguments not match."},
+      {"new KitTest.Point()", "error: arguments not match."},
+      {"KitTest.Node()", "error: must be called with new"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+}
+
+// A host exception anywhere in a wrapper, getters and setters included, becomes the script error
+// "<type>: <message>\n<stack>" and the system goes on.
+TEST_F(DispatchTest, HostExceptionsBecomeScriptErrors) {
+  Run("var n = new KitTest.Node('a', 2);");
+  const Case cases[] = {
+      {"n.Fail()", "error: ArgumentException: bad node\n"},
+      {"n.boom", "error: InvalidOperationException: no boom\n"},
+      {"KitTest.Node.prototype.Label.call(new KitTest.Other())", "error: NullReferenceException: "},
+      {"KitTest.Node.prototype.Label.call({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"KitTest.Node.prototype.name", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"(function () { KitTest.Node.prototype.count = 5; })()", "error: Exception: [quick_class] Zero pointer"},
+      {"(function () { n.count = {}; })()", "error: Exception: [quick_class] Zero pointer"},
+      {"KitTest.Point.prototype.Sum", "undefined"},
+      {"KitTest.Point.prototype.sum", "error: Exception: [quick_struct] Zero pointer exception. (Type: KitTest.Point)"},
+  };
+  for (const Case& c : cases) {
+    std::string v = Value(c.expression);
+    EXPECT_EQ(v.rfind(c.expected, 0), 0u) << c.expression << " gave " << v;
+  }
+  EXPECT_EQ(Value("n.Label()"), "<a>");
+}
+
+TEST_F(DispatchTest, Lengths) {
+  const Case cases[] = {
+      {"KitTest.Node.length", "0"},
+      {"KitTest.Node.TypeOf.length", "0"},
+      {"KitTest.Node.Twice.length", "1"},
+      {"KitTest.Node.prototype.Take.length", "0"},
+      {"KitTest.Node.prototype.Pair.length", "2"},
+      {"KitTest.Node.prototype.Label.length", "0"},
+      {"KitTest.Node.prototype.Twice.length", "1"},
+      {"KitTest.Point.prototype.Equals.length", "1"},
+      {"Lumerel.Panel.prototype.setXY.length", "2"},
+      {"KitTest.Node.name", "Node"},
+      {"KitTest.Node.prototype.Take.name", "Take"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(DispatchTest, PropertiesFieldsAndConstants) {
+  Run("var n = new KitTest.Node('a', 2);");
+  const Case cases[] = {
+      {"n.name", "a"},
+      {"(n.name = 'b', n.name)", "b"},
+      {"(n.count = '7', n.count)", "7"},
+      {"(n.fixed = 9, n.fixed)", "7"},
+      {"(n.label = 'c', n.name)", "c!"},
+      {"n.label", "<c!>"},
+      {"(KitTest.Node.counter = 4, KitTest.Node.counter)", "4"},
+      {"KitTest.Node.Limit", "0.000009999999747378752"},
+      {"(KitTest.Node.Limit = 3, KitTest.Node.Limit)", "0.000009999999747378752"},
+      {"Object.keys(n).length", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  EXPECT_EQ(Node::counter, 4);
+  Node::counter = 0;
+}
+
+// Struct receivers are copies: setters and mutating methods change only the copy.
+TEST_F(DispatchTest, StructValuesNeverChange) {
+  Run("var p = new KitTest.Point(1, 2);");
+  const Case cases[] = {
+      {"(p.x = 5, p.x)", "1"},
+      {"(p.Scale(3), p.x)", "1"},
+      {"p.Scale(3)", "undefined"},
+      {"p.sum", "3"},
+      {"new KitTest.Point(4).y", "4"},
+      {"KitTest.Point.Add(p, p).sum", "6"},
+      {"KitTest.Point.zero === KitTest.Point.zero", "true"},
+      {"new KitTest.Point(1, 2) === p", "true"},
+      {"p.Equals(p)", "false"},
+      {"p instanceof KitTest.Point", "true"},
+      {"p.ToString()", "KitTest.Point"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(DispatchTest, ToolkitMethodsBeginLowerCase) {
+  Run("var panel = new Lumerel.Panel();");
+  const Case cases[] = {
+      {"typeof panel.SetXY", "undefined"},
+      {"(panel.setXY(1, 2), panel.px)", "3"},
+      {"Lumerel.Panel.getCount()", "3"},
+      {"typeof Lumerel.Panel.TypeOf", "function"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(DispatchTest, TypeOfGivesOneObjectPerType) {
+  const Case cases[] = {
+      {"KitTest.Node.TypeOf() === KitTest.Node.TypeOf(1, 2)", "true"},
+      {"KitTest.Node.TypeOf() === KitTest.Leaf.TypeOf()", "false"},
+      {"KitTest.Node.TypeOf().ToString()", "KitTest.Node"},
+      {"KitTest.Node.TypeOf() instanceof System.Object", "true"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+}
+
+// One host object has one script object while it lives; a script subclass still gets the bound class's objects.
+TEST_F(DispatchTest, IdentityAndNewTarget) {
+  Run("var n = new KitTest.Node('a', 2);");
+  Run("class Sub extends KitTest.Node {}");
+  EXPECT_EQ(Value("Object.getPrototypeOf(new Sub()) === KitTest.Node.prototype"), "true");
+  EXPECT_EQ(Value("n.Take(n)"), "node");
+}
+
+}  // namespace
+}  // namespace KitTest
