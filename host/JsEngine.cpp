@@ -5,6 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "host/FileResolver.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {
@@ -80,7 +81,7 @@ System::Ref<ScriptRuntime> JsEngine::CreateRuntime(int32_t id, System::Ref<IFile
       ~Building() { t_buildingRuntime = false; }
     } building;
     runtime = System::MakeRef<ScriptRuntime>(id);
-    // The modules' FileResolver without search paths stands in for a missing resolver once it exists.
+    if (!fileResolver) fileResolver = System::MakeRef<FileResolver>();
     runtime->Initialize(std::move(fileSystem), std::move(fileResolver));
     JSContext* key = runtime->nativeContext();
     for (const RuntimeRef& entry : r.runtimes) duplicate = duplicate || entry.runtime()->nativeContext() == key;

@@ -1,19 +1,20 @@
 // The context set-up sequence.
 #include "host/QuickJsExtenstion.h"
 
+#include "host/QuickJsFile.h"
 #include "host/QuickJsPrint.h"
+#include "host/QuickJsRequire.h"
 
 namespace Quick {
 
 void QuickJsExtenstion::Init(JSContext* ctx) {
   QuickJsPrint::Init(ctx);
-  // Next in this order: the CS file API (QuickJsFile::Init) and CommonJS require (QuickJsRequire::Init), both
-  // with the same context, once the modules subsystem provides them.
+  QuickJsFile::Init(ctx);
+  QuickJsRequire::Init(ctx);
 }
 
 void QuickJsExtenstion::Dispose(JSContext* ctx) {
-  // QuickJsRequire::Dispose(ctx) goes here: it releases the module cache and the require function it keeps.
-  (void)ctx;
+  QuickJsRequire::Dispose(ctx);
 }
 
 }  // namespace Quick
