@@ -187,7 +187,16 @@ JSValue InvokeStatic(const Overload& o, ScriptRuntime& rt, JSContext*, JSValue, 
 template <class F, class Self, class... A>
 decltype(auto) CallOn(const F& f, Self& self, A&&... a) {
   if constexpr (Callable<F>::member) {
+    // gcc 12 analyses the virtual-member branch of a member-pointer call on small structs and reports a vtable
+    // read outside the object; that branch never runs for these non-virtual members.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
     return (self.*f)(std::forward<A>(a)...);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   } else {
     using P0 = typename Head<typename Callable<F>::Params>::type;
     return f(ReceiverAs<P0>(self), std::forward<A>(a)...);

@@ -1,57 +1,98 @@
 // The registration table: every generated binding class at its start-up position, then the hand-written exporters.
-// A binding class, when it exists, takes its entry's null: {"HalvaneEngine", "Vector3", nullptr}, with its
+// A binding class, when it exists, takes its entry's null: {"HalvaneEngine", "Vector3", &MakeBinding<X>}, with its
 // header included below. Each class stands after its nearest bound base (the exporter also makes sure of it).
 #include "bindings/JsBindingTable.h"
 
 #include "binding/QuickJsBinding.h"
+#include "bindings/baselib/System_DelegateJsBinding.h"
+#include "bindings/baselib/System_ObjectJsBinding.h"
+#include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
+#include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_BehaviourJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_ComponentJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_CoroutineJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_FrameBehaviourJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_InputJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_JniClassJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_JniObjectJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_PreferenceStoreJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_RectTransformJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_SceneObjectJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_ScreenJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_SystemInfoJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_TimeJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_TransformJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_QuaternionJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_RectJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_RectOffsetJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/manual/JsBindingManualAndroid.h"
+#include "bindings/manual/JsBindingManualCrelwinUtils.h"
+#include "bindings/manual/JsBindingManualFixAuto.h"
+#include "bindings/manual/JsBindingManualFixSceneObject.h"
+#include "bindings/manual/JsBindingManualHttpManager.h"
+#include "bindings/manual/JsBindingManualScriptRuntime.h"
+#include "bindings/manual/JsBindingManualStoreHelper.h"
+#include "bindings/manual/JsBindingManualUtils.h"
+#include "bindings/own/Quick_GameJsBinding.h"
+#include "bindings/own/Quick_ResponseResultJsBinding.h"
 
 namespace Quick {
 
 namespace {
 
 const JsBindingEntry generated[] = {
-    /*   1 */ {"System", "Object", nullptr},
-    /*   2 */ {"System", "Delegate", nullptr},
+    /*   1 */ {"System", "Object", &MakeBinding<System_ObjectJsBinding>},
+    /*   2 */ {"System", "Delegate", &MakeBinding<System_DelegateJsBinding>},
     /*   3 */ {"System", "TimeSpan", nullptr},
     /*   4 */ {"System", "Uri", nullptr},
-    /*   5 */ {"System.Reflection", "MemberInfo", nullptr},
-    /*   6 */ {"System", "Type", nullptr},
-    /*   7 */ {"HalvaneEngine", "SystemInfo", nullptr},
-    /*   8 */ {"HalvaneEngine", "JniObject", nullptr},
-    /*   9 */ {"HalvaneEngine", "JniClass", nullptr},
+    /*   5 */ {"System.Reflection", "MemberInfo", &MakeBinding<System_Reflection_MemberInfoJsBinding>},
+    /*   6 */ {"System", "Type", &MakeBinding<System_TypeJsBinding>},
+    /*   7 */ {"HalvaneEngine", "SystemInfo", &MakeBinding<HalvaneEngine_SystemInfoJsBinding>},
+    /*   8 */ {"HalvaneEngine", "JniObject", &MakeBinding<HalvaneEngine_JniObjectJsBinding>},
+    /*   9 */ {"HalvaneEngine", "JniClass", &MakeBinding<HalvaneEngine_JniClassJsBinding>},
     /*  10 */ {"HalvaneEngine", "Shader", nullptr},
     /*  11 */ {"HalvaneEngine", "Material", nullptr},
-    /*  12 */ {"HalvaneEngine", "Time", nullptr},
-    /*  13 */ {"HalvaneEngine", "AsyncOperation", nullptr},
-    /*  14 */ {"HalvaneEngine", "Application", nullptr},
+    /*  12 */ {"HalvaneEngine", "Time", &MakeBinding<HalvaneEngine_TimeJsBinding>},
+    /*  13 */ {"HalvaneEngine", "AsyncOperation", &MakeBinding<HalvaneEngine_AsyncOperationJsBinding>},
+    /*  14 */ {"HalvaneEngine", "Application", &MakeBinding<HalvaneEngine_ApplicationJsBinding>},
     /*  15 */ {"Quick", "HalvaneWebView", nullptr},
-    /*  16 */ {"HalvaneEngine", "AssetPack", nullptr},
+    /*  16 */ {"HalvaneEngine", "AssetPack", &MakeBinding<HalvaneEngine_AssetPackJsBinding>},
     /*  17 */ {"HalvaneEngine", "Font", nullptr},
-    /*  18 */ {"HalvaneEngine", "Screen", nullptr},
-    /*  19 */ {"HalvaneEngine", "Input", nullptr},
-    /*  20 */ {"HalvaneEngine", "Coroutine", nullptr},
-    /*  21 */ {"HalvaneEngine", "TextAsset", nullptr},
-    /*  22 */ {"HalvaneEngine", "Component", nullptr},
-    /*  23 */ {"HalvaneEngine", "Behaviour", nullptr},
+    /*  18 */ {"HalvaneEngine", "Screen", &MakeBinding<HalvaneEngine_ScreenJsBinding>},
+    /*  19 */ {"HalvaneEngine", "Input", &MakeBinding<HalvaneEngine_InputJsBinding>},
+    /*  20 */ {"HalvaneEngine", "Coroutine", &MakeBinding<HalvaneEngine_CoroutineJsBinding>},
+    /*  21 */ {"HalvaneEngine", "TextAsset", &MakeBinding<HalvaneEngine_TextAssetJsBinding>},
+    /*  22 */ {"HalvaneEngine", "Component", &MakeBinding<HalvaneEngine_ComponentJsBinding>},
+    /*  23 */ {"HalvaneEngine", "Behaviour", &MakeBinding<HalvaneEngine_BehaviourJsBinding>},
     /*  24 */ {"HalvaneEngine", "Camera", nullptr},
     /*  25 */ {"HalvaneEngine", "Canvas", nullptr},
-    /*  26 */ {"HalvaneEngine", "SceneObject", nullptr},
-    /*  27 */ {"HalvaneEngine", "Transform", nullptr},
-    /*  28 */ {"HalvaneEngine", "RectTransform", nullptr},
-    /*  29 */ {"HalvaneEngine", "FrameBehaviour", nullptr},
+    /*  26 */ {"HalvaneEngine", "SceneObject", &MakeBinding<HalvaneEngine_SceneObjectJsBinding>},
+    /*  27 */ {"HalvaneEngine", "Transform", &MakeBinding<HalvaneEngine_TransformJsBinding>},
+    /*  28 */ {"HalvaneEngine", "RectTransform", &MakeBinding<HalvaneEngine_RectTransformJsBinding>},
+    /*  29 */ {"HalvaneEngine", "FrameBehaviour", &MakeBinding<HalvaneEngine_FrameBehaviourJsBinding>},
     /*  30 */ {"HalvaneEngine.EventSystems", "UIBehaviour", nullptr},
     /*  31 */ {"HalvaneEngine.UI", "Selectable", nullptr},
     /*  32 */ {"HalvaneEngine.EventSystems", "PointerEventData", nullptr},
-    /*  33 */ {"HalvaneEngine", "PreferenceStore", nullptr},
-    /*  34 */ {"HalvaneEngine", "LayerMask", nullptr},
-    /*  35 */ {"HalvaneEngine", "Color", nullptr},
-    /*  36 */ {"HalvaneEngine", "Color32", nullptr},
-    /*  37 */ {"HalvaneEngine", "Vector2", nullptr},
-    /*  38 */ {"HalvaneEngine", "Vector3", nullptr},
-    /*  39 */ {"HalvaneEngine", "Vector4", nullptr},
-    /*  40 */ {"HalvaneEngine", "Quaternion", nullptr},
-    /*  41 */ {"HalvaneEngine", "Rect", nullptr},
-    /*  42 */ {"HalvaneEngine", "RectOffset", nullptr},
+    /*  33 */ {"HalvaneEngine", "PreferenceStore", &MakeBinding<HalvaneEngine_PreferenceStoreJsBinding>},
+    /*  34 */ {"HalvaneEngine", "LayerMask", &MakeBinding<HalvaneEngine_LayerMaskJsBinding>},
+    /*  35 */ {"HalvaneEngine", "Color", &MakeBinding<HalvaneEngine_ColorJsBinding>},
+    /*  36 */ {"HalvaneEngine", "Color32", &MakeBinding<HalvaneEngine_Color32JsBinding>},
+    /*  37 */ {"HalvaneEngine", "Vector2", &MakeBinding<HalvaneEngine_Vector2JsBinding>},
+    /*  38 */ {"HalvaneEngine", "Vector3", &MakeBinding<HalvaneEngine_Vector3JsBinding>},
+    /*  39 */ {"HalvaneEngine", "Vector4", &MakeBinding<HalvaneEngine_Vector4JsBinding>},
+    /*  40 */ {"HalvaneEngine", "Quaternion", &MakeBinding<HalvaneEngine_QuaternionJsBinding>},
+    /*  41 */ {"HalvaneEngine", "Rect", &MakeBinding<HalvaneEngine_RectJsBinding>},
+    /*  42 */ {"HalvaneEngine", "RectOffset", &MakeBinding<HalvaneEngine_RectOffsetJsBinding>},
     /*  43 */ {"HalvaneEngine", "Animator", nullptr},
     /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", nullptr},
     /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", nullptr},
@@ -86,7 +127,7 @@ const JsBindingEntry generated[] = {
     /*  74 */ {"Quick", "Container", nullptr},
     /*  75 */ {"Quick", "Fps", nullptr},
     /*  76 */ {"Quick", "JsBehaviour", nullptr},
-    /*  77 */ {"Quick", "ResponseResult", nullptr},
+    /*  77 */ {"Quick", "ResponseResult", &MakeBinding<Quick_ResponseResultJsBinding>},
     /*  78 */ {"Ledgrin", "ResultSet", nullptr},
     /*  79 */ {"Ledgrin", "ResultSetIterator", nullptr},
     /*  80 */ {"Ledgrin", "DataService", nullptr},
@@ -108,7 +149,7 @@ const JsBindingEntry generated[] = {
     /*  96 */ {"Tavork.Tweening", "Tween", nullptr},
     /*  97 */ {"Tavork.Tweening", "Sequence", nullptr},
     /*  98 */ {"Tavork.Tweening", "Tweener", nullptr},
-    /*  99 */ {"Quick", "Game", nullptr},
+    /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
     /* 100 */ {"Quick", "GameResource", nullptr},
     /* 101 */ {"Quick", "SoundBinder", nullptr},
     /* 102 */ {"Quick", "SoundManager", nullptr},
@@ -192,22 +233,22 @@ const JsBindingEntry generated[] = {
 };
 
 const JsBindingManualEntry manual[] = {
-    /*  1 */ {"JsBindingManualFixAuto", nullptr},
-    /*  2 */ {"JsBindingManualAndroid", nullptr},
-    /*  3 */ {"JsBindingManualCrelwinUtils", nullptr},
+    /*  1 */ {"JsBindingManualFixAuto", &JsBindingManualFixAuto::Export},
+    /*  2 */ {"JsBindingManualAndroid", &JsBindingManualAndroid::Export},
+    /*  3 */ {"JsBindingManualCrelwinUtils", &JsBindingManualCrelwinUtils::Export},
     /*  4 */ {"JsBindingManualResources", nullptr},
-    /*  5 */ {"JsBindingManualFixSceneObject", nullptr},
+    /*  5 */ {"JsBindingManualFixSceneObject", &JsBindingManualFixSceneObject::Export},
     /*  6 */ {"JsBindingManualUIEventUtils", nullptr},
     /*  7 */ {"JsBindingManualFixTableView", nullptr},
-    /*  8 */ {"JsBindingManualHttpManager", nullptr},
-    /*  9 */ {"JsBindingManualUtils", nullptr},
+    /*  8 */ {"JsBindingManualHttpManager", &JsBindingManualHttpManager::Export},
+    /*  9 */ {"JsBindingManualUtils", &JsBindingManualUtils::Export},
     /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
     /* 11 */ {"JsBindingManualVexotanShortExtensions", nullptr},
     /* 12 */ {"JsBindingManualFixQuorvix", nullptr},
     /* 13 */ {"JsBindingManualFixOssivars", nullptr},
-    /* 14 */ {"JsBindingManualScriptRuntime", nullptr},
+    /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
     /* 15 */ {"JsBindingManualFixScrollView", nullptr},
-    /* 16 */ {"JsBindingManualStoreHelper", nullptr},
+    /* 16 */ {"JsBindingManualStoreHelper", &JsBindingManualStoreHelper::Export},
     /* 17 */ {"JsBindingManualLumerel", nullptr},
 };
 

@@ -1,11 +1,13 @@
 // Calls into script functions and the identity of function handles.
 #include "host/JsFunction.h"
 
+#include <string>
+
 namespace Quick {
 
-JSValue JsFunction::CallConverted(JSValue thisVal, std::span<const JSValue> args, const char* tag) {
+JSValue JsFunction::CallConverted(JSValue thisVal, std::span<const JSValue> args, std::string_view tag) {
   JSValue r = QuickJs::quick_call(ctx(), value(), thisVal, args);
-  if (r.IsException()) QuickJs::quick_dump_exception(ctx(), tag);
+  if (r.IsException()) QuickJs::quick_dump_exception(ctx(), std::string(tag));
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "host/JSValue.h"
@@ -50,8 +51,9 @@ struct OwnedValue {
 template <class A>
 using ArgType = std::conditional_t<std::is_array_v<A>, const std::remove_extent_t<A>*, A>;
 
-inline constexpr const char* CallTags[] = {"Call", "Call_T", "Call_T1_T2", "Call_T1_T2_T3"};
-inline constexpr const char* FuncTags[] = {"CallFunc", "CallFunc_T", "CallFunc_T1_T2", "CallFunc_T1_T2_T3"};
+// As string views, so a call that succeeds never measures its tag.
+inline constexpr std::string_view CallTags[] = {"Call", "Call_T", "Call_T1_T2", "Call_T1_T2_T3"};
+inline constexpr std::string_view FuncTags[] = {"CallFunc", "CallFunc_T", "CallFunc_T1_T2", "CallFunc_T1_T2_T3"};
 
 }  // namespace CallDetail
 
@@ -93,13 +95,13 @@ public:
 
 private:
   template <class... A>
-  void Invoke(JSValue thisVal, const char* tag, const A&... args);
+  void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
   // The call itself; a script error is logged under tag and the exception marker returned.
-  JSValue CallConverted(JSValue thisVal, std::span<const JSValue> args, const char* tag);
+  JSValue CallConverted(JSValue thisVal, std::span<const JSValue> args, std::string_view tag);
 };
 
 template <class... A>
-void JsFunction::Invoke(JSValue thisVal, const char* tag, const A&... args) {
+void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = LiveRuntime(tag);
   if (!rt) return;
@@ -111,7 +113,7 @@ void JsFunction::Invoke(JSValue thisVal, const char* tag, const A&... args) {
 template <class TResult, class... A>
 TResult JsFunction::CallFunc(const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
-  const char* tag = CallDetail::FuncTags[sizeof...(A)];
+  std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
   ScriptRuntime* rt = LiveRuntime(tag);
   if (!rt) return TResult{};
   CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());

@@ -67,6 +67,8 @@ namespace Quick {
   X(JS_Call, JSValue(JSContext*, JSValue, JSValue, int32_t, JSValue*))                                     \
   X(JS_WriteObject, uint8_t*(JSContext*, SizeT*, JSValue, int32_t))                                        \
   X(JS_ReadObject, JSValue(JSContext*, const uint8_t*, SizeT, int32_t))                                    \
+  X(JS_WriteObject2, uint8_t*(JSContext*, SizeT*, JSValue, int32_t, uint8_t***, SizeT*))                   \
+  X(JS_SetSharedArrayBufferFunctions, void(JSRuntime*, const void*))                                     \
   X(js_free, void(JSContext*, void*))                                                                      \
   XS(JS_FreeValueSlow, "__JS_FreeValue", void(JSContext*, JSValue))                                        \
   XS(JS_FreeValueRTSlow, "__JS_FreeValueRT", void(JSRuntime*, JSValue))                                    \

@@ -103,7 +103,9 @@ size_t ScriptRuntime::PendingReleaseCount() const {
 }
 
 void ScriptRuntime::OnUpdate() {
-  std::lock_guard<std::recursive_mutex> lock(_runtimeLock);
+  // The frame never waits for another thread's long run of this runtime's scripts: it updates again next frame.
+  std::unique_lock<std::recursive_mutex> lock(_runtimeLock, std::try_to_lock);
+  if (!lock.owns_lock()) return;
   if (!nativeContext()) return;
   EnterThread();
   bool pending;

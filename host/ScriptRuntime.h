@@ -75,7 +75,8 @@ public:
   // Releases each value at once, in order, on the calling thread (a thread that may use the context).
   void FreeValues(std::span<const JSValue> values);
 
-  // The per-frame update: deferred releases, then every pending job (promise reactions).
+  // The per-frame update: deferred releases, then every pending job (promise reactions). Skipped for the frame
+  // while another thread holds the runtime lock.
   void OnUpdate();
 
   // The runtime lock: held for the whole update, and by any other thread for the whole time it runs this

@@ -92,6 +92,14 @@ System::Any ObjectMarshal::GetObjectValue(ScriptRuntime& rt, const System::Type*
   if (type->IsArray()) {
     throw System::NotSupportedException("A script array becomes a typed host array only (" + type->FullName() + ").");
   }
+  // A value-backed object given for the root object type arrives as a boxed copy of its value.
+  if (type == System::TypeOf<System::Object>()) {
+    int32_t classId = 0;
+    HostData* record = HostObjects::ReadRecord(ctx, value, classId);
+    if (record != nullptr && record->IsStructCopy()) {
+      return System::Any::FromBox(record->type()->Value()->box(record->copy()));
+    }
+  }
   // Primitives and enums: the value boxed behind a handle; classes and interfaces: the host object.
   return System::Any(QuickJs::quick_class(ctx, value));
 }

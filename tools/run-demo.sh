@@ -5,4 +5,4 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target drune-player
-exec build/release/bin/drune-player --package examples/demo --data build/demo-data --seconds 3 "$@"
+exec build/release/bin/drune-player --package examples/demo --data build/demo-data "$@"

@@ -15,12 +15,20 @@
 namespace HalvaneEngine {
 namespace {
 
-// An operation that is done as soon as it is made.
+// An operation that is done as soon as it is made. Completed once a Ref holds it: completion takes a
+// reference of its own, which inside the constructor would be the only one and free the object on release.
 class CompletedOperation final : public AsyncOperation {
   DRUNE_CLASS("HalvaneEngine", CompletedOperation, AsyncOperation);
 
 public:
-  CompletedOperation() { Complete(); }
+  static System::Ref<AsyncOperation> Make() {
+    System::Ref<CompletedOperation> op(new CompletedOperation());
+    op->Complete();
+    return op;
+  }
+
+private:
+  CompletedOperation() = default;
 };
 
 // Everything Reset restores; kept apart from the lock and the events so that it can be reassigned whole.
@@ -190,7 +198,7 @@ System::Ref<AsyncOperation> Application::RequestUserAuthorization(UserAuthorizat
     std::lock_guard<std::mutex> lock(s.mutex);
     if (std::find(s.v.granted.begin(), s.v.granted.end(), mode) == s.v.granted.end()) s.v.granted.push_back(mode);
   }
-  return System::Ref<AsyncOperation>(new CompletedOperation());
+  return CompletedOperation::Make();
 }
 
 bool Application::HasUserAuthorization(UserAuthorization mode) {

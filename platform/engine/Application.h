@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 
@@ -61,7 +62,9 @@ DRUNE_ENUM("HalvaneEngine", UserAuthorization);
 
 // The folders are plain strings set by the player before anything else runs and read from any thread; the
 // rest is main-thread state. Identity strings have fixed defaults that the player (or a test) may change.
-class Application {
+class Application : public System::Object {
+  DRUNE_CLASS("HalvaneEngine", Application, System::Object);
+
 public:
   // The package folder.
   static std::string dataPath();

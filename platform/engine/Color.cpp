@@ -20,6 +20,12 @@ float LinearToGamma(float v) {
   return 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
 }
 
+uint8_t RoundToByte(float channel) {
+  float scaled = Mathf::Clamp01(channel) * 255.0f;
+  if (std::isnan(scaled)) return 0;
+  return static_cast<uint8_t>(std::nearbyint(scaled));
+}
+
 uint8_t WrapToByte(float v) {
   // A float to byte cast keeps the low eight bits of the truncated integer.
   if (!std::isfinite(v) || std::fabs(v) >= 9.0e18f) return 0;
@@ -100,17 +106,23 @@ std::string Color::ToString() const {
          FormatFixed(a, 3) + ")";
 }
 
-Color32::Color32(const Color& c)
-    : r(static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.0f))),
-      g(static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.0f))),
-      b(static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.0f))),
-      a(static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.0f))) {}
+Color32::Color32(const Color& c) : r(RoundToByte(c.r)), g(RoundToByte(c.g)), b(RoundToByte(c.b)), a(RoundToByte(c.a)) {}
 
 Color32 Color32::LerpUnclamped(const Color32& x, const Color32& y, float t) {
   auto mix = [t](uint8_t from, uint8_t to) {
     return WrapToByte(static_cast<float>(from) + static_cast<float>(to - from) * t);
   };
   return Color32(mix(x.r, y.r), mix(x.g, y.g), mix(x.b, y.b), mix(x.a, y.a));
+}
+
+std::string Color::ToString(const std::string& format) const {
+  return "RGBA(" + FormatSingle(r, format) + ", " + FormatSingle(g, format) + ", " + FormatSingle(b, format) + ", " +
+         FormatSingle(a, format) + ")";
+}
+
+std::string Color32::ToString(const std::string& format) const {
+  return "RGBA(" + FormatInteger(r, format, 8) + ", " + FormatInteger(g, format, 8) + ", " +
+         FormatInteger(b, format, 8) + ", " + FormatInteger(a, format, 8) + ")";
 }
 
 std::string Color32::ToString() const {

@@ -56,12 +56,16 @@ struct Color {
            System::FloatEquals(a, o.a);
   }
   bool Equals(const Color& o) const { return *this == o; }
+  // True only for a Color of the same channels (as the engine's Equals(object)).
+  bool Equals(const System::Any& other) const { return other.Is<Color>() && *this == other.As<Color>(); }
   int32_t GetHashCode() const {
     return System::HashCombine(System::FloatHash(r), System::FloatHash(g), System::FloatHash(b),
                                System::FloatHash(a));
   }
   // "RGBA(r, g, b, a)" with three decimals each.
   std::string ToString() const;
+  // "RGBA(r, g, b, a)" with each channel in the numeric format (FormatSingle; empty is the general form).
+  std::string ToString(const std::string& format) const;
 
   Color operator+(const Color& o) const { return Color(r + o.r, g + o.g, b + o.b, a + o.a); }
   Color operator-(const Color& o) const { return Color(r - o.r, g - o.g, b - o.b, a - o.a); }
@@ -94,7 +98,7 @@ struct Color32 {
 
   constexpr Color32() = default;
   constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
-  // Each channel clamped to [0, 1], scaled to 255 and rounded.
+  // Each channel clamped to [0, 1], scaled to 255 and rounded half to even (NaN gives 0).
   Color32(const Color& c);  // NOLINT(google-explicit-constructor)
 
   static Color32 Lerp(const Color32& x, const Color32& y, float t) {
@@ -110,6 +114,8 @@ struct Color32 {
   }
   // "RGBA(r, g, b, a)".
   std::string ToString() const;
+  // "RGBA(r, g, b, a)" with each channel in the integral numeric format (FormatInteger).
+  std::string ToString(const std::string& format) const;
 };
 
 }  // namespace HalvaneEngine

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AssetPack.h"
 #include "platform/engine/CallbackGuard.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
@@ -181,6 +182,7 @@ void World::Shutdown() {
 
 void World::Reset() {
   DestroyAllObjects();
+  AssetPack::UnloadAllAssetPacks(true);
   for (auto& routine : routines) {
     if (routine->handle) {
       routine->handle->_done = true;

@@ -56,8 +56,8 @@ public:
   static void Shutdown();
 
   // Everything back to before the first frame (for tests, and a player that runs again): objects destroyed with
-  // their callbacks, scenes, clocks, routines, invokes, pollers, hooks and Application state cleared. Registered
-  // component types stay.
+  // their callbacks, asset packs unloaded, scenes, clocks, routines, invokes, pollers, hooks and Application state
+  // cleared. Registered component types stay.
   static void Reset();
 };
 

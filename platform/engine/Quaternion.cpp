@@ -21,7 +21,8 @@ float MakePositive(float degrees) {
   // Angles within a hair below 0 or of 360 land on the nearest end so that round trips read as written.
   if (degrees < -0.0001f) return degrees + 360.0f;
   if (degrees > 360.0f) return degrees - 360.0f;
-  return degrees < 0.0f ? 0.0f : degrees;
+  // + 0.0f turns -0 into 0: a zero angle prints as "0.0", not "-0.0".
+  return degrees < 0.0f ? 0.0f : degrees + 0.0f;
 }
 
 }  // namespace
@@ -170,6 +171,11 @@ Vector3 Quaternion::operator*(const Vector3& p) const {
 std::string Quaternion::ToString() const {
   return "(" + FormatFixed(x, 1) + ", " + FormatFixed(y, 1) + ", " + FormatFixed(z, 1) + ", " + FormatFixed(w, 1) +
          ")";
+}
+
+std::string Quaternion::ToString(const std::string& format) const {
+  return "(" + FormatSingle(x, format) + ", " + FormatSingle(y, format) + ", " + FormatSingle(z, format) + ", " +
+         FormatSingle(w, format) + ")";
 }
 
 }  // namespace HalvaneEngine

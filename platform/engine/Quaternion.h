@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Vector3.h"
+#include "platform/system/Any.h"
 #include "platform/system/Type.h"
 #include "platform/system/ValueRules.h"
 
@@ -69,12 +70,16 @@ struct Quaternion {
            System::FloatEquals(w, o.w);
   }
   bool Equals(const Quaternion& o) const { return *this == o; }
+  // True only for a Quaternion of the same fields (as the engine's Equals(object)).
+  bool Equals(const System::Any& other) const { return other.Is<Quaternion>() && *this == other.As<Quaternion>(); }
   int32_t GetHashCode() const {
     return System::HashCombine(System::FloatHash(x), System::FloatHash(y), System::FloatHash(z),
                                System::FloatHash(w));
   }
   // "(x, y, z, w)" with one decimal each.
   std::string ToString() const;
+  // "(x, y, z, w)" with each field in the numeric format (FormatSingle; empty is the general form).
+  std::string ToString(const std::string& format) const;
 
   // Composition: `a * b` rotates by b first, then by a.
   Quaternion operator*(const Quaternion& b) const {

@@ -52,4 +52,9 @@ std::string Rect::ToString() const {
          ", height:" + FormatFixed(height, 2) + ")";
 }
 
+std::string Rect::ToString(const std::string& format) const {
+  return "(x:" + FormatSingle(x, format) + ", y:" + FormatSingle(y, format) + ", width:" + FormatSingle(width, format) +
+         ", height:" + FormatSingle(height, format) + ")";
+}
+
 }  // namespace HalvaneEngine

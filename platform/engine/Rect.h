@@ -6,6 +6,7 @@
 
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
+#include "platform/system/Any.h"
 #include "platform/system/Type.h"
 #include "platform/system/ValueRules.h"
 
@@ -72,12 +73,16 @@ struct Rect {
            System::FloatEquals(height, o.height);
   }
   bool Equals(const Rect& o) const { return *this == o; }
+  // True only for a Rect of the same fields (as the engine's Equals(object)).
+  bool Equals(const System::Any& other) const { return other.Is<Rect>() && *this == other.As<Rect>(); }
   int32_t GetHashCode() const {
     return System::HashCombine(System::FloatHash(x), System::FloatHash(y), System::FloatHash(width),
                                System::FloatHash(height));
   }
   // "(x:x, y:y, width:w, height:h)" with two decimals each.
   std::string ToString() const;
+  // The same with each field in the numeric format (FormatSingle; empty is the general form).
+  std::string ToString(const std::string& format) const;
 };
 
 inline constexpr Rect Rect::zero{0.0f, 0.0f, 0.0f, 0.0f};

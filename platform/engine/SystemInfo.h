@@ -102,6 +102,7 @@ public:
     int32_t supportedRenderTargetCount = 8;
     bool supportsSeparatedRenderTargetsBlend = true;
     int32_t supportsMultisampledTextures = 1;
+    bool supportsMultisampleAutoResolve = false;
     int32_t supportsTextureWrapMirrorOnce = 1;
     bool usesReversedZBuffer = true;
     NPOTSupport npotSupport = NPOTSupport::Full;
@@ -180,6 +181,7 @@ public:
   static int32_t supportedRenderTargetCount() { return Values().supportedRenderTargetCount; }
   static bool supportsSeparatedRenderTargetsBlend() { return Values().supportsSeparatedRenderTargetsBlend; }
   static int32_t supportsMultisampledTextures() { return Values().supportsMultisampledTextures; }
+  static bool supportsMultisampleAutoResolve() { return Values().supportsMultisampleAutoResolve; }
   static int32_t supportsTextureWrapMirrorOnce() { return Values().supportsTextureWrapMirrorOnce; }
   static bool usesReversedZBuffer() { return Values().usesReversedZBuffer; }
   static NPOTSupport npotSupport() { return Values().npotSupport; }

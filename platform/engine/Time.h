@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "platform/system/Object.h"
+#include "platform/system/Type.h"
+
 namespace HalvaneEngine {
 
 // Read on the main thread. The clock advances at the start of each frame (PlayerLoop::Tick): by one frame
@@ -13,7 +16,10 @@ namespace HalvaneEngine {
 // Inside FixedUpdate, time and deltaTime read as fixedTime and fixedDeltaTime, as in the engine; fixed steps
 // of fixedDeltaTime run while fixedTime + fixedDeltaTime reaches the frame's time. realtimeSinceStartup is the
 // wall clock in real time and the unscaled clock in virtual time, so waits on it stay deterministic.
-class Time {
+// An object of it (the scripts' `new Time()`) carries nothing: every member is static.
+class Time : public System::Object {
+  DRUNE_CLASS("HalvaneEngine", Time, System::Object);
+
 public:
   static float time();
   static float timeSinceLevelLoad();

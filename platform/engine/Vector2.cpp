@@ -51,4 +51,8 @@ Vector2 Vector2::ClampMagnitude(const Vector2& vector, float maxLength) {
 
 std::string Vector2::ToString() const { return "(" + FormatFixed(x, 1) + ", " + FormatFixed(y, 1) + ")"; }
 
+std::string Vector2::ToString(const std::string& format) const {
+  return "(" + FormatSingle(x, format) + ", " + FormatSingle(y, format) + ")";
+}
+
 }  // namespace HalvaneEngine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Mathf.h"
+#include "platform/system/Any.h"
 #include "platform/system/Type.h"
 #include "platform/system/ValueRules.h"
 
@@ -68,9 +69,13 @@ struct Vector2 {
   }
   bool operator==(const Vector2& o) const { return System::FloatEquals(x, o.x) && System::FloatEquals(y, o.y); }
   bool Equals(const Vector2& o) const { return *this == o; }
+  // True only for a Vector2 of the same fields (as the engine's Equals(object)).
+  bool Equals(const System::Any& other) const { return other.Is<Vector2>() && *this == other.As<Vector2>(); }
   int32_t GetHashCode() const { return System::HashCombine(System::FloatHash(x), System::FloatHash(y)); }
   // "(x, y)" with one decimal each.
   std::string ToString() const;
+  // "(x, y)" with each field in the numeric format (FormatSingle; empty is the general form).
+  std::string ToString(const std::string& format) const;
 
   Vector2 operator+(const Vector2& o) const { return Vector2(x + o.x, y + o.y); }
   Vector2 operator-(const Vector2& o) const { return Vector2(x - o.x, y - o.y); }

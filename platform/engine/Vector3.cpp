@@ -28,16 +28,20 @@ Vector3 Vector3::Reflect(const Vector3& direction, const Vector3& normal) {
   return normal * (-2.0f * Dot(normal, direction)) + direction;
 }
 
+// Each component is multiplied by the dot product before the division, as the engine rounds it.
 Vector3 Vector3::Project(const Vector3& vector, const Vector3& onNormal) {
   float sq = Dot(onNormal, onNormal);
   if (sq < Mathf::Epsilon) return zero;
-  return onNormal * (Dot(vector, onNormal) / sq);
+  float dot = Dot(vector, onNormal);
+  return Vector3(onNormal.x * dot / sq, onNormal.y * dot / sq, onNormal.z * dot / sq);
 }
 
 Vector3 Vector3::ProjectOnPlane(const Vector3& vector, const Vector3& planeNormal) {
   float sq = Dot(planeNormal, planeNormal);
   if (sq < Mathf::Epsilon) return vector;
-  return vector - planeNormal * (Dot(vector, planeNormal) / sq);
+  float dot = Dot(vector, planeNormal);
+  return Vector3(vector.x - planeNormal.x * dot / sq, vector.y - planeNormal.y * dot / sq,
+                 vector.z - planeNormal.z * dot / sq);
 }
 
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
@@ -90,6 +94,10 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
 
 std::string Vector3::ToString() const {
   return "(" + FormatFixed(x, 1) + ", " + FormatFixed(y, 1) + ", " + FormatFixed(z, 1) + ")";
+}
+
+std::string Vector3::ToString(const std::string& format) const {
+  return "(" + FormatSingle(x, format) + ", " + FormatSingle(y, format) + ", " + FormatSingle(z, format) + ")";
 }
 
 }  // namespace HalvaneEngine

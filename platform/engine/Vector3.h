@@ -7,6 +7,7 @@
 
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Vector2.h"
+#include "platform/system/Any.h"
 #include "platform/system/Type.h"
 #include "platform/system/ValueRules.h"
 
@@ -90,11 +91,15 @@ struct Vector3 {
     return System::FloatEquals(x, o.x) && System::FloatEquals(y, o.y) && System::FloatEquals(z, o.z);
   }
   bool Equals(const Vector3& o) const { return *this == o; }
+  // True only for a Vector3 of the same fields (as the engine's Equals(object)).
+  bool Equals(const System::Any& other) const { return other.Is<Vector3>() && *this == other.As<Vector3>(); }
   int32_t GetHashCode() const {
     return System::HashCombine(System::FloatHash(x), System::FloatHash(y), System::FloatHash(z));
   }
   // "(x, y, z)" with one decimal each.
   std::string ToString() const;
+  // "(x, y, z)" with each field in the numeric format (FormatSingle; empty is the general form).
+  std::string ToString(const std::string& format) const;
 
   Vector3 operator+(const Vector3& o) const { return Vector3(x + o.x, y + o.y, z + o.z); }
   Vector3 operator-(const Vector3& o) const { return Vector3(x - o.x, y - o.y, z - o.z); }

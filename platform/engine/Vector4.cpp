@@ -30,4 +30,9 @@ std::string Vector4::ToString() const {
          ")";
 }
 
+std::string Vector4::ToString(const std::string& format) const {
+  return "(" + FormatSingle(x, format) + ", " + FormatSingle(y, format) + ", " + FormatSingle(z, format) + ", " +
+         FormatSingle(w, format) + ")";
+}
+
 }  // namespace HalvaneEngine

@@ -8,6 +8,7 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
+#include "platform/system/Any.h"
 #include "platform/system/Type.h"
 #include "platform/system/ValueRules.h"
 
@@ -76,12 +77,16 @@ struct Vector4 {
            System::FloatEquals(w, o.w);
   }
   bool Equals(const Vector4& o) const { return *this == o; }
+  // True only for a Vector4 of the same fields (as the engine's Equals(object)).
+  bool Equals(const System::Any& other) const { return other.Is<Vector4>() && *this == other.As<Vector4>(); }
   int32_t GetHashCode() const {
     return System::HashCombine(System::FloatHash(x), System::FloatHash(y), System::FloatHash(z),
                                System::FloatHash(w));
   }
   // "(x, y, z, w)" with one decimal each.
   std::string ToString() const;
+  // "(x, y, z, w)" with each field in the numeric format (FormatSingle; empty is the general form).
+  std::string ToString(const std::string& format) const;
 
   Vector4 operator+(const Vector4& o) const { return Vector4(x + o.x, y + o.y, z + o.z, w + o.w); }
   Vector4 operator-(const Vector4& o) const { return Vector4(x - o.x, y - o.y, z - o.z, w - o.w); }

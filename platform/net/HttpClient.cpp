@@ -459,7 +459,10 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
     // libcurl has one code for both time-outs; the phase tells them apart.
     curl_off_t connected = 0;
     curl_easy_getinfo(t.easy, t.isHttps ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected);
-    bool inConnect = !t.isFile && connected == 0;
+    // A reused connection reports no connect time, but it got as far as sending the request.
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    bool inConnect = !t.isFile && connected == 0 && pretransfer == 0;
     r.state = inConnect ? RequestState::ConnectionTimedOut : RequestState::TimedOut;
     r.connectTimedOut = inConnect;
     r.timedOut = !inConnect;

@@ -151,7 +151,8 @@ TEST_F(GetValueTest, HostObjects) {
   // Struct copies: exactly their own type.
   EXPECT_EQ(Get<Vector2>("v2"), Vector2(1, 2));
   EXPECT_THROW(Get<HalvaneEngine::Vector4>("v2"), System::InvalidCastException);
-  EXPECT_TRUE(Get<Any>("v2").IsNull());
+  // Requested as the root object type, a struct object gives a copy of its value (Equals(object) relies on it).
+  EXPECT_EQ(Get<Any>("v2").As<Vector2>(), Vector2(1, 2));
   EXPECT_EQ(Get<Ref<Animal>>("v2"), nullptr);
   EXPECT_THROW(Get<int32_t>("v2"), System::NullReferenceException);
 }

@@ -14,6 +14,9 @@ Routes:
   /headers              200 with X-One: 1 and two Set-Cookie headers
   /empty                200 with an empty body
   /echo  (any method)   200, JSON {"method", "path", "headers": [[name, value], ...], "body"} of the request
+  /sprite/<name>        200 "sprite <name>"; each request is counted
+  /hits/<name>          200, the number of /sprite/<name> requests so far, as text
+A 1xx, 204 or 304 status is sent without a body, as HTTP requires.
 """
 import json
 import os
@@ -21,6 +24,10 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+HITS = {}
+HITS_LOCK = threading.Lock()
 
 
 def pattern(n):
@@ -36,6 +43,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_body(self, status, body, content_type="text/plain", extra=()):
         self.send_response(status)
+        if status < 200 or status in (204, 304):
+            self.end_headers()
+            return
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         for name, value in extra:
@@ -109,6 +119,14 @@ class Handler(BaseHTTPRequestHandler):
                 "body": body.decode("latin-1"),
             }
             self.send_body(200, json.dumps(answer).encode(), "application/json")
+        elif route == "sprite":
+            with HITS_LOCK:
+                HITS[arg] = HITS.get(arg, 0) + 1
+            self.send_body(200, ("sprite %s" % arg).encode())
+        elif route == "hits":
+            with HITS_LOCK:
+                count = HITS.get(arg, 0)
+            self.send_body(200, str(count).encode())
         else:
             self.send_body(404, b"no such route")
 

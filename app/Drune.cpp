@@ -1,0 +1,16 @@
+// Drune: the creation step that starts the scripts and the quit step that destroys every runtime.
+#include "app/Drune.h"
+
+#include "app/Game.h"
+#include "host/JsEngine.h"
+
+namespace Quick {
+
+void Drune::Awake() {
+  Game::Init(this);
+  Game::StartJs(MainModuleName);
+}
+
+void Drune::OnApplicationQuit() { JsEngine::Destroy(); }
+
+}  // namespace Quick

@@ -1,0 +1,308 @@
+// Game: creation of the shared services, the per-frame and fixed-step passes, host messages and quit.
+#include "app/Game.h"
+
+#include <utility>
+
+#include "app/CrelwinUtils.h"
+#include "app/HttpManager.h"
+#include "app/IconText.h"
+#include "app/SoundManager.h"
+#include "app/TextureFactory.h"
+#include "app/TimerManager.h"
+#include "host/JsEngine.h"
+#include "host/JsFunction.h"
+#include "host/JsObject.h"
+#include "host/Log.h"
+#include "host/QuickJsRequire.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/JniClass.h"
+#include "platform/engine/JniObject.h"
+#include "platform/engine/JniRegistry.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/YieldInstruction.h"
+#include "platform/system/Exception.h"
+
+namespace Quick {
+namespace {
+
+Game* g_instance = nullptr;
+
+System::Ref<HalvaneEngine::JniObject>& Activity() {
+  static System::Ref<HalvaneEngine::JniObject> activity;
+  return activity;
+}
+
+}  // namespace
+
+Game::Game() = default;
+
+Game::~Game() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+Game* Game::Instance() { return g_instance; }
+
+const System::Ref<HalvaneEngine::JniObject>& Game::AndroidActivity() { return Activity(); }
+
+void Game::ResetStatics() {
+  g_instance = nullptr;
+  Activity() = nullptr;
+  IconText::loadCallBack = nullptr;
+}
+
+void Game::Init(HalvaneEngine::FrameBehaviour* component) {
+  if (component == nullptr) throw System::ArgumentNullException("Value cannot be null.", "component");
+  Init(component->sceneObject());
+}
+
+void Game::Init(HalvaneEngine::SceneObject* sceneObject) {
+  if (sceneObject == nullptr) throw System::ArgumentNullException("Value cannot be null.", "sceneObject");
+  if (sceneObject->GetComponent<Game>()) return;
+  sceneObject->AddComponent<Game>();
+}
+
+std::string Game::StartScript(const std::string& moduleName) {
+  const std::string indent(16, ' ');
+  return "\n" + indent + "// _ = require('lodash');\n" + indent + "require('init');\n" + indent + "require('" +
+         moduleName + "');";
+}
+
+void Game::StartJs(const std::string& moduleName) {
+  System::Ref<ScriptRuntime> runtime = JsEngine::defaultRuntime();
+  if (!runtime) {
+    Log::Error("StartJs: no default script runtime.", moduleName);
+    return;
+  }
+  runtime->EvalStringNoResult(StartScript(moduleName));
+}
+
+void Game::ResetJsModules() {
+  for (const System::Ref<ScriptRuntime>& runtime : JsEngine::GetAllRuntime()) {
+    if (JSContext* ctx = runtime->nativeContext()) QuickJsRequire::Reset(ctx);
+  }
+}
+
+void Game::Awake() {
+  g_instance = this;
+  CrelwinUtils::SetEnabled(true, false);
+  _timerManager = System::MakeRef<TimerManager>();
+  _soundManager = System::MakeRef<SoundManager>(0.35f, 0.8f);
+  _httpManager = System::MakeRef<HttpManager>();
+  // The stand-in engine has no advertising identifier service: the id stays empty, as on a device that
+  // refuses the request (OnAdvertisingIdentifier is where an answer lands).
+  _advertisingId.clear();
+
+  HalvaneEngine::JniClass player(HalvaneEngine::JniRegistry::kPlayerClass);
+  Activity() = player.GetStatic<System::Ref<HalvaneEngine::JniObject>>(HalvaneEngine::JniRegistry::kActivityField);
+  if (Activity()) {
+    HalvaneEngine::JniClass activityClass(Activity()->ClassName());
+    activityClass.CallStatic("setHalvaneGameObject", {System::Any(sceneObject()->name())});
+  }
+
+  IconText::loadCallBack = [](const std::string& imageName, const IconText::Delivery& deliver) {
+    TextureFactory::Instance().LoadTexture(imageName, deliver);
+  };
+}
+
+void Game::OnAdvertisingIdentifier(const std::string& advertisingId, bool trackingEnabled, const std::string& error) {
+  (void)trackingEnabled;
+  if (!error.empty()) {
+    Log::Error("RequestAdvertisingIdentifier:", error);
+    return;
+  }
+  _advertisingId = advertisingId;
+}
+
+void Game::Update() {
+  RunExecutionQueue();
+  JsEngine::OnScriptRuntimeUpdate();
+  RunScheduled(_scriptUpdateList);
+  RunNextFrameCalls();
+}
+
+void Game::FixedUpdate() { RunScheduled(_scriptFixedUpdateList); }
+
+void Game::RunExecutionQueue() {
+  std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
+  while (!_executionQueue.empty()) {
+    std::function<void()> action = std::move(_executionQueue.front());
+    _executionQueue.pop_front();
+    action();
+  }
+}
+
+void Game::RunScheduled(const std::unique_ptr<CallList>& list) {
+  if (!list) return;
+  // The length is read again before each call: entries added during the pass run in it, and removing one at or
+  // before the index shifts the next one past it.
+  for (size_t i = 0; i < list->size(); ++i) {
+    System::Ref<ScheduledCall> entry = (*list)[i];
+    entry->First()->CallThis(entry->Second()->thisValue());
+  }
+}
+
+void Game::RunNextFrameCalls() {
+  if (!_nextFrameCallList || _nextFrameCallList->empty()) return;
+  std::vector<System::Ref<JsFunction>> calls = std::move(*_nextFrameCallList);
+  _nextFrameCallList->clear();
+  for (const System::Ref<JsFunction>& call : calls) call->Call();
+}
+
+void Game::Schedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function, JSValue thisValue) {
+  if (!function) return;
+  if (!list) list = std::make_unique<CallList>();
+  list->push_back(
+      Tuple<>::Create(function, System::Ref<JsObject>(System::MakeRef<JsObject>(function->ctx(), thisValue))));
+}
+
+void Game::UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function) {
+  if (!list) return;
+  for (auto it = list->begin(); it != list->end(); ++it) {
+    if (JsFunction::AreEqual((*it)->First(), function)) {
+      list->erase(it);
+      return;
+    }
+  }
+}
+
+void Game::ScheduleUpdate(const System::Ref<JsFunction>& function, JSValue thisValue) {
+  Schedule(_scriptUpdateList, function, thisValue);
+}
+
+void Game::UnScheduleUpdate(const System::Ref<JsFunction>& function) { UnSchedule(_scriptUpdateList, function); }
+
+void Game::ScheduleFixedUpdate(const System::Ref<JsFunction>& function, JSValue thisValue) {
+  Schedule(_scriptFixedUpdateList, function, thisValue);
+}
+
+void Game::UnScheduleFixedUpdate(const System::Ref<JsFunction>& function) {
+  UnSchedule(_scriptFixedUpdateList, function);
+}
+
+void Game::NextFrameCall(const System::Ref<JsFunction>& function) {
+  if (!function) return;
+  if (!_nextFrameCallList) _nextFrameCallList = std::make_unique<std::vector<System::Ref<JsFunction>>>();
+  _nextFrameCallList->push_back(function);
+}
+
+void Game::RunOnMainThread(System::Ref<System::Object> routine) {
+  if (!routine) throw System::ArgumentNullException("Value cannot be null.", "routine");
+  auto* enumerator = dynamic_cast<System::Collections::IEnumerator*>(routine.get());
+  if (enumerator == nullptr) throw System::ArgumentException("The routine is no enumerator.", "routine");
+  std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
+  _executionQueue.push_back([this, routine = std::move(routine), enumerator] { StartCoroutine(enumerator); });
+}
+
+void Game::RunOnMainThread(std::function<void()> action) {
+  int step = 0;
+  System::Ref<System::Object> routine = System::MakeRef<HalvaneEngine::LambdaRoutine>(
+      [action = std::move(action), step]() mutable -> std::optional<System::Any> {
+        if (step++ > 0) return std::nullopt;
+        if (action) action();
+        return System::Any();
+      });
+  RunOnMainThread(std::move(routine));
+}
+
+void Game::SetAndroid2HalvaneMessageHandler(const System::Ref<JsFunction>& handler) {
+  _android2HalvaneMessageHandler = handler;
+}
+
+void Game::SetApplicationPauseHandler(const System::Ref<JsFunction>& handler) { _applicationPauseHandler = handler; }
+
+void Game::SetApplicationFocusHandler(const System::Ref<JsFunction>& handler) { _applicationFocusHandler = handler; }
+
+void Game::CallHandler(const System::Ref<JsFunction>& handler, bool flag) {
+  if (handler) handler->Call(flag);
+}
+
+void Game::OnApplicationPause(bool pauseStatus) {
+  HalvaneEngine::Debug::Log("application pause ~~~~~~~");
+  CallHandler(_applicationPauseHandler, pauseStatus);
+}
+
+void Game::OnApplicationFocus(bool hasFocus) {
+  HalvaneEngine::Debug::Log("application focus ~~~~~~~");
+  CallHandler(_applicationFocusHandler, hasFocus);
+}
+
+void Game::ReceiveAndroid2HalvaneMessage(const std::string& message) {
+  Log::Debug("Game.ReceiveAndroid2HalvaneMessage:", message);
+  if (_android2HalvaneMessageHandler) _android2HalvaneMessageHandler->Call(message);
+}
+
+void Game::ReceiveAndroid2HalvanePermissionMessage(const std::string& message) {
+  Log::Debug("ReceiveAndroid2HalvanePermissionMessage:", message);
+}
+
+void Game::ReceiveAndroid2HalvaneResumeMessage(const std::string& message) {
+  Log::Debug("ReceiveAndroid2HalvaneResumeMessage:", message);
+}
+
+bool Game::SendHostMessage(const std::string& objectName, const std::string& methodName, const std::string& message) {
+  System::Ref<HalvaneEngine::SceneObject> target = HalvaneEngine::SceneObject::Find(objectName);
+  if (!target) return false;
+  System::Ref<Game> game = target->GetComponent<Game>();
+  if (!game) return false;
+  if (methodName == "ReceiveAndroid2HalvaneMessage") {
+    game->ReceiveAndroid2HalvaneMessage(message);
+  } else if (methodName == "ReceiveAndroid2HalvanePermissionMessage") {
+    game->ReceiveAndroid2HalvanePermissionMessage(message);
+  } else if (methodName == "ReceiveAndroid2HalvaneResumeMessage") {
+    game->ReceiveAndroid2HalvaneResumeMessage(message);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Game::OpenAndroidApplicationDetailsSetting() {
+  auto intent = System::MakeRef<HalvaneEngine::JniObject>(
+      "android.content.Intent", std::vector<System::Any>{System::Any("android.settings.APPLICATION_DETAILS_SETTINGS")});
+  try {
+    HalvaneEngine::JniClass uri("android.net.Uri");
+    System::Ref<HalvaneEngine::JniObject> data = uri.CallStatic<System::Ref<HalvaneEngine::JniObject>>(
+        "fromParts", {System::Any("package"), System::Any(HalvaneEngine::Application::identifier()), System::Any()});
+    intent->Call("addFlags", {System::Any(int32_t{0x10000000})});
+    intent->Call("setData", {System::Any(data)});
+    if (!Activity()) throw System::NullReferenceException();
+    Activity()->Call("startActivity", {System::Any(System::Ref<HalvaneEngine::JniObject>(intent))});
+  } catch (...) {
+    intent->Dispose();
+    throw;
+  }
+  intent->Dispose();
+}
+
+void Game::Restart() {
+  Log::Debug("Restarting...");
+  if (!Activity()) throw System::NullReferenceException();
+  Activity()->Call("Restart", {System::Any(int32_t{200})});
+}
+
+void Game::Exit() {
+  if (HalvaneEngine::Application::isEditor()) {
+    Log::Warn("Exit Application.");
+    return;
+  }
+  HalvaneEngine::Application::Quit();
+}
+
+void Game::CaptureScreen(const System::Ref<JsFunction>& callback) {
+  System::Ref<JsFunction> target = callback;
+  int step = 0;
+  StartCoroutine([target, step]() mutable -> std::optional<System::Any> {
+    if (step++ == 0) return System::Any(System::Ref<System::Object>(System::MakeRef<HalvaneEngine::WaitForEndOfFrame>()));
+    if (target) target->Call(System::Ref<System::Object>());
+    return std::nullopt;
+  });
+}
+
+void Game::OnDestroy() {
+  // A destroyed component is no instance: host code asking for it later finds none instead of a dead object.
+  if (g_instance == this) g_instance = nullptr;
+}
+
+}  // namespace Quick

@@ -1,0 +1,134 @@
+// Game: the frame-loop component that drives the scripts: queue, runtime updates, scheduled and next-frame calls.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/JSValue.h"
+#include "platform/engine/FrameBehaviour.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+#include "resources/Tuple.h"
+
+namespace HalvaneEngine {
+class JniObject;
+class SceneObject;
+}
+
+namespace Quick {
+
+class HttpManager;
+class JsFunction;
+class JsObject;
+class SoundManager;
+class TimerManager;
+
+class Game : public HalvaneEngine::FrameBehaviour {
+  DRUNE_CLASS("Quick", Game, HalvaneEngine::FrameBehaviour);
+
+public:
+  // A scheduled script function with the `this` it is called on; the pair holds its own reference to `this`.
+  using ScheduledCall = Tuple<System::Ref<JsFunction>, System::Ref<JsObject>>;
+
+  // Only the main-thread queue; everything else is made when the component wakes.
+  Game();
+  ~Game() override;
+
+  // The component once it has woken; null before (and after it is destroyed).
+  static Game* Instance();
+  static const System::Ref<HalvaneEngine::JniObject>& AndroidActivity();
+
+  static void Init(HalvaneEngine::FrameBehaviour* component);
+  static void Init(HalvaneEngine::SceneObject* sceneObject);
+  // Evaluates, in the default runtime, the start script that requires "init" and then the module.
+  static void StartJs(const std::string& moduleName);
+  // The text StartJs evaluates.
+  static std::string StartScript(const std::string& moduleName);
+  static void ResetJsModules();
+
+  // The scripts' TimerManager, SoundManager and httpManager.
+  const System::Ref<TimerManager>& timerManager() const { return _timerManager; }
+  const System::Ref<SoundManager>& soundManager() const { return _soundManager; }
+  const System::Ref<HttpManager>& httpManager() const { return _httpManager; }
+  const std::string& advertisingId() const { return _advertisingId; }
+
+  // Null functions are not queued: a null call would end the pass with a host error.
+  void ScheduleUpdate(const System::Ref<JsFunction>& function, JSValue thisValue);
+  void UnScheduleUpdate(const System::Ref<JsFunction>& function);
+  void ScheduleFixedUpdate(const System::Ref<JsFunction>& function, JSValue thisValue);
+  void UnScheduleFixedUpdate(const System::Ref<JsFunction>& function);
+  void NextFrameCall(const System::Ref<JsFunction>& function);
+
+  // From any thread. The routine (an object implementing IEnumerator) starts on this component during the queue
+  // step of the next frame.
+  void RunOnMainThread(System::Ref<System::Object> routine);
+  // The action runs in the routine's first step; the routine ends a frame later.
+  void RunOnMainThread(std::function<void()> action);
+
+  void SetAndroid2HalvaneMessageHandler(const System::Ref<JsFunction>& handler);
+  void SetApplicationPauseHandler(const System::Ref<JsFunction>& handler);
+  void SetApplicationFocusHandler(const System::Ref<JsFunction>& handler);
+
+  // Entries the Android host calls on the object it was told about.
+  void ReceiveAndroid2HalvaneMessage(const std::string& message);
+  void ReceiveAndroid2HalvanePermissionMessage(const std::string& message);
+  void ReceiveAndroid2HalvaneResumeMessage(const std::string& message);
+  // The host's message road: the named entry of the Game on the named object; false when there is none.
+  static bool SendHostMessage(const std::string& objectName, const std::string& methodName,
+                              const std::string& message);
+
+  void OpenAndroidApplicationDetailsSetting();
+  void Restart();
+  void Exit();
+  // The stand-in does not render, so the callback is told about the capture with no texture.
+  void CaptureScreen(const System::Ref<JsFunction>& callback);
+
+  // The answer of the engine's advertising-identifier request.
+  void OnAdvertisingIdentifier(const std::string& advertisingId, bool trackingEnabled, const std::string& error);
+
+  size_t ScheduledUpdateCount() const { return _scriptUpdateList ? _scriptUpdateList->size() : 0; }
+  size_t ScheduledFixedUpdateCount() const { return _scriptFixedUpdateList ? _scriptFixedUpdateList->size() : 0; }
+  size_t NextFrameCallCount() const { return _nextFrameCallList ? _nextFrameCallList->size() : 0; }
+
+  // The process-wide statics back to their start (tests).
+  static void ResetStatics();
+
+protected:
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnApplicationPause(bool pauseStatus) override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnDestroy() override;
+
+private:
+  using CallList = std::vector<System::Ref<ScheduledCall>>;
+  static void Schedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function, JSValue thisValue);
+  static void UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function);
+  static void RunScheduled(const std::unique_ptr<CallList>& list);
+  void RunExecutionQueue();
+  void RunNextFrameCalls();
+  static void CallHandler(const System::Ref<JsFunction>& handler, bool flag);
+
+  System::Ref<TimerManager> _timerManager;
+  System::Ref<SoundManager> _soundManager;
+  System::Ref<HttpManager> _httpManager;
+  std::string _advertisingId;
+  System::Ref<JsFunction> _android2HalvaneMessageHandler;
+  System::Ref<JsFunction> _applicationPauseHandler;
+  System::Ref<JsFunction> _applicationFocusHandler;
+  std::unique_ptr<CallList> _scriptUpdateList;
+  std::unique_ptr<CallList> _scriptFixedUpdateList;
+  std::unique_ptr<std::vector<System::Ref<JsFunction>>> _nextFrameCallList;
+  // Held while the queue runs: a post from the main thread during the run lands in the same pass.
+  std::recursive_mutex _executionQueueLock;
+  std::deque<std::function<void()>> _executionQueue;
+};
+
+}  // namespace Quick

@@ -1,0 +1,53 @@
+// The script both sides of every benchmark run: the same loops over the same names, so only the crossing differs.
+#pragma once
+
+#include <string>
+
+namespace Bench {
+
+// Calls per loop-function run in the script-to-host benchmarks.
+inline constexpr int kLoopCalls = 1000;
+
+// Expects Bench.Host (constructor, static methods S0 S1 S3 B Str MakeVec; methods Add Take Pick Other Pos SetOther).
+inline constexpr const char* kLoopScript = R"JS(
+var H = Bench.Host;
+var h = new H();
+var o = new H();
+h.SetOther(o);
+function empty(n) { for (var i = 0; i < n; i++); }
+function s0(n) { for (var i = 0; i < n; i++) H.S0(); }
+function s1(n) { for (var i = 0; i < n; i++) H.S1(i); }
+function s3(n) { for (var i = 0; i < n; i++) H.S3(i, 1.5, 2.5); }
+function bo(n) { for (var i = 0; i < n; i++) H.B((i & 1) == 0); }
+function str(n) { for (var i = 0; i < n; i++) H.Str('hello, world'); }
+function inst(n) { for (var i = 0; i < n; i++) h.Add(i); }
+function take(n) { for (var i = 0; i < n; i++) h.Take(o); }
+function pick(n) { for (var i = 0; i < n; i++) h.Pick(i); }
+function other(n) { var r; for (var i = 0; i < n; i++) r = h.Other(); return r; }
+function pos(n) { var r; for (var i = 0; i < n; i++) r = h.Pos(); return r; }
+function vec(n) { var r; for (var i = 0; i < n; i++) r = H.MakeVec(i); return r; }
+function f0() {}
+function f2(a, b) { return a + b; }
+var updates = 0;
+function makeUpdate() { return function () { updates++; }; }
+function makeHosts(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = new H(); return a; }
+function makeVecs(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = H.MakeVec(i); return a; }
+)JS";
+
+// About 100 KB of CommonJS module text: many small exported functions.
+inline std::string ModuleSource() {
+  std::string text = "'use strict';\n";
+  for (int i = 0; text.size() < 100 * 1024; ++i) {
+    std::string n = std::to_string(i);
+    text += "exports.f" + n + " = function (a, b) { var s = " + n +
+            "; for (var i = 0; i < a; i++) { s += i * b; } return s; };\n";
+  }
+  return text;
+}
+
+// The wrapping require puts around a module's text.
+inline std::string WrappedModule(const std::string& source) {
+  return "(function(exports,require,module,__filename,__dirname){" + source + "\n})";
+}
+
+}  // namespace Bench

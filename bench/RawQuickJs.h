@@ -1,0 +1,43 @@
+// The raw QuickJS baselines' interface: hand-written engine code for each figure, without the host's headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct JSRuntime;
+
+namespace RawBench {
+
+// One raw runtime and context with Bench.Host defined by hand and the loop script evaluated.
+void Open();
+void Close();
+
+// Runs the loop function of that name once with n.
+void RunLoop(const char* name, int n);
+
+// Host to script: the cached f0 / f2 called once.
+void CallF0();
+void CallF2();
+
+// A frame of n raw updates: JS_Call on each cached closure in order.
+void Schedule(int n);
+void RunFrame();
+// What the engine does per frame with nothing scheduled: the pending-job pump.
+void RunEmptyFrame();
+
+// QuickJS's count of the bytes a runtime has allocated (malloc_size; any runtime of the shared library).
+size_t MemoryUsed(JSRuntime* rt);
+JSRuntime* Runtime();
+// makeHosts / makeVecs of n kept alive in a global, then dropped and collected.
+void MakeObjects(const char* maker, int n);
+void DropObjects();
+
+// A bare runtime and context, and freeing them.
+void NewBare();
+void FreeBare();
+
+// JS_Eval of the wrapped module text and the call of the function it gives.
+void EvalModule(const std::string& wrapped);
+
+}  // namespace RawBench

@@ -1,0 +1,23 @@
+// HalvaneEngine.AsyncOperation: the progress of an operation that completes over later frames.
+#include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/engine/AsyncOperation.h"
+
+namespace Quick {
+
+using HalvaneEngine::AsyncOperation;
+
+HalvaneEngine_AsyncOperationJsBinding::HalvaneEngine_AsyncOperationJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<AsyncOperation>()) {}
+
+void HalvaneEngine_AsyncOperationJsBinding::Export() {
+  ClassBuilder<AsyncOperation> c(*this, "HalvaneEngine");
+  c.constructors<Ctor<>>();
+  c.property("isDone", &AsyncOperation::isDone);
+  c.property("progress", &AsyncOperation::progress);
+  c.property("priority", &AsyncOperation::priority, &AsyncOperation::set_priority);
+  c.property("allowSceneActivation", &AsyncOperation::allowSceneActivation, &AsyncOperation::set_allowSceneActivation);
+}
+
+}  // namespace Quick

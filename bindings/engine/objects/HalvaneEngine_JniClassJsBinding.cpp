@@ -1,0 +1,19 @@
+// HalvaneEngine.JniClass: a Java class for static calls; everything else comes from JniObject.
+#include "bindings/engine/objects/HalvaneEngine_JniClassJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/engine/JniClass.h"
+
+namespace Quick {
+
+using HalvaneEngine::JniClass;
+
+HalvaneEngine_JniClassJsBinding::HalvaneEngine_JniClassJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<JniClass>()) {}
+
+void HalvaneEngine_JniClassJsBinding::Export() {
+  ClassBuilder<JniClass> c(*this, "HalvaneEngine");
+  c.constructors<Ctor<std::string>>();
+}
+
+}  // namespace Quick

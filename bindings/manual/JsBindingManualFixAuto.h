@@ -1,0 +1,16 @@
+// JsBindingManualFixAuto: the first hand-written exporter, with the short value-type factories (Create).
+#pragma once
+
+#include "host/JSValue.h"
+
+namespace Quick {
+
+class JsBindingManualFixAuto {
+public:
+  JsBindingManualFixAuto() = delete;
+
+  // Adds each group to its generated class; a group whose class has no binding yet is skipped.
+  static void Export(JSContext* ctx);
+};
+
+}  // namespace Quick

@@ -1,0 +1,526 @@
+// Quick.ScriptRuntime: the background runtime's script functions, its worker thread, the queue of calls, the
+// shared-memory allocator of both runtimes and the road of outcomes back to the main thread.
+#include "bindings/manual/JsBindingManualScriptRuntime.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "app/Main.h"
+#include "binding/QuickJsBinding.h"
+#include "host/JsEngine.h"
+#include "host/Log.h"
+#include "host/Loom.h"
+#include "host/QuickJs.h"
+#include "host/ScriptRuntime.h"
+#include "platform/system/Exception.h"
+
+namespace Quick {
+
+namespace {
+
+// ---- Shared array buffers: one reference-counted block per buffer, whichever runtime made or mapped it.
+
+struct alignas(16) SabHeader {
+  std::atomic<int64_t> refs;
+};
+
+void* SabAlloc(void*, size_t size) {
+  void* block = std::calloc(1, sizeof(SabHeader) + size);
+  if (!block) return nullptr;
+  auto* header = new (block) SabHeader{};
+  header->refs.store(1, std::memory_order_relaxed);
+  return header + 1;
+}
+
+void SabFree(void*, void* ptr) {
+  auto* header = static_cast<SabHeader*>(ptr) - 1;
+  if (header->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    header->~SabHeader();
+    std::free(header);
+  }
+}
+
+void SabDup(void*, void* ptr) { (static_cast<SabHeader*>(ptr) - 1)->refs.fetch_add(1, std::memory_order_relaxed); }
+
+// The engine's JSSharedArrayBufferFunctions, field for field.
+struct SharedArrayBufferFunctions {
+  void* (*sab_alloc)(void* opaque, size_t size);
+  void (*sab_free)(void* opaque, void* ptr);
+  void (*sab_dup)(void* opaque, void* ptr);
+  void* sab_opaque;
+};
+
+constexpr SharedArrayBufferFunctions SabFunctions{&SabAlloc, &SabFree, &SabDup, nullptr};
+
+// ---- Process-wide state.
+
+struct State {
+  std::mutex queueLock;
+  std::condition_variable wake;
+  std::deque<PendingJsCall> pendingJsCalls;
+  // Read by the worker under queueLock.
+  bool stop = false;
+  // The worker; only the main thread starts, stops and joins it.
+  std::thread backgroundThread;
+  // The id of the runtime CreateRuntime made, while it lives.
+  std::optional<int32_t> runtimeId;
+  // Evaluations handed to the dispatcher and not finished.
+  std::atomic<int32_t> evaluations{0};
+  std::mutex evaluationsLock;
+  std::condition_variable evaluationsDone;
+  bool teardownHookAdded = false;
+};
+
+State& S() {
+  // Never destroyed: the queue outlives every worker, and a worker may still be running as the process ends.
+  static State* state = new State();
+  return *state;
+}
+
+ScriptRuntime& CallingRuntime(JSContext* ctx) {
+  System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
+  if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
+  return *rt;
+}
+
+// The runtime CreateRuntime made, when id names it; scripts may name no other runtime.
+System::Ref<ScriptRuntime> BackgroundRuntime(int32_t id) {
+  if (!S().runtimeId || *S().runtimeId != id) return nullptr;
+  return JsEngine::GetRuntime(id);
+}
+
+JSValue ThrowNotFound(JSContext* ctx, int32_t id) {
+  std::string message = "runtime not found by id: " + std::to_string(id);
+  return QuickJs::quick_throw_internal_error(ctx, message.c_str());
+}
+
+// Drops the context's pending error, if any: a failed serialisation must not surface later as another's error.
+void ClearPendingError(JSContext* ctx) { QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx)); }
+
+void LogCurrentFailure(const char* item) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const System::Exception& e) {
+      Log::Error(item, e);
+    } catch (const std::exception& e) {
+      Log::Error(item, std::string("Exception: ") + e.what());
+    } catch (...) {
+      Log::Error(item, "Exception: unknown error");
+    }
+  } catch (...) {
+  }
+}
+
+// Script values of one context released together at the end of a scope.
+class OwnedValues {
+public:
+  explicit OwnedValues(JSContext* ctx) : _ctx(ctx) {}
+  OwnedValues(const OwnedValues&) = delete;
+  OwnedValues& operator=(const OwnedValues&) = delete;
+  ~OwnedValues() {
+    for (JSValue v : values) QuickJs::JS_FreeValue(_ctx, v);
+  }
+  std::vector<JSValue> values;
+
+private:
+  JSContext* _ctx;
+};
+
+// The main-thread end of a call: the callback with (ok, value); the caller's runtime may be gone by now. An error
+// the callback throws is dropped, as a callback's outcome has nowhere to go.
+void CallBack(JSContext* mainCtx, const System::Ref<JsFunction>& callback, bool ok, JSValue value) {
+  JSValue args[2] = {ok ? JSValue::True : JSValue::False, value};
+  JSValue result = callback->CallArgs(JSValue::Undefined, args);
+  if (result.IsException()) ClearPendingError(mainCtx);
+  else QuickJs::JS_FreeValue(mainCtx, result);
+}
+
+bool MainContextAlive(JSContext* mainCtx) {
+  System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(mainCtx);
+  return rt && rt->nativeContext() == mainCtx;
+}
+
+}  // namespace
+
+// The shared-array-buffer blocks one serialised value names, each holding one reference.
+struct ShareValue::SharedMemory {
+  std::vector<void*> blocks;
+  SharedMemory() = default;
+  SharedMemory(const SharedMemory&) = delete;
+  SharedMemory& operator=(const SharedMemory&) = delete;
+  ~SharedMemory() {
+    for (void* block : blocks) SabFree(nullptr, block);
+  }
+};
+
+void JsBindingManualScriptRuntime::InstallSharedMemory(JSRuntime* rt) {
+  if (rt) QuickJs::JS_SetSharedArrayBufferFunctions(rt, &SabFunctions);
+}
+
+void JsBindingManualScriptRuntime::Export(JSContext* ctx) {
+  // Before any script of the default runtime runs, so every shared buffer it makes comes from these blocks.
+  InstallSharedMemory(QuickJs::JS_GetRuntime(ctx));
+  JSValue ns = QuickJsBinding::quick_namespace(ctx, "Quick");
+  JSValue object = QuickJs::JS_NewObject(ctx);
+  QuickJs::quick_set_prop_function(ctx, object, "CreateRuntime", &JsScriptRuntimeCreateRuntime, 1);
+  QuickJs::quick_set_prop_function(ctx, object, "Eval", &JsScriptRuntimeEval, 2);
+  QuickJs::quick_set_prop_function(ctx, object, "Call", &JsScriptRuntimeCall, 5);
+  QuickJs::quick_set_prop_function(ctx, object, "Destroy", &JsScriptRuntimeDestroy, 1);
+  QuickJs::JS_SetPropertyStr(ctx, ns, "ScriptRuntime", object);
+  QuickJs::JS_FreeValue(ctx, ns);
+}
+
+ShareValue JsBindingManualScriptRuntime::Write(JSContext* ctx, JSValue value) {
+  SizeT size;
+  uint8_t** sabTab = nullptr;
+  SizeT sabCount;
+  uint8_t* bytes = QuickJs::JS_WriteObject2(ctx, &size, value, SHARE_OBJ_WRITE_FLAGS, &sabTab, &sabCount);
+  if (!bytes) {
+    ClearPendingError(ctx);
+    return ShareValue();
+  }
+  ShareValue share;
+  try {
+    share._buff.emplace(bytes, bytes + size.Value());
+    if (sabCount.Value() > 0) {
+      auto shared = std::make_shared<ShareValue::SharedMemory>();
+      shared->blocks.reserve(sabCount.Value());
+      for (size_t i = 0; i < sabCount.Value(); ++i) {
+        SabDup(nullptr, sabTab[i]);
+        shared->blocks.push_back(sabTab[i]);
+      }
+      share._shared = std::move(shared);
+    }
+  } catch (...) {
+    QuickJs::js_free(ctx, bytes);
+    QuickJs::js_free(ctx, sabTab);
+    throw;
+  }
+  QuickJs::js_free(ctx, bytes);
+  QuickJs::js_free(ctx, sabTab);
+  return share;
+}
+
+JSValue JsBindingManualScriptRuntime::Read(JSContext* ctx, const ShareValue& value) {
+  JSValue v = QuickJs::quick_read_object(ctx, value.buff() ? &*value.buff() : nullptr, SHARE_OBJ_READ_FLAGS);
+  if (v.IsException()) {
+    ClearPendingError(ctx);
+    return JSValue::Undefined;
+  }
+  return v;
+}
+
+std::vector<ShareValue> JsBindingManualScriptRuntime::ToShareValues(JSContext* ctx, std::span<const JSValue> values) {
+  std::vector<ShareValue> shares;
+  shares.reserve(values.size());
+  for (JSValue v : values) shares.push_back(Write(ctx, v));
+  return shares;
+}
+
+std::vector<JSValue> JsBindingManualScriptRuntime::ToJSValues(JSContext* ctx, const std::vector<ShareValue>& values) {
+  OwnedValues read(ctx);
+  read.values.reserve(values.size());
+  for (const ShareValue& share : values) read.values.push_back(Read(ctx, share));
+  return std::exchange(read.values, {});
+}
+
+void JsBindingManualScriptRuntime::CallJsFunctionOnMainThread(JSContext* backgroundCtx, JSContext* mainCtx,
+                                                              const System::Ref<JsFunction>& callback,
+                                                              JSValue value) {
+  if (!callback) {
+    // Nobody waits for the outcome; an error must not stay pending for the runtime's next run.
+    if (value.IsException()) ClearPendingError(backgroundCtx);
+    return;
+  }
+  if (!value.IsException()) {
+    ShareValue result = Write(backgroundCtx, value);
+    Loom::QueueOnMainThread([mainCtx, callback, result] {
+      if (!MainContextAlive(mainCtx)) return;
+      JSValue v = Read(mainCtx, result);
+      CallBack(mainCtx, callback, true, v);
+      QuickJs::JS_FreeValue(mainCtx, v);
+    });
+    return;
+  }
+  JSValue error = QuickJs::JS_GetException(backgroundCtx);
+  bool isError = QuickJs::JS_IsError(backgroundCtx, error) != 0;
+  ShareValue message;
+  ShareValue stack;
+  if (isError) {
+    JSValue m = QuickJs::JS_GetPropertyStr(backgroundCtx, error, "message");
+    JSValue s = QuickJs::JS_GetPropertyStr(backgroundCtx, error, "stack");
+    message = Write(backgroundCtx, m);
+    stack = Write(backgroundCtx, s);
+    QuickJs::JS_FreeValue(backgroundCtx, m);
+    QuickJs::JS_FreeValue(backgroundCtx, s);
+  } else {
+    message = Write(backgroundCtx, error);
+  }
+  QuickJs::JS_FreeValue(backgroundCtx, error);
+  Loom::QueueOnMainThread([mainCtx, callback, message, stack, isError] {
+    if (!MainContextAlive(mainCtx)) return;
+    JSValue errorValue;
+    if (isError) {
+      JSValue m = Read(mainCtx, message);
+      JSValue s = Read(mainCtx, stack);
+      JSValue ctor = QuickJs::quick_get_global_prop_str(mainCtx, "Error");
+      errorValue = QuickJs::JS_CallConstructor(mainCtx, ctor, 0, nullptr);
+      QuickJs::JS_FreeValue(mainCtx, ctor);
+      if (errorValue.IsException()) {
+        ClearPendingError(mainCtx);
+        QuickJs::JS_FreeValue(mainCtx, m);
+        QuickJs::JS_FreeValue(mainCtx, s);
+        errorValue = JSValue::Null;
+      } else {
+        QuickJs::JS_SetPropertyStr(mainCtx, errorValue, "message", m);
+        QuickJs::JS_SetPropertyStr(mainCtx, errorValue, "stack", s);
+      }
+    } else {
+      errorValue = Read(mainCtx, message);
+    }
+    struct Free {
+      JSContext* ctx;
+      JSValue v;
+      ~Free() { QuickJs::JS_FreeValue(ctx, v); }
+    } free{mainCtx, errorValue};
+    QuickJs::quick_dump_error(mainCtx, errorValue, std::string("background call - ") + (isError ? "Generic" : "Custom"));
+    CallBack(mainCtx, callback, false, errorValue);
+  });
+}
+
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
+  try {
+    ScriptRuntime& caller = CallingRuntime(ctx);
+    int32_t id = caller.GetValue<int32_t>(argv[0]);
+    State& s = S();
+    if (s.backgroundThread.joinable()) {
+      throw System::NotImplementedException("TODO: Not implemented multiple background runtime.");
+    }
+    if (JsEngine::GetRuntime(id)) {
+      Log::Error("The runtime id is existed => " + std::to_string(id));
+      return JSValue::Undefined;
+    }
+    // Outcomes are posted from other threads, which cannot make the dispatcher: it must exist first.
+    Loom::Current();
+    System::Ref<ScriptRuntime> runtime =
+        JsEngine::CreateRuntime(id, Main::defaultFileSystem(), Main::defaultFileResolver());
+    InstallSharedMemory(runtime->nativeRuntime());
+    if (!s.teardownHookAdded) {
+      s.teardownHookAdded = true;
+      // A full teardown stops the worker and lets the queued calls' handles go while their runtimes live.
+      JsEngine::AddTeardownHook([] {
+        State& st = S();
+        st.teardownHookAdded = false;
+        StopWorker();
+        {
+          std::unique_lock<std::mutex> lock(st.evaluationsLock);
+          st.evaluationsDone.wait(lock, [&st] { return st.evaluations.load() == 0; });
+        }
+        std::deque<PendingJsCall> dropped;
+        {
+          std::lock_guard<std::mutex> lock(st.queueLock);
+          dropped.swap(st.pendingJsCalls);
+        }
+        st.runtimeId.reset();
+      });
+    }
+    s.runtimeId = id;
+    {
+      std::lock_guard<std::mutex> lock(s.queueLock);
+      s.stop = false;
+    }
+    s.backgroundThread = std::thread(&BackgroundRuntimeRun);
+    return JSValue::Undefined;
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeEval(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
+  try {
+    ScriptRuntime& caller = CallingRuntime(ctx);
+    int32_t id = caller.GetValue<int32_t>(argv[0]);
+    std::string source = caller.GetValue<std::string>(argv[1]);
+    System::Ref<JsFunction> callback =
+        argc > 2 ? caller.GetValue<System::Ref<JsFunction>>(argv[2]) : System::Ref<JsFunction>();
+    System::Ref<ScriptRuntime> target = BackgroundRuntime(id);
+    if (!target) return ThrowNotFound(ctx, id);
+    State& s = S();
+    s.evaluations.fetch_add(1);
+    struct Done {
+      ~Done() {
+        State& st = S();
+        {
+          std::lock_guard<std::mutex> lock(st.evaluationsLock);
+          st.evaluations.fetch_sub(1);
+        }
+        st.evaluationsDone.notify_all();
+      }
+    };
+    auto done = std::make_shared<Done>();
+    Loom::RunAsync([target, source, callback, mainCtx = ctx, done] {
+      ScriptRuntime::ScriptScope scope(*target);
+      JSContext* backgroundCtx = target->nativeContext();
+      // Destroyed while this evaluation waited for it.
+      if (!backgroundCtx) return;
+      JSValue result = target->EvalString(source);
+      struct Free {
+        JSContext* ctx;
+        JSValue v;
+        ~Free() { QuickJs::JS_FreeValue(ctx, v); }
+      } free{backgroundCtx, result};
+      CallJsFunctionOnMainThread(backgroundCtx, mainCtx, callback, result);
+    });
+    return JSValue::Undefined;
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCall(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
+  try {
+    ScriptRuntime& caller = CallingRuntime(ctx);
+    int32_t id = caller.GetValue<int32_t>(argv[0]);
+    std::string objName = caller.GetValue<std::string>(argv[1]);
+    std::string funcName = caller.GetValue<std::string>(argv[2]);
+    OwnedValues args(ctx);
+    args.values = caller.GetValue<std::vector<JSValue>>(argv[3]);
+    System::Ref<JsFunction> callback = caller.GetValue<System::Ref<JsFunction>>(argv[4]);
+    if (!BackgroundRuntime(id)) return ThrowNotFound(ctx, id);
+    PendingJsCall call{ctx, std::move(callback), id, std::move(objName), std::move(funcName),
+                       ToShareValues(ctx, args.values)};
+    State& s = S();
+    {
+      std::lock_guard<std::mutex> lock(s.queueLock);
+      s.pendingJsCalls.push_back(std::move(call));
+    }
+    s.wake.notify_one();
+    return JSValue::Undefined;
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeDestroy(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
+  try {
+    ScriptRuntime& caller = CallingRuntime(ctx);
+    int32_t id = caller.GetValue<int32_t>(argv[0]);
+    State& s = S();
+    if (!s.runtimeId || *s.runtimeId != id) {
+      // Only the runtime CreateRuntime made may go; the default runtime, above all, never from its own script.
+      if (JsEngine::GetRuntime(id)) return ThrowNotFound(ctx, id);
+      return JSValue::Undefined;
+    }
+    // The worker first: it finishes the call it is running, and what it has not taken stays queued.
+    StopWorker();
+    JsEngine::DestroyRuntime(id);
+    s.runtimeId.reset();
+    return JSValue::Undefined;
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+void JsBindingManualScriptRuntime::StopWorker() {
+  State& s = S();
+  if (!s.backgroundThread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    s.stop = true;
+  }
+  s.wake.notify_all();
+  s.backgroundThread.join();
+}
+
+void JsBindingManualScriptRuntime::BackgroundRuntimeRun() {
+  // The lowest priority a thread of this process can take (nice 19 applies to the calling thread on Linux).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+  State& s = S();
+  for (;;) {
+    PendingJsCall call;
+    {
+      std::unique_lock<std::mutex> lock(s.queueLock);
+      s.wake.wait(lock, [&s] { return s.stop || !s.pendingJsCalls.empty(); });
+      if (s.stop) return;
+      call = std::move(s.pendingJsCalls.front());
+      s.pendingJsCalls.pop_front();
+    }
+    try {
+      RunPendingCall(call);
+    } catch (...) {
+      LogCurrentFailure("JsScriptRuntimeCall exception:");
+    }
+  }
+}
+
+void JsBindingManualScriptRuntime::RunPendingCall(PendingJsCall& call) {
+  System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(call.runtimeId);
+  if (!runtime) return;
+  ScriptRuntime::ScriptScope scope(*runtime);
+  JSContext* ctx = runtime->nativeContext();
+  if (!ctx) return;
+
+  // The path from the global object; empty parts are property names like any other.
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    size_t dot = call.objName.find('.', start);
+    parts.push_back(call.objName.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  OwnedValues held(ctx);
+  JSValue current = runtime->ctx()->GetGlobal(parts[0]);
+  for (size_t i = 1; i < parts.size() && !current.IsException(); ++i) {
+    JSValue next = QuickJs::JS_GetPropertyStr(ctx, current, parts[i].c_str());
+    QuickJs::JS_FreeValue(ctx, current);
+    current = next;
+  }
+  if (current.IsException()) {
+    // A part read from undefined or through a throwing getter: the path leads to no object.
+    ClearPendingError(ctx);
+    current = JSValue::Undefined;
+  }
+  held.values.push_back(current);
+  if (!current.IsObject()) {
+    Log::Error("JsScriptRuntimeCall exception: The value is not an object.", call.objName);
+    return;
+  }
+  System::Ref<JsFunction> function = runtime->ctx()->GetFunction(current, call.funcName);
+  if (!function) {
+    Log::Error("The function not found of object (" + call.objName + "):", call.funcName);
+    return;
+  }
+  OwnedValues args(ctx);
+  args.values = ToJSValues(ctx, call.args);
+  JSValue result = function->CallArgs(current, args.values);
+  if (!result.IsException()) held.values.push_back(result);
+  function->Dispose();
+  // The callback goes with the posted action, so its last reference drops on the main thread.
+  CallJsFunctionOnMainThread(ctx, call.mainCtx, std::exchange(call.mainCallback, nullptr), result);
+}
+
+bool JsBindingManualScriptRuntime::HasWorker() { return S().backgroundThread.joinable(); }
+
+size_t JsBindingManualScriptRuntime::PendingCallCount() {
+  std::lock_guard<std::mutex> lock(S().queueLock);
+  return S().pendingJsCalls.size();
+}
+
+bool JsBindingManualScriptRuntime::StopRequested() {
+  std::lock_guard<std::mutex> lock(S().queueLock);
+  return S().stop;
+}
+
+}  // namespace Quick

@@ -1,0 +1,14 @@
+// JsBindingManualStoreHelper: the store exporter, which has nothing to add to the generated bindings.
+#pragma once
+
+#include "host/JSValue.h"
+
+namespace Quick {
+
+class JsBindingManualStoreHelper {
+public:
+  JsBindingManualStoreHelper() = delete;
+  static void Export(JSContext* ctx);
+};
+
+}  // namespace Quick

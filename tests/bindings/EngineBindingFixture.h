@@ -1,0 +1,110 @@
+// A default runtime with the engine object bindings exported through the start-up exporter, and a fresh engine.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "bindings/JsBindingExport.h"
+#include "bindings/baselib/System_ObjectJsBinding.h"
+#include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_InputJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_PreferenceStoreJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_ScreenJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_SystemInfoJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_TimeJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_BehaviourJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_ComponentJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_CoroutineJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_FrameBehaviourJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_JniClassJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_JniObjectJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_RectTransformJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_SceneObjectJsBinding.h"
+#include "bindings/engine/objects/HalvaneEngine_TransformJsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
+#include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
+#include "bindings/manual/JsBindingManualAndroid.h"
+#include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
+#include "bindings/manual/JsBindingManualFixSceneObject.h"
+#include "platform/engine/PlayerLoop.h"
+#include "tests/host/HostFixture.h"
+
+namespace EngineBindingTest {
+
+// The classes these tests reach, in start-up order.
+inline const Quick::JsBindingEntry Table[] = {
+    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
+    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
+    {"HalvaneEngine", "SystemInfo", &Quick::MakeBinding<Quick::HalvaneEngine_SystemInfoJsBinding>},
+    {"HalvaneEngine", "JniClass", &Quick::MakeBinding<Quick::HalvaneEngine_JniClassJsBinding>},
+    {"HalvaneEngine", "JniObject", &Quick::MakeBinding<Quick::HalvaneEngine_JniObjectJsBinding>},
+    {"HalvaneEngine", "AsyncOperation", &Quick::MakeBinding<Quick::HalvaneEngine_AsyncOperationJsBinding>},
+    {"HalvaneEngine", "Time", &Quick::MakeBinding<Quick::HalvaneEngine_TimeJsBinding>},
+    {"HalvaneEngine", "Application", &Quick::MakeBinding<Quick::HalvaneEngine_ApplicationJsBinding>},
+    {"HalvaneEngine", "AssetPack", &Quick::MakeBinding<Quick::HalvaneEngine_AssetPackJsBinding>},
+    {"HalvaneEngine", "Screen", &Quick::MakeBinding<Quick::HalvaneEngine_ScreenJsBinding>},
+    {"HalvaneEngine", "Input", &Quick::MakeBinding<Quick::HalvaneEngine_InputJsBinding>},
+    {"HalvaneEngine", "Coroutine", &Quick::MakeBinding<Quick::HalvaneEngine_CoroutineJsBinding>},
+    {"HalvaneEngine", "TextAsset", &Quick::MakeBinding<Quick::HalvaneEngine_TextAssetJsBinding>},
+    {"HalvaneEngine", "Component", &Quick::MakeBinding<Quick::HalvaneEngine_ComponentJsBinding>},
+    {"HalvaneEngine", "Behaviour", &Quick::MakeBinding<Quick::HalvaneEngine_BehaviourJsBinding>},
+    {"HalvaneEngine", "SceneObject", &Quick::MakeBinding<Quick::HalvaneEngine_SceneObjectJsBinding>},
+    {"HalvaneEngine", "Transform", &Quick::MakeBinding<Quick::HalvaneEngine_TransformJsBinding>},
+    {"HalvaneEngine", "RectTransform", &Quick::MakeBinding<Quick::HalvaneEngine_RectTransformJsBinding>},
+    {"HalvaneEngine", "FrameBehaviour", &Quick::MakeBinding<Quick::HalvaneEngine_FrameBehaviourJsBinding>},
+    {"HalvaneEngine", "PreferenceStore", &Quick::MakeBinding<Quick::HalvaneEngine_PreferenceStoreJsBinding>},
+    {"HalvaneEngine", "Vector2", &Quick::MakeBinding<Quick::HalvaneEngine_Vector2JsBinding>},
+    {"HalvaneEngine", "Vector3", &Quick::MakeBinding<Quick::HalvaneEngine_Vector3JsBinding>},
+};
+
+inline const Quick::JsBindingManualEntry Manual[] = {
+    {"JsBindingManualAndroid", &Quick::JsBindingManualAndroid::Export},
+    {"JsBindingManualFixSceneObject", &Quick::JsBindingManualFixSceneObject::Export},
+    {"JsBindingManualFixAutoRectTransform", &Quick::JsBindingManualFixAutoRectTransform::Export},
+};
+
+class EngineBindingFixture : public HostTest::HostFixture {
+protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    HalvaneEngine::PlayerLoop::Reset();
+    Quick::JsBindingExport::Export(ctx, Table, Manual);
+    Run("globalThis.H = HalvaneEngine;");
+  }
+  void TearDown() override {
+    // Scene objects first, so that script components still find their runtime.
+    HalvaneEngine::PlayerLoop::Reset();
+    HostFixture::TearDown();
+  }
+
+  // The text of a script expression, or "error: " and the first line of what it raised.
+  std::string Value(const std::string& expression) {
+    std::optional<std::string> text = EvalText(
+        "(function () { try { return String(" + expression +
+        "); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } })()");
+    return text.value_or("<no text>");
+  }
+
+  struct Case {
+    const char* expression;
+    const char* expected;
+  };
+  void Check(std::span<const Case> cases) {
+    // An expected text ending in '*' is a prefix.
+    for (const Case& c : cases) {
+      std::string expected = c.expected;
+      std::string got = Value(c.expression);
+      if (!expected.empty() && expected.back() == '*')
+        EXPECT_EQ(got.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << c.expression;
+      else
+        EXPECT_EQ(got, expected) << c.expression;
+    }
+  }
+};
+
+}  // namespace EngineBindingTest
