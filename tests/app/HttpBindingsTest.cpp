@@ -45,13 +45,8 @@ std::string ReadFile(const fs::path& path) {
 // A JavaScript string literal of the text.
 std::string Js(const std::string& text) { return nlohmann::json(text).dump(); }
 
-class ScriptBindings : public AppFixture {
+class ScriptBindings : public DruneTest::WithHttpPeer<AppFixture> {
 protected:
-  static void SetUpTestSuite() { peer = new DruneTest::HttpPeer(); }
-  static void TearDownTestSuite() {
-    delete peer;
-    peer = nullptr;
-  }
 
   void SetUp() override {
     AppFixture::SetUp();
@@ -89,10 +84,8 @@ protected:
   }
   bool Logged(const std::string& fragment) { return log.Contains(fragment); }
 
-  static DruneTest::HttpPeer* peer;
 };
 
-DruneTest::HttpPeer* ScriptBindings::peer = nullptr;
 
 TEST(ScriptBindingTable, HttpAndUtilsBindingsStandAtTheirPositions) {
   auto generated = Quick::JsBindingTable::Generated();

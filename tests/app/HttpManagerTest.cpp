@@ -72,19 +72,11 @@ int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
-class HttpManagerTest : public ::testing::Test {
+class HttpManagerTest : public DruneTest::WithHttpPeer<> {
 protected:
-  static void SetUpTestSuite() { peer = new DruneTest::HttpPeer(); }
-  static void TearDownTestSuite() {
-    delete peer;
-    peer = nullptr;
-  }
 
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("drune-httpmanager-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = DruneTest::FreshTestDir("drune-httpmanager");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -145,7 +137,6 @@ protected:
     return std::stoi(hits->dataAsText());
   }
 
-  static DruneTest::HttpPeer* peer;
   HttpClient client;
   HttpManager manager{client};
   HalvaneEngine::LogCapture log;
@@ -154,7 +145,6 @@ protected:
   std::thread::id mainThread = std::this_thread::get_id();
 };
 
-DruneTest::HttpPeer* HttpManagerTest::peer = nullptr;
 
 // ---- The record
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 namespace DruneTest {
@@ -90,5 +92,27 @@ private:
   int _stdin = -1;
   int _port = 0;
 };
+
+// One peer shared by every test of a suite: a fixture derives from this, over its own base, and reads `peer`.
+template <class Base = ::testing::Test>
+class WithHttpPeer : public Base {
+protected:
+  static void SetUpTestSuite() { peer = new HttpPeer(); }
+  static void TearDownTestSuite() {
+    delete peer;
+    peer = nullptr;
+  }
+  static inline HttpPeer* peer = nullptr;
+};
+
+// An empty folder for the running test, named after the prefix, the process and the test.
+inline std::filesystem::path FreshTestDir(const std::string& prefix) {
+  auto dir = std::filesystem::temp_directory_path() /
+             (prefix + "-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 }  // namespace DruneTest

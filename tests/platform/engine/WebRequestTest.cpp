@@ -22,18 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using System::Ref;
 
-class WebRequestTest : public ::testing::Test {
+class WebRequestTest : public DruneTest::WithHttpPeer<> {
 protected:
-  static void SetUpTestSuite() { peer = new DruneTest::HttpPeer(); }
-  static void TearDownTestSuite() {
-    delete peer;
-    peer = nullptr;
-  }
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("drune-web request-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = DruneTest::FreshTestDir("drune-web request");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -56,11 +48,9 @@ protected:
   static std::string Text(const Ref<EngineWebRequest>& r) { return r->downloadHandler()->text(); }
   static std::string Url(const std::string& path) { return peer->Url(path); }
 
-  static DruneTest::HttpPeer* peer;
   fs::path dir;
 };
 
-DruneTest::HttpPeer* WebRequestTest::peer = nullptr;
 
 TEST_F(WebRequestTest, GetSucceedsAndCompletesItsOperationDuringThePoll) {
   auto request = EngineWebRequest::Get(Url("/text"));

@@ -40,19 +40,11 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public DruneTest::WithHttpPeer<> {
 protected:
-  static void SetUpTestSuite() { peer = new DruneTest::HttpPeer(); }
-  static void TearDownTestSuite() {
-    delete peer;
-    peer = nullptr;
-  }
 
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("drune-http-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = DruneTest::FreshTestDir("drune-http");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -93,14 +85,12 @@ protected:
     EXPECT_EQ(std::this_thread::get_id(), mainThread);
   }
 
-  static DruneTest::HttpPeer* peer;
   HttpClient client;
   fs::path dir;
   bool polling = false;
   std::thread::id mainThread = std::this_thread::get_id();
 };
 
-DruneTest::HttpPeer* HttpClientTest::peer = nullptr;
 
 TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
   HttpResult r = Get("/headers");
