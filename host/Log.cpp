@@ -77,3 +77,22 @@ std::string StampNow() {
 }
 
 }  // namespace Quick::LogDetail
+
+namespace Quick {
+
+void LogCurrentException(const char* item) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const System::Exception& e) {
+      Log::Error(item, e);
+    } catch (const std::exception& e) {
+      Log::Error(item, std::string("Exception: ") + e.what());
+    } catch (...) {
+      Log::Error(item, "Exception: unknown error");
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace Quick

@@ -113,4 +113,8 @@ private:
   static inline std::atomic<int32_t> _level{0};
 };
 
+// One error line for the exception being handled, from inside a catch block: the item, then the error's text form
+// (a host exception's type, message and stack). Never throws.
+void LogCurrentException(const char* item) noexcept;
+
 }  // namespace Quick

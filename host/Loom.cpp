@@ -76,27 +76,11 @@ Pool& ThreadPool() {
   return *pool;
 }
 
-// One error line for the exception being handled: the item, then the error's text form.
-void LogFailure(const char* item) noexcept {
-  try {
-    try {
-      throw;
-    } catch (const System::Exception& e) {
-      Log::Error(item, e);
-    } catch (const std::exception& e) {
-      Log::Error(item, std::string("Exception: ") + e.what());
-    } catch (...) {
-      Log::Error(item, "Exception: unknown error");
-    }
-  } catch (...) {
-  }
-}
-
 void RunLogged(const Loom::Action& action) {
   try {
     action();
   } catch (...) {
-    LogFailure("Loom action exception:");
+    LogCurrentException("Loom action exception:");
   }
 }
 
@@ -192,7 +176,7 @@ void Loom::RunAction(Action action) {
   try {
     action();
   } catch (...) {
-    LogFailure("Loom RunAction exception:");
+    LogCurrentException("Loom RunAction exception:");
   }
   // What the action captured goes before the slot does, so a freed slot holds nothing of it.
   action = nullptr;

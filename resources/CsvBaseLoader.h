@@ -46,7 +46,7 @@ public:
   }
 
   // Row 0 names the columns; every further row becomes one record, handed to the handler when filled. A cell
-  // takes the key and conversion of the column specification named like its header cell, when there is one.
+  // takes the key and conversion of the column settings named like its header cell, when there is one.
   // Cells match columns by position: a short row leaves the rest unset, and cells beyond the header, which have
   // no name, are not handed over. T is a text dictionary (a header naming a column twice fails with
   // ArgumentException) or an Object type with a default constructor; one that is not an IModel gets

@@ -30,5 +30,5 @@ public:
   static System::Any ToBoolean(const std::string& text);
 };
 
-// Column specifications by header text.
+// Column settings by header text.
 using CsvColumns = std::map<std::string, CsvColumn>;

@@ -11,7 +11,7 @@
 
 class CsvLoader : public CsvBaseLoader {
 public:
-  // An empty column specification, for callers that have none.
+  // Empty column settings, for callers that have none.
   static const CsvColumns EMPTY_COLUMN;
 
   // The file <persistent data folder>/<channel>/data/<fileName> when it exists, else the packaged text

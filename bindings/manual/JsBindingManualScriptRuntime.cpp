@@ -108,21 +108,6 @@ JSValue ThrowNotFound(JSContext* ctx, int32_t id) {
 // Drops the context's pending error, if any: a failed serialisation must not surface later as another's error.
 void ClearPendingError(JSContext* ctx) { QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx)); }
 
-void LogCurrentFailure(const char* item) noexcept {
-  try {
-    try {
-      throw;
-    } catch (const System::Exception& e) {
-      Log::Error(item, e);
-    } catch (const std::exception& e) {
-      Log::Error(item, std::string("Exception: ") + e.what());
-    } catch (...) {
-      Log::Error(item, "Exception: unknown error");
-    }
-  } catch (...) {
-  }
-}
-
 // Script values of one context released together at the end of a scope.
 class OwnedValues {
 public:
@@ -460,7 +445,7 @@ void JsBindingManualScriptRuntime::BackgroundRuntimeRun() {
     try {
       RunPendingCall(call);
     } catch (...) {
-      LogCurrentFailure("JsScriptRuntimeCall exception:");
+      LogCurrentException("JsScriptRuntimeCall exception:");
     }
   }
 }
