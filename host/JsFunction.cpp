@@ -5,10 +5,8 @@
 
 namespace Quick {
 
-JSValue JsFunction::CallConverted(JSValue thisVal, std::span<const JSValue> args, std::string_view tag) {
-  JSValue r = QuickJs::quick_call(ctx(), value(), thisVal, args);
-  if (r.IsException()) QuickJs::quick_dump_exception(ctx(), std::string(tag));
-  return r;
+void JsFunction::DumpCallException(std::string_view tag) const {
+  QuickJs::quick_dump_exception(ctx(), std::string(tag));
 }
 
 JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {

@@ -30,6 +30,9 @@ public:
   }
   void Add(JSValue v) { _values[_count++] = v; }
   std::span<const JSValue> Span() const { return std::span<const JSValue>(_values.data(), _count); }
+  // The engine's argument array (null when there are none); the engine only reads it.
+  JSValue* Data() { return N == 0 ? nullptr : _values.data(); }
+  int32_t Count() const { return static_cast<int32_t>(_count); }
 
 private:
   JSContext* _ctx;
@@ -96,29 +99,46 @@ public:
 private:
   template <class... A>
   void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
-  // The call itself; a script error is logged under tag and the exception marker returned.
-  JSValue CallConverted(JSValue thisVal, std::span<const JSValue> args, std::string_view tag);
+  // LiveRuntime without leaving the caller when the handle is live; only the failing case goes out to log.
+  ScriptRuntime* CallRuntime(std::string_view tag) const {
+    ScriptRuntime* rt = runtime().get();
+    JSContext* c = ctx();
+    if (c && rt && rt->nativeContext() == c) [[likely]]
+      return rt;
+    return LiveRuntime(tag);
+  }
+  // The call itself, straight into the engine; a script error is logged under tag and the exception marker
+  // returned.
+  template <size_t N>
+  JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
+    JSValue r = QuickJs::JS_Call(ctx(), value(), thisVal, args.Count(), args.Data());
+    if (r.IsException()) [[unlikely]]
+      DumpCallException(tag);
+    return r;
+  }
+  // Kept out of line: the error road is cold.
+  void DumpCallException(std::string_view tag) const;
 };
 
 template <class... A>
 void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
-  ScriptRuntime* rt = LiveRuntime(tag);
+  ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
   CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-  QuickJs::JS_FreeValue(ctx(), CallConverted(thisVal, argv.Span(), tag));
+  QuickJs::JS_FreeValue(ctx(), CallConverted(thisVal, argv, tag));
 }
 
 template <class TResult, class... A>
 TResult JsFunction::CallFunc(const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
-  ScriptRuntime* rt = LiveRuntime(tag);
+  ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
   CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-  JSValue r = CallConverted(JSValue::Undefined, argv.Span(), tag);
+  JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
   CallDetail::OwnedValue result(ctx(), r);
   return rt->GetValue<TResult>(r);
