@@ -25,6 +25,7 @@
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
+#include "tests/host/HostFixture.h"
 
 namespace MarshalTest {
 
@@ -342,19 +343,6 @@ protected:
   JSContext* ctx = nullptr;
 };
 
-// A script value owned by a test, released at the end of the scope.
-class Owned {
-public:
-  Owned(JSContext* ctx, JSValue v) : _ctx(ctx), _v(v) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { QuickJs::JS_FreeValue(_ctx, _v); }
-  JSValue get() const { return _v; }
-  operator JSValue() const { return _v; }
-
-private:
-  JSContext* _ctx;
-  JSValue _v;
-};
+using HostTest::Owned;
 
 }  // namespace MarshalTest
