@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/JsBase.h"
-#include "host/JsFunction.h"
-#include "host/JsObject.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/quickjs/JSValue.h"
+#include "host/handles/JsBase.h"
+#include "host/handles/JsFunction.h"
+#include "host/handles/JsObject.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 #include "marshal/ObjectMarshal.h"

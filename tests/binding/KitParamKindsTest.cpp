@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/JsFunction.h"
+#include "host/handles/JsFunction.h"
 #include "tests/binding/BindingFixture.h"
 
 namespace KitTest {
