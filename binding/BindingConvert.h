@@ -47,6 +47,8 @@ const System::Type* HostTypeOf() {
   } else if constexpr (MarshalDetail::IsVector<D>::value) {
     static const System::Type* const type = System::Type::ArrayOf(HostTypeOf<typename D::value_type>());
     return type;
+  } else if constexpr (MarshalDetail::IsNullableVector<D>::value) {
+    return HostTypeOf<typename D::value_type>();
   } else {
     return System::TypeOf<D>();
   }
