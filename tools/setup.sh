@@ -27,3 +27,10 @@ if ((${#missing[@]})); then
 fi
 
 "$here/tools/fetch-quickjs.sh"
+
+# The Socket.IO client's tests talk to the real server, installed from the pinned lockfile (no install scripts).
+peer="$here/tests/peers/socketio"
+if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/.installed-lock"; then
+  (cd "$peer" && npm ci --ignore-scripts --no-audit --no-fund --silent)
+  cp "$peer/package-lock.json" "$peer/.installed-lock"
+fi
