@@ -17,6 +17,8 @@
 namespace Quorvix::SocketIO {
 
 using Millis = std::chrono::milliseconds;
+// Intervals keep the 100-nanosecond ticks of the time spans scripts give them.
+using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
 
 class SocketOptions : public System::Object {
   DRUNE_CLASS("Quorvix.SocketIO", SocketOptions, System::Object);
@@ -25,9 +27,9 @@ public:
   TransportTypes ConnectWith = TransportTypes::Polling;
   bool Reconnection = true;
   int32_t ReconnectionAttempts = 2147483647;
-  Millis ReconnectionDelay{1000};
-  Millis ReconnectionDelayMax{5000};
-  Millis Timeout{20000};
+  Ticks ReconnectionDelay = Millis(1000);
+  Ticks ReconnectionDelayMax = Millis(5000);
+  Ticks Timeout = Millis(20000);
   bool AutoConnect = true;
   bool QueryParamsOnlyForHandshake = true;
   SupportedSocketIOVersions ServerVersion = SupportedSocketIOVersions::Unknown;
@@ -54,8 +56,8 @@ class HandshakeData : public System::Object {
 public:
   std::optional<std::string> Sid;
   std::optional<std::vector<std::string>> Upgrades;
-  Millis PingInterval{0};
-  Millis PingTimeout{0};
+  Ticks PingInterval{0};
+  Ticks PingTimeout{0};
 
   // Reads the Engine.IO open packet's JSON: sid, upgrades, pingInterval, pingTimeout, each stored as soon as it
   // was read. False for text that is not JSON (nothing changes) or a missing or mistyped key (logged; what was

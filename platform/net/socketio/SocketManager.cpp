@@ -47,6 +47,14 @@ void InstallPoller() {
 
 std::optional<std::vector<Any>> Args(Any value) { return std::vector<Any>{std::move(value)}; }
 
+// A time after `from` by an interval that scripts may set to anything a time span holds: kept within a century
+// so the clock cannot overflow, and never before `from`.
+std::chrono::steady_clock::time_point After(std::chrono::steady_clock::time_point from, Ticks interval) {
+  constexpr Ticks century = std::chrono::hours(24 * 365 * 100);
+  Ticks bounded = std::clamp(interval, Ticks(0), century);
+  return from + std::chrono::duration_cast<std::chrono::steady_clock::duration>(bounded);
+}
+
 Any ErrorArg(SocketIOErrors code, std::string message) {
   return Any(System::MakeRef<SocketErrorInfo>(code, std::move(message)));
 }
@@ -331,7 +339,7 @@ void SocketManager::StartTransport() {
   uint64_t generation = ++_generation;
   _handshake = nullptr;
   _assembling = nullptr;
-  _openDeadline = Clock::now() + _options->Timeout;
+  _openDeadline = After(Clock::now(), _options->Timeout);
   int32_t protocol = ProtocolVersion();
   if (_options->ConnectWith == TransportTypes::WebSocket) {
     _transport = System::MakeRef<WebSocketTransport>(WebSocketUrl() + "?" + EngineQuery("websocket"), protocol,
@@ -392,7 +400,7 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
     case TransportEventTypes::Ping:
       if (ProtocolVersion() >= 4) {
         SendEngine(EnginePacket{TransportEventTypes::Pong, packet.data, false});
-        if (_handshake) _heartbeatDeadline = Clock::now() + _handshake->PingInterval + _handshake->PingTimeout;
+        if (_handshake) _heartbeatDeadline = After(Clock::now(), _handshake->PingInterval + _handshake->PingTimeout);
       }
       return;
     case TransportEventTypes::Pong:
@@ -461,9 +469,9 @@ void SocketManager::OnHandshake(const std::string& json) {
   if (auto* polling = dynamic_cast<PollingTransport*>(_transport.get())) polling->SetSid(*handshake->Sid);
   auto now = Clock::now();
   if (ProtocolVersion() >= 4) {
-    _heartbeatDeadline = now + handshake->PingInterval + handshake->PingTimeout;
+    _heartbeatDeadline = After(now, handshake->PingInterval + handshake->PingTimeout);
   } else {
-    _nextPing = now + handshake->PingInterval;
+    _nextPing = After(now, handshake->PingInterval);
   }
   Ref<SocketManager> keep(this);
   if (reconnected) {
@@ -565,14 +573,14 @@ void SocketManager::ScheduleReconnect() {
   _state = States::Reconnecting;
   _reconnecting = true;
   double base = static_cast<double>(_options->ReconnectionDelay.count());
-  double max = static_cast<double>(_options->ReconnectionDelayMax.count());
+  double max = std::max(0.0, static_cast<double>(_options->ReconnectionDelayMax.count()));
   double delay = std::min(base * std::pow(2.0, std::min(_reconnectAttempts, 30)), max);
   double factor = _options->RandomizationFactor();
   if (factor > 0) {
     std::uniform_real_distribution<double> spread(-factor, factor);
     delay = std::clamp(delay * (1.0 + spread(_random)), 0.0, max);
   }
-  _reconnectAt = Clock::now() + Millis(static_cast<int64_t>(delay));
+  _reconnectAt = After(Clock::now(), Ticks(static_cast<int64_t>(std::min(delay, 1e18))));
 }
 
 void SocketManager::RaiseAll(const std::string& eventName, const std::optional<std::vector<Any>>& args) {
@@ -607,8 +615,8 @@ void SocketManager::Tick() {
   }
   if (_state == States::Open && _nextPing && now >= *_nextPing && _handshake) {
     SendEngine(EnginePacket{TransportEventTypes::Ping, "", false});
-    if (!_heartbeatDeadline) _heartbeatDeadline = now + _handshake->PingTimeout;
-    _nextPing = now + _handshake->PingInterval;
+    if (!_heartbeatDeadline) _heartbeatDeadline = After(now, _handshake->PingTimeout);
+    _nextPing = After(now, _handshake->PingInterval);
   }
   if (_state == States::Open && _heartbeatDeadline && now >= *_heartbeatDeadline) {
     Lost("ping timeout");
