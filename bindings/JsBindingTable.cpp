@@ -43,6 +43,9 @@
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
+#include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 
@@ -128,9 +131,9 @@ const JsBindingEntry generated[] = {
     /*  75 */ {"Quick", "Fps", nullptr},
     /*  76 */ {"Quick", "JsBehaviour", nullptr},
     /*  77 */ {"Quick", "ResponseResult", &MakeBinding<Quick_ResponseResultJsBinding>},
-    /*  78 */ {"Ledgrin", "ResultSet", nullptr},
-    /*  79 */ {"Ledgrin", "ResultSetIterator", nullptr},
-    /*  80 */ {"Ledgrin", "DataService", nullptr},
+    /*  78 */ {"Ledgrin", "ResultSet", &MakeBinding<Ledgrin_ResultSetJsBinding>},
+    /*  79 */ {"Ledgrin", "ResultSetIterator", &MakeBinding<Ledgrin_ResultSetIteratorJsBinding>},
+    /*  80 */ {"Ledgrin", "DataService", &MakeBinding<Ledgrin_DataServiceJsBinding>},
     /*  81 */ {"Quick", "FileUtils", nullptr},
     /*  82 */ {"Quick", "HalvaneUtils", nullptr},
     /*  83 */ {"Quick", "GZipUtils", nullptr},
