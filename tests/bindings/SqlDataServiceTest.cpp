@@ -1,6 +1,7 @@
 // Ledgrin.DataService, ResultSetIterator and ResultSet through a real runtime, on database files in a temporary
 // folder: opening, statements and change counts, argument binding, iteration, closing and background statements.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -452,6 +453,12 @@ TEST_F(SqlDataServiceTest, BackgroundStatementsWhileTheMainThreadStepsAQuery) {
       "while (it.Next()) { var r = it.Current; sum += r.GetInt(0); if (r.GetColumnType(0) !== 1) ++bad;"
       "  if (r.GetInt(0) % 10 === 0) db.ExecuteNonQueryAsync('INSERT INTO dst VALUES (?)', [r.GetInt(0)]); }");
   ASSERT_TRUE(WaitForBackground());
+  // A connection opened without SQLite's own mutex would have none.
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  EXPECT_NE(sqlite3_db_mutex(service->connection()->Handle()), nullptr);
+  EXPECT_EQ(Ledgrin::SQLiteConnection::EffectiveFlags(6 | 0x8000), 6 | 0x10000);
+  EXPECT_EQ(Ledgrin::SQLiteConnection::EffectiveFlags(1 | 0x20000 | 0x40), 1 | 0x20000 | 0x40);
   EXPECT_EQ(Value("sum + ',' + bad"), "45150,0");
   EXPECT_EQ(Value("rows(db, 'SELECT count(*), sum(a) FROM dst')"), "30,4650");
   EXPECT_TRUE(LinesWith("Loom RunAction exception:").empty());
