@@ -394,6 +394,28 @@ TEST_F(SqlDataServiceTest, CloseStatesAndAbandonedIterations) {
   EXPECT_EQ(Value("other.ExecuteNonQuery('DELETE FROM t')"), "3");
 }
 
+TEST_F(SqlDataServiceTest, CloseWaitsForARunningStatement) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);");
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  // Another thread holds the service's lock, as a background statement does while it runs.
+  std::promise<void> locked;
+  std::atomic<bool> finished{false};
+  std::thread statement([&] {
+    std::lock_guard<std::recursive_mutex> hold(service->connection()->Lock());
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    finished = true;
+  });
+  bool ready = locked.get_future().wait_for(BoundedWait) == std::future_status::ready;
+  EXPECT_TRUE(ready);
+  if (ready) {
+    EXPECT_EQ(Value("db.Close()"), "undefined");
+    EXPECT_TRUE(finished.load());
+  }
+  statement.join();
+}
+
 TEST_F(SqlDataServiceTest, BackgroundStatementReturnsBeforeItRuns) {
   Run("var db = new Ledgrin.DataService(dir + 'a.db', 6); db.ExecuteNonQuery('CREATE TABLE t (a)');");
   Ledgrin::DataService* service = Service("db");
