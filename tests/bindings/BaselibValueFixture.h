@@ -7,7 +7,7 @@
 
 #include "bindings/baselib/System_TimeSpanJsBinding.h"
 //URI #include "bindings/baselib/System_UriJsBinding.h"
-#include "host/QuickJsNative.h"
+#include "host/quickjs/QuickJsNative.h"
 #include "tests/bindings/BaselibFixture.h"
 
 namespace BaselibTest {
