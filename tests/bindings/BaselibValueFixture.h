@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bindings/baselib/System_TimeSpanJsBinding.h"
-//URI #include "bindings/baselib/System_UriJsBinding.h"
+#include "bindings/baselib/System_UriJsBinding.h"
 #include "host/quickjs/QuickJsNative.h"
 #include "tests/bindings/BaselibFixture.h"
 
@@ -16,7 +16,7 @@ inline const Quick::JsBindingEntry ValueTable[] = {
     {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
     {"System", "Delegate", &Quick::MakeBinding<Quick::System_DelegateJsBinding>},
     {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
-//URI    {"System", "Uri", &Quick::MakeBinding<Quick::System_UriJsBinding>},
+    {"System", "Uri", &Quick::MakeBinding<Quick::System_UriJsBinding>},
     {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
     {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
     {"BaselibTest", "Counter", &Quick::MakeBinding<CounterJsBinding>},
