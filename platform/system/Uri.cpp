@@ -1075,7 +1075,8 @@ bool Uri::Equals(const Any& comparand) const {
   }
   if (s_.absolute != other->s_.absolute) return false;
   if (!s_.absolute) return s_.original == other->s_.original;
-  return s_.scheme == other->s_.scheme && EqualsIgnoreCase(s_.host, other->s_.host) && s_.port == other->s_.port &&
+  // Hosts compare in their ASCII form, so a name and its punycode spelling are one host.
+  return s_.scheme == other->s_.scheme && EqualsIgnoreCase(IdnHost(), other->IdnHost()) && s_.port == other->s_.port &&
          Unescape(s_.path, &KeepWhenSafe) == Unescape(other->s_.path, &KeepWhenSafe) &&
          Unescape(s_.query, &KeepWhenSafe) == Unescape(other->s_.query, &KeepWhenSafe);
 }
