@@ -31,8 +31,9 @@ class BaselibValueFixture : public HostTest::HostFixture {
 protected:
   void SetUp() override {
     HostFixture::SetUp();
-    Quick::BindingExporter::Export(ctx, ValueTable, {});
+    Quick::BindingExporter::Export(ctx, Bindings(), {});
   }
+  virtual std::span<const Quick::JsBindingEntry> Bindings() const { return ValueTable; }
 
   // The text of a script expression, or "error: " and the first line of the message of what it raised.
   std::string Value(const std::string& expression) {
