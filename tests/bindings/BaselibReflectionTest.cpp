@@ -108,6 +108,7 @@ TEST_F(BaselibReflectionTest, LookupsByNameFlagsAndParameterTypes) {
       {"G.GetMethods()[0] instanceof System.Reflection.MemberInfo", "true"},
       {"G.GetMethods()[0].MemberType + ' ' + G.GetMethods()[0].DeclaringType.Name", "8 Gauge"},
       {"G.GetMethods()[0] === G.GetMethods()[0]", "true"},
+      {"G.GetMethods()[0].Invoke === undefined", "true"},
       {"G.GetConstructors().length + ' ' + G.GetConstructors()[0].MemberType", "2 1"},
       {"G.GetConstructor(System.Type.EmptyTypes).MemberType", "1"},
       {"G.GetConstructor(null)", "error: ArgumentNullException: Value cannot be null."},

@@ -106,6 +106,8 @@ TEST_F(BaselibTimeSpanTest, ComparisonAndEquality) {
       {"T.Equals(T.FromTicks(3), T.FromTicks(3))", "true"},
       {"T.Equals(T.FromTicks(3), null)", "false"},
       {"T.Compare({}, T.Zero)", "error: Exception: [quick_struct] Zero pointer exception. (Type: System.TimeSpan)"},
+      {"T.prototype.Negate.call({})", "error: Exception: [quick_struct] Zero pointer exception. (Type: "
+                                      "System.TimeSpan)"},
       {"T.Zero.GetType().FullName", "System.TimeSpan"},
       {"T.Zero.GetType() === T.TypeOf()", "true"},
       {"T.Zero instanceof System.Object", "true"},

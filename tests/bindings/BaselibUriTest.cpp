@@ -337,6 +337,9 @@ TEST_F(BaselibUriTest, EqualityRelationsAndRelativeUris) {
       {"a.GetType() === U.TypeOf()", "true"},
       {"a instanceof System.Object", "true"},
       {"U.prototype.Host", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"U.prototype.ToString.call({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"U.prototype.ToString.call(System.TimeSpan.Zero)", "error: NullReferenceException: Object reference not set "
+                                                          "to an instance of an object."},
   };
   Check(cases);
 }
