@@ -225,6 +225,9 @@ TEST_F(BaselibReflectionTest, InvokeMemberOnStaticAndInstanceMembers) {
       {"G.InvokeMember('Describe', 256, null, g, [], {})", "error: Exception: [quick_class] Zero pointer exception. "
                                                            "(classId: 0)"},
       {"G.InvokeMember('Describe', 256, g, g, [])", "error: arguments not match."},
+      {"G.InvokeMember('Describe', 256, null, g, [], 5, null, null)", "error: arguments not match."},
+      {"G.InvokeMember('Describe', 256, null, g, [], null, null, 'a')", "error: arguments not match."},
+      {"G.InvokeMember('Describe', 256, null, g, [], null, null, null, null)", "error: arguments not match."},
       {"G.InvokeMember('Describe', 256, System.Type.DefaultBinder, g, [])", "gauge 7"},
       {"T.InvokeMember('FromSeconds', 256 | 16 | 8, null, null, [2]).Ticks", "20000000"},
       {"T.InvokeMember('Ticks', 4096 | 16 | 4, null, System.TimeSpan.FromTicks(6), []) ", "6"},
