@@ -671,9 +671,10 @@ void Uri::ParseAbsolute(std::string_view text) {
   if (!r.empty() && r[0] == '#') s_.fragment = "#" + Normalize(r.substr(1), IsQueryChar);
 
   if (!s_.authority && s_.scheme == "mailto") {
-    // mailto:user@host: the address's two halves read as user information and host.
+    // mailto:user@host: the address's two halves read as user information and host (an address without a user
+    // part stays a path, so that the text reads back the same).
     std::size_t at = pathText.rfind('@');
-    if (at != std::string_view::npos) {
+    if (at != std::string_view::npos && at > 0) {
       s_.userInfo = Normalize(pathText.substr(0, at), [](char c) { return IsUnreserved(c) || IsSubDelim(c); });
       s_.host = LowerAscii(pathText.substr(at + 1));
       s_.hostType = IsDnsName(s_.host) ? UriHostNameType::Dns : UriHostNameType::Basic;
