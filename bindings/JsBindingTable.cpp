@@ -7,6 +7,8 @@
 #include "bindings/baselib/System_DelegateJsBinding.h"
 #include "bindings/baselib/System_ObjectJsBinding.h"
 #include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
+#include "bindings/baselib/System_TimeSpanJsBinding.h"
+#include "bindings/baselib/System_UriJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
@@ -56,8 +58,8 @@ namespace {
 const JsBindingEntry generated[] = {
     /*   1 */ {"System", "Object", &MakeBinding<System_ObjectJsBinding>},
     /*   2 */ {"System", "Delegate", &MakeBinding<System_DelegateJsBinding>},
-    /*   3 */ {"System", "TimeSpan", nullptr},
-    /*   4 */ {"System", "Uri", nullptr},
+    /*   3 */ {"System", "TimeSpan", &MakeBinding<System_TimeSpanJsBinding>},
+    /*   4 */ {"System", "Uri", &MakeBinding<System_UriJsBinding>},
     /*   5 */ {"System.Reflection", "MemberInfo", &MakeBinding<System_Reflection_MemberInfoJsBinding>},
     /*   6 */ {"System", "Type", &MakeBinding<System_TypeJsBinding>},
     /*   7 */ {"HalvaneEngine", "SystemInfo", &MakeBinding<HalvaneEngine_SystemInfoJsBinding>},
