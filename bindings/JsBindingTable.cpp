@@ -7,6 +7,8 @@
 #include "bindings/baselib/System_DelegateJsBinding.h"
 #include "bindings/baselib/System_ObjectJsBinding.h"
 #include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
+#include "bindings/baselib/System_TimeSpanJsBinding.h"
+#include "bindings/baselib/System_UriJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
@@ -43,6 +45,9 @@
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
+#include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 
@@ -53,8 +58,8 @@ namespace {
 const JsBindingEntry generated[] = {
     /*   1 */ {"System", "Object", &MakeBinding<System_ObjectJsBinding>},
     /*   2 */ {"System", "Delegate", &MakeBinding<System_DelegateJsBinding>},
-    /*   3 */ {"System", "TimeSpan", nullptr},
-    /*   4 */ {"System", "Uri", nullptr},
+    /*   3 */ {"System", "TimeSpan", &MakeBinding<System_TimeSpanJsBinding>},
+    /*   4 */ {"System", "Uri", &MakeBinding<System_UriJsBinding>},
     /*   5 */ {"System.Reflection", "MemberInfo", &MakeBinding<System_Reflection_MemberInfoJsBinding>},
     /*   6 */ {"System", "Type", &MakeBinding<System_TypeJsBinding>},
     /*   7 */ {"HalvaneEngine", "SystemInfo", &MakeBinding<HalvaneEngine_SystemInfoJsBinding>},
@@ -128,9 +133,9 @@ const JsBindingEntry generated[] = {
     /*  75 */ {"Quick", "Fps", nullptr},
     /*  76 */ {"Quick", "JsBehaviour", nullptr},
     /*  77 */ {"Quick", "ResponseResult", &MakeBinding<Quick_ResponseResultJsBinding>},
-    /*  78 */ {"Ledgrin", "ResultSet", nullptr},
-    /*  79 */ {"Ledgrin", "ResultSetIterator", nullptr},
-    /*  80 */ {"Ledgrin", "DataService", nullptr},
+    /*  78 */ {"Ledgrin", "ResultSet", &MakeBinding<Ledgrin_ResultSetJsBinding>},
+    /*  79 */ {"Ledgrin", "ResultSetIterator", &MakeBinding<Ledgrin_ResultSetIteratorJsBinding>},
+    /*  80 */ {"Ledgrin", "DataService", &MakeBinding<Ledgrin_DataServiceJsBinding>},
     /*  81 */ {"Quick", "FileUtils", nullptr},
     /*  82 */ {"Quick", "HalvaneUtils", nullptr},
     /*  83 */ {"Quick", "GZipUtils", nullptr},
