@@ -48,6 +48,12 @@
 #include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_HandshakeDataJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_PacketJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketErrorInfoJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketManagerJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 
@@ -144,12 +150,12 @@ const JsBindingEntry generated[] = {
     /*  86 */ {"CS", "UITextStyle", nullptr},
     /*  87 */ {"CS", "TextStyle", nullptr},
     /*  88 */ {"CS", "TextStyleFactory", nullptr},
-    /*  89 */ {"Quorvix.SocketIO", "SocketErrorInfo", nullptr},
-    /*  90 */ {"Quorvix.SocketIO", "Packet", nullptr},
-    /*  91 */ {"Quorvix.SocketIO", "Socket", nullptr},
-    /*  92 */ {"Quorvix.SocketIO", "SocketOptions", nullptr},
-    /*  93 */ {"Quorvix.SocketIO", "HandshakeData", nullptr},
-    /*  94 */ {"Quorvix.SocketIO", "SocketManager", nullptr},
+    /*  89 */ {"Quorvix.SocketIO", "SocketErrorInfo", &MakeBinding<Quorvix_SocketIO_SocketErrorInfoJsBinding>},
+    /*  90 */ {"Quorvix.SocketIO", "Packet", &MakeBinding<Quorvix_SocketIO_PacketJsBinding>},
+    /*  91 */ {"Quorvix.SocketIO", "Socket", &MakeBinding<Quorvix_SocketIO_SocketJsBinding>},
+    /*  92 */ {"Quorvix.SocketIO", "SocketOptions", &MakeBinding<Quorvix_SocketIO_SocketOptionsJsBinding>},
+    /*  93 */ {"Quorvix.SocketIO", "HandshakeData", &MakeBinding<Quorvix_SocketIO_HandshakeDataJsBinding>},
+    /*  94 */ {"Quorvix.SocketIO", "SocketManager", &MakeBinding<Quorvix_SocketIO_SocketManagerJsBinding>},
     /*  95 */ {"Tavork.Tweening", "TweenSystem", nullptr},
     /*  96 */ {"Tavork.Tweening", "Tween", nullptr},
     /*  97 */ {"Tavork.Tweening", "Sequence", nullptr},

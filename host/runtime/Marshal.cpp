@@ -3,6 +3,8 @@
 
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
+#include "marshal/MarshalObjects.h"
+#include "platform/system/Collections.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
@@ -78,9 +80,20 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
       if (handle && handle->ctx() == ctx) return QuickJs::JS_DupValue(ctx, handle->value());
       return rt.NewJsObject(v.ToObject());
     }
-    default:
+    default: {
+      // Object lists and string maps (decoded JSON among them) cross as plain arrays and objects.
+      namespace Generic = System::Collections::Generic;
+      if (auto* list = dynamic_cast<Generic::ObjectList*>(v.ObjectPtr())) return rt.NewJsArray(list->items);
+      if (auto* map = dynamic_cast<Generic::StringMap*>(v.ObjectPtr())) {
+        MarshalDetail::OwnedJs object(ctx, QuickJs::JS_NewObject(ctx));
+        for (const auto& [key, item] : map->entries) {
+          QuickJs::JS_SetProperty(ctx, object.get(), key, ToJs(rt, item));
+        }
+        return object.release();
+      }
       // Every other object: the host-object road.
       return rt.NewJsObject(v.ObjectPtr());
+    }
   }
 }
 

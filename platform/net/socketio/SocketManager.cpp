@@ -97,7 +97,7 @@ void Socket::Emit(const std::string& eventName, const std::vector<Any>& args, So
   values.reserve(args.size() + 1);
   values.emplace_back(eventName);
   values.insert(values.end(), args.begin(), args.end());
-  IJsonEncoder* encoder = _manager->Encoder ? _manager->Encoder.get() : SocketManager::DefaultEncoder.get();
+  IJsonEncoder* encoder = &_manager->ActiveEncoder();
   int32_t id = 0;
   if (ack) {
     id = ++_manager->_nextAckId;
@@ -118,7 +118,7 @@ Socket& Socket::EmitAck(Packet* originalPacket, const std::vector<Any>& args) {
     throw System::ArgumentException("The packet asked for no acknowledgement.", "originalPacket");
   }
   if (_manager == nullptr) throw System::ObjectDisposedException();
-  IJsonEncoder* encoder = _manager->Encoder ? _manager->Encoder.get() : SocketManager::DefaultEncoder.get();
+  IJsonEncoder* encoder = &_manager->ActiveEncoder();
   Packet answer(TransportEventTypes::Message, SocketIOEventTypes::Ack, _namespace, encoder->Encode(args), 0,
                 originalPacket->Id);
   answer.HasId = true;
@@ -170,7 +170,7 @@ void Socket::OnPacket(Packet& packet) {
   Ref<Socket> keep(this);
   SocketManager* manager = _manager;
   if (manager == nullptr) return;
-  IJsonEncoder* encoder = manager->Encoder ? manager->Encoder.get() : SocketManager::DefaultEncoder.get();
+  IJsonEncoder* encoder = &manager->ActiveEncoder();
   switch (packet.SocketIOEvent) {
     case SocketIOEventTypes::Connect: {
       std::string id;
@@ -249,6 +249,11 @@ SocketManager::~SocketManager() {
   for (const Ref<Socket>& s : _sockets) s->_manager = nullptr;
   if (_transport) _transport->Close(false);
   if (_probe) _probe->Close(false);
+}
+
+IJsonEncoder& SocketManager::ActiveEncoder() const {
+  static DefaultJsonEncoder* builtin = new DefaultJsonEncoder();
+  return Encoder ? *Encoder : *builtin;
 }
 
 Socket& SocketManager::GetSocket() { return GetSocket(std::optional<std::string>("/")); }

@@ -105,7 +105,10 @@ public:
   System::Ref<ITransport> Transport() const { return _transport; }
   uint64_t RequestCounter() const { return _requestCounter; }
   int32_t ReconnectAttempts() const { return _reconnectAttempts; }
+  // Null takes the built-in encoder.
   System::Ref<IJsonEncoder> Encoder;
+  // The server address as the caller gave it (the script's Uri object), handed back as it came.
+  System::Ref<System::Object> UriObject;
 
   Socket& GetSocket();
   // Throws System::ArgumentNullException for a null or empty name.
@@ -122,6 +125,7 @@ private:
   friend class Socket;
   using Clock = std::chrono::steady_clock;
 
+  IJsonEncoder& ActiveEncoder() const;
   void StartTransport();
   ITransport::Callbacks TransportCallbacks(uint64_t generation);
   void OnEnginePacket(EnginePacket packet);
@@ -165,5 +169,7 @@ private:
   std::optional<Clock::time_point> _heartbeatDeadline;
   std::mt19937 _random{std::random_device{}()};
 };
+
+DRUNE_ENUM("Quorvix.SocketIO", SocketManager::States);
 
 }  // namespace Quorvix::SocketIO
