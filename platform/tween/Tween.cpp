@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/engine/EngineObject.h"
@@ -569,8 +570,8 @@ std::string TextTweener::TextAt(float fraction) {
   size_t written = static_cast<size_t>(std::floor(fraction * static_cast<float>(endVisible) + 1e-4f));
   if (written > endVisible) written = endVisible;
   std::u16string out;
-  // The written part of the end text, with every tag it reaches; tags right after the last written character
-  // belong to what follows.
+  // The written part of the end text, with every tag the writing has reached: a tag shows whole as soon as the
+  // characters before it are written (an opening tag at the very start shows at once).
   size_t seen = 0;
   size_t endIndex = 0;
   for (; endIndex < end.size(); ++endIndex) {
@@ -730,6 +731,38 @@ float Sequence::Mapped(int32_t loop, float inLoop) const {
 }
 
 void Sequence::Drive(float from, float to, UpdateMode mode) {
+  if (mode == UpdateMode::IgnoreCallbacks || from == to) {
+    DriveSpan(from, to, mode);
+    return;
+  }
+  // One long step is played as the steps between the times where something starts, ends or is called, so that
+  // callbacks and completions come in time order.
+  bool forward = to > from;
+  std::vector<float> stops;
+  auto consider = [&](float t) {
+    if (forward ? (t > from && t < to) : (t < from && t > to)) stops.push_back(t);
+  };
+  for (const auto& item : _items) {
+    consider(item->_sequencedPosition);
+    consider(item->_sequencedEndPosition);
+  }
+  if (forward) {
+    std::sort(stops.begin(), stops.end());
+  } else {
+    std::sort(stops.begin(), stops.end(), std::greater<float>());
+  }
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  stops.push_back(to);
+  Ref<Sequence> keep(this);
+  float at = from;
+  for (float stop : stops) {
+    if (!_active) return;
+    DriveSpan(at, stop, mode);
+    at = stop;
+  }
+}
+
+void Sequence::DriveSpan(float from, float to, UpdateMode mode) {
   Ref<Sequence> keep(this);
   bool forward = to >= from;
   auto visit = [&](Sequentiable& item) -> bool {

@@ -448,6 +448,7 @@ private:
   void Shift(float by);
   // Plays the elements from one time of a loop to another, in time order for the direction.
   void Drive(float from, float to, UpdateMode mode);
+  void DriveSpan(float from, float to, UpdateMode mode);
   float Mapped(int32_t loop, float inLoop) const;
 
   std::vector<System::Ref<Sequentiable>> _items;
