@@ -37,6 +37,10 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenerJsBinding.h"
 #include "bindings/manual/JsBindingManualAndroid.h"
 #include "bindings/manual/JsBindingManualCrelwinUtils.h"
 #include "bindings/manual/JsBindingManualFixAuto.h"
@@ -48,6 +52,7 @@
 #include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
+#include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 
@@ -150,10 +155,10 @@ const JsBindingEntry generated[] = {
     /*  92 */ {"Quorvix.SocketIO", "SocketOptions", nullptr},
     /*  93 */ {"Quorvix.SocketIO", "HandshakeData", nullptr},
     /*  94 */ {"Quorvix.SocketIO", "SocketManager", nullptr},
-    /*  95 */ {"Tavork.Tweening", "TweenSystem", nullptr},
-    /*  96 */ {"Tavork.Tweening", "Tween", nullptr},
-    /*  97 */ {"Tavork.Tweening", "Sequence", nullptr},
-    /*  98 */ {"Tavork.Tweening", "Tweener", nullptr},
+    /*  95 */ {"Tavork.Tweening", "TweenSystem", &MakeBinding<Tavork_Tweening_TweenSystemJsBinding>},
+    /*  96 */ {"Tavork.Tweening", "Tween", &MakeBinding<Tavork_Tweening_TweenJsBinding>},
+    /*  97 */ {"Tavork.Tweening", "Sequence", &MakeBinding<Tavork_Tweening_SequenceJsBinding>},
+    /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
     /* 100 */ {"Quick", "GameResource", nullptr},
     /* 101 */ {"Quick", "SoundBinder", nullptr},
@@ -248,7 +253,7 @@ const JsBindingManualEntry manual[] = {
     /*  8 */ {"JsBindingManualHttpManager", &JsBindingManualHttpManager::Export},
     /*  9 */ {"JsBindingManualUtils", &JsBindingManualUtils::Export},
     /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
-    /* 11 */ {"JsBindingManualVexotanShortExtensions", nullptr},
+    /* 11 */ {"JsBindingManualVexotanShortExtensions", &JsBindingManualVexotanShortExtensions::Export},
     /* 12 */ {"JsBindingManualFixQuorvix", nullptr},
     /* 13 */ {"JsBindingManualFixOssivars", nullptr},
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
