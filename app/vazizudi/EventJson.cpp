@@ -54,7 +54,10 @@ void AppendStored(std::string& out, const Json& value) {
     case Json::value_t::number_float: {
       double d = value.get<double>();
       if (std::isfinite(d)) {
+        // A fraction stays a fraction when read again: "3.0" and "-0.0", never "3" or "-0".
+        const size_t start = out.size();
         AppendShortest(out, d);
+        if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
       } else {
         out += "null";
       }

@@ -133,23 +133,29 @@ int64_t PalvoDcs::CurrentTimestamp() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void PalvoDcs::StartSDK(const std::optional<std::string>& deviceId) {
-  Logger::LogDebug("start PalvoDcs SDK...");
-  System::Ref<HalvaneEngine::TextAsset> resource = HalvaneEngine::Resources::LoadTextAsset(SETTINGS_RESOURCE);
-  if (!resource) throw System::Exception("VazizUDISettings not found.");
+PalvoDcs::CollectSettings PalvoDcs::ReadCollectSettings(std::string_view text) {
   try {
-    nlohmann::ordered_json settings = nlohmann::ordered_json::parse(resource->text());
+    nlohmann::ordered_json settings = nlohmann::ordered_json::parse(text.begin(), text.end());
     if (!settings.is_object()) throw System::FormatException("The settings are not a JSON object.");
-    std::string url = SettingText(settings, "eventCollectUrl");
-    std::string token = SettingText(settings, "authToken");
-    _eventCollectUrl = std::move(url);
-    _authToken = std::move(token);
-    _started = true;
+    CollectSettings collect;
+    collect.eventCollectUrl = SettingText(settings, "eventCollectUrl");
+    collect.authToken = SettingText(settings, "authToken");
+    return collect;
   } catch (const System::Exception& e) {
     throw System::Exception("Read VazizUDISettings got error: " + e.Message());
   } catch (const std::exception& e) {
     throw System::Exception(std::string("Read VazizUDISettings got error: ") + e.what());
   }
+}
+
+void PalvoDcs::StartSDK(const std::optional<std::string>& deviceId) {
+  Logger::LogDebug("start PalvoDcs SDK...");
+  System::Ref<HalvaneEngine::TextAsset> resource = HalvaneEngine::Resources::LoadTextAsset(SETTINGS_RESOURCE);
+  if (!resource) throw System::Exception("VazizUDISettings not found.");
+  CollectSettings collect = ReadCollectSettings(resource->text());
+  _eventCollectUrl = std::move(collect.eventCollectUrl);
+  _authToken = std::move(collect.authToken);
+  _started = true;
 
   std::optional<std::string> folder;
   if (_settings->UseEventStore) {

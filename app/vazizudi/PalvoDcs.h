@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/vazizudi/EventJson.h"
@@ -44,6 +45,15 @@ public:
   static constexpr const char* SETTINGS_RESOURCE = "VazizUDISettings";
 
   using PostResult = std::function<void(bool succeeded, int32_t status)>;
+
+  // What the settings resource gives: the collect endpoint and the authorisation token.
+  struct CollectSettings {
+    std::string eventCollectUrl;
+    std::string authToken;
+  };
+  // Reads the resource's text: a JSON object whose "eventCollectUrl" and "authToken" are taken in their text
+  // form. Throws System::Exception "Read VazizUDISettings got error: " and the cause otherwise.
+  static CollectSettings ReadCollectSettings(std::string_view text);
 
   ~PalvoDcs() override;
 

@@ -327,21 +327,22 @@ protected:
 TEST_F(EventStoreTest, MixedArrayLoadsNonObjectsAsNullAndWritesValuesBackAsRead) {
   const std::string stored =
       R"([7,{"eventName":"a","n":1,"big":18446744073709551615,"neg":-4},"text",)"
-      R"({"eventName":"b","f":1.5,"e":1e300,"nested":{"k":[1,"\u00e9",null]},"t":true},[1],null])";
+      R"({"eventName":"b","f":1.5,"e":1e300,"nested":{"k":[1,"\u00e9",null]},"t":true,"z":-0.0,"w":3.0},[1],null])";
   WriteFile(file, stored);
   PalvoDcsEventStore store(folder.string());
   ASSERT_EQ(store.Count(), 6u);
   EXPECT_EQ(store.file(), file.string());
   EXPECT_EQ(Contents(store),
             R"([null,{"eventName":"a","n":1,"big":18446744073709551615,"neg":-4},null,)"
-            R"({"eventName":"b","f":1.5,"e":1e+300,"nested":{"k":[1,"\u00e9",null]},"t":true},null,null])");
+            R"({"eventName":"b","f":1.5,"e":1e+300,"nested":{"k":[1,"\u00e9",null]},"t":true,"z":-0.0,"w":3.0},null,null])");
   EXPECT_EQ(ReadFile(file), stored) << "loading does not rewrite";
 
   EXPECT_EQ(store.GetHeadEvents(2).size(), 2u);
   EXPECT_EQ(store.Count(), 6u);
   store.RemoveHeadEvents(2);
   EXPECT_EQ(ReadFile(file),
-            R"([null,{"eventName":"b","f":1.5,"e":1e+300,"nested":{"k":[1,"\u00e9",null]},"t":true},null,null])");
+            R"([null,{"eventName":"b","f":1.5,"e":1e+300,"nested":{"k":[1,"\u00e9",null]},"t":true,"z":-0.0,"w":3.0},)"
+            R"(null,null])");
   store.RemoveHeadEvents(100);
   EXPECT_EQ(ReadFile(file), "[]");
   EXPECT_EQ(store.Count(), 0u);
