@@ -106,15 +106,6 @@ void LogPostOutcome(bool succeeded, int32_t status) {
   }
 }
 
-// The text form of a settings value: a string as it is, anything else as JSON.
-std::string SettingText(const nlohmann::ordered_json& settings, const char* key) {
-  auto found = settings.find(key);
-  if (found == settings.end() || found->is_null()) {
-    throw System::KeyNotFoundException(std::string("The key '") + key + "' is missing.");
-  }
-  return found->is_string() ? found->get<std::string>() : found->dump();
-}
-
 System::Any Text(const std::optional<std::string>& text) { return text ? System::Any(*text) : System::Any(); }
 
 }  // namespace
@@ -131,21 +122,6 @@ PalvoDcs::~PalvoDcs() = default;
 int64_t PalvoDcs::CurrentTimestamp() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-PalvoDcs::CollectSettings PalvoDcs::ReadCollectSettings(std::string_view text) {
-  try {
-    nlohmann::ordered_json settings = nlohmann::ordered_json::parse(text.begin(), text.end());
-    if (!settings.is_object()) throw System::FormatException("The settings are not a JSON object.");
-    CollectSettings collect;
-    collect.eventCollectUrl = SettingText(settings, "eventCollectUrl");
-    collect.authToken = SettingText(settings, "authToken");
-    return collect;
-  } catch (const System::Exception& e) {
-    throw System::Exception("Read VazizUDISettings got error: " + e.Message());
-  } catch (const std::exception& e) {
-    throw System::Exception(std::string("Read VazizUDISettings got error: ") + e.what());
-  }
 }
 
 void PalvoDcs::StartSDK(const std::optional<std::string>& deviceId) {

@@ -23,7 +23,9 @@ using VazizUDI::PalvoDcs;
 TEST(AnalyticsBindingTable, SettingsAndClientStandAtTheirPositions) {
   auto generated = Quick::JsBindingTable::Generated();
   const std::pair<const char*, std::ptrdiff_t> rows[] = {{"Settings", 109}, {"PalvoDcs", 110}};
-  for (const auto& [name, index] : rows) {
+  for (const auto& row : rows) {
+    const std::string name = row.first;
+    const std::ptrdiff_t index = row.second;
     auto found = std::find_if(generated.begin(), generated.end(), [&](const Quick::JsBindingEntry& e) {
       return std::string(e.ns) == "VazizUDI" && std::string(e.className) == name;
     });

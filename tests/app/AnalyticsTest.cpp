@@ -697,6 +697,8 @@ TEST_F(AnalyticsClient, UploadNeedsAStartAndRunsOneAtATime) {
 }
 
 TEST_F(AnalyticsClient, StartReportsAMissingOrUnreadableSettingsResource) {
+  // The id is already known, so the successful start at the end posts no install event to the endpoint.
+  HalvaneEngine::PreferenceStore::SetString(PalvoDcs::PF_KEY_DEVICE_ID, "d");
   System::Ref<PalvoDcs> client = PalvoDcs::Instance();
   auto message = [&]() -> std::string {
     try {
@@ -722,8 +724,10 @@ TEST_F(AnalyticsClient, StartReportsAMissingOrUnreadableSettingsResource) {
   EXPECT_FALSE(client->eventStore());
   // A value that is not text is taken in its JSON form.
   Packaged("VazizUDISettings.json", R"({"eventCollectUrl": "https://c.example/x", "authToken": 12345})");
+  client->settings()->BackgroundEventUpload = false;
   EXPECT_EQ(message(), "no error");
   EXPECT_TRUE(client->HasStarted());
+  EXPECT_EQ(PalvoDcs::ReadCollectSettings(R"({"eventCollectUrl":"u","authToken":12345})").authToken, "12345");
 }
 
 TEST_F(AnalyticsClient, StartAndStopTurnTheRepeatingUploadOnAndOff) {
