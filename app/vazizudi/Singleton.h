@@ -72,10 +72,11 @@ protected:
   }
 
 private:
-  // Every T that exists, so Instance() can find one that was added to a scene by other means.
+  // Every T that exists, so Instance() can find one that was added to a scene by other means. Never freed: a T
+  // still kept at process exit leaves it after every other static.
   static std::vector<Singleton*>& Live() {
-    static std::vector<Singleton*> live;
-    return live;
+    static auto* live = new std::vector<Singleton*>();
+    return *live;
   }
 
   static inline System::Ref<T> _instance;
