@@ -106,14 +106,14 @@ TEST_F(ClientInfoTest, ModelsAndSystemDescriptionsMapByTheTables) {
   const Row rows[] = {
       {"Amazon KFTT", "Android OS 9 / API-28", "Kindle Fire HD 7 (2nd Gen)", "FIREOS", "9"},
       {"iPhone10,3", "iOS 13.1.2", "iPhone X", "IOS", "13.1.2"},
-      {"iPad8,7", "iPadOS 14.0", "iPad Pro 12.9 3G", "IOS", "14.0"},
+      {"iPad8,7", "iPad 14.0", "iPad Pro 12.9 3G", "IOS", "14.0"},
       // The match is exact: another case is no known model.
       {"ipad2,1", "Android OS 10 / API-29", "ipad2,1", "ANDROID", "10"},
-      {"Pixel 4", "Windows 10  (10.0.0) 64bit", "Pixel 4", "WINDOWS", "10"},
-      {"Pixel 4", "Mac OS X 10.15.7", "Pixel 4", "OSX", "10.15.7"},
-      {"Pixel 4", "Linux 5.10 Debian", "Pixel 4", "LINUX", "5.10"},
-      {"Pixel 4", "Plan 9 from space", "Pixel 4", "UNKNOWN", "9"},
-      {"Pixel 4", "no digits here", "Pixel 4", "UNKNOWN", ""},
+      {"Model X1", "Windows 10  (10.0.0) 64bit", "Model X1", "WINDOWS", "10"},
+      {"Model X1", "Mac OS X 10.15.7", "Model X1", "OSX", "10.15.7"},
+      {"Model X1", "Linux 5.10 generic", "Model X1", "LINUX", "5.10"},
+      {"Model X1", "Tower 9 system", "Model X1", "UNKNOWN", "9"},
+      {"Model X1", "no digits here", "Model X1", "UNKNOWN", ""},
   };
   for (const Row& row : rows) {
     Device(row.model, row.os);
@@ -155,18 +155,18 @@ TEST_F(ClientInfoTest, LanguagesMapToTwoLettersAndOthersToEnglish) {
 TEST_F(ClientInfoTest, FactsAreWorkedOutOnceAndNullOnesAgain) {
   Device("Amazon KFTT", "Android OS 9");
   EXPECT_EQ(ClientInfo::OperatingSystem(), "FIREOS");
-  SystemInfo::Values().deviceModel = "Pixel 4";
+  SystemInfo::Values().deviceModel = "Model X1";
   SystemInfo::Values().operatingSystem = "iOS 12";
   EXPECT_EQ(ClientInfo::OperatingSystem(), "FIREOS");
-  EXPECT_EQ(ClientInfo::DeviceName(), "Pixel 4") << "read first after the change";
-  SystemInfo::Values().deviceModel = "Pixel 5";
-  EXPECT_EQ(ClientInfo::DeviceName(), "Pixel 4");
+  EXPECT_EQ(ClientInfo::DeviceName(), "Model X1") << "read first after the change";
+  SystemInfo::Values().deviceModel = "Model X2";
+  EXPECT_EQ(ClientInfo::DeviceName(), "Model X1");
 
   ClientInfo::Reset();
   SystemInfo::Values().deviceModel = std::nullopt;
   EXPECT_EQ(ClientInfo::DeviceModel(), std::nullopt);
-  SystemInfo::Values().deviceModel = "Pixel 6";
-  EXPECT_EQ(ClientInfo::DeviceModel(), "Pixel 6") << "a null fact is asked for again";
+  SystemInfo::Values().deviceModel = "Model X3";
+  EXPECT_EQ(ClientInfo::DeviceModel(), "Model X3") << "a null fact is asked for again";
 }
 
 TEST_F(ClientInfoTest, TimeZoneOffsetKeepsSignAndWholeHours) {
