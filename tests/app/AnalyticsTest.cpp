@@ -109,11 +109,11 @@ TEST_F(ClientInfoTest, ModelsAndSystemDescriptionsMapByTheTables) {
       {"iPad8,7", "iPad 14.0", "iPad Pro 12.9 3G", "IOS", "14.0"},
       // The match is exact: another case is no known model.
       {"ipad2,1", "Android OS 10 / API-29", "ipad2,1", "ANDROID", "10"},
-      {"Model X1", "Windows 10  (10.0.0) 64bit", "Model X1", "WINDOWS", "10"},
-      {"Model X1", "Mac OS X 10.15.7", "Model X1", "OSX", "10.15.7"},
-      {"Model X1", "Linux 5.10 generic", "Model X1", "LINUX", "5.10"},
-      {"Model X1", "Tower 9 system", "Model X1", "UNKNOWN", "9"},
-      {"Model X1", "no digits here", "Model X1", "UNKNOWN", ""},
+      {"Handset Q1", "Windows 10  (10.0.0) 64bit", "Handset Q1", "WINDOWS", "10"},
+      {"Handset Q1", "Mac OS X 10.15.7", "Handset Q1", "OSX", "10.15.7"},
+      {"Handset Q1", "Linux 5.10 generic", "Handset Q1", "LINUX", "5.10"},
+      {"Handset Q1", "Tower 9 system", "Handset Q1", "UNKNOWN", "9"},
+      {"Handset Q1", "no digits here", "Handset Q1", "UNKNOWN", ""},
   };
   for (const Row& row : rows) {
     Device(row.model, row.os);
@@ -155,18 +155,18 @@ TEST_F(ClientInfoTest, LanguagesMapToTwoLettersAndOthersToEnglish) {
 TEST_F(ClientInfoTest, FactsAreWorkedOutOnceAndNullOnesAgain) {
   Device("Amazon KFTT", "Android OS 9");
   EXPECT_EQ(ClientInfo::OperatingSystem(), "FIREOS");
-  SystemInfo::Values().deviceModel = "Model X1";
+  SystemInfo::Values().deviceModel = "Handset Q1";
   SystemInfo::Values().operatingSystem = "iOS 12";
   EXPECT_EQ(ClientInfo::OperatingSystem(), "FIREOS");
-  EXPECT_EQ(ClientInfo::DeviceName(), "Model X1") << "read first after the change";
-  SystemInfo::Values().deviceModel = "Model X2";
-  EXPECT_EQ(ClientInfo::DeviceName(), "Model X1");
+  EXPECT_EQ(ClientInfo::DeviceName(), "Handset Q1") << "read first after the change";
+  SystemInfo::Values().deviceModel = "Handset Q2";
+  EXPECT_EQ(ClientInfo::DeviceName(), "Handset Q1");
 
   ClientInfo::Reset();
   SystemInfo::Values().deviceModel = std::nullopt;
   EXPECT_EQ(ClientInfo::DeviceModel(), std::nullopt);
-  SystemInfo::Values().deviceModel = "Model X3";
-  EXPECT_EQ(ClientInfo::DeviceModel(), "Model X3") << "a null fact is asked for again";
+  SystemInfo::Values().deviceModel = "Handset Q3";
+  EXPECT_EQ(ClientInfo::DeviceModel(), "Handset Q3") << "a null fact is asked for again";
 }
 
 TEST_F(ClientInfoTest, TimeZoneOffsetKeepsSignAndWholeHours) {
