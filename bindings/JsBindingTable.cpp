@@ -55,6 +55,8 @@
 #include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
+#include "bindings/own/VazizUDI_SettingsJsBinding.h"
 
 namespace Quick {
 
@@ -170,8 +172,8 @@ const JsBindingEntry generated[] = {
     /* 107 */ {"Quick", "LocalNotification", nullptr},
     /* 108 */ {"Quick", "HalvaneNotification", nullptr},
     /* 109 */ {"Quick", "ScrollView", nullptr},
-    /* 110 */ {"VazizUDI", "Settings", nullptr},
-    /* 111 */ {"VazizUDI", "PalvoDcs", nullptr},
+    /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
+    /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
     /* 112 */ {"Ossivars", "WorldClock", nullptr},
     /* 113 */ {"Ossivars", "SkeletonRuntime", nullptr},
     /* 114 */ {"Ossivars", "SkeletonFileData", nullptr},
