@@ -17,6 +17,7 @@
 #include "binding/BindingExporter.h"
 #include "binding/ExportDump.h"
 #include "bindings/baselib/System_ObjectJsBinding.h"
+#include "bindings/baselib/System_TimeSpanJsBinding.h"
 #include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
 #include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 
 const Quick::JsBindingEntry Table[] = {
     {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
+    {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
     {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
     {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
     {"Ledgrin", "ResultSet", &Quick::MakeBinding<Quick::Ledgrin_ResultSetJsBinding>},
@@ -236,6 +238,11 @@ TEST_F(SqlDataServiceTest, ArgumentsBindByTheirKind) {
       // Identifiers bind as their 36-character text.
       {"rows(db, 'SELECT ?, length(?)', [guid, guid]) === guid.ToString() + ',36'", "true"},
       {"/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(rows(db, 'SELECT ?', [guid]))", "true"},
+      // Time spans bind as their ticks.
+      {"kinds([new System.TimeSpan(123456789), System.TimeSpan.FromTicks(-5), System.TimeSpan.MaxValue,"
+       " System.TimeSpan.Zero, new System.TimeSpan(1, 2, 3), System.TimeSpan.MinValue])",
+       "1:123456789 1:-5 1:9223372036854775807 1:0 1:37230000000 1:-9223372036854775808 5:null"},
+      {"rows(db, 'SELECT ? = ?', [System.TimeSpan.FromSeconds(2), 20000000])", "1"},
       // Host objects of other kinds cannot be stored; the error comes when the statement is prepared.
       {"db.ExecuteNonQuery('SELECT ?', [db])", "error: NotSupportedException: Cannot store type: Ledgrin.DataService"},
       {"db.ExecuteNonQuery('SELECT ?', [System.Type.TypeOf()])", "error: NotSupportedException: Cannot store type: System.RuntimeType"},
