@@ -214,7 +214,8 @@ void Game::SetApplicationPauseHandler(const System::Ref<JsFunction>& handler) { 
 
 void Game::SetApplicationFocusHandler(const System::Ref<JsFunction>& handler) { _applicationFocusHandler = handler; }
 
-void Game::CallHandler(const System::Ref<JsFunction>& handler, bool flag) {
+// By value: a handler that replaces itself drops the member's reference while it runs.
+void Game::CallHandler(System::Ref<JsFunction> handler, bool flag) {
   if (handler) handler->Call(flag);
 }
 
@@ -230,7 +231,8 @@ void Game::OnApplicationFocus(bool hasFocus) {
 
 void Game::ReceiveAndroid2HalvaneMessage(const std::string& message) {
   Log::Debug("Game.ReceiveAndroid2HalvaneMessage:", message);
-  if (_android2HalvaneMessageHandler) _android2HalvaneMessageHandler->Call(message);
+  System::Ref<JsFunction> handler = _android2HalvaneMessageHandler;
+  if (handler) handler->Call(message);
 }
 
 void Game::ReceiveAndroid2HalvanePermissionMessage(const std::string& message) {

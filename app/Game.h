@@ -114,7 +114,7 @@ private:
   static void RunScheduled(const std::unique_ptr<CallList>& list);
   void RunExecutionQueue();
   void RunNextFrameCalls();
-  static void CallHandler(const System::Ref<JsFunction>& handler, bool flag);
+  static void CallHandler(System::Ref<JsFunction> handler, bool flag);
 
   System::Ref<TimerManager> _timerManager;
   System::Ref<SoundManager> _soundManager;
