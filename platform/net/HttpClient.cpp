@@ -146,13 +146,20 @@ struct HttpClient::Transfer {
     try {
       return t.Write(data, size * count);
     } catch (const std::bad_alloc&) {
-      t.localError = "Out of memory while receiving the response";
-    } catch (const std::exception& e) {
-      t.localError = std::string("Cannot take the response: ") + e.what();
+      t.Fail("Out of memory while receiving the response");
     } catch (...) {
-      t.localError = "Cannot take the response";
+      t.Fail("Cannot take the response");
     }
     return 0;  // CURL_WRITEFUNC_ERROR
+  }
+
+  // The reason of a failure inside a callback; under memory pressure even that text may not fit.
+  void Fail(const char* why) noexcept {
+    try {
+      localError = why;
+    } catch (...) {
+      localError.clear();
+    }
   }
 
   size_t Write(const char* data, size_t length) {
@@ -191,7 +198,7 @@ struct HttpClient::Transfer {
     try {
       return t.Header(data, size * count);
     } catch (...) {
-      t.localError = "Cannot take the response headers";
+      t.Fail("Cannot take the response headers");
       return 0;
     }
   }

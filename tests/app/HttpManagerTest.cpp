@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/system/Exception.h"
 #include "tests/peers/HttpPeer.h"
@@ -669,6 +670,19 @@ TEST_F(HttpManagerTest, DroppingTheClientsRequestsRemovesPartialDownloads) {
   client.DropAll();
   EXPECT_EQ(partials(), 0);
   EXPECT_FALSE(client.HasPending());
+  EXPECT_FALSE(called);
+  EXPECT_EQ(ReadFile(target), "the old file");
+
+  // The same through the application's quit, for the client the player polls.
+  HttpManager onShared;
+  onShared.Download(Url("/stall"), target.string(), nullptr, [&] { called = true; },
+                    [&](int32_t, const std::string&) { called = true; });
+  giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (partials() == 0 && std::chrono::steady_clock::now() < giveUp) HttpClient::Shared().Poll(0.05);
+  ASSERT_EQ(partials(), 1);
+  HalvaneEngine::Application::quitting().Invoke();
+  EXPECT_EQ(partials(), 0);
+  EXPECT_FALSE(HttpClient::Shared().HasPending());
   EXPECT_FALSE(called);
   EXPECT_EQ(ReadFile(target), "the old file");
 }
