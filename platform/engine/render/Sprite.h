@@ -35,10 +35,6 @@ public:
                                     float pixelsPerUnit = 100.0f, uint32_t extrude = 0,
                                     SpriteMeshType meshType = SpriteMeshType::Tight, const Vector4& border = Vector4(),
                                     bool generateFallbackPhysicsShape = true);
-  static System::Ref<Sprite> Create(Texture2D* texture, const Rect& rect, const Vector2& pivot, float pixelsPerUnit,
-                                    uint32_t extrude, SpriteMeshType meshType) {
-    return Create(texture, rect, pivot, pixelsPerUnit, extrude, meshType, Vector4(), true);
-  }
 
   Bounds bounds() const { return _bounds; }
   Rect rect() const { return _rect; }
