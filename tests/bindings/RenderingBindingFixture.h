@@ -81,6 +81,16 @@ protected:
     Quick::QuickJs::JS_SetProperty(ctx, global, name, Quick::Marshal<System::Ref<T>>::ToJs(*rt, object));
     Quick::QuickJs::JS_FreeValue(ctx, global);
   }
+  // The host object behind the script global `name`.
+  template <class T>
+  System::Ref<T> HostOf(const std::string& name) {
+    Quick::JSValue global = Quick::QuickJs::JS_GetGlobalObject(ctx);
+    Quick::JSValue value = Quick::QuickJs::JS_GetProperty(ctx, global, name);
+    System::Ref<T> object = Quick::Marshal<System::Ref<T>>::FromJs(*rt, value);
+    Quick::QuickJs::JS_FreeValue(ctx, value);
+    Quick::QuickJs::JS_FreeValue(ctx, global);
+    return object;
+  }
 };
 
 }  // namespace RenderingBindingTest

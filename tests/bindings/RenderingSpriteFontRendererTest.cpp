@@ -57,6 +57,12 @@ TEST_F(RenderingSpriteFontRendererTest, SpritesFromScripts) {
       {"(sp.rect = new H.Rect(1, 1, 1, 1), sp.rect.x)", "0"},
   };
   Check(cases);
+  // The extrude crosses as an unsigned value, the mesh type as the enumeration's value.
+  Run("globalThis.extruded = H.Sprite.Create(tex, new H.Rect(0, 0, 10, 10), new H.Vector2(0, 0), 100, -1, 0);");
+  System::Ref<HalvaneEngine::Sprite> extruded = HostOf<HalvaneEngine::Sprite>("extruded");
+  ASSERT_TRUE(extruded);
+  EXPECT_EQ(extruded->extrude(), 4294967295u);
+  EXPECT_EQ(extruded->meshType(), HalvaneEngine::SpriteMeshType::FullRect);
 }
 
 TEST_F(RenderingSpriteFontRendererTest, SpriteAtlasesFromScripts) {
@@ -127,7 +133,13 @@ TEST_F(RenderingSpriteFontRendererTest, FontsFromScripts) {
 }
 
 TEST_F(RenderingSpriteFontRendererTest, RenderersMaterialsAndPropertyBlocks) {
-  Global("block", System::Ref<HalvaneEngine::MaterialPropertyBlock>(new HalvaneEngine::MaterialPropertyBlock()));
+  using HalvaneEngine::MaterialPropertyBlock;
+  Global("block", System::Ref<MaterialPropertyBlock>(new MaterialPropertyBlock()));
+  System::Ref<MaterialPropertyBlock> filled(new MaterialPropertyBlock()), copy(new MaterialPropertyBlock());
+  const int32_t glow = HalvaneEngine::Shader::PropertyToID(std::string("_Glow"));
+  filled->SetFloat(glow, 2.0f);
+  Global("filled", filled);
+  Global("copy", copy);
   Run("globalThis.cube = H.SceneObject.CreatePrimitive(3);"
       "globalThis.r = cube.GetComponent(H.Renderer.TypeOf());");
   const Case cases[] = {
@@ -160,12 +172,15 @@ TEST_F(RenderingSpriteFontRendererTest, RenderersMaterialsAndPropertyBlocks) {
       {"r.GetPropertyBlock(block, 0)", "undefined"},
       {"r.GetPropertyBlock(null)", "error: ArgumentNullException*"},
       {"r.SetPropertyBlock(block, 0, 1)", "error: arguments not match."},
+      {"(r.SetPropertyBlock(filled), r.GetPropertyBlock(copy), r.HasPropertyBlock())", "true"},
+      {"(r.SetPropertyBlock(block), r.HasPropertyBlock())", "false"},
       {"r.material = cube.transform", "error: InvalidCastException*"},
       {"new H.Renderer() instanceof H.Renderer", "true"},
       {"new H.Renderer(1)", "error: arguments not match."},
       {"H.Renderer.TypeOf() === H.Renderer.TypeOf()", "true"},
   };
   Check(cases);
+  EXPECT_FLOAT_EQ(copy->GetFloat(glow), 2.0f);
 }
 
 }  // namespace
