@@ -89,10 +89,14 @@ void PixelSurface::Resize(int32_t w, int32_t h) {
 }
 
 void PixelSurface::Fill(const Rect& rect, const Color& color) {
-  int32_t x0 = std::clamp(static_cast<int32_t>(std::floor(rect.x)), 0, width);
-  int32_t y0 = std::clamp(static_cast<int32_t>(std::floor(rect.y)), 0, height);
-  int32_t x1 = std::clamp(static_cast<int32_t>(std::ceil(rect.x + rect.width)), 0, width);
-  int32_t y1 = std::clamp(static_cast<int32_t>(std::ceil(rect.y + rect.height)), 0, height);
+  // Clipped as floats first, so that no cast to an integer leaves its range.
+  auto clip = [](float v, int32_t size) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, static_cast<float>(size));
+  };
+  auto x0 = static_cast<int32_t>(std::floor(clip(rect.x, width)));
+  auto y0 = static_cast<int32_t>(std::floor(clip(rect.y, height)));
+  auto x1 = static_cast<int32_t>(std::ceil(clip(rect.x + rect.width, width)));
+  auto y1 = static_cast<int32_t>(std::ceil(clip(rect.y + rect.height, height)));
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x) pixels[static_cast<size_t>(y) * width + x] = color;
 }

@@ -333,17 +333,22 @@ void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, boo
   RequireReadable();
   RenderTexture* active = RenderTexture::active();
   const PixelSurface& from = active != nullptr ? active->surface() : ScreenBuffer();
-  auto sx = static_cast<int64_t>(std::floor(source.x)), sy = static_cast<int64_t>(std::floor(source.y));
-  auto sw = static_cast<int64_t>(std::floor(source.width)), sh = static_cast<int64_t>(std::floor(source.height));
-  for (int64_t j = 0; j < sh; ++j) {
-    for (int64_t i = 0; i < sw; ++i) {
-      int64_t fx = sx + i, fy = sy + j, tx = destX + i, ty = destY + j;
-      if (fx < 0 || fy < 0 || fx >= from.width || fy >= from.height) continue;
-      if (tx < 0 || ty < 0 || tx >= _width || ty >= _height) continue;
-      Write(0, static_cast<int32_t>(tx), static_cast<int32_t>(ty),
-            from.At(static_cast<int32_t>(fx), static_cast<int32_t>(fy)));
-    }
-  }
+  // Only the part of the rect over the source can be copied; bounding it first keeps every cast in range.
+  auto bounded = [](float v) {
+    constexpr float limit = 4.0f * kMaxTextureSize;
+    return static_cast<int64_t>(std::floor(std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit)));
+  };
+  int64_t sx = bounded(source.x), sy = bounded(source.y);
+  int64_t sw = bounded(source.width), sh = bounded(source.height);
+  // Offsets i into the rect for which both the source and the destination pixel exist.
+  int64_t i0 = std::max<int64_t>({0, -sx, -static_cast<int64_t>(destX)});
+  int64_t i1 = std::min<int64_t>({sw, from.width - sx, _width - static_cast<int64_t>(destX)});
+  int64_t j0 = std::max<int64_t>({0, -sy, -static_cast<int64_t>(destY)});
+  int64_t j1 = std::min<int64_t>({sh, from.height - sy, _height - static_cast<int64_t>(destY)});
+  for (int64_t j = j0; j < j1; ++j)
+    for (int64_t i = i0; i < i1; ++i)
+      Write(0, static_cast<int32_t>(destX + i), static_cast<int32_t>(destY + j),
+            from.At(static_cast<int32_t>(sx + i), static_cast<int32_t>(sy + j)));
   if (recalculateMipMaps) Apply(true, false);
 }
 

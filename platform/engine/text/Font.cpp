@@ -291,7 +291,9 @@ bool Font::Place(CharacterInfo& info, int32_t size, char32_t ch) {
   std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int32_t r = 0; r < h; ++r)
     for (int32_t c = 0; c < w; ++c) {
-      unsigned char v = bitmap.buffer[static_cast<ptrdiff_t>(r) * bitmap.pitch + c];
+      // A negative pitch stores the rows bottom-up.
+      int32_t row = bitmap.pitch >= 0 ? r : h - 1 - r;
+      unsigned char v = bitmap.buffer[static_cast<ptrdiff_t>(row) * std::abs(bitmap.pitch) + c];
       pixels[static_cast<size_t>(h - 1 - r) * static_cast<size_t>(w) + static_cast<size_t>(c)] =
           Color(1, 1, 1, static_cast<float>(v) / 255.0f);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
@@ -185,6 +186,11 @@ TEST_F(CameraTest, RenderClearsItsPixelRectOfTheTargetAsTheClearFlagsSay) {
   copy->ReadPixels(Rect(798, 598, 4, 2), 0, 0, false);
   EXPECT_EQ(copy->GetPixel(1, 1), Color(0, 0, 1, 1));
   EXPECT_EQ(copy->GetPixel(3, 1), Color(0, 0, 0, 0));
+  // Rects far off either side, or not numbers at all, copy nothing and touch nothing outside.
+  copy->ReadPixels(Rect(-1e30f, -1e30f, 2e30f, 2e30f), 0, 0, false);
+  copy->ReadPixels(Rect(NAN, 0, NAN, 1), 0, 0, false);
+  copy->ReadPixels(Rect(0, 0, 4, 2), -1000000, 2000000000, false);
+  EXPECT_EQ(copy->GetPixel(1, 1), Color(0, 0, 1, 1));
 }
 
 TEST_F(CameraTest, FrustumCornersAndFocalLength) {
