@@ -249,6 +249,16 @@ int32_t Font::Advance(char32_t ch, int32_t size) const {
   return static_cast<int32_t>(_face->face->glyph->advance.x >> 6);
 }
 
+int32_t Font::Kerning(char32_t left, char32_t right, int32_t size) const {
+  if (!_face || !FT_HAS_KERNING(_face->face)) return 0;
+  _face->SetSize(size > 0 ? size : _fontSize);
+  FT_Vector delta{};
+  if (FT_Get_Kerning(_face->face, FT_Get_Char_Index(_face->face, left), FT_Get_Char_Index(_face->face, right),
+                     FT_KERNING_DEFAULT, &delta) != 0)
+    return 0;
+  return static_cast<int32_t>(delta.x >> 6);
+}
+
 bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int32_t size, FontStyle style) const {
   int32_t wanted = size > 0 ? size : _fontSize;
   for (const CharacterInfo& c : _characters) {

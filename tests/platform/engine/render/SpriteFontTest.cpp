@@ -76,6 +76,9 @@ TEST(FontTest, TheBuiltInFaceHasTheMetricsOfDejaVuSans) {
   EXPECT_EQ(font->AscentAt(32), 30);
   EXPECT_TRUE(font->HasCharacter(u'A'));
   EXPECT_FALSE(font->HasCodePoint(U'\U0010FFFD'));  // private use: no glyph
+  // "AV" is a kerned pair of the face; "ll" is not.
+  EXPECT_LT(font->Kerning(U'A', U'V', 32), 0);
+  EXPECT_EQ(font->Kerning(U'l', U'l', 32), 0);
 }
 
 TEST(FontTest, RequestedCharactersFillTheTableAndTheTexture) {
