@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <string>
 
@@ -95,10 +96,16 @@ void Texture2D::Init(int32_t width, int32_t height, TextureFormat format, bool m
                                         " is not supported.",
                                     "format");
   std::vector<std::vector<uint8_t>> mips(static_cast<size_t>(MipCount(width, height, mipChain)));
-  for (size_t level = 0; level < mips.size(); ++level) {
-    size_t w = static_cast<size_t>(std::max(1, width >> level));
-    size_t h = static_cast<size_t>(std::max(1, height >> level));
-    mips[level].assign(w * h * static_cast<size_t>(bpp), 0);
+  try {
+    for (size_t level = 0; level < mips.size(); ++level) {
+      size_t w = static_cast<size_t>(std::max(1, width >> level));
+      size_t h = static_cast<size_t>(std::max(1, height >> level));
+      mips[level].assign(w * h * static_cast<size_t>(bpp), 0);
+    }
+  } catch (const std::bad_alloc&) {
+    // The texture keeps what it had; the caller hears of it as an engine error.
+    throw System::OutOfMemoryException("There is no memory for a texture of " + std::to_string(width) + " x " +
+                                       std::to_string(height) + " pixels.");
   }
   _width = width;
   _height = height;
@@ -485,7 +492,14 @@ void Texture2D::LoadImage(const std::vector<uint8_t>& data, bool markNonReadable
   }
   image.format = PNG_FORMAT_RGBA;
   auto w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    throw System::OutOfMemoryException("There is no memory for a PNG image of " + std::to_string(w) + " x " +
+                                       std::to_string(h) + " pixels.");
+  }
   png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
     std::string reason = image.message;
