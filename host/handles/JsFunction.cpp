@@ -22,12 +22,12 @@ void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args
 bool JsFunction::AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b) {
   if (a.get() == b.get()) return true;
   if (!a || !b) return false;
-  return a->value() == b->value();
+  return a->identity() == b->identity();
 }
 
 bool JsFunction::Equals(const System::Object* other) const {
   auto* f = dynamic_cast<const JsFunction*>(other);
-  return f && f->value() == value();
+  return f && f->identity() == identity();
 }
 
 }  // namespace Quick

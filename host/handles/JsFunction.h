@@ -94,7 +94,7 @@ public:
   // Handles on the same script function are equal, whoever made them; null equals null.
   static bool AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b);
   bool Equals(const System::Object* other) const override;
-  int32_t GetHashCode() const override { return value().GetHashCode(); }
+  int32_t GetHashCode() const override { return identity().GetHashCode(); }
 
 private:
   template <class... A>

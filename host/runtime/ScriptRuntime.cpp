@@ -196,6 +196,8 @@ void ScriptRuntime::FreeNative() {
       ++liveHandles;
       h->_prevHandle = h->_nextHandle = nullptr;
       h->_tracked = false;
+      // The context is about to be freed, and a later one may get its address: the handle no longer names it.
+      h->_ctx.store(nullptr, std::memory_order_release);
       h = next;
     }
     _handles = nullptr;
