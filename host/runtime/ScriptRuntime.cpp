@@ -97,6 +97,14 @@ void ScriptRuntime::ReleaseHandle(JsBase* handle, JSValue value) {
   FreeScriptValue(value);
 }
 
+void ScriptRuntime::CheckArrayLength(uint32_t length) {
+  if (length <= MaxArrayLength) return;
+  throw System::ArgumentOutOfRangeException("An array of length " + std::to_string(length) +
+                                                " is longer than the host reads (at most " +
+                                                std::to_string(MaxArrayLength) + " elements).",
+                                            "length");
+}
+
 size_t ScriptRuntime::PendingReleaseCount() const {
   std::lock_guard<std::mutex> lock(_queueMutex);
   return _pendingFreeActions.size();

@@ -136,6 +136,11 @@ public:
   // its type. Results are the caller's.
   template <class E>
   std::vector<E> GetArray(JSValue value);
+  // The longest script array (or array-like "length") the host reads element by element: beyond it a read
+  // would loop over holes and allocate for elements that are not there. Longer ones raise
+  // ArgumentOutOfRangeException naming the length and the limit, before any element is read.
+  static constexpr uint32_t MaxArrayLength = 1u << 22;
+  static void CheckArrayLength(uint32_t length);
   template <class Range>
   JSValue NewJsArray(const Range& items);
   template <class Map>
