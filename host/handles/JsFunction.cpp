@@ -10,12 +10,16 @@ void JsFunction::DumpCallException(std::string_view tag) const {
 }
 
 JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
-  if (!LiveRuntime("CallArgs")) return JSValue::Undefined;
+  ScriptRuntime* rt = LiveRuntime("CallArgs");
+  if (!rt) return JSValue::Undefined;
+  rt->AssertMayRunScripts("JsFunction.CallArgs");
   return QuickJs::quick_call(ctx(), value(), thisVal, args);
 }
 
 void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args) {
-  if (!LiveRuntime("CallArgsNoResult")) return;
+  ScriptRuntime* rt = LiveRuntime("CallArgsNoResult");
+  if (!rt) return;
+  rt->AssertMayRunScripts("JsFunction.CallArgsNoResult");
   QuickJs::JS_FreeValue(ctx(), QuickJs::quick_call(ctx(), value(), thisVal, args));
 }
 

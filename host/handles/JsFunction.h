@@ -125,6 +125,7 @@ void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args)
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
+  rt->AssertMayRunScripts("JsFunction.Call");
   CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   QuickJs::JS_FreeValue(ctx(), CallConverted(thisVal, argv, tag));
@@ -136,6 +137,7 @@ TResult JsFunction::CallFunc(const A&... args) {
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
+  rt->AssertMayRunScripts("JsFunction.CallFunc");
   CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
