@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.CompareTo(v) != 0 || v.CompareTo(again) != 0) std::abort();
   } catch (const System::FormatException&) {
   } catch (const System::OverflowException&) {
+  } catch (const System::ArgumentException&) {
+    // Fewer than two or more than four components.
   }
   return 0;
 }
