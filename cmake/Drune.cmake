@@ -5,9 +5,6 @@ if(DRUNE_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # QuickJS's opcode packing shifts and zero-length copies are known and harmless.
     list(APPEND DRUNE_SAN_FLAGS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan-ignore.txt)
-    # Coverage for the fuzz targets, whose parsers live in the libraries; the sanitizer runtime answers the
-    # coverage hooks in every other executable.
-    list(APPEND DRUNE_SAN_FLAGS -fsanitize=fuzzer-no-link)
   endif()
   add_compile_options(${DRUNE_SAN_FLAGS})
   add_link_options(-fsanitize=address,undefined)
