@@ -3,6 +3,7 @@
 
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
+#include "host/runtime/JsEngine.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "platform/system/Exception.h"
@@ -28,10 +29,16 @@ Tables& T() {
   throw System::InvalidOperationException("The binding of this script function no longer exists.");
 }
 
-ScriptRuntime& Runtime() {
+// The runtime of the calling context: the bindings' own runtime by one pointer comparison, any other registered
+// runtime through the registry (which keeps it alive for the call), so a call never marshals through a runtime
+// it does not belong to.
+ScriptRuntime& Runtime(JSContext* ctx) {
   ScriptRuntime* rt = QuickJsBinding::runtime();
-  if (rt == nullptr) throw System::InvalidOperationException("No script runtime has bindings.");
-  return *rt;
+  if (rt != nullptr && ctx != nullptr && rt->nativeContext() == ctx) [[likely]]
+    return *rt;
+  ScriptRuntime* calling = JsEngine::GetRuntime(ctx).get();
+  if (calling == nullptr) throw System::InvalidOperationException("The calling script context has no script runtime.");
+  return *calling;
 }
 
 const AccessorRecord& Accessor(int32_t magic) {
@@ -105,7 +112,7 @@ JSValue Dispatch::CallMethod(JSContext* ctx, JSValue thisVal, int32_t argc, JSVa
     const MethodRecord& record = Method(magic);
     const Overload* chosen = Choose(record, ctx, argc, argv);
     if (chosen == nullptr) return NotMatched(ctx);
-    return chosen->invoke(*chosen, Runtime(), ctx, thisVal, argv);
+    return chosen->invoke(*chosen, Runtime(ctx), ctx, thisVal, argv);
   } catch (...) {
     return QuickJs::quick_throw_current_exception(ctx);
   }
@@ -117,7 +124,7 @@ JSValue Dispatch::CallConstructor(JSContext* ctx, JSValue newTarget, int32_t arg
     if (!record.failure.empty()) return QuickJs::quick_throw_internal_error(ctx, record.failure.c_str());
     const Overload* chosen = Choose(record, ctx, argc, argv);
     if (chosen == nullptr) return NotMatched(ctx);
-    return chosen->invoke(*chosen, Runtime(), ctx, newTarget, argv);
+    return chosen->invoke(*chosen, Runtime(ctx), ctx, newTarget, argv);
   } catch (...) {
     return QuickJs::quick_throw_current_exception(ctx);
   }
@@ -126,7 +133,7 @@ JSValue Dispatch::CallConstructor(JSContext* ctx, JSValue newTarget, int32_t arg
 JSValue Dispatch::CallGetter(JSContext* ctx, JSValue thisVal, int32_t, JSValue*, int32_t magic) {
   try {
     const AccessorRecord& accessor = Accessor(magic);
-    return accessor.get(accessor, Runtime(), ctx, thisVal);
+    return accessor.get(accessor, Runtime(ctx), ctx, thisVal);
   } catch (...) {
     return QuickJs::quick_throw_current_exception(ctx);
   }
@@ -136,7 +143,7 @@ JSValue Dispatch::CallSetter(JSContext* ctx, JSValue thisVal, int32_t argc, JSVa
   try {
     const AccessorRecord& accessor = Accessor(magic);
     if (accessor.set == nullptr) return JSValue::Undefined;
-    return accessor.set(accessor, Runtime(), ctx, thisVal, argc > 0 ? argv[0] : JSValue::Undefined);
+    return accessor.set(accessor, Runtime(ctx), ctx, thisVal, argc > 0 ? argv[0] : JSValue::Undefined);
   } catch (...) {
     return QuickJs::quick_throw_current_exception(ctx);
   }
@@ -146,7 +153,7 @@ JSValue Dispatch::CallTypeOf(JSContext* ctx, JSValue, int32_t, JSValue*, int32_t
   try {
     Tables& t = T();
     if (magic < 0 || static_cast<size_t>(magic) >= t.types.size()) ThrowGone();
-    return Runtime().NewJsValue(RuntimeType::Of(t.types[static_cast<size_t>(magic)]));
+    return Runtime(ctx).NewJsValue(RuntimeType::Of(t.types[static_cast<size_t>(magic)]));
   } catch (...) {
     return QuickJs::quick_throw_current_exception(ctx);
   }

@@ -94,7 +94,7 @@ public:
   // Handles on the same script function are equal, whoever made them; null equals null.
   static bool AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b);
   bool Equals(const System::Object* other) const override;
-  int32_t GetHashCode() const override { return value().GetHashCode(); }
+  int32_t GetHashCode() const override { return identity().GetHashCode(); }
 
 private:
   template <class... A>
@@ -129,6 +129,7 @@ void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args)
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
+  rt->AssertMayRunScripts("JsFunction.Call");
   // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
@@ -143,6 +144,7 @@ TResult JsFunction::CallFunc(const A&... args) {
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
+  rt->AssertMayRunScripts("JsFunction.CallFunc");
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
   CallDetail::ConvertedArgs<sizeof...(A)> argv(c);

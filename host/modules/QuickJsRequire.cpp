@@ -132,23 +132,17 @@ void QuickJsRequire::Dispose(JSContext* ctx) {
 
 void QuickJsRequire::Reset(JSContext* ctx) {
   JSValue cache = Modules(ctx).moduleCache;
-  for (;;) {
-    int32_t count = QuickJs::quick_object_keys_len(ctx, cache);
-    if (count < 1) {
-      if (count < 0) DropPendingError(ctx);
-      return;
-    }
-    std::optional<std::string> key = QuickJs::to_string(ctx, QuickJs::quick_object_key(ctx, cache, 0));
-    if (!key) {
-      DropPendingError(ctx);
-      return;
-    }
-    JSAtom atom = QuickJs::JS_NewAtom(ctx, key->c_str());
+  // Listed once and deleted in order; a key that stays (not configurable) is left as it is.
+  std::optional<std::vector<std::string>> keys = QuickJs::quick_object_keys(ctx, cache);
+  if (!keys) {
+    DropPendingError(ctx);
+    return;
+  }
+  for (const std::string& key : *keys) {
+    JSAtom atom = QuickJs::JS_NewAtom(ctx, key.c_str());
     int32_t deleted = DeleteProperty(ctx, cache, atom, JS_PROP_THROW_STRICT);
     QuickJs::JS_FreeAtom(ctx, atom);
     if (deleted < 0) DropPendingError(ctx);
-    // A key that stays (not configurable, or a name the atom cannot carry) would loop for ever.
-    if (deleted <= 0 || QuickJs::quick_object_keys_len(ctx, cache) >= count) return;
   }
 }
 

@@ -88,12 +88,27 @@ public:
   class ScriptScope {
   public:
     explicit ScriptScope(ScriptRuntime& runtime);
+    ~ScriptScope();
     ScriptScope(const ScriptScope&) = delete;
     ScriptScope& operator=(const ScriptScope&) = delete;
 
   private:
+    ScriptRuntime& _runtime;
     std::lock_guard<std::recursive_mutex> _lock;
+    std::thread::id _previousHolder;
   };
+
+  // Whether the calling thread may run this runtime's scripts: it is the creating thread, or it holds the
+  // runtime lock through a ScriptScope.
+  bool MayRunScripts() const;
+  // Builds without NDEBUG stop with a message naming the site when the calling thread may not run scripts here.
+  void AssertMayRunScripts(const char* site) const {
+#ifndef NDEBUG
+    if (!MayRunScripts()) FailScriptThread(site);
+#else
+    (void)site;
+#endif
+  }
 
   // One debug line "[quickjs] MemoryUsage:" with the engine's counters.
   void DumpMemoryUsage();
@@ -144,6 +159,11 @@ public:
   // its type. Results are the caller's.
   template <class E>
   std::vector<E> GetArray(JSValue value);
+  // The longest script array (or array-like "length") the host reads element by element: beyond it a read
+  // would loop over holes and allocate for elements that are not there. Longer ones raise
+  // ArgumentOutOfRangeException naming the length and the limit, before any element is read.
+  static constexpr uint32_t MaxArrayLength = 1u << 22;
+  static void CheckArrayLength(uint32_t length);
   template <class Range>
   JSValue NewJsArray(const Range& items);
   template <class Map>
@@ -182,6 +202,7 @@ private:
   void ExecuteJsPendingJob();
   // Under the runtime lock: points the engine's stack check at the calling thread when needed.
   void EnterThread();
+  [[noreturn]] void FailScriptThread(const char* site) const;
   static int32_t OnInterrupt(JSRuntime* rt, void* opaque);
 
   const int32_t _id;
@@ -205,6 +226,8 @@ private:
   bool _initialized = false;
 
   std::recursive_mutex _runtimeLock;
+  // The thread inside a ScriptScope of this runtime, if any.
+  std::atomic<std::thread::id> _scopeHolder{};
   // Guards the queue, the handle list and the two flags; held only for an append, a link or a swap.
   mutable std::mutex _queueMutex;
   std::deque<JSValue> _pendingFreeActions;
