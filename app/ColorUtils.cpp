@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 
 namespace Quick {
 

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CrelwinService.h"
-#include "host/Log.h"
-#include "host/QuickJs.h"
+#include "host/util/Log.h"
+#include "host/quickjs/QuickJs.h"
 
 namespace Quick {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {

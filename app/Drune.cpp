@@ -2,7 +2,7 @@
 #include "app/Drune.h"
 
 #include "app/Game.h"
-#include "host/JsEngine.h"
+#include "host/runtime/JsEngine.h"
 
 namespace Quick {
 

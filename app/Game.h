@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"

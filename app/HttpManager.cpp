@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "platform/engine/HttpFramePoller.h"
 #include "platform/system/Exception.h"
 

@@ -7,7 +7,7 @@
 #include "app/Config.h"
 #include "app/Drune.h"
 #include "app/Main.h"
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/IFileResolver.h"
-#include "host/IFileSystem.h"
-#include "host/JSValue.h"
+#include "host/modules/IFileResolver.h"
+#include "host/modules/IFileSystem.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/system/Ref.h"
 #include "resources/GameChannel.h"
 

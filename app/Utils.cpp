@@ -9,7 +9,7 @@
 #include <limits>
 #include <memory>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 #include "resources/ZipHelper.h"

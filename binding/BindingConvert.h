@@ -12,10 +12,10 @@
 #include "binding/BindingDispatch.h"
 #include "binding/BindingTraits.h"
 #include "binding/RuntimeType.h"
-#include "host/JSValue.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/quickjs/JSValue.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "marshal/MarshalObjects.h"
 #include "platform/system/Any.h"
 #include "platform/system/Object.h"
@@ -47,6 +47,8 @@ const System::Type* HostTypeOf() {
   } else if constexpr (MarshalDetail::IsVector<D>::value) {
     static const System::Type* const type = System::Type::ArrayOf(HostTypeOf<typename D::value_type>());
     return type;
+  } else if constexpr (MarshalDetail::IsNullableVector<D>::value) {
+    return HostTypeOf<typename D::value_type>();
   } else {
     return System::TypeOf<D>();
   }

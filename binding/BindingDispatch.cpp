@@ -3,8 +3,8 @@
 
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
 #include "platform/system/Exception.h"
 
 namespace Quick::BindingKit {

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/ScriptRuntime.h"
+#include "host/quickjs/JSValue.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Type.h"
 
 namespace Quick::BindingKit {

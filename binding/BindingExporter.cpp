@@ -3,7 +3,7 @@
 
 #include <unordered_set>
 
-#include "host/JsEngine.h"
+#include "host/runtime/JsEngine.h"
 
 namespace Quick {
 

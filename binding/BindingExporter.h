@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "binding/QuickJsBinding.h"
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

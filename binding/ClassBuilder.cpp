@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "host/Log.h"
-#include "host/QuickJs.h"
+#include "host/util/Log.h"
+#include "host/quickjs/QuickJs.h"
 #include "marshal/HostObjects.h"
 #include "platform/system/Exception.h"
 

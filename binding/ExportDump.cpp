@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "binding/QuickJsBinding.h"
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 
 namespace Quick {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "binding/BindingDispatch.h"
-#include "host/JsEngine.h"
-#include "host/QuickJs.h"
+#include "host/runtime/JsEngine.h"
+#include "host/quickjs/QuickJs.h"
 #include "marshal/HostObjects.h"
 #include "platform/system/Exception.h"
 

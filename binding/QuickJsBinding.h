@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/ScriptRuntime.h"
+#include "host/quickjs/JSValue.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "marshal/JsBindingRegistry.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"

@@ -6,7 +6,7 @@
 
 #include "binding/QuickJsBinding.h"
 #include "bindings/JsBindingTable.h"
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -5,7 +5,7 @@
 
 #include "binding/BindingExporter.h"
 #include "binding/QuickJsBinding.h"
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 #include "platform/system/Box.h"
 #include "platform/system/Exception.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/QuickJsNative.h"
+#include "host/quickjs/JSValue.h"
+#include "host/quickjs/QuickJsNative.h"
 #include "marshal/HostData.h"
 #include "marshal/ObjectCache.h"
 #include "platform/system/Object.h"

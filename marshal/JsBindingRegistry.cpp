@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 #include "marshal/HostObjects.h"
 
 namespace Quick {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/system/Type.h"
 
 namespace Quick {

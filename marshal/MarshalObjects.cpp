@@ -1,7 +1,7 @@
 // The object conversions' out-of-line parts: their errors and the byte-array read.
 #include "marshal/MarshalObjects.h"
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 
 namespace Quick {
 

@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/JsBase.h"
-#include "host/JsFunction.h"
-#include "host/JsObject.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/quickjs/JSValue.h"
+#include "host/handles/JsBase.h"
+#include "host/handles/JsFunction.h"
+#include "host/handles/JsObject.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 #include "marshal/ObjectMarshal.h"
@@ -42,6 +42,12 @@ struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
 
+// An array that may be null: none stands for a null array, which differs from an empty one.
+template <class T>
+struct IsNullableVector : std::false_type {};
+template <class E, class A>
+struct IsNullableVector<std::optional<std::vector<E, A>>> : std::true_type {};
+
 template <class T>
 struct IsStringMap : std::false_type {};
 template <class V, class C, class A>
@@ -58,6 +64,8 @@ const System::Type* HostType() {
   } else if constexpr (IsVector<U>::value) {
     static const System::Type* const type = System::Type::ArrayOf(HostType<typename U::value_type>());
     return type;
+  } else if constexpr (IsNullableVector<U>::value) {
+    return HostType<typename U::value_type>();
   } else {
     return System::TypeOf<U>();
   }
@@ -330,6 +338,19 @@ struct Marshal<std::vector<E, A>, std::enable_if_t<!std::is_same_v<E, uint8_t>>>
     }
   }
   static JSValue ToJs(ScriptRuntime& rt, const std::vector<E, A>& v) { return rt.NewJsArray(v); }
+};
+
+// ---- Arrays that may be null: null and undefined are none, and none goes back as null.
+template <class E, class A>
+struct Marshal<std::optional<std::vector<E, A>>> {
+  static std::optional<std::vector<E, A>> FromJs(ScriptRuntime& rt, JSValue v) {
+    if (QuickJs::quick_is_nil(v)) return std::nullopt;
+    return Marshal<std::vector<E, A>>::FromJs(rt, v);
+  }
+  static JSValue ToJs(ScriptRuntime& rt, const std::optional<std::vector<E, A>>& v) {
+    if (!v) return JSValue::Null;
+    return Marshal<std::vector<E, A>>::ToJs(rt, *v);
+  }
 };
 
 // ---- Queues and lists: script arrays from front to back.

@@ -4,7 +4,7 @@
 #include <bit>
 #include <utility>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "marshal/HostData.h"
 #include "platform/system/Box.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"

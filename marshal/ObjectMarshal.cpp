@@ -3,10 +3,10 @@
 
 #include <utility>
 
-#include "host/JsObject.h"
-#include "host/QuickJs.h"
-#include "host/QuickJsUtils.h"
-#include "host/ScriptRuntime.h"
+#include "host/handles/JsObject.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/quickjs/QuickJsUtils.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 #include "marshal/JsBindingRegistry.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "marshal/HostData.h"
 #include "platform/system/Box.h"
 #include "platform/system/Any.h"

@@ -1,7 +1,7 @@
 // The translator's two tables, built on first use, and its failures.
 #include "marshal/ObjectTranslator.h"
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/QuickJs.h"
+#include "host/quickjs/JSValue.h"
+#include "host/quickjs/QuickJs.h"
 #include "platform/system/Any.h"
 #include "platform/system/Object.h"
 #include "platform/system/Type.h"

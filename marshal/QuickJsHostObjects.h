@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 #include "platform/system/Any.h"

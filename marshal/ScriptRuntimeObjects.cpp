@@ -1,6 +1,6 @@
 // The script runtime's object conversions: host objects to cached script objects, script objects back to host
 // values, string maps, and the marshalling state each runtime carries.
-#include "host/ScriptRuntime.h"
+#include "host/runtime/ScriptRuntime.h"
 
 #include "marshal/HostObjects.h"
 #include "marshal/MarshalObjects.h"

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 
 namespace CModelDetail {
 

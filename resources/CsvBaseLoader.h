@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Ref.h"

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "host/Log.h"
+#include "host/util/Log.h"
 #include "resources/FieldTransform.h"
 
 const System::Type* DruneEnumType(GameChannel::Source*) {

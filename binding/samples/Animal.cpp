@@ -2,7 +2,7 @@
 #include "binding/samples/Animal.h"
 
 #include "binding/samples/Person.h"
-#include "host/Log.h"
+#include "host/util/Log.h"
 
 namespace Quick {
 

@@ -2,10 +2,10 @@
 #include "binding/samples/SampleEntries.h"
 
 #include "binding/samples/SampleJsBindings.h"
-#include "host/JsEngine.h"
-#include "host/JsFunction.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
+#include "host/runtime/JsEngine.h"
+#include "host/handles/JsFunction.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
 #include "marshal/ObjectCache.h"
 
 namespace Quick {

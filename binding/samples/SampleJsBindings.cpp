@@ -5,9 +5,9 @@
 
 #include "binding/samples/Animal.h"
 #include "binding/samples/Person.h"
-#include "host/JsEngine.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
+#include "host/runtime/JsEngine.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
 #include "marshal/HostObjects.h"
 #include "marshal/MarshalObjects.h"
 #include "platform/system/Exception.h"

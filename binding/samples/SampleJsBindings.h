@@ -2,7 +2,7 @@
 #pragma once
 
 #include "binding/QuickJsBinding.h"
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -1,7 +1,7 @@
 // ObjectArgument: an `object` argument read as the base-library root classes need it, struct copies included.
 #pragma once
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/system/Any.h"
 
 namespace Quick::Baselib {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "binding/QuickJsBinding.h"
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 #include "platform/engine/JniObject.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"

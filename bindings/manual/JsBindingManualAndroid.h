@@ -1,7 +1,7 @@
 // JsBindingManualAndroid: Java calls with their arguments given one by one, on Java objects and classes.
 #pragma once
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -7,11 +7,11 @@
 
 #include "app/CrelwinUtils.h"
 #include "binding/QuickJsBinding.h"
-#include "host/JsEngine.h"
-#include "host/Log.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/util/Log.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

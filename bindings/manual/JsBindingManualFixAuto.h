@@ -1,7 +1,7 @@
 // JsBindingManualFixAuto: the first hand-written exporter, with the short value-type factories (Create).
 #pragma once
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -3,11 +3,11 @@
 
 #include "app/Game.h"
 #include "binding/QuickJsBinding.h"
-#include "host/JsEngine.h"
-#include "host/JsFunction.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/handles/JsFunction.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {

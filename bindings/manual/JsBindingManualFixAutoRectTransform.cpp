@@ -2,10 +2,10 @@
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 
 #include "binding/QuickJsBinding.h"
-#include "host/JsEngine.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/system/Exception.h"
 

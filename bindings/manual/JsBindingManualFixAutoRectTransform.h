@@ -1,7 +1,7 @@
 // JsBindingManualFixAutoRectTransform: SetWidth and SetHeight on rectangle transforms.
 #pragma once
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -7,11 +7,11 @@
 
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
-#include "host/JsBehaviour.h"
-#include "host/JsEngine.h"
-#include "host/JsObject.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/services/JsBehaviour.h"
+#include "host/runtime/JsEngine.h"
+#include "host/handles/JsObject.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/system/Exception.h"
 

@@ -1,7 +1,7 @@
 // JsBindingManualFixSceneObject: cloning, component lookups by host type and script components on scene objects.
 #pragma once
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "binding/QuickJsBinding.h"
-#include "host/JsEngine.h"
-#include "host/JsFunction.h"
-#include "host/JsObject.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/handles/JsFunction.h"
+#include "host/handles/JsObject.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/HttpManager.h"
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

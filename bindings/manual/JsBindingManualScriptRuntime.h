@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/JSValue.h"
-#include "host/JsFunction.h"
+#include "host/quickjs/JSValue.h"
+#include "host/handles/JsFunction.h"
 #include "platform/system/Ref.h"
 
 namespace Quick {

@@ -1,7 +1,7 @@
 // JsBindingManualStoreHelper: the store exporter, which has nothing to add to the generated bindings.
 #pragma once
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 

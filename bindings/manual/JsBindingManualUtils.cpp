@@ -8,10 +8,10 @@
 #include "app/TimerManager.h"
 #include "app/Utils.h"
 #include "binding/QuickJsBinding.h"
-#include "host/JsEngine.h"
-#include "host/JsFunction.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/handles/JsFunction.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {

@@ -8,7 +8,7 @@
 #include "app/SoundManager.h"
 #include "app/TimerManager.h"
 #include "binding/ClassBuilder.h"
-#include "host/JsFunction.h"
+#include "host/handles/JsFunction.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/engine/JniObject.h"
 #include "platform/engine/SceneObject.h"

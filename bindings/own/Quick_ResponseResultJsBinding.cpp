@@ -7,7 +7,7 @@
 
 #include "app/ResponseResult.h"
 #include "binding/ClassBuilder.h"
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 
 namespace Quick {
 

@@ -10,7 +10,7 @@
 #include "app/Game.h"
 #include "app/LaunchScene.h"
 #include "app/Main.h"
-#include "host/FileResolver.h"
+#include "host/modules/FileResolver.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"

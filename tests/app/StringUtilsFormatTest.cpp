@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/StringUtils.h"
+#include "host/util/StringUtils.h"
 #include "platform/system/Exception.h"
 
 namespace {

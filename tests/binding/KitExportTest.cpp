@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/JsEngine.h"
-#include "host/QuickJs.h"
+#include "host/runtime/JsEngine.h"
+#include "host/quickjs/QuickJs.h"
 #include "tests/binding/BindingFixture.h"
 
 namespace KitTest {

@@ -2,10 +2,11 @@
 // host types, factories, static accessors and read-only fields.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/JsFunction.h"
+#include "host/handles/JsFunction.h"
 #include "tests/binding/BindingFixture.h"
 
 namespace KitTest {
@@ -41,6 +42,14 @@ public:
     return t;
   }
   std::vector<std::string> Words() const { return {"a", "b"}; }
+  // Null and empty arrays differ both ways.
+  std::string Count(const std::optional<std::vector<int32_t>>& v) const {
+    return v ? std::to_string(v->size()) : "none";
+  }
+  std::optional<std::vector<int32_t>> Maybe(int32_t n) const {
+    if (n < 0) return std::nullopt;
+    return std::vector<int32_t>(static_cast<size_t>(n), 1);
+  }
   const System::Type* Type() const { return GetType(); }
   bool Same(const System::Type* t) const { return t == GetType(); }
 };
@@ -61,6 +70,8 @@ public:
     c.method("Describe", &Gadget::Describe);
     c.method("Total", &Gadget::Total);
     c.method("Words", &Gadget::Words);
+    c.method("Count", &Gadget::Count);
+    c.method("Maybe", &Gadget::Maybe);
     c.method("Type", &Gadget::Type);
     c.method("Same", &Gadget::Same);
     c.method("SetMode", [](Gadget* self, Mode m) { self->mode = m; });
@@ -110,6 +121,14 @@ TEST_F(ParamKindsTest, EveryKindCrosses) {
       {"g.Total([1, 2, 3])", "6"},
       {"g.Total(null)", "0"},
       {"g.Words().join('+')", "a+b"},
+      {"g.Count(null)", "none"},
+      {"g.Count(undefined)", "none"},
+      {"g.Count([])", "0"},
+      {"g.Count([4, 5])", "2"},
+      {"g.Count(3)", "error: arguments not match."},
+      {"g.Maybe(-1) === null", "true"},
+      {"JSON.stringify(g.Maybe(0))", "[]"},
+      {"JSON.stringify(g.Maybe(2))", "[1,1]"},
       {"g.Type() === KitTest.Gadget.TypeOf()", "true"},
       {"g.Same(KitTest.Gadget.TypeOf())", "true"},
       {"g.Same(System.Object.TypeOf())", "false"},

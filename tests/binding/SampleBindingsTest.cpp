@@ -7,8 +7,8 @@
 #include "binding/samples/Animal.h"
 #include "binding/samples/SampleEntries.h"
 #include "binding/samples/SampleJsBindings.h"
-#include "host/JsEngine.h"
-#include "host/Log.h"
+#include "host/runtime/JsEngine.h"
+#include "host/util/Log.h"
 #include "platform/engine/Debug.h"
 #include "tests/host/HostFixture.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
-#include "host/JsEngine.h"
-#include "host/Loom.h"
+#include "host/runtime/JsEngine.h"
+#include "host/services/Loom.h"
 #include "platform/engine/PlayerLoop.h"
 #include "tests/host/HostFixture.h"
 

@@ -1,5 +1,5 @@
 // The scripts' console: one host line per call, at the call's level, in the system's format.
-#include "host/QuickJsPrint.h"
+#include "host/services/QuickJsPrint.h"
 
 #include <gtest/gtest.h>
 

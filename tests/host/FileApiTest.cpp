@@ -2,7 +2,7 @@
 // texts scripts see.
 #include <gtest/gtest.h>
 
-#include "host/FileUtils.h"
+#include "host/util/FileUtils.h"
 #include "tests/host/ModuleFixture.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Calling script functions from the host: every call form, its log tag, arguments, results and identity.
-#include "host/JsFunction.h"
+#include "host/handles/JsFunction.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "HostFixture.h"
-#include "host/JsObject.h"
+#include "host/handles/JsObject.h"
 
 namespace FunctionTestTypes {
 // A host class no binding knows: converting it to a script value fails.

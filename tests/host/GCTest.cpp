@@ -1,8 +1,8 @@
 // The garbage-collection helper: one-frame waits after each pass, two passes before the script function.
 #include <gtest/gtest.h>
 
-#include "host/GC.h"
-#include "host/JsFunction.h"
+#include "host/services/GC.h"
+#include "host/handles/JsFunction.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"

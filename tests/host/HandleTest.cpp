@@ -1,13 +1,13 @@
 // Handles on script objects and arrays: reads, method calls, releases and use after their runtime is gone.
-#include "host/JsObject.h"
+#include "host/handles/JsObject.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "HostFixture.h"
-#include "host/JsArray.h"
-#include "host/JsEngine.h"
+#include "host/handles/JsArray.h"
+#include "host/runtime/JsEngine.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/JsEngine.h"
-#include "host/Log.h"
-#include "host/QuickJs.h"
-#include "host/QuickJsPrint.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/util/Log.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/services/QuickJsPrint.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Debug.h"
 
 namespace HostTest {

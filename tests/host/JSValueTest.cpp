@@ -1,5 +1,5 @@
 // The script value record: tags, reads, equality, hashing, sizes, constants and the memory report.
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "HostFixture.h"
-#include "host/JsFunction.h"
-#include "host/QuickJs.h"
+#include "host/handles/JsFunction.h"
+#include "host/quickjs/QuickJs.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"
 

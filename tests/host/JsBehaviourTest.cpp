@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/JsBehaviour.h"
-#include "host/JsObject.h"
+#include "host/services/JsBehaviour.h"
+#include "host/handles/JsObject.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/system/Exception.h"

@@ -1,5 +1,5 @@
 // The host log facade: line format, item texts, level filter, concurrent writers.
-#include "host/Log.h"
+#include "host/util/Log.h"
 
 #include <gtest/gtest.h>
 

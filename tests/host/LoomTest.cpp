@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/Loom.h"
+#include "host/services/Loom.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerLoop.h"

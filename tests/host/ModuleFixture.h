@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/FileResolver.h"
-#include "host/HalvaneFileSystem.h"
-#include "host/IFileSystem.h"
-#include "host/QuickJsPrint.h"
+#include "host/modules/FileResolver.h"
+#include "host/modules/HalvaneFileSystem.h"
+#include "host/modules/IFileSystem.h"
+#include "host/services/QuickJsPrint.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Resources.h"
 #include "tests/host/HostFixture.h"

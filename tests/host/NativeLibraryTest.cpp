@@ -1,5 +1,5 @@
 // Binding libquickjs.so by name: every slot resolves, and missing libraries and functions are named.
-#include "host/NativeLibrary.h"
+#include "host/quickjs/NativeLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/QuickJs.h"
-#include "host/QuickJsNative.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/quickjs/QuickJsNative.h"
 
 namespace {
 

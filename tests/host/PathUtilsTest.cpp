@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "host/PathUtils.h"
-#include "host/QuickJsFile.h"
+#include "host/util/PathUtils.h"
+#include "host/services/QuickJsFile.h"
 #include "platform/system/Exception.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The doorway's host side: callback arguments, the overload test, values, calls and the error road, run against
 // real scripts.
-#include "host/QuickJs.h"
+#include "host/quickjs/QuickJs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "host/JsFunction.h"
-#include "host/NativeLibrary.h"
+#include "host/handles/JsFunction.h"
+#include "host/quickjs/NativeLibrary.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Type.h"

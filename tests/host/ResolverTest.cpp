@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "host/DefaultFileSystem.h"
-#include "host/FileResolver.h"
-#include "host/FileUtils.h"
-#include "host/HalvaneFileSystem.h"
-#include "host/SubFileResolver.h"
+#include "host/modules/DefaultFileSystem.h"
+#include "host/modules/FileResolver.h"
+#include "host/util/FileUtils.h"
+#include "host/modules/HalvaneFileSystem.h"
+#include "host/modules/SubFileResolver.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"

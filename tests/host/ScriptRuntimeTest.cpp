@@ -1,15 +1,15 @@
 // Script runtimes and their registry: set-up, lookups, the per-frame update, releases across threads, other
 // threads running scripts, evaluation and teardown.
-#include "host/ScriptRuntime.h"
+#include "host/runtime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "HostFixture.h"
-#include "host/JsEngine.h"
-#include "host/JsObject.h"
-#include "host/StringUtils.h"
+#include "host/runtime/JsEngine.h"
+#include "host/handles/JsObject.h"
+#include "host/util/StringUtils.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "MarshalFixture.h"
-#include "host/JsFunction.h"
-#include "host/JsObject.h"
+#include "host/handles/JsFunction.h"
+#include "host/handles/JsObject.h"
 #include "platform/engine/Vector4.h"
 
 namespace MarshalTest {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/JsEngine.h"
-#include "host/Log.h"
-#include "host/Marshal.h"
-#include "host/QuickJs.h"
-#include "host/ScriptRuntime.h"
+#include "host/runtime/JsEngine.h"
+#include "host/util/Log.h"
+#include "host/runtime/Marshal.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostObjects.h"
 #include "marshal/JsBindingRegistry.h"
 #include "marshal/ObjectCache.h"

@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "MarshalFixture.h"
-#include "host/JsFunction.h"
-#include "host/JsObject.h"
+#include "host/handles/JsFunction.h"
+#include "host/handles/JsObject.h"
 
 namespace MarshalTest {
 namespace {

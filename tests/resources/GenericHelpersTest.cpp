@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/JSValue.h"
+#include "host/quickjs/JSValue.h"
 #include "platform/engine/Debug.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"

@@ -1,0 +1,33 @@
+// Calls into script functions and the identity of function handles.
+#include "host/handles/JsFunction.h"
+
+#include <string>
+
+namespace Quick {
+
+void JsFunction::DumpCallException(std::string_view tag) const {
+  QuickJs::quick_dump_exception(ctx(), std::string(tag));
+}
+
+JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
+  if (!LiveRuntime("CallArgs")) return JSValue::Undefined;
+  return QuickJs::quick_call(ctx(), value(), thisVal, args);
+}
+
+void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args) {
+  if (!LiveRuntime("CallArgsNoResult")) return;
+  QuickJs::JS_FreeValue(ctx(), QuickJs::quick_call(ctx(), value(), thisVal, args));
+}
+
+bool JsFunction::AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b) {
+  if (a.get() == b.get()) return true;
+  if (!a || !b) return false;
+  return a->value() == b->value();
+}
+
+bool JsFunction::Equals(const System::Object* other) const {
+  auto* f = dynamic_cast<const JsFunction*>(other);
+  return f && f->value() == value();
+}
+
+}  // namespace Quick

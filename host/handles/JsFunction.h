@@ -1,0 +1,149 @@
+// The host's handle on a script function and every form of calling it: script errors are logged and swallowed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "host/quickjs/JSValue.h"
+#include "host/handles/JsBase.h"
+#include "host/quickjs/QuickJs.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+
+namespace Quick {
+
+namespace CallDetail {
+
+// Script values made for one call, released when the call is over (also when a later conversion fails).
+template <size_t N>
+class ConvertedArgs {
+public:
+  explicit ConvertedArgs(JSContext* ctx) : _ctx(ctx) {}
+  ConvertedArgs(const ConvertedArgs&) = delete;
+  ConvertedArgs& operator=(const ConvertedArgs&) = delete;
+  ~ConvertedArgs() {
+    for (size_t i = 0; i < _count; ++i) QuickJs::JS_FreeValue(_ctx, _values[i]);
+  }
+  void Add(JSValue v) { _values[_count++] = v; }
+  std::span<const JSValue> Span() const { return std::span<const JSValue>(_values.data(), _count); }
+  // The engine's argument array (null when there are none); the engine only reads it.
+  JSValue* Data() { return N == 0 ? nullptr : _values.data(); }
+  int32_t Count() const { return static_cast<int32_t>(_count); }
+
+private:
+  JSContext* _ctx;
+  std::array<JSValue, N> _values{};
+  size_t _count = 0;
+};
+
+// A call result owned until the end of the scope.
+struct OwnedValue {
+  JSContext* ctx;
+  JSValue value;
+  OwnedValue(JSContext* c, JSValue v) : ctx(c), value(v) {}
+  OwnedValue(const OwnedValue&) = delete;
+  OwnedValue& operator=(const OwnedValue&) = delete;
+  ~OwnedValue() { QuickJs::JS_FreeValue(ctx, value); }
+};
+
+// How an argument's type is converted: a string literal as text.
+template <class A>
+using ArgType = std::conditional_t<std::is_array_v<A>, const std::remove_extent_t<A>*, A>;
+
+// As string views, so a call that succeeds never measures its tag.
+inline constexpr std::string_view CallTags[] = {"Call", "Call_T", "Call_T1_T2", "Call_T1_T2_T3"};
+inline constexpr std::string_view FuncTags[] = {"CallFunc", "CallFunc_T", "CallFunc_T1_T2", "CallFunc_T1_T2_T3"};
+
+}  // namespace CallDetail
+
+class JsFunction : public JsBase {
+  DRUNE_CLASS("Quick", JsFunction, JsBase);
+
+public:
+  JsFunction(JSContext* ctx, JSValue value) : JsBase(ctx, value) {}
+
+  // Lent: no new reference.
+  JSValue funcVal() const { return value(); }
+
+  // With `this` undefined and 0 to 3 host arguments, each converted by its type (host/Marshal.h). A script error
+  // becomes one error line tagged "Call", "Call_T", "Call_T1_T2" or "Call_T1_T2_T3" and the call returns.
+  template <class... A>
+  void Call(const A&... args) {
+    Invoke(JSValue::Undefined, CallDetail::CallTags[sizeof...(A)], args...);
+  }
+  // The same with a given (lent) `this`.
+  template <class... A>
+  void CallThis(JSValue thisVal, const A&... args) {
+    Invoke(thisVal, CallDetail::CallTags[sizeof...(A)], args...);
+  }
+  // With a converted result: CallFunc<int>(), CallFunc<std::string>(text). After a script error (logged with
+  // "CallFunc", "CallFunc_T", ...) the result is TResult's default; the exception marker is never converted.
+  template <class TResult, class... A>
+  TResult CallFunc(const A&... args);
+
+  // Raw calls with script values the caller owns (at most 8): the result, or the exception marker with the error
+  // left pending, is the caller's. Nothing is logged.
+  JSValue CallArgs(JSValue thisVal, std::span<const JSValue> args);
+  // The same, the result released; a script error stays pending in the context.
+  void CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args);
+
+  // Handles on the same script function are equal, whoever made them; null equals null.
+  static bool AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b);
+  bool Equals(const System::Object* other) const override;
+  int32_t GetHashCode() const override { return value().GetHashCode(); }
+
+private:
+  template <class... A>
+  void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
+  // LiveRuntime without leaving the caller when the handle is live; only the failing case goes out to log.
+  ScriptRuntime* CallRuntime(std::string_view tag) const {
+    ScriptRuntime* rt = runtime().get();
+    JSContext* c = ctx();
+    if (c && rt && rt->nativeContext() == c) [[likely]]
+      return rt;
+    return LiveRuntime(tag);
+  }
+  // The call itself, straight into the engine; a script error is logged under tag and the exception marker
+  // returned.
+  template <size_t N>
+  JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
+    JSValue r = QuickJs::JS_Call(ctx(), value(), thisVal, args.Count(), args.Data());
+    if (r.IsException()) [[unlikely]]
+      DumpCallException(tag);
+    return r;
+  }
+  // Kept out of line: the error road is cold.
+  void DumpCallException(std::string_view tag) const;
+};
+
+template <class... A>
+void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args) {
+  static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
+  ScriptRuntime* rt = CallRuntime(tag);
+  if (!rt) return;
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
+  QuickJs::JS_FreeValue(ctx(), CallConverted(thisVal, argv, tag));
+}
+
+template <class TResult, class... A>
+TResult JsFunction::CallFunc(const A&... args) {
+  static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
+  std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
+  ScriptRuntime* rt = CallRuntime(tag);
+  if (!rt) return TResult{};
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
+  JSValue r = CallConverted(JSValue::Undefined, argv, tag);
+  if (r.IsException()) return TResult{};
+  CallDetail::OwnedValue result(ctx(), r);
+  return rt->GetValue<TResult>(r);
+}
+
+}  // namespace Quick
+
+#include "host/runtime/Marshal.h"

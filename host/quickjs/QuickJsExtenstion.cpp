@@ -1,0 +1,20 @@
+// The context set-up sequence.
+#include "host/quickjs/QuickJsExtenstion.h"
+
+#include "host/services/QuickJsFile.h"
+#include "host/services/QuickJsPrint.h"
+#include "host/modules/QuickJsRequire.h"
+
+namespace Quick {
+
+void QuickJsExtenstion::Init(JSContext* ctx) {
+  QuickJsPrint::Init(ctx);
+  QuickJsFile::Init(ctx);
+  QuickJsRequire::Init(ctx);
+}
+
+void QuickJsExtenstion::Dispose(JSContext* ctx) {
+  QuickJsRequire::Dispose(ctx);
+}
+
+}  // namespace Quick

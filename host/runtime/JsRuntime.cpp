@@ -1,0 +1,27 @@
+// Making and freeing the native runtime.
+#include "host/runtime/JsRuntime.h"
+
+#include "host/runtime/JsContext.h"
+#include "host/quickjs/QuickJs.h"
+
+namespace Quick {
+
+JsRuntime::JsRuntime(int32_t memoryLimit, int32_t gcThreshold, int32_t stackSize) {
+  _runtime = QuickJs::JS_NewRuntime();
+  if (!_runtime) throw System::OutOfMemoryException();
+  if (memoryLimit >= 1) QuickJs::JS_SetMemoryLimit(_runtime, SizeT(memoryLimit));
+  if (gcThreshold != DefaultGCThreshold) QuickJs::JS_SetGCThreshold(_runtime, SizeT(gcThreshold));
+  if (stackSize != DefaultStackSize) QuickJs::JS_SetMaxStackSize(_runtime, SizeT(stackSize));
+}
+
+JsRuntime::~JsRuntime() = default;
+
+System::Ref<JsContext> JsRuntime::CreateContext() { return System::MakeRef<JsContext>(System::Ref<JsRuntime>(this)); }
+
+void JsRuntime::Dispose() {
+  if (!_runtime) return;
+  QuickJs::JS_FreeRuntime(_runtime);
+  _runtime = nullptr;
+}
+
+}  // namespace Quick
