@@ -17,7 +17,7 @@ void ThrowCannotWiden() {
 
 void ThrowEngineFailure(JSContext* ctx) {
   JSValue error = QuickJs::JS_GetException(ctx);
-  OwnedJs owned(ctx, error);
+  ScopedValue owned(ctx, error);
   if (error.IsNull() || error.IsUndefined()) throw System::OutOfMemoryException();
   throw JsException(ctx, error);
 }

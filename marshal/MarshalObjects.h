@@ -23,6 +23,7 @@
 #include "host/handles/JsObject.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
@@ -70,27 +71,6 @@ const System::Type* HostType() {
     return System::TypeOf<U>();
   }
 }
-
-// A script value owned until the end of the scope, unless released.
-class OwnedJs {
-public:
-  OwnedJs(JSContext* ctx, JSValue v) : _ctx(ctx), _v(v) {}
-  OwnedJs(const OwnedJs&) = delete;
-  OwnedJs& operator=(const OwnedJs&) = delete;
-  ~OwnedJs() {
-    if (_owned) QuickJs::JS_FreeValue(_ctx, _v);
-  }
-  JSValue get() const { return _v; }
-  JSValue release() {
-    _owned = false;
-    return _v;
-  }
-
-private:
-  JSContext* _ctx;
-  JSValue _v;
-  bool _owned = true;
-};
 
 // What an array element that is not the element type raises, as the base library's array store does.
 [[noreturn]] void ThrowCannotStore();
@@ -440,7 +420,7 @@ void ForEachProperty(JSContext* ctx, JSValue object, F&& f) {
     std::optional<std::string> key = QuickJs::to_string(ctx, QuickJs::quick_object_key(ctx, object, i));
     // A key that a getter removed while the keys were read.
     if (!key) continue;
-    OwnedJs value(ctx, QuickJs::JS_GetPropertyStr(ctx, object, key->c_str()));
+    ScopedValue value(ctx, QuickJs::JS_GetPropertyStr(ctx, object, key->c_str()));
     // A getter that raised: the conversion fails with the script's error.
     if (value.get().IsException()) ThrowEngineFailure(ctx);
     f(std::move(*key), value.get());
@@ -471,7 +451,7 @@ std::vector<E> ScriptRuntime::GetArray(JSValue value) {
     // Each raw element keeps the reference its read gave; the receiver releases them.
     try {
       for (int32_t i = 0; i < length; ++i) {
-        MarshalDetail::OwnedJs element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
+        ScopedValue element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
         items.push_back(element.get());
         element.release();
       }
@@ -481,7 +461,7 @@ std::vector<E> ScriptRuntime::GetArray(JSValue value) {
     }
   } else {
     for (int32_t i = 0; i < length; ++i) {
-      MarshalDetail::OwnedJs element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
+      ScopedValue element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
       // A read that raised is met as the exception marker, which keeps the element's default after one error
       // line; its error is not left pending for whatever the engine does next.
       if (element.get().IsException()) QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
@@ -497,7 +477,7 @@ JSValue ScriptRuntime::NewJsArray(const Range& items) {
   JSContext* ctx = nativeContext();
   JSValue created = QuickJs::quick_new_array(ctx);
   if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
-  MarshalDetail::OwnedJs array(ctx, created);
+  ScopedValue array(ctx, created);
   uint32_t index = 0;
   for (const auto& item : items) {
     QuickJs::JS_SetPropertyUint32(ctx, array.get(), index++, Marshal<E>::ToJs(*this, item));
@@ -511,7 +491,7 @@ JSValue ScriptRuntime::NewJsMap(const Map& map) {
   JSContext* ctx = nativeContext();
   JSValue created = QuickJs::JS_NewObject(ctx);
   if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
-  MarshalDetail::OwnedJs object(ctx, created);
+  ScopedValue object(ctx, created);
   for (const auto& [key, value] : map) {
     std::string name = MarshalDetail::KeyText(key);
     QuickJs::JS_SetPropertyStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(*this, value));

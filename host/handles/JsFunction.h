@@ -11,6 +11,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/handles/JsBase.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 
@@ -38,16 +39,6 @@ private:
   JSContext* _ctx;
   std::array<JSValue, N> _values{};
   size_t _count = 0;
-};
-
-// A call result owned until the end of the scope.
-struct OwnedValue {
-  JSContext* ctx;
-  JSValue value;
-  OwnedValue(JSContext* c, JSValue v) : ctx(c), value(v) {}
-  OwnedValue(const OwnedValue&) = delete;
-  OwnedValue& operator=(const OwnedValue&) = delete;
-  ~OwnedValue() { QuickJs::JS_FreeValue(ctx, value); }
 };
 
 // How an argument's type is converted: a string literal as text.
@@ -140,7 +131,7 @@ TResult JsFunction::CallFunc(const A&... args) {
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
-  CallDetail::OwnedValue result(ctx(), r);
+  ScopedValue result(ctx(), r);
   return rt->GetValue<TResult>(r);
 }
 

@@ -300,4 +300,37 @@ using JSModuleLoaderFunc = JSModuleDef (*)(JSContext* ctx, const char* moduleNam
 using JSModuleNormalizeFunc = char* (*)(JSContext* ctx, const char* baseName, const char* moduleName,
                                         void* opaque);
 
+// One method or accessor of a static table installed in one glue call (QuickJs::quick_set_function_list), as the
+// engine's own standard-library tables are: with a function, a method of that length; without, an accessor of
+// getter and setter (either may be null). magic < 0: plain functions; otherwise magic functions (stored as plain
+// pointers, as the engine stores them) called with that magic. Make entries with the functions below.
+struct QuickFunctionEntry {
+  const char* name;
+  QuickJsFunction function;
+  int32_t length;
+  int32_t magic;
+  QuickJsFunction getter;
+  QuickJsFunction setter;
+};
+static_assert(sizeof(QuickFunctionEntry) == 40, "the glue's QuickFunctionEntry, field for field");
+
+constexpr QuickFunctionEntry QuickFunction(const char* name, QuickJsFunction function, int32_t length) {
+  return {name, function, length, -1, nullptr, nullptr};
+}
+constexpr QuickFunctionEntry QuickAccessor(const char* name, QuickJsFunction getter, QuickJsFunction setter) {
+  return {name, nullptr, 0, -1, getter, setter};
+}
+// The magic forms; the pointers are kept in the plain type the engine's table uses, and called as magic ones.
+inline QuickJsFunction AsPlainFunction(QuickJsFunctionMagic f) {
+  return reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(f));
+}
+inline QuickFunctionEntry QuickMagicFunction(const char* name, QuickJsFunctionMagic function, int32_t length,
+                                             int32_t magic) {
+  return {name, AsPlainFunction(function), length, magic, nullptr, nullptr};
+}
+inline QuickFunctionEntry QuickMagicAccessor(const char* name, QuickJsFunctionMagic getter,
+                                             QuickJsFunctionMagic setter, int32_t magic) {
+  return {name, nullptr, 0, magic, AsPlainFunction(getter), setter ? AsPlainFunction(setter) : nullptr};
+}
+
 }  // namespace Quick

@@ -5,6 +5,7 @@
 
 #include "host/util/Log.h"
 #include "host/quickjs/NativeLibrary.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/quickjs/QuickJsUtils.h"
 #include "platform/system/Any.h"
 #include "platform/system/Type.h"
@@ -149,7 +150,7 @@ JSValue QuickJs::quick_read_object(JSContext* ctx, const std::vector<uint8_t>* b
 JSValue QuickJs::JS_NewCFunctionMagic(JSContext* ctx, QuickJsFunctionMagic func, const char* name, int32_t length,
                                       JSCFunctionEnum kind, int32_t magic) {
   // The engine keeps every native function in one pointer union and calls it by its kind.
-  return JS_NewCFunction2(ctx, reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(func)), name, length, kind, magic);
+  return JS_NewCFunction2(ctx, AsPlainFunction(func), name, length, kind, magic);
 }
 
 void QuickJs::JS_SetModuleLoaderFunc(JSRuntime*, JSModuleNormalizeFunc, JSModuleLoaderFunc, void*) {
@@ -214,13 +215,8 @@ void QuickJs::quick_dump_error(JSContext* ctx, JSValue error, const std::string&
 }
 
 void QuickJs::quick_dump_exception(JSContext* ctx, const std::string& tag) {
-  JSValue error = JS_GetException(ctx);
-  struct Free {
-    JSContext* ctx;
-    JSValue v;
-    ~Free() { JS_FreeValue(ctx, v); }
-  } free{ctx, error};
-  quick_dump_error(ctx, error, tag);
+  ScopedValue error(ctx, JS_GetException(ctx));
+  quick_dump_error(ctx, error.get(), tag);
 }
 
 void QuickJs::AddErrorHandler(ErrorEvent handler) {

@@ -165,6 +165,11 @@ public:
   }
   static JSValue JS_NewCFunctionMagic(JSContext* ctx, QuickJsFunctionMagic func, const char* name, int32_t length,
                                       JSCFunctionEnum kind, int32_t magic);
+  // A static table of methods and accessors defined on obj in one glue call, without evaluating script; the
+  // glue's result (negative at the first failure, the engine's error pending).
+  static int32_t quick_define_functions(JSContext* ctx, JSValue obj, std::span<const QuickFunctionEntry> entries) {
+    return quick_set_function_list(ctx, obj, entries.data(), static_cast<int32_t>(entries.size()));
+  }
   // Declared only: the system installs no module loader.
   [[noreturn]] static void JS_SetModuleLoaderFunc(JSRuntime* rt, JSModuleNormalizeFunc normalize,
                                                   JSModuleLoaderFunc loader, void* opaque);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/util/FileUtils.h"
-#include "host/runtime/JsEngine.h"
 #include "host/runtime/Marshal.h"
+#include "host/runtime/NativeGuard.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/JsBindingRegistry.h"
@@ -21,18 +21,6 @@ namespace Quick {
 namespace {
 
 using Text = std::optional<std::string>;
-
-// Runs one wrapper body with the context's runtime; a host failure becomes the script error.
-template <class Body>
-JSValue Guarded(JSContext* ctx, Body body) noexcept {
-  try {
-    System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(ctx);
-    if (!runtime) throw System::InvalidOperationException("No script runtime owns this context.");
-    return body(*runtime);
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
-}
 
 Text TextArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<Text>(argv, index); }
 bool FlagArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<bool>(argv, index); }
@@ -171,45 +159,41 @@ bool FilePath::IsPathRooted(const Text& path) { return path && !path->empty() &&
 // ---- Set-up ----
 
 void QuickJsFile::Init(JSContext* ctx) {
-  struct Function {
-    const char* name;
-    QuickJsFunction function;
-    int32_t length;
+  static constexpr QuickFunctionEntry file[] = {
+      QuickFunction("readAllText", &JsFileReadAllText, 1),
+      QuickFunction("writeAllText", &JsFileWriteAllText, 2),
+      QuickFunction("readAllBytes", &JsFileReadAllBytes, 1),
+      QuickFunction("writeAllBytes", &JsFileWriteAllBytes, 2),
+      QuickFunction("exists", &JsFileExists, 1),
+      QuickFunction("delete", &JsFileDelete, 1),
   };
-  static constexpr Function file[] = {
-      {"readAllText", &JsFileReadAllText, 1},
-      {"writeAllText", &JsFileWriteAllText, 2},
-      {"readAllBytes", &JsFileReadAllBytes, 1},
-      {"writeAllBytes", &JsFileWriteAllBytes, 2},
-      {"exists", &JsFileExists, 1},
-      {"delete", &JsFileDelete, 1},
+  static constexpr QuickFunctionEntry directory[] = {
+      QuickFunction("delete", &JsDirectoryDelete, 2),
+      QuickFunction("exists", &JsDirectoryExists, 1),
+      QuickFunction("createDirectory", &JsDirectoryCreateDirectory, 1),
+      QuickFunction("move", &JsDirectoryMove, 2),
   };
-  static constexpr Function directory[] = {
-      {"delete", &JsDirectoryDelete, 2},
-      {"exists", &JsDirectoryExists, 1},
-      {"createDirectory", &JsDirectoryCreateDirectory, 1},
-      {"move", &JsDirectoryMove, 2},
+  static constexpr QuickFunctionEntry path[] = {
+      QuickFunction("ChangeExtension", &JsPathChangeExtension, 2),
+      QuickFunction("Combine", &JsPathCombine, 2),
+      QuickFunction("GetDirectoryName", &JsPathGetDirectoryName, 1),
+      QuickFunction("GetExtension", &JsPathGetExtension, 1),
+      QuickFunction("GetFileName", &JsPathGetFileName, 1),
+      QuickFunction("GetFileNameWithoutExtension", &JsPathGetFileNameWithoutExtension, 1),
+      QuickFunction("GetFullPath", &JsPathGetFullPath, 1),
+      QuickFunction("GetPathRoot", &JsPathGetPathRoot, 1),
+      QuickFunction("GetTempFileName", &JsPathGetTempFileName, 0),
+      QuickFunction("GetTempPath", &JsPathGetTempPath, 0),
+      QuickFunction("HasExtension", &JsPathHasExtension, 1),
+      QuickFunction("IsPathRooted", &JsPathIsPathRooted, 1),
   };
-  static constexpr Function path[] = {
-      {"ChangeExtension", &JsPathChangeExtension, 2},
-      {"Combine", &JsPathCombine, 2},
-      {"GetDirectoryName", &JsPathGetDirectoryName, 1},
-      {"GetExtension", &JsPathGetExtension, 1},
-      {"GetFileName", &JsPathGetFileName, 1},
-      {"GetFileNameWithoutExtension", &JsPathGetFileNameWithoutExtension, 1},
-      {"GetFullPath", &JsPathGetFullPath, 1},
-      {"GetPathRoot", &JsPathGetPathRoot, 1},
-      {"GetTempFileName", &JsPathGetTempFileName, 0},
-      {"GetTempPath", &JsPathGetTempPath, 0},
-      {"HasExtension", &JsPathHasExtension, 1},
-      {"IsPathRooted", &JsPathIsPathRooted, 1},
-  };
-  static constexpr Function fileUtils[] = {
-      {"FileList", &JsFileUtilsFileList, 3},
-      {"DeleteDirectoryIfExists", &JsFileUtilsDeleteDirectoryIfExists, 1},
-      {"CopyAndReplaceDirectory", &JsFileUtilsCopyAndReplaceDirectory, 2},
-      {"CopyFiles", &JsFileUtilsCopyFiles, 2},
-      {"DeleteFileIfExists", &JsFileUtilsDeleteFileIfExists, 1},
+  static constexpr QuickFunctionEntry fileUtils[] = {
+      QuickAccessor("FreeSpace", &JsFileUtilsFreeSpace, nullptr),
+      QuickFunction("FileList", &JsFileUtilsFileList, 3),
+      QuickFunction("DeleteDirectoryIfExists", &JsFileUtilsDeleteDirectoryIfExists, 1),
+      QuickFunction("CopyAndReplaceDirectory", &JsFileUtilsCopyAndReplaceDirectory, 2),
+      QuickFunction("CopyFiles", &JsFileUtilsCopyFiles, 2),
+      QuickFunction("DeleteFileIfExists", &JsFileUtilsDeleteFileIfExists, 1),
   };
 
   JSValue cs = JsBindingRegistry::quick_namespace(ctx, "CS");
@@ -217,28 +201,27 @@ void QuickJsFile::Init(JSContext* ctx) {
     QuickJs::quick_dump_exception(ctx, "QuickJsFile");
     return;
   }
-  auto install = [&](const char* name, std::span<const Function> functions, bool freeSpace) {
+  auto install = [&](const char* name, std::span<const QuickFunctionEntry> functions) {
     JSValue object = QuickJs::JS_NewObject(ctx);
-    if (freeSpace) QuickJs::quick_set_prop_get_set(ctx, object, "FreeSpace", &JsFileUtilsFreeSpace, nullptr);
-    for (const Function& f : functions) QuickJs::quick_set_prop_function(ctx, object, f.name, f.function, f.length);
+    QuickJs::quick_define_functions(ctx, object, functions);
     QuickJs::JS_SetPropertyStr(ctx, cs, name, object);
   };
-  install("File", file, false);
-  install("Directory", directory, false);
-  install("Path", path, false);
-  install("FileUtils", fileUtils, true);
+  install("File", file);
+  install("Directory", directory);
+  install("Path", path);
+  install("FileUtils", fileUtils);
   QuickJs::JS_FreeValue(ctx, cs);
 }
 
 // ---- File ----
 
 JSValue QuickJsFile::JsFileReadAllText(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx,
+  return GuardNative(ctx,
                  [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FileUtils::ReadAllText(TextArg(rt, argv, 0)))); });
 }
 
 JSValue QuickJsFile::JsFileWriteAllText(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text path = TextArg(rt, argv, 0);
     FileUtils::WriteAllText(path, TextArg(rt, argv, 1));
     return JSValue::Undefined;
@@ -246,14 +229,14 @@ JSValue QuickJsFile::JsFileWriteAllText(JSContext* ctx, JSValue, int32_t, JSValu
 }
 
 JSValue QuickJsFile::JsFileReadAllBytes(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     std::vector<uint8_t> bytes = FileUtils::ReadAllBytes(TextArg(rt, argv, 0));
     return QuickJs::JS_NewBytes(ctx, &bytes);
   });
 }
 
 JSValue QuickJsFile::JsFileWriteAllBytes(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text path = TextArg(rt, argv, 0);
     SizeT length;
     const char* text = QuickJs::quick_to_lstring(ctx, argv[1], &length);
@@ -267,14 +250,14 @@ JSValue QuickJsFile::JsFileWriteAllBytes(JSContext* ctx, JSValue, int32_t, JSVal
 }
 
 JSValue QuickJsFile::JsFileExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text path = TextArg(rt, argv, 0);
     return Bool(path && FileUtils::FileExists(*path));
   });
 }
 
 JSValue QuickJsFile::JsFileDelete(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     FileUtils::DeleteFile(TextArg(rt, argv, 0));
     return JSValue::Undefined;
   });
@@ -283,7 +266,7 @@ JSValue QuickJsFile::JsFileDelete(JSContext* ctx, JSValue, int32_t, JSValue* arg
 // ---- Directory ----
 
 JSValue QuickJsFile::JsDirectoryDelete(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text path = TextArg(rt, argv, 0);
     FileUtils::DeleteDirectory(path, FlagArg(rt, argv, 1));
     return JSValue::Undefined;
@@ -291,21 +274,21 @@ JSValue QuickJsFile::JsDirectoryDelete(JSContext* ctx, JSValue, int32_t, JSValue
 }
 
 JSValue QuickJsFile::JsDirectoryExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text path = TextArg(rt, argv, 0);
     return Bool(path && FileUtils::DirectoryExists(*path));
   });
 }
 
 JSValue QuickJsFile::JsDirectoryCreateDirectory(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     FileUtils::CreateDirectory(TextArg(rt, argv, 0));
     return JSValue::Undefined;
   });
 }
 
 JSValue QuickJsFile::JsDirectoryMove(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text source = TextArg(rt, argv, 0);
     FileUtils::MoveDirectory(source, TextArg(rt, argv, 1));
     return JSValue::Undefined;
@@ -315,71 +298,71 @@ JSValue QuickJsFile::JsDirectoryMove(JSContext* ctx, JSValue, int32_t, JSValue* 
 // ---- Path ----
 
 JSValue QuickJsFile::JsPathChangeExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text path = TextArg(rt, argv, 0);
     return rt.NewJsValue(FilePath::ChangeExtension(path, TextArg(rt, argv, 1)));
   });
 }
 
 JSValue QuickJsFile::JsPathCombine(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text a = TextArg(rt, argv, 0);
     return rt.NewJsValue(Text(FilePath::Combine(a, TextArg(rt, argv, 1))));
   });
 }
 
 JSValue QuickJsFile::JsPathGetDirectoryName(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx,
+  return GuardNative(ctx,
                  [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetDirectoryName(TextArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetExtension(TextArg(rt, argv, 0))); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetExtension(TextArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetFileName(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetFileName(TextArg(rt, argv, 0))); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetFileName(TextArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetFileNameWithoutExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     return rt.NewJsValue(FilePath::GetFileNameWithoutExtension(TextArg(rt, argv, 0)));
   });
 }
 
 JSValue QuickJsFile::JsPathGetFullPath(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx,
+  return GuardNative(ctx,
                  [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetFullPath(TextArg(rt, argv, 0)))); });
 }
 
 JSValue QuickJsFile::JsPathGetPathRoot(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetPathRoot(TextArg(rt, argv, 0))); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetPathRoot(TextArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetTempFileName(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetTempFileName())); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetTempFileName())); });
 }
 
 JSValue QuickJsFile::JsPathGetTempPath(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetTempPath())); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetTempPath())); });
 }
 
 JSValue QuickJsFile::JsPathHasExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::HasExtension(TextArg(rt, argv, 0))); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::HasExtension(TextArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathIsPathRooted(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::IsPathRooted(TextArg(rt, argv, 0))); });
+  return GuardNative(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::IsPathRooted(TextArg(rt, argv, 0))); });
 }
 
 // ---- FileUtils ----
 
 JSValue QuickJsFile::JsFileUtilsFreeSpace(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&](ScriptRuntime&) { return QuickJs::JS_NewInt64(ctx, FileUtils::FreeSpace()); });
+  return GuardNative(ctx, [&](ScriptRuntime&) { return QuickJs::JS_NewInt64(ctx, FileUtils::FreeSpace()); });
 }
 
 JSValue QuickJsFile::JsFileUtilsFileList(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text folder = TextArg(rt, argv, 0);
     bool recursive = FlagArg(rt, argv, 1);
     return rt.NewJsArray(FileUtils::FileList(folder, recursive, TextArg(rt, argv, 2)));
@@ -387,14 +370,14 @@ JSValue QuickJsFile::JsFileUtilsFileList(JSContext* ctx, JSValue, int32_t, JSVal
 }
 
 JSValue QuickJsFile::JsFileUtilsDeleteDirectoryIfExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     FileUtils::DeleteDirectoryIfExists(TextArg(rt, argv, 0));
     return JSValue::Undefined;
   });
 }
 
 JSValue QuickJsFile::JsFileUtilsCopyAndReplaceDirectory(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text source = TextArg(rt, argv, 0);
     FileUtils::CopyAndReplaceDirectory(source, TextArg(rt, argv, 1));
     return JSValue::Undefined;
@@ -402,7 +385,7 @@ JSValue QuickJsFile::JsFileUtilsCopyAndReplaceDirectory(JSContext* ctx, JSValue,
 }
 
 JSValue QuickJsFile::JsFileUtilsCopyFiles(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     Text source = TextArg(rt, argv, 0);
     FileUtils::CopyFiles(source, TextArg(rt, argv, 1));
     return JSValue::Undefined;
@@ -410,7 +393,7 @@ JSValue QuickJsFile::JsFileUtilsCopyFiles(JSContext* ctx, JSValue, int32_t, JSVa
 }
 
 JSValue QuickJsFile::JsFileUtilsDeleteFileIfExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) {
+  return GuardNative(ctx, [&](ScriptRuntime& rt) {
     FileUtils::DeleteFileIfExists(TextArg(rt, argv, 0));
     return JSValue::Undefined;
   });

@@ -160,12 +160,77 @@ QUICK_API JSValue quick_new_class(JSContext *ctx, const char *name, JSClassID cl
   return JS_GetClassProto(ctx, class_id);
 }
 
-/* Methods: writable and configurable, not enumerable, as the engine's own built-in methods. */
+/*
+ * One method or accessor of a table that quick_set_function_list installs, as the engine's own standard-library
+ * tables declare theirs. With a function it is a method of that length; otherwise an accessor of getter and
+ * setter (either may be NULL). magic < 0: plain generic functions; otherwise every function of the entry is a
+ * magic function called with it (its pointer stored here as a generic one, as the engine's own union stores it).
+ */
+typedef struct QuickFunctionEntry {
+  const char *name;
+  QuickJsFunction *function;
+  int length;
+  int magic;
+  QuickJsFunction *getter;
+  QuickJsFunction *setter;
+} QuickFunctionEntry;
+
+static JSValue quick_entry_function(JSContext *ctx, const QuickFunctionEntry *e, QuickJsFunction *fn, int length) {
+  if (e->magic < 0) return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic, 0);
+  return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic_magic, e->magic);
+}
+
+/*
+ * Methods are writable and configurable, not enumerable, as the engine's own built-in methods; accessors are
+ * configurable and not enumerable (getter length 0, setter length 1), so a later definition of the same name
+ * replaces them. Nothing is evaluated. The object is not consumed. Returns the last definition's result, or -1 at
+ * the first failure (with the engine's error pending), leaving the entries before it defined.
+ */
+QUICK_API int quick_set_function_list(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len) {
+  int i, r = 0;
+  for (i = 0; i < len; i++) {
+    const QuickFunctionEntry *e = &tab[i];
+    if (e->function) {
+      JSValue f = quick_entry_function(ctx, e, e->function, e->length);
+      if (JS_IsException(f)) return -1;
+      r = JS_DefinePropertyValueStr(ctx, obj, e->name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    } else {
+      JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
+      JSAtom atom;
+      if (e->getter) {
+        g = quick_entry_function(ctx, e, e->getter, 0);
+        if (JS_IsException(g)) return -1;
+      }
+      if (e->setter) {
+        s = quick_entry_function(ctx, e, e->setter, 1);
+        if (JS_IsException(s)) {
+          JS_FreeValue(ctx, g);
+          return -1;
+        }
+      }
+      atom = JS_NewAtom(ctx, e->name);
+      if (atom == JS_ATOM_NULL) {
+        JS_FreeValue(ctx, g);
+        JS_FreeValue(ctx, s);
+        return -1;
+      }
+      r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
+                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
+                                JS_PROP_HAS_ENUMERABLE);
+      JS_FreeValue(ctx, g);
+      JS_FreeValue(ctx, s);
+      JS_FreeAtom(ctx, atom);
+    }
+    if (r < 0) return -1;
+  }
+  return r;
+}
+
+/* The one-entry forms of quick_set_function_list. */
 QUICK_API int quick_set_prop_function(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *fn,
                                       int length) {
-  JSValue f = JS_NewCFunction2(ctx, fn, name, length, JS_CFUNC_generic, 0);
-  if (JS_IsException(f)) return -1;
-  return JS_DefinePropertyValueStr(ctx, obj, name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+  QuickFunctionEntry e = {name, fn, length, -1, NULL, NULL};
+  return quick_set_function_list(ctx, obj, &e, 1);
 }
 
 QUICK_API int quick_set_prop_function_magic(JSContext *ctx, JSValueConst obj, const char *name,
@@ -175,39 +240,10 @@ QUICK_API int quick_set_prop_function_magic(JSContext *ctx, JSValueConst obj, co
   return JS_DefinePropertyValueStr(ctx, obj, name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
 }
 
-/*
- * An accessor made of ordinary generic functions (getter length 0, setter length 1); either may be NULL. It is
- * configurable, so a later definition of the same name replaces it.
- */
 QUICK_API int quick_set_prop_get_set(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *getter,
                                      QuickJsFunction *setter) {
-  JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
-  JSAtom atom;
-  int r;
-  if (getter) {
-    g = JS_NewCFunction2(ctx, getter, name, 0, JS_CFUNC_generic, 0);
-    if (JS_IsException(g)) return -1;
-  }
-  if (setter) {
-    s = JS_NewCFunction2(ctx, setter, name, 1, JS_CFUNC_generic, 0);
-    if (JS_IsException(s)) {
-      JS_FreeValue(ctx, g);
-      return -1;
-    }
-  }
-  atom = JS_NewAtom(ctx, name);
-  if (atom == JS_ATOM_NULL) {
-    JS_FreeValue(ctx, g);
-    JS_FreeValue(ctx, s);
-    return -1;
-  }
-  r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
-                        JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
-                            JS_PROP_HAS_ENUMERABLE);
-  JS_FreeValue(ctx, g);
-  JS_FreeValue(ctx, s);
-  JS_FreeAtom(ctx, atom);
-  return r;
+  QuickFunctionEntry e = {name, NULL, 0, -1, getter, setter};
+  return quick_set_function_list(ctx, obj, &e, 1);
 }
 
 QUICK_API JSValue quick_new_cfunction(JSContext *ctx, QuickJsFunction *fn, const char *name, int length) {
