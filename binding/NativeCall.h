@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "binding/BindingConvert.h"
@@ -62,6 +63,12 @@ public:
   JSValue Return(R&& value) const {
     return BindingKit::ToScript(_runtime, std::forward<R>(value));
   }
+
+  // Installs a static table of hand-written functions and accessors on obj (a prototype, a constructor or a
+  // namespace object) in one glue call, without evaluating script. The object stays the caller's.
+  static void Define(JSContext* ctx, JSValue obj, std::span<const QuickFunctionEntry> entries);
+  // A new plain object holding the table, set as name on the namespace object of ns ("Quick" for Quick.Utils).
+  static void DefineObject(JSContext* ctx, const char* ns, const char* name, std::span<const QuickFunctionEntry> entries);
 
 private:
   JSContext* _ctx;
