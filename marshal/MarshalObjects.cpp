@@ -32,6 +32,15 @@ void ThrowNoHostObject(JSContext* ctx, JSValue v, int32_t classId) {
   HostObjectDetail::ThrowClassZeroPointer(classId);
 }
 
+std::optional<std::map<std::string, std::optional<std::string>>> GetDictionary(ScriptRuntime& rt, JSValue value) {
+  if (!value.IsObject()) return std::nullopt;
+  std::map<std::string, std::optional<std::string>> map;
+  ForEachProperty(rt.nativeContext(), value, [&rt, &map](std::string key, JSValue v) {
+    map[std::move(key)] = rt.GetValue<std::optional<std::string>>(v);
+  });
+  return map;
+}
+
 }  // namespace MarshalDetail
 
 std::vector<uint8_t> Marshal<std::vector<uint8_t>>::FromJs(ScriptRuntime& rt, JSValue v) {

@@ -437,11 +437,9 @@ void ReadMap(ScriptRuntime& rt, JSValue value, Sink&& sink) {
   ForEachProperty(ctx, value, [&rt, &sink](std::string key, JSValue v) { sink(std::move(key), rt.GetValue<V>(v)); });
 }
 
-}  // namespace MarshalDetail
-
 template <class E>
-std::vector<E> ScriptRuntime::GetArray(JSValue value) {
-  JSContext* ctx = nativeContext();
+std::vector<E> GetArray(ScriptRuntime& rt, JSValue value) {
+  JSContext* ctx = rt.nativeContext();
   int32_t length = QuickJs::JS_GetLength(ctx, value);
   if (length < 0) throw System::ArgumentOutOfRangeException("Non-negative number required.", "length");
   std::vector<E> items;
@@ -465,38 +463,44 @@ std::vector<E> ScriptRuntime::GetArray(JSValue value) {
       // A read that raised is met as the exception marker, which keeps the element's default after one error
       // line; its error is not left pending for whatever the engine does next.
       if (element.get().IsException()) QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
-      items.push_back(MarshalDetail::GetArrayElement<E>(*this, element.get()));
+      items.push_back(GetArrayElement<E>(rt, element.get()));
     }
   }
   return items;
 }
 
 template <class Range>
-JSValue ScriptRuntime::NewJsArray(const Range& items) {
+JSValue NewJsArray(ScriptRuntime& rt, const Range& items) {
   using E = std::remove_cvref_t<typename Range::value_type>;
-  JSContext* ctx = nativeContext();
+  JSContext* ctx = rt.nativeContext();
   JSValue created = QuickJs::quick_new_array(ctx);
-  if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
+  if (created.IsException()) ThrowEngineFailure(ctx);
   ScopedValue array(ctx, created);
   uint32_t index = 0;
   for (const auto& item : items) {
-    QuickJs::JS_SetPropertyUint32(ctx, array.get(), index++, Marshal<E>::ToJs(*this, item));
+    QuickJs::JS_SetPropertyUint32(ctx, array.get(), index++, Marshal<E>::ToJs(rt, item));
   }
   return array.release();
 }
 
 template <class Map>
-JSValue ScriptRuntime::NewJsMap(const Map& map) {
+JSValue NewJsMap(ScriptRuntime& rt, const Map& map) {
   using V = std::remove_cvref_t<typename Map::mapped_type>;
-  JSContext* ctx = nativeContext();
+  JSContext* ctx = rt.nativeContext();
   JSValue created = QuickJs::JS_NewObject(ctx);
-  if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
+  if (created.IsException()) ThrowEngineFailure(ctx);
   ScopedValue object(ctx, created);
   for (const auto& [key, value] : map) {
-    std::string name = MarshalDetail::KeyText(key);
-    QuickJs::JS_SetPropertyStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(*this, value));
+    std::string name = KeyText(key);
+    QuickJs::JS_SetPropertyStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(rt, value));
   }
   return object.release();
 }
+
+// Each own enumerable key to its value's text (none for null and undefined); none for a value that is not an
+// object.
+std::optional<std::map<std::string, std::optional<std::string>>> GetDictionary(ScriptRuntime& rt, JSValue value);
+
+}  // namespace MarshalDetail
 
 }  // namespace Quick
