@@ -7,16 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/Type.h"
+#include "platform/system/TypeFwd.h"
 
 // The engine's own objects, only ever handled through pointers.
 struct JSContext;
 struct JSRuntime;
-
-namespace System {
-class Any;
-class Type;
-}  // namespace System
 
 namespace Quick {
 
@@ -49,7 +44,7 @@ const char* TagName(JSTag tag);
 // One engine value: an 8-byte payload and a 32-bit tag, then 4 bytes the host zeroes in values it makes and keeps
 // as received in values from the engine. Copying neither adds nor releases a reference.
 struct JSValue {
-  DRUNE_STRUCT("Quick", JSValue);
+  DRUNE_STRUCT_DECLARE(JSValue);
 
   uint64_t payload;
   int32_t tag;
@@ -158,7 +153,7 @@ inline constexpr JSValue JSValue::Uninitialized = JSValue::JS_MKVAL(JSTag::Unini
 
 // An interned property name.
 struct JSAtom {
-  DRUNE_STRUCT("Quick", JSAtom);
+  DRUNE_STRUCT_DECLARE(JSAtom);
 
   int32_t _value;
 

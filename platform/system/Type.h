@@ -19,6 +19,7 @@
 
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
+#include "platform/system/TypeFwd.h"
 #include "platform/system/Utf16.h"
 #include "platform/system/ValueRules.h"
 
@@ -583,6 +584,14 @@ public:                                                                         
     static const ::System::Type* const drune_type_ = ::System::detail::DeclareStruct<Name>(ns, #Name); \
     return drune_type_;                                                                             \
   }                                                                                                 \
+  static_assert(true, "")
+
+// The definition that goes with DRUNE_STRUCT_DECLARE (platform/system/TypeFwd.h), in the struct's source file.
+#define DRUNE_STRUCT_DEFINE(ns, Name)                                                                 \
+  const ::System::Type* Name::StaticType() {                                                          \
+    static const ::System::Type* const drune_type_ = ::System::detail::DeclareStruct<Name>(ns, #Name); \
+    return drune_type_;                                                                               \
+  }                                                                                                   \
   static_assert(true, "")
 
 #define DRUNE_ENUM(ns, Name)                                                                       \

@@ -101,7 +101,7 @@ protected:
 
 TEST_F(ParamKindsTest, EveryKindCrosses) {
   Run("var g = new KitTest.Gadget(3); var seen = []; function f(v) { seen.push(v); }");
-  const std::pair<const char*, const char*> cases[] = {
+  const HostTest::ScriptCase cases[] = {
       {"g.level", "3"},
       {"(g.level = 9, g.level)", "3"},
       {"new KitTest.Gadget('abcd').level", "4"},
@@ -136,7 +136,7 @@ TEST_F(ParamKindsTest, EveryKindCrosses) {
       {"(KitTest.Gadget.hidden = 2, KitTest.Gadget.ro)", "20"},
       {"(KitTest.Gadget.ro = 7, KitTest.Gadget.ro)", "20"},
   };
-  for (const auto& [expression, expected] : cases) EXPECT_EQ(Value(expression), expected) << expression;
+  Check(cases);
 }
 
 }  // namespace

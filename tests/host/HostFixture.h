@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace HostTest {
 
 using Quick::JSValue;
 using Quick::QuickJs;
+
+// One script expression and the text it is expected to give (HostFixture::Value); an expected text ending in '*'
+// is a prefix.
+struct ScriptCase {
+  const char* expression;
+  const char* expected;
+};
 
 // Console lines carry the stack only where a test asks for it.
 inline bool NoStackTrace() { return false; }
@@ -54,6 +62,26 @@ protected:
     QuickJs::JS_FreeValue(ctx, v);
   }
 
+  // The text of a script expression, or "error: " and the message of what it raised (its first line only, with
+  // firstErrorLine).
+  std::string Value(const std::string& expression) {
+    std::string message = firstErrorLine ? "String(e.message).split('\\n')[0]" : "e.message";
+    std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
+                                               "); } catch (e) { return 'error: ' + " + message + "; } })()");
+    return text.value_or("<no text>");
+  }
+  // Each case's Value against its expected text.
+  void Check(std::span<const ScriptCase> cases) {
+    for (const ScriptCase& c : cases) {
+      std::string expected = c.expected;
+      std::string got = Value(c.expression);
+      if (!expected.empty() && expected.back() == '*')
+        EXPECT_EQ(got.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << c.expression;
+      else
+        EXPECT_EQ(got, expected) << c.expression;
+    }
+  }
+
   // Lines whose text contains the fragment.
   std::vector<HalvaneEngine::LogCapture::Line> LinesWith(const std::string& fragment) const {
     std::vector<HalvaneEngine::LogCapture::Line> found;
@@ -63,6 +91,7 @@ protected:
   }
 
   HalvaneEngine::LogCapture log;
+  bool firstErrorLine = false;
   System::Ref<Quick::ScriptRuntime> rt;
   JSContext* ctx = nullptr;
 };
