@@ -2,6 +2,7 @@
 #include "binding/QuickJsBinding.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "binding/BindingDispatch.h"
 #include "host/runtime/JsEngine.h"
@@ -53,7 +54,10 @@ QuickJsBinding::~QuickJsBinding() {
   std::erase(state.exported, this);
 }
 
-void QuickJsBinding::Keep(std::unique_ptr<QuickJsBinding> binding) { State().kept.push_back(std::move(binding)); }
+void QuickJsBinding::Keep(QuickJsBinding* binding) {
+  std::unique_ptr<QuickJsBinding> owned(binding);
+  State().kept.push_back(std::move(owned));
+}
 
 JSValue QuickJsBinding::quick_namespace(const std::string& name) {
   if (namespaceValue.HasRefCount()) QuickJs::quick_free_value(ctx, namespaceValue);

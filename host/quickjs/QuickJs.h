@@ -15,13 +15,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/quickjs/QuickJsNative.h"
 #include "platform/system/Exception.h"
-#include "platform/system/Ref.h"
-
-namespace System {
-class Any;
-class Object;
-class Type;
-}  // namespace System
+#include "platform/system/TypeFwd.h"
 
 namespace Quick {
 
@@ -193,7 +187,8 @@ public:
   static void RemoveErrorHandler(ErrorEvent handler);
   static bool HasErrorHandlers();
 
-  // Host-backed script objects (marshal/QuickJsHostObjects.h). A record is read only from an object whose class
+  // Host-backed script objects; the templates are defined in marshal/QuickJsHostObjects.h, which their callers
+  // include. A record is read only from an object whose class
   // the bindings registered in its runtime and whose class is the id in its hidden property; anything else has no
   // record.
   // quick_new_cs_object: a new object of class classId (a new reference) holding a handle on the host object, or
@@ -226,5 +221,3 @@ private:
 };
 
 }  // namespace Quick
-
-#include "marshal/QuickJsHostObjects.h"

@@ -59,16 +59,12 @@ std::string Latin1ToBytes(const std::string& utf8) {
   return bytes;
 }
 
-
 class HttpManagerTest : public DruneTest::WithHttpPeer<> {
 protected:
-
   void SetUp() override {
     dir = DruneTest::FreshTestDir("drune-httpmanager");
   }
   void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Url(const std::string& path) { return peer->Url(path); }
 
   // Polls until nothing is outstanding; every callback must arrive inside Poll on this thread.
   void Drain() { DruneTest::DrainClient(client, polling); }
@@ -124,7 +120,6 @@ protected:
   bool polling = false;
   std::thread::id mainThread = std::this_thread::get_id();
 };
-
 
 // ---- The record
 

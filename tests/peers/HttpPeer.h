@@ -106,6 +106,8 @@ protected:
     delete peer;
     peer = nullptr;
   }
+  // "http://127.0.0.1:<port>" of the suite's peer, followed by the path.
+  static std::string Url(const std::string& path) { return peer->Url(path); }
   static inline HttpPeer* peer = nullptr;
 };
 

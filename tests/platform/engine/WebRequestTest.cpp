@@ -46,11 +46,9 @@ protected:
   }
 
   static std::string Text(const Ref<EngineWebRequest>& r) { return r->downloadHandler()->text(); }
-  static std::string Url(const std::string& path) { return peer->Url(path); }
 
   fs::path dir;
 };
-
 
 TEST_F(WebRequestTest, GetSucceedsAndCompletesItsOperationDuringThePoll) {
   auto request = EngineWebRequest::Get(Url("/text"));

@@ -42,13 +42,10 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 class HttpClientTest : public DruneTest::WithHttpPeer<> {
 protected:
-
   void SetUp() override {
     dir = DruneTest::FreshTestDir("drune-http");
   }
   void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Url(const std::string& path) { return peer->Url(path); }
 
   // Polls until nothing is outstanding; every callback must arrive inside Poll on this thread.
   void Drain() { DruneTest::DrainClient(client, polling); }
@@ -82,7 +79,6 @@ protected:
   bool polling = false;
   std::thread::id mainThread = std::this_thread::get_id();
 };
-
 
 TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
   HttpResult r = Get("/headers");
