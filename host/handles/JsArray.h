@@ -51,5 +51,3 @@ public:
 };
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -136,5 +136,3 @@ TResult JsFunction::CallFunc(const A&... args) {
 }
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -71,5 +71,3 @@ TResult JsObject::CallMethod(const std::string& name, const A&... args) {
 }
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -74,16 +74,24 @@ std::string QuickJs::HiddenSymbol(std::string_view name) {
   return s;
 }
 
-JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
+namespace {
+
+// Null for none, else a script string of the bytes read as UTF-8, made by newString (the engine's or the glue's).
+template <class NewString>
+JSValue BytesAsString(JSContext* ctx, const std::vector<uint8_t>* bytes, const NewString& newString) {
   if (!bytes) return JSValue::Null;
-  if (bytes->empty()) return JS_NewStringLen(ctx, "", SizeT(0));
-  return JS_NewStringLen(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+  if (bytes->empty()) return newString(ctx, "", SizeT(0));
+  return newString(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+}
+
+}  // namespace
+
+JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
+  return BytesAsString(ctx, bytes, JS_NewStringLen);
 }
 
 JSValue QuickJs::quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
-  if (!bytes) return JSValue::Null;
-  if (bytes->empty()) return quick_new_string_len(ctx, "", SizeT(0));
-  return quick_new_string_len(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+  return BytesAsString(ctx, bytes, quick_new_string_len);
 }
 
 int32_t QuickJs::JS_GetLength(JSContext* ctx, JSValue value) {

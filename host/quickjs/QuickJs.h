@@ -40,23 +40,24 @@ public:
   // The native library's name.
   static constexpr const char* JSDll = "quickjs";
 
-  static constexpr int32_t JS_TAG_FIRST = -11;
-  static constexpr int32_t JS_TAG_BIG_DECIMAL = -11;
-  static constexpr int32_t JS_TAG_BIG_INT = -10;
-  static constexpr int32_t JS_TAG_BIG_FLOAT = -9;
-  static constexpr int32_t JS_TAG_SYMBOL = -8;
-  static constexpr int32_t JS_TAG_STRING = -7;
-  static constexpr int32_t JS_TAG_MODULE = -3;
-  static constexpr int32_t JS_TAG_FUNCTION_BYTECODE = -2;
-  static constexpr int32_t JS_TAG_OBJECT = -1;
-  static constexpr int32_t JS_TAG_INT = 0;
-  static constexpr int32_t JS_TAG_BOOL = 1;
-  static constexpr int32_t JS_TAG_NULL = 2;
-  static constexpr int32_t JS_TAG_UNDEFINED = 3;
-  static constexpr int32_t JS_TAG_UNINITIALIZED = 4;
-  static constexpr int32_t JS_TAG_CATCH_OFFSET = 5;
-  static constexpr int32_t JS_TAG_EXCEPTION = 6;
-  static constexpr int32_t JS_TAG_FLOAT64 = 7;
+  // The engine's tag numbers as integers, from the one table of them (JSTag).
+  static constexpr int32_t JS_TAG_FIRST = static_cast<int32_t>(JSTag::First);
+  static constexpr int32_t JS_TAG_BIG_DECIMAL = static_cast<int32_t>(JSTag::BigDecimal);
+  static constexpr int32_t JS_TAG_BIG_INT = static_cast<int32_t>(JSTag::BigInt);
+  static constexpr int32_t JS_TAG_BIG_FLOAT = static_cast<int32_t>(JSTag::BigFloat);
+  static constexpr int32_t JS_TAG_SYMBOL = static_cast<int32_t>(JSTag::Symbol);
+  static constexpr int32_t JS_TAG_STRING = static_cast<int32_t>(JSTag::String);
+  static constexpr int32_t JS_TAG_MODULE = static_cast<int32_t>(JSTag::Module);
+  static constexpr int32_t JS_TAG_FUNCTION_BYTECODE = static_cast<int32_t>(JSTag::FunctionBytecode);
+  static constexpr int32_t JS_TAG_OBJECT = static_cast<int32_t>(JSTag::Object);
+  static constexpr int32_t JS_TAG_INT = static_cast<int32_t>(JSTag::Int);
+  static constexpr int32_t JS_TAG_BOOL = static_cast<int32_t>(JSTag::Bool);
+  static constexpr int32_t JS_TAG_NULL = static_cast<int32_t>(JSTag::Null);
+  static constexpr int32_t JS_TAG_UNDEFINED = static_cast<int32_t>(JSTag::Undefined);
+  static constexpr int32_t JS_TAG_UNINITIALIZED = static_cast<int32_t>(JSTag::Uninitialized);
+  static constexpr int32_t JS_TAG_CATCH_OFFSET = static_cast<int32_t>(JSTag::CatchOffset);
+  static constexpr int32_t JS_TAG_EXCEPTION = static_cast<int32_t>(JSTag::Exception);
+  static constexpr int32_t JS_TAG_FLOAT64 = static_cast<int32_t>(JSTag::Float64);
 
   static constexpr int32_t JS_EVAL_TYPE_GLOBAL = 0;
   static constexpr int32_t JS_EVAL_TYPE_MODULE = 1;

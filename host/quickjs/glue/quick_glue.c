@@ -343,23 +343,29 @@ QUICK_API uint32_t quick_get_class_id(JSValueConst v) {
 }
 
 /*
+ * The value in p's first property slot when that slot holds atom as a plain data property (borrowed), else NULL:
+ * host-backed objects define their hidden class-id property first, so this finds it without a lookup.
+ */
+static JSValueConst *quick_first_slot(JSObject *p, JSAtom atom) {
+  if (p->shape->prop_count > 0) {
+    JSShapeProperty *prs = get_shape_prop(p->shape);
+    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) return &p->prop[0].u.value;
+  }
+  return NULL;
+}
+
+/*
  * The Int value of the own property atom, read from the object's first property slot when that slot still holds
  * atom as a plain data property (host-backed objects set it first), else by an ordinary property read. Objects
  * without the property, non-objects and non-Int values give 0; nothing is left pending.
  */
 QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, JSAtom atom) {
-  JSObject *p;
+  JSValueConst *slot;
   JSValue r;
   int32_t n = 0;
   if (!JS_IsObject(v)) return 0;
-  p = JS_VALUE_GET_OBJ(v);
-  if (p->shape->prop_count > 0) {
-    JSShapeProperty *prs = get_shape_prop(p->shape);
-    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
-      JSValueConst pv = p->prop[0].u.value;
-      return JS_VALUE_GET_TAG(pv) == JS_TAG_INT ? JS_VALUE_GET_INT(pv) : 0;
-    }
-  }
+  slot = quick_first_slot(JS_VALUE_GET_OBJ(v), atom);
+  if (slot) return JS_VALUE_GET_TAG(*slot) == JS_TAG_INT ? JS_VALUE_GET_INT(*slot) : 0;
   r = JS_GetProperty(ctx, v, atom);
   if (JS_IsException(r)) {
     JS_FreeValue(ctx, JS_GetException(ctx));
@@ -383,6 +389,7 @@ QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, 
 QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
                                       uint32_t words, int32_t *class_id, int *present) {
   JSObject *p;
+  JSValueConst *slot;
   JSValue r;
   int32_t id = 0;
   int has = 0;
@@ -393,21 +400,13 @@ QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom ato
     return NULL;
   }
   p = JS_VALUE_GET_OBJ(v);
-  if (p->shape->prop_count > 0) {
-    JSShapeProperty *prs = get_shape_prop(p->shape);
-    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
-      JSValueConst pv = p->prop[0].u.value;
-      if (JS_VALUE_GET_TAG(pv) == JS_TAG_INT) {
-        id = JS_VALUE_GET_INT(pv);
-        has = 1;
-        goto found;
-      }
-      r = JS_DupValue(ctx, pv);
-      goto convert;
-    }
+  slot = quick_first_slot(p, atom);
+  if (slot && JS_VALUE_GET_TAG(*slot) == JS_TAG_INT) {
+    id = JS_VALUE_GET_INT(*slot);
+    has = 1;
+    goto found;
   }
-  r = JS_GetProperty(ctx, v, atom);
-convert:
+  r = slot ? JS_DupValue(ctx, *slot) : JS_GetProperty(ctx, v, atom);
   if (JS_IsException(r)) {
     JS_FreeValue(ctx, JS_GetException(ctx));
     has = 1;
