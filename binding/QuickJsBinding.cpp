@@ -78,9 +78,8 @@ void QuickJsBinding::quick_define_class(QuickJsFunction constructor, JsClassFina
 
 void QuickJsBinding::quick_define_class(QuickJsFunctionMagic constructor, int32_t magic, JsClassFinalizer finalizer) {
   BeginClass(finalizer);
-  // The engine keeps every native function in one pointer union and calls it by its kind.
-  QuickJsFunction dispatched = reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(constructor));
-  DefineClass(QuickJs::JS_NewCFunction2(ctx, dispatched, _className.c_str(), 0, JS_CFUNC_constructor_magic, magic));
+  DefineClass(QuickJs::JS_NewCFunctionMagic(ctx, constructor, _className.c_str(), 0, JS_CFUNC_constructor_magic,
+                                            magic));
   JsBindingRegistry::RecordClassId(csType(), classId());
 }
 
