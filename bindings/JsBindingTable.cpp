@@ -7,6 +7,8 @@
 #include "bindings/baselib/System_DelegateJsBinding.h"
 #include "bindings/baselib/System_ObjectJsBinding.h"
 #include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
+#include "bindings/baselib/System_TimeSpanJsBinding.h"
+#include "bindings/baselib/System_UriJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
@@ -35,6 +37,10 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenerJsBinding.h"
 #include "bindings/manual/JsBindingManualAndroid.h"
 #include "bindings/manual/JsBindingManualCrelwinUtils.h"
 #include "bindings/manual/JsBindingManualFixAuto.h"
@@ -43,8 +49,14 @@
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
+#include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
+#include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
+#include "bindings/own/VazizUDI_SettingsJsBinding.h"
 
 namespace Quick {
 
@@ -53,8 +65,8 @@ namespace {
 const JsBindingEntry generated[] = {
     /*   1 */ {"System", "Object", &MakeBinding<System_ObjectJsBinding>},
     /*   2 */ {"System", "Delegate", &MakeBinding<System_DelegateJsBinding>},
-    /*   3 */ {"System", "TimeSpan", nullptr},
-    /*   4 */ {"System", "Uri", nullptr},
+    /*   3 */ {"System", "TimeSpan", &MakeBinding<System_TimeSpanJsBinding>},
+    /*   4 */ {"System", "Uri", &MakeBinding<System_UriJsBinding>},
     /*   5 */ {"System.Reflection", "MemberInfo", &MakeBinding<System_Reflection_MemberInfoJsBinding>},
     /*   6 */ {"System", "Type", &MakeBinding<System_TypeJsBinding>},
     /*   7 */ {"HalvaneEngine", "SystemInfo", &MakeBinding<HalvaneEngine_SystemInfoJsBinding>},
@@ -128,9 +140,9 @@ const JsBindingEntry generated[] = {
     /*  75 */ {"Quick", "Fps", nullptr},
     /*  76 */ {"Quick", "JsBehaviour", nullptr},
     /*  77 */ {"Quick", "ResponseResult", &MakeBinding<Quick_ResponseResultJsBinding>},
-    /*  78 */ {"Ledgrin", "ResultSet", nullptr},
-    /*  79 */ {"Ledgrin", "ResultSetIterator", nullptr},
-    /*  80 */ {"Ledgrin", "DataService", nullptr},
+    /*  78 */ {"Ledgrin", "ResultSet", &MakeBinding<Ledgrin_ResultSetJsBinding>},
+    /*  79 */ {"Ledgrin", "ResultSetIterator", &MakeBinding<Ledgrin_ResultSetIteratorJsBinding>},
+    /*  80 */ {"Ledgrin", "DataService", &MakeBinding<Ledgrin_DataServiceJsBinding>},
     /*  81 */ {"Quick", "FileUtils", nullptr},
     /*  82 */ {"Quick", "HalvaneUtils", nullptr},
     /*  83 */ {"Quick", "GZipUtils", nullptr},
@@ -145,10 +157,10 @@ const JsBindingEntry generated[] = {
     /*  92 */ {"Quorvix.SocketIO", "SocketOptions", nullptr},
     /*  93 */ {"Quorvix.SocketIO", "HandshakeData", nullptr},
     /*  94 */ {"Quorvix.SocketIO", "SocketManager", nullptr},
-    /*  95 */ {"Tavork.Tweening", "TweenSystem", nullptr},
-    /*  96 */ {"Tavork.Tweening", "Tween", nullptr},
-    /*  97 */ {"Tavork.Tweening", "Sequence", nullptr},
-    /*  98 */ {"Tavork.Tweening", "Tweener", nullptr},
+    /*  95 */ {"Tavork.Tweening", "TweenSystem", &MakeBinding<Tavork_Tweening_TweenSystemJsBinding>},
+    /*  96 */ {"Tavork.Tweening", "Tween", &MakeBinding<Tavork_Tweening_TweenJsBinding>},
+    /*  97 */ {"Tavork.Tweening", "Sequence", &MakeBinding<Tavork_Tweening_SequenceJsBinding>},
+    /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
     /* 100 */ {"Quick", "GameResource", nullptr},
     /* 101 */ {"Quick", "SoundBinder", nullptr},
@@ -160,8 +172,8 @@ const JsBindingEntry generated[] = {
     /* 107 */ {"Quick", "LocalNotification", nullptr},
     /* 108 */ {"Quick", "HalvaneNotification", nullptr},
     /* 109 */ {"Quick", "ScrollView", nullptr},
-    /* 110 */ {"VazizUDI", "Settings", nullptr},
-    /* 111 */ {"VazizUDI", "PalvoDcs", nullptr},
+    /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
+    /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
     /* 112 */ {"Ossivars", "WorldClock", nullptr},
     /* 113 */ {"Ossivars", "SkeletonRuntime", nullptr},
     /* 114 */ {"Ossivars", "SkeletonFileData", nullptr},
@@ -243,7 +255,7 @@ const JsBindingManualEntry manual[] = {
     /*  8 */ {"JsBindingManualHttpManager", &JsBindingManualHttpManager::Export},
     /*  9 */ {"JsBindingManualUtils", &JsBindingManualUtils::Export},
     /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
-    /* 11 */ {"JsBindingManualVexotanShortExtensions", nullptr},
+    /* 11 */ {"JsBindingManualVexotanShortExtensions", &JsBindingManualVexotanShortExtensions::Export},
     /* 12 */ {"JsBindingManualFixQuorvix", nullptr},
     /* 13 */ {"JsBindingManualFixOssivars", nullptr},
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},

@@ -1,7 +1,10 @@
 // System.Type: every host type as a script object, its names, flags and static members.
 #include "bindings/baselib/System_TypeJsBinding.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "bindings/baselib/ObjectArgument.h"
 #include "platform/system/Any.h"
 #include "platform/system/RuntimeType.h"
+#include "platform/system/TypeMembers.h"
 
 namespace Quick {
 
@@ -34,6 +38,51 @@ Types TypeObjects(const std::vector<const Type*>& types) {
 // Every form fails on this platform; the parameters only decide which form a call reaches.
 const Type* FromProgID() { TypeObject::GetTypeFromProgID(); }
 const Type* FromCLSID() { TypeObject::GetTypeFromCLSID(); }
+
+namespace R = System::Reflection;
+using R::BindingFlags;
+using R::Members;
+using Flags = BindingFlags;
+using TypesArg = const std::optional<std::vector<Ref<TypeObject>>>&;
+using Modifiers = const std::optional<std::vector<R::ParameterModifier>>&;
+using BinderArg = const R::Binder*;
+using Culture = const System::Globalization::CultureInfo*;
+constexpr int32_t PublicInstance = 16 | 4;
+
+int32_t Bits(Flags f) { return static_cast<int32_t>(f); }
+
+const std::string& Need(Text name, const char* param) {
+  if (!name) throw System::ArgumentNullException("Value cannot be null.", param);
+  return *name;
+}
+
+// A script array of type objects as descriptors; null stays null.
+std::optional<std::vector<const Type*>> TypeList(TypesArg types) {
+  if (!types) return std::nullopt;
+  std::vector<const Type*> out;
+  out.reserve(types->size());
+  for (const Ref<TypeObject>& t : *types) out.push_back(t ? t->type() : nullptr);
+  return out;
+}
+
+std::vector<const Type*> Required(TypesArg types, const char* param) {
+  if (!types) throw System::ArgumentNullException("Value cannot be null.", param);
+  return *TypeList(types);
+}
+
+Any Invoke(const TypeObject& self, Text name, Flags flags, JSValue target, const std::optional<std::vector<Any>>& args,
+           const std::optional<std::vector<std::string>>& named) {
+  const std::string& n = Need(name, "name");
+  Any receiver = Baselib::ObjectArgument(target);
+  std::span<const Any> a = args ? std::span<const Any>(*args) : std::span<const Any>();
+  std::span<const std::string> p = named ? std::span<const std::string>(*named) : std::span<const std::string>();
+  return R::InvokeMember(self.type(), n, Bits(flags), receiver, a, p);
+}
+
+Ref<R::MemberInfo> Property(const TypeObject& self, Text name, int32_t flags, const Type* returnType,
+                            const std::optional<std::vector<const Type*>>& types) {
+  return R::GetProperty(self.type(), Need(name, "name"), flags, returnType, types);
+}
 
 }  // namespace
 
@@ -122,6 +171,146 @@ void System_TypeJsBinding::Export() {
   c.property("IsSecuritySafeCritical", &TypeObject::IsSecuritySafeCritical);
   c.property("IsSecurityTransparent", &TypeObject::IsSecurityTransparent);
   c.property("UnderlyingSystemType", &TypeObject::UnderlyingSystemType);
+
+
+  c.method("MakePointerType", [](const TypeObject& t) { return R::MakePointerType(t.type()); });
+  c.method("MakeByRefType", [](const TypeObject& t) { return R::MakeByRefType(t.type()); });
+  c.method("MakeArrayType", [](const TypeObject& t, int32_t rank) { return R::MakeArrayType(t.type(), rank); },
+           [](const TypeObject& t) { return t.type()->MakeArrayType(); });
+  c.method("InvokeMember",
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target,
+              const std::optional<std::vector<Any>>& args, Modifiers, Culture,
+              const std::optional<std::vector<std::string>>& named) {
+             return Invoke(t, name, flags, target, args, named);
+           },
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target,
+              const std::optional<std::vector<Any>>& args, Culture) {
+             return Invoke(t, name, flags, target, args, std::nullopt);
+           },
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target,
+              const std::optional<std::vector<Any>>& args) { return Invoke(t, name, flags, target, args, std::nullopt); });
+  c.method("GetArrayRank", [](const TypeObject& t) { return R::GetArrayRank(t.type()); });
+  c.method("GetConstructor",
+           [](const TypeObject& t, Flags flags, BinderArg, R::CallingConventions, TypesArg types, Modifiers) {
+             return R::GetConstructor(t.type(), Bits(flags), Required(types, "types"));
+           },
+           [](const TypeObject& t, Flags flags, BinderArg, TypesArg types, Modifiers) {
+             return R::GetConstructor(t.type(), Bits(flags), Required(types, "types"));
+           },
+           [](const TypeObject& t, TypesArg types) {
+             return R::GetConstructor(t.type(), PublicInstance, Required(types, "types"));
+           });
+  c.method("GetConstructors", [](const TypeObject& t, Flags flags) { return R::GetConstructors(t.type(), Bits(flags)); },
+           [](const TypeObject& t) { return R::GetConstructors(t.type(), PublicInstance); });
+  c.method("GetMethods", [](const TypeObject& t, Flags flags) { return R::GetMethods(t.type(), Bits(flags)); },
+           [](const TypeObject& t) { return R::GetMethods(t.type(), R::DefaultLookup); });
+  c.method("GetField",
+           [](const TypeObject& t, Text name, Flags flags) { return R::GetField(t.type(), Need(name, "name"), Bits(flags)); },
+           [](const TypeObject& t, Text name) { return R::GetField(t.type(), Need(name, "name"), R::DefaultLookup); });
+  c.method("GetFields", [](const TypeObject& t, Flags flags) { return R::GetFields(t.type(), Bits(flags)); },
+           [](const TypeObject& t) { return R::GetFields(t.type(), R::DefaultLookup); });
+  c.method("GetInterface",
+           [](const TypeObject& t, Text name, bool ignoreCase) { return R::GetInterface(t.type(), Need(name, "name"), ignoreCase); },
+           [](const TypeObject& t, Text name) { return R::GetInterface(t.type(), Need(name, "name"), false); });
+  c.method("GetInterfaces", [](const TypeObject& t) {
+    return TypeObjects(std::vector<const Type*>(t.type()->AllInterfaces().begin(), t.type()->AllInterfaces().end()));
+  });
+  c.method("GetEvent",
+           [](const TypeObject& t, Text name, Flags flags) { return R::GetEvent(t.type(), Need(name, "name"), Bits(flags)); },
+           [](const TypeObject& t, Text name) { return R::GetEvent(t.type(), Need(name, "name"), R::DefaultLookup); });
+  c.method("GetEvents", [](const TypeObject& t, Flags flags) { return R::GetEvents(t.type(), Bits(flags)); },
+           [](const TypeObject& t) { return R::GetEvents(t.type(), R::DefaultLookup); });
+  // With two arguments the second decides: a number is flags, an array (or null) parameter types, a type object
+  // the return type.
+  c.method("GetProperty",
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, const Type* returnType, TypesArg types, Modifiers) {
+             return Property(t, name, Bits(flags), returnType, Required(types, "types"));
+           },
+           [](const TypeObject& t, Text name, const Type* returnType, TypesArg types, Modifiers) {
+             return Property(t, name, R::DefaultLookup, returnType, Required(types, "types"));
+           },
+           [](const TypeObject& t, Text name, const Type* returnType, TypesArg types) {
+             return Property(t, name, R::DefaultLookup, returnType, Required(types, "types"));
+           },
+           [](const TypeObject& t, Text name, Flags flags) { return Property(t, name, Bits(flags), nullptr, std::nullopt); },
+           [](const TypeObject& t, Text name, TypesArg types) {
+             return Property(t, name, R::DefaultLookup, nullptr, Required(types, "types"));
+           },
+           [](const TypeObject& t, Text name, const Type* returnType) {
+             return Property(t, name, R::DefaultLookup, returnType, std::nullopt);
+           },
+           [](const TypeObject& t, Text name) { return Property(t, name, R::DefaultLookup, nullptr, std::nullopt); });
+  c.method("GetProperties", [](const TypeObject& t, Flags flags) { return R::GetProperties(t.type(), Bits(flags)); },
+           [](const TypeObject& t) { return R::GetProperties(t.type(), R::DefaultLookup); });
+  // The host has no nested types.
+  c.method("GetNestedTypes", [](const TypeObject&, Flags) { return Types{}; }, [](const TypeObject&) { return Types{}; });
+  c.method("GetNestedType",
+           [](const TypeObject&, Text name, Flags) -> const Type* {
+             Need(name, "name");
+             return nullptr;
+           },
+           [](const TypeObject&, Text name) -> const Type* {
+             Need(name, "name");
+             return nullptr;
+           });
+  c.method("GetMember",
+           [](const TypeObject& t, Text name, R::MemberTypes type, Flags flags) {
+             return R::GetMember(t.type(), Need(name, "name"), static_cast<int32_t>(type), Bits(flags));
+           },
+           [](const TypeObject& t, Text name, Flags flags) {
+             return R::GetMember(t.type(), Need(name, "name"), static_cast<int32_t>(R::MemberTypes::All), Bits(flags));
+           },
+           [](const TypeObject& t, Text name) {
+             return R::GetMember(t.type(), Need(name, "name"), static_cast<int32_t>(R::MemberTypes::All), R::DefaultLookup);
+           });
+  c.method("GetMembers", [](const TypeObject& t, Flags flags) { return R::GetMembers(t.type(), Bits(flags)); },
+           [](const TypeObject& t) { return R::GetMembers(t.type(), R::DefaultLookup); });
+  c.method("GetDefaultMembers", [](const TypeObject&) { return Members{}; });
+  c.method("GetGenericParameterConstraints", [](const TypeObject&) -> Types {
+    throw System::InvalidOperationException(
+        "Method may only be called on a Type for which Type.IsGenericParameter is true.");
+  });
+  c.method("MakeGenericType", [](const TypeObject& t, TypesArg typeArguments) -> const Type* {
+    Required(typeArguments, "typeArguments");
+    throw System::InvalidOperationException(t.type()->FullName() +
+                                            " is not a GenericTypeDefinition. MakeGenericType may only be called on a "
+                                            "type for which Type.IsGenericTypeDefinition is true.");
+  });
+  c.method("GetElementType", [](const TypeObject& t) { return R::GetElementType(t.type()); });
+  c.method("GetGenericArguments", [](const TypeObject&) { return Types{}; });
+  c.method("GetGenericTypeDefinition", [](const TypeObject&) -> const Type* {
+    throw System::InvalidOperationException("This operation is only valid on generic types.");
+  });
+  c.method("GetEnumNames", [](const TypeObject& t) { return R::GetEnumNames(t.type()); });
+  // A script array of the values as integers, as single enumeration values cross.
+  c.method("GetEnumValues", [](const TypeObject& t) { return R::GetEnumValues(t.type()); });
+  c.method("GetEnumUnderlyingType", [](const TypeObject& t) { return R::GetEnumUnderlyingType(t.type()); });
+  c.method("IsEnumDefined",
+           [](const TypeObject& t, JSValue value) { return R::IsEnumDefined(t.type(), Baselib::ObjectArgument(value)); });
+  c.method("GetEnumName",
+           [](const TypeObject& t, JSValue value) { return R::GetEnumName(t.type(), Baselib::ObjectArgument(value)); });
+  c.method("IsSubclassOf", [](const TypeObject& t, const Type* other) {
+    if (other == nullptr) throw System::ArgumentNullException("Value cannot be null.", "c");
+    return t.type()->IsSubclassOf(other);
+  });
+  c.method("IsInstanceOfType", [](const TypeObject& t, JSValue o) {
+    Any value = Baselib::ObjectArgument(o);
+    return !value.IsNull() && t.type()->IsAssignableFrom(value.GetType());
+  });
+  c.method("IsAssignableFrom",
+           [](const TypeObject& t, const Type* other) { return other != nullptr && t.type()->IsAssignableFrom(other); });
+  c.method("IsEquivalentTo", [](const TypeObject& t, const Type* other) { return other == t.type(); });
+  c.method("GetInterfaceMap", [](const TypeObject& t, const Type* interfaceType) -> Any {
+    if (interfaceType == nullptr) throw System::ArgumentNullException("Value cannot be null.", "interfaceType");
+    if (t.type()->IsInterface()) throw System::ArgumentException("'this' type cannot be an interface itself.");
+    auto all = t.type()->AllInterfaces();
+    if (!interfaceType->IsInterface() || std::find(all.begin(), all.end(), interfaceType) == all.end()) {
+      throw System::ArgumentException("Interface not found.", "interfaceType");
+    }
+    // The mapping holds types and method lists: a struct of references, which crosses by no struct copy.
+    throw System::ArgumentException(
+        "Type 'System.Reflection.InterfaceMapping' holds references and cannot be copied as a struct.");
+  });
 
   c.method("ToString", &TypeObject::ToString);
   // Identity: one type object per type.

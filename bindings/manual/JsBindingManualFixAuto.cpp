@@ -6,6 +6,7 @@
 #include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
+#include "bindings/manual/JsBindingManualFixAutoPalvoDcs.h"
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
@@ -120,6 +121,7 @@ void JsBindingManualFixAuto::Export(JSContext* ctx) {
   // style factory, resource, iOS, web view and analytics additions join here with their classes.
   JsBindingManualFixAutoRectTransform::Export(ctx);
   JsBindingManualFixAutoGame::Export(ctx);
+  JsBindingManualFixAutoPalvoDcs::Export(ctx);
 }
 
 }  // namespace Quick

@@ -15,6 +15,7 @@
 #include "platform/system/ReflectionMemberInfo.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
+#include "platform/system/TypeMembers.h"
 
 namespace System {
 
@@ -107,7 +108,7 @@ private:
 }  // namespace Runtime::InteropServices
 
 // The base library's System.Type: a host type seen as a member description. Every property reads the Type
-// descriptor; the host has no nested, generic, pointer or by-reference types, so those tests answer false.
+// descriptor; the host has no nested or generic types, so those tests answer false.
 class TypeObject : public Reflection::MemberInfo {
   DRUNE_CLASS_EX("System", "Type", TypeObject, Reflection::MemberInfo, TypeFlags::Abstract);
 
@@ -194,8 +195,8 @@ public:
   bool IsConstructedGenericType() const { return false; }
   bool IsGenericParameter() const { return false; }
   bool ContainsGenericParameters() const { return false; }
-  bool IsByRef() const { return false; }
-  bool IsPointer() const { return false; }
+  bool IsByRef() const { return Reflection::IsByRefType(type_); }
+  bool IsPointer() const { return Reflection::IsPointerType(type_); }
   bool IsPrimitive() const { return type_->IsPrimitive(); }
   bool IsCOMObject() const { return false; }
   bool HasElementType() const { return type_->ElementType() != nullptr; }

@@ -16,6 +16,10 @@ Routes:
   /echo  (any method)   200, JSON {"method", "path", "headers": [[name, value], ...], "body"} of the request
   /sprite/<name>        200 "sprite <name>"; each request is counted
   /hits/<name>          200, the number of /sprite/<name> requests so far, as text
+  /capture/<name>/<code>  (any method) records the request under <name>, answers <code> (200 when left
+                        out) with body "captured <code>"
+  /captured/<name>      200, JSON array of the requests recorded under <name>, in arrival order: each
+                        {"method", "path", "headers": [[name, value], ...], "body"} (body read as Latin-1)
 A 1xx, 204 or 304 status is sent without a body, as HTTP requires.
 """
 import json
@@ -28,6 +32,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 HITS = {}
 HITS_LOCK = threading.Lock()
+CAPTURED = {}
+CAPTURED_LOCK = threading.Lock()
 
 
 def pattern(n):
@@ -127,6 +133,21 @@ class Handler(BaseHTTPRequestHandler):
             with HITS_LOCK:
                 count = HITS.get(arg, 0)
             self.send_body(200, str(count).encode())
+        elif route == "capture":
+            code = int(parts[2]) if len(parts) > 2 and parts[2] else 200
+            record = {
+                "method": self.command,
+                "path": self.path,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": body.decode("latin-1"),
+            }
+            with CAPTURED_LOCK:
+                CAPTURED.setdefault(arg, []).append(record)
+            self.send_body(code, ("captured %d" % code).encode())
+        elif route == "captured":
+            with CAPTURED_LOCK:
+                records = list(CAPTURED.get(arg, []))
+            self.send_body(200, json.dumps(records).encode(), "application/json")
         else:
             self.send_body(404, b"no such route")
 

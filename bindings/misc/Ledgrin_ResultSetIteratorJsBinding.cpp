@@ -1,0 +1,22 @@
+// Ledgrin.ResultSetIterator: steps a query's rows; scripts get one from DataService.QueryIterator only.
+#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "bindings/misc/sql/DataService.h"
+
+namespace Quick {
+
+using Ledgrin::ResultSetIterator;
+
+Ledgrin_ResultSetIteratorJsBinding::Ledgrin_ResultSetIteratorJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<ResultSetIterator>()) {}
+
+void Ledgrin_ResultSetIteratorJsBinding::Export() {
+  ClassBuilder<ResultSetIterator> c(*this, "Ledgrin");
+  c.no_constructor();
+  c.property("Current", &ResultSetIterator::Current);
+  c.method("Next", &ResultSetIterator::Next);
+  c.method("Reset", &ResultSetIterator::Reset);
+}
+
+}  // namespace Quick

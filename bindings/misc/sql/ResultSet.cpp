@@ -1,0 +1,136 @@
+// Row views, the row enumerator's steps over a prepared statement, and the lazy sequence.
+#include "bindings/misc/sql/ResultSet.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "platform/system/Exception.h"
+#include "platform/system/Utf16.h"
+
+namespace Ledgrin {
+
+// ---- Row view.
+
+ResultSet::ResultSet(std::shared_ptr<const StatementSlot> statement) : _statement(std::move(statement)) {}
+
+sqlite3_stmt* ResultSet::Row(int32_t index) const {
+  sqlite3_stmt* stmt = _statement ? _statement->stmt : nullptr;
+  if (stmt == nullptr) throw System::InvalidOperationException("The query of this row has finished: no row is current.");
+  if (index < 0 || index >= sqlite3_data_count(stmt)) {
+    throw System::ArgumentOutOfRangeException("The column index is outside the current row.", "index");
+  }
+  return stmt;
+}
+
+std::optional<std::string> ResultSet::GetColumnName(int32_t index) const {
+  const void* name = sqlite3_column_name16(Row(index), index);
+  if (name == nullptr) return std::nullopt;
+  return System::ToUtf8(std::u16string_view(static_cast<const char16_t*>(name)));
+}
+
+int32_t ResultSet::GetColumnType(int32_t index) const { return sqlite3_column_type(Row(index), index); }
+
+int32_t ResultSet::GetInt(int32_t index) const { return sqlite3_column_int(Row(index), index); }
+
+int64_t ResultSet::GetLong(int32_t index) const { return sqlite3_column_int64(Row(index), index); }
+
+double ResultSet::GetDouble(int32_t index) const { return sqlite3_column_double(Row(index), index); }
+
+double ResultSet::GetFloat(int32_t index) const { return sqlite3_column_double(Row(index), index); }
+
+std::optional<std::string> ResultSet::GetString(int32_t index) const {
+  sqlite3_stmt* stmt = Row(index);
+  const void* text = sqlite3_column_text16(stmt, index);
+  if (text == nullptr) return std::nullopt;
+  // The byte count after the text read, as SQLite asks, so the length is that of the UTF-16 form.
+  auto units = static_cast<std::size_t>(sqlite3_column_bytes16(stmt, index)) / sizeof(char16_t);
+  return System::ToUtf8(std::u16string_view(static_cast<const char16_t*>(text), units));
+}
+
+std::vector<uint8_t> ResultSet::GetBytes(int32_t index) const {
+  sqlite3_stmt* stmt = Row(index);
+  // The pointer first, then the count: the order in which SQLite's conversions leave both valid.
+  const void* bytes = sqlite3_column_blob(stmt, index);
+  int n = sqlite3_column_bytes(stmt, index);
+  std::vector<uint8_t> out(n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (n >= 1 && bytes != nullptr) std::memcpy(out.data(), bytes, out.size());
+  return out;
+}
+
+// ---- Enumerator.
+
+RowEnumerator::RowEnumerator(System::Ref<SQLiteCommand> command) : _command(std::move(command)) {}
+
+RowEnumerator::~RowEnumerator() { Dispose(); }
+
+void RowEnumerator::Finish() {
+  _state = State::Finished;
+  if (_statement && _statement->stmt != nullptr) {
+    sqlite3_finalize(std::exchange(_statement->stmt, nullptr));
+  }
+}
+
+bool RowEnumerator::MoveNext() {
+  switch (_state) {
+    case State::Finished: return false;
+    case State::Fresh: {
+      // A failed preparation leaves the sequence finished.
+      _state = State::Finished;
+      sqlite3_stmt* stmt = _command->Prepare();
+      if (stmt == nullptr) return false;  // a text without a statement has no rows
+      _statement = std::make_shared<StatementSlot>();
+      _statement->stmt = stmt;
+      _state = State::Running;
+      break;
+    }
+    case State::OnRow: _state = State::Running; break;
+    case State::Running: break;
+  }
+  // The connection closed under an unfinished iteration: its statement goes now, which frees the handle that
+  // SQLite kept for it.
+  sqlite3* db = _command->Connection()->Handle();
+  if (db == nullptr) {
+    Finish();
+    return false;
+  }
+  int rc;
+  std::string message;
+  {
+    DbMutexGuard guard(db);
+    rc = sqlite3_step(_statement->stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) message = ErrorMessage(db);
+  }
+  if (rc == SQLITE_ROW) {
+    _current = System::MakeRef<ResultSet>(_statement);
+    _state = State::OnRow;
+    return true;
+  }
+  Finish();
+  if (rc == SQLITE_DONE) return false;
+  // A failed step is no end of the rows.
+  throw SQLiteException(rc, ResultName(rc) + ": " + message);
+}
+
+void RowEnumerator::Reset() { throw System::NotSupportedException("Specified method is not supported."); }
+
+void RowEnumerator::Dispose() {
+  if (_state == State::Running || _state == State::OnRow) Finish();
+}
+
+// ---- Sequence.
+
+RowSequence::RowSequence(System::Ref<SQLiteCommand> command)
+    : _command(command), _own(System::MakeRef<RowEnumerator>(std::move(command))), _creator(std::this_thread::get_id()) {}
+
+System::Ref<RowEnumerator> RowSequence::GetEnumerator() {
+  if (!_ownTaken && std::this_thread::get_id() == _creator) {
+    _ownTaken = true;
+    return std::exchange(_own, nullptr);
+  }
+  return System::MakeRef<RowEnumerator>(_command);
+}
+
+}  // namespace Ledgrin

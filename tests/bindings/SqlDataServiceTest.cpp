@@ -1,0 +1,497 @@
+// Ledgrin.DataService, ResultSetIterator and ResultSet through a real runtime, on database files in a temporary
+// folder: opening, statements and change counts, argument binding, iteration, closing and background statements.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "binding/BindingExporter.h"
+#include "binding/ExportDump.h"
+#include "bindings/baselib/System_ObjectJsBinding.h"
+#include "bindings/baselib/System_TimeSpanJsBinding.h"
+#include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
+#include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
+#include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
+#include "bindings/misc/sql/DataService.h"
+#include "host/services/Loom.h"
+#include "tests/host/HostFixture.h"
+
+namespace SqlTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Quick::JsBindingEntry Table[] = {
+    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
+    {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
+    {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
+    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
+    {"Ledgrin", "ResultSet", &Quick::MakeBinding<Quick::Ledgrin_ResultSetJsBinding>},
+    {"Ledgrin", "ResultSetIterator", &Quick::MakeBinding<Quick::Ledgrin_ResultSetIteratorJsBinding>},
+    {"Ledgrin", "DataService", &Quick::MakeBinding<Quick::Ledgrin_DataServiceJsBinding>},
+};
+
+struct Case {
+  const char* expression;
+  const char* expected;
+};
+
+// Background statements end within this; a wait past it is a failure.
+constexpr auto BoundedWait = std::chrono::seconds(10);
+
+bool WaitForBackground() {
+  auto until = std::chrono::steady_clock::now() + BoundedWait;
+  while (Quick::Loom::NumThreads() > 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class SqlDataServiceTest : public HostTest::HostFixture {
+protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    static std::atomic<int> serial{0};
+    dir = fs::temp_directory_path() / ("drune-sql-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::create_directories(dir);
+    Quick::BindingExporter::Export(ctx, Table, {});
+    Run("var dir = '" + dir.string() + "/';"
+        // The first line of what an expression raises, or its text.
+        "function text(f) { try { return String(f()); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } }"
+        "function rows(svc, sql, args) {"
+        "  var it = args === undefined ? svc.QueryIterator(sql) : svc.QueryIterator(sql, args); var out = [];"
+        "  while (it.Next()) { var r = it.Current, row = [];"
+        "    for (var i = 0; ; ++i) { try { r.GetColumnType(i); } catch (e) { break; } row.push(r.GetString(i)); }"
+        "    out.push(row.join(',')); }"
+        "  return out.join(';'); }");
+  }
+  void TearDown() override {
+    EXPECT_TRUE(WaitForBackground());
+    HostFixture::TearDown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  std::string Value(const std::string& expression) {
+    return EvalText("text(function () { return " + expression + "; })").value_or("<no text>");
+  }
+  void Check(std::span<const Case> cases) {
+    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
+  }
+  // The host service behind a script variable.
+  Ledgrin::DataService* Service(const std::string& name) {
+    HostTest::Owned v(ctx, Eval(name));
+    return Quick::QuickJs::quick_class<Ledgrin::DataService>(ctx, v.get());
+  }
+  // Collects unreachable script objects and drops their host objects, as the next frame would.
+  void Collect() {
+    Quick::QuickJs::JS_RunGC(rt->nativeRuntime());
+    rt->OnUpdate();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(SqlDataServiceTest, ClassesMembersAndConstructors) {
+  EXPECT_EQ(Quick::ExportDump::Find(ctx, "Ledgrin.DataService").members,
+            (std::vector<std::string>{"static function TypeOf 0", "get connection", "function Close 0",
+                                      "function Query 2", "function QueryIterator 0", "function ExecuteNonQuery 0",
+                                      "function ExecuteNonQueryAsync 0"}));
+  EXPECT_EQ(Quick::ExportDump::Find(ctx, "Ledgrin.ResultSetIterator").members,
+            (std::vector<std::string>{"static function TypeOf 0", "get Current", "function Next 0",
+                                      "function Reset 0"}));
+  EXPECT_EQ(Quick::ExportDump::Find(ctx, "Ledgrin.ResultSet").members,
+            (std::vector<std::string>{"static function TypeOf 0", "function GetColumnName 1",
+                                      "function GetColumnType 1", "function GetInt 1", "function GetLong 1",
+                                      "function GetDouble 1", "function GetFloat 1", "function GetString 1",
+                                      "function GetBytes 1"}));
+  for (const char* name : {"Ledgrin.DataService", "Ledgrin.ResultSetIterator", "Ledgrin.ResultSet"}) {
+    EXPECT_EQ(Quick::ExportDump::Find(ctx, name).base, "System.Object") << name;
+  }
+  const Case cases[] = {
+      {"new Ledgrin.DataService(dir + 'a.db')", "error: arguments not match."},
+      {"new Ledgrin.DataService(dir + 'a.db', '6')", "error: arguments not match."},
+      {"new Ledgrin.DataService(dir + 'a.db', true)", "error: arguments not match."},
+      {"new Ledgrin.DataService(dir + 'a.db', 6) instanceof Ledgrin.DataService", "true"},
+      {"new Ledgrin.DataService(dir + 'a.db', 6.5).connection !== null", "true"},
+      {"new Ledgrin.ResultSetIterator()", "error: ResultSetIterator no constructor available."},
+      {"new Ledgrin.ResultSetIterator(1)", "error: ResultSetIterator no constructor available."},
+      {"new Ledgrin.ResultSet()", "error: arguments not match."},
+      {"new Ledgrin.ResultSet(0)", "error: arguments not match."},
+      {"new Ledgrin.ResultSet(1.5)", "error: arguments not match."},
+      {"new Ledgrin.ResultSet(null)", "error: arguments not match."},
+      {"new Ledgrin.ResultSet({})", "error: arguments not match."},
+      {"Ledgrin.DataService.TypeOf().FullName", "Ledgrin.DataService"},
+  };
+  Check(cases);
+}
+
+TEST_F(SqlDataServiceTest, FailedOpensAreLoggedAndLeaveAServiceWithoutConnection) {
+  Run("var empty = new Ledgrin.DataService('', 6);");
+  ASSERT_EQ(LinesWith("Connect db: ").size(), 1u);
+  EXPECT_EQ(LinesWith("Connect db: ")[0].text, "Connect db: ");
+  EXPECT_EQ(LinesWith("Connect db: ")[0].type, HalvaneEngine::LogType::Log);
+  auto errors = LinesWith("Must be specified");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].type, HalvaneEngine::LogType::Error);
+  EXPECT_NE(errors[0].text.find("ArgumentException: Must be specified"), std::string::npos) << errors[0].text;
+  EXPECT_NE(errors[0].text.find("databasePath"), std::string::npos) << errors[0].text;
+
+  std::string missing = (dir / "no" / "such" / "x.db").string();
+  Run("var refused = new Ledgrin.DataService(dir + 'no/such/x.db', 6);"
+      "var readOnly = new Ledgrin.DataService(dir + 'absent.db', 1);"
+      "var noMode = new Ledgrin.DataService(dir + 'nomode.db', 0);");
+  EXPECT_EQ(LinesWith("SQLiteException: Could not open database file: " + missing + " (CannotOpen)").size(), 1u);
+  EXPECT_EQ(LinesWith("Could not open database file: " + (dir / "absent.db").string() + " (CannotOpen)").size(), 1u);
+  EXPECT_EQ(LinesWith("Could not open database file: " + (dir / "nomode.db").string() + " (Misuse)").size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / "absent.db"));
+
+  const Case cases[] = {
+      {"empty.connection", "null"},
+      {"refused.connection", "null"},
+      {"empty.ExecuteNonQuery('CREATE TABLE t (a)')", "error: ArgumentNullException: Value cannot be null."},
+      {"refused.ExecuteNonQuery('CREATE TABLE t (a)', [])", "error: ArgumentNullException: Value cannot be null."},
+      {"empty.QueryIterator('SELECT 1')", "error: ArgumentNullException: Value cannot be null."},
+      {"empty.Query('SELECT 1', [])", "error: ArgumentNullException: Value cannot be null."},
+      {"empty.Close()", "undefined"},
+      {"empty.Close()", "undefined"},
+      // The background run fails on the worker, which logs it.
+      {"empty.ExecuteNonQueryAsync('CREATE TABLE t (a)')", "undefined"},
+  };
+  Check(cases);
+  ASSERT_TRUE(WaitForBackground());
+  auto logged = LinesWith("Loom RunAction exception:");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].text.find("ArgumentNullException"), std::string::npos) << logged[0].text;
+}
+
+TEST_F(SqlDataServiceTest, StatementsReportChangeCountsAndTheirFailures) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);");
+  const Case cases[] = {
+      {"db.ExecuteNonQuery('CREATE TABLE t (a INTEGER, b TEXT NOT NULL, u UNIQUE)')", "0"},
+      {"db.ExecuteNonQuery(\"INSERT INTO t VALUES (1, 'x', 1), (2, 'y', 2), (3, 'z', 3)\")", "3"},
+      // A statement that changes no rows still reports the last count of the connection.
+      {"db.ExecuteNonQuery('CREATE TABLE t2 (a)')", "3"},
+      {"db.ExecuteNonQuery('UPDATE t SET a = a + 1 WHERE a > 1', [])", "2"},
+      {"db.ExecuteNonQuery('SELECT * FROM t')", "error: SQLiteException: Row"},
+      {"db.ExecuteNonQuery('SELEC 1')", "error: SQLiteException: near \"SELEC\": syntax error"},
+      {"db.ExecuteNonQuery('INSERT INTO nowhere VALUES (1)')", "error: SQLiteException: no such table: nowhere"},
+      {"db.ExecuteNonQuery(\"INSERT INTO t VALUES (9, NULL, 9)\")",
+       "error: NotNullConstraintViolationException: NOT NULL constraint failed: t.b"},
+      {"db.ExecuteNonQuery(\"INSERT INTO t VALUES (9, 'q', 1)\")", "error: SQLiteException: Constraint"},
+      {"db.ExecuteNonQuery('')", "error: SQLiteException: Misuse"},
+      // Only the first statement of a text runs.
+      {"db.ExecuteNonQuery(\"INSERT INTO t2 VALUES (1); INSERT INTO t2 VALUES (2)\")", "1"},
+      {"rows(db, 'SELECT a FROM t2')", "1"},
+      {"rows(db, 'SELECT a FROM t2; DELETE FROM t2')", "1"},
+      {"rows(db, 'SELECT a, b FROM t ORDER BY a')", "1,x;3,y;4,z"},
+      // Counts and overloads picked by the argument count alone.
+      {"db.ExecuteNonQuery('DELETE FROM t2', [], 1)", "error: arguments not match."},
+      {"db.ExecuteNonQuery(1)", "error: arguments not match."},
+      {"db.ExecuteNonQuery('DELETE FROM t2', 5)", "error: arguments not match."},
+      {"db.ExecuteNonQuery('DELETE FROM t2', null)", "error: NullReferenceException: Object reference not set to an instance of an object."},
+      {"db.ExecuteNonQuery('DELETE FROM t2', undefined)", "error: NullReferenceException: Object reference not set to an instance of an object."},
+      {"db.Query('SELECT 1')", "error: arguments not match."},
+      {"db.Query('SELECT 1', [])", "[object Object]"},
+      {"db.Query('SELECT 1', []) instanceof System.Object", "true"},
+      {"db.Query('SELECT 1', []).GetType().FullName", "Ledgrin.RowSequence"},
+      {"db.QueryIterator('SELECT 1', 5)", "error: arguments not match."},
+      {"db.QueryIterator('SELECT 1', 'x')", "error: arguments not match."},
+      {"db.QueryIterator('SELECT 1', db)", "error: arguments not match."},
+      {"db.QueryIterator('SELECT 1', null)", "error: NullReferenceException: Object reference not set to an instance of an object."},
+      {"db.connection.GetType().FullName", "Ledgrin.SQLiteConnection"},
+  };
+  Check(cases);
+}
+
+TEST_F(SqlDataServiceTest, ArgumentsBindByTheirKind) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "function kinds(args) { var it = db.QueryIterator('SELECT ?, ?, ?, ?, ?, ?, ?', args); it.Next();"
+      "  var r = it.Current, out = []; for (var i = 0; i < 7; ++i) out.push(r.GetColumnType(i) + ':' + r.GetString(i));"
+      "  return out.join(' '); }"
+      "var guid = System.Type.TypeOf().GUID;");
+  const Case cases[] = {
+      {"kinds([1, 1.5, 'a', true, null, false, undefined])", "1:1 2:1.5 3:a 1:1 5:null 1:0 5:null"},
+      {"kinds([2147483648, -0.5, '', 1e300, -7, 0, 'é€😀'])", "2:2147483648.0 2:-0.5 3: 2:1.0e+300 1:-7 1:0 3:é€😀"},
+      // Fewer arguments leave the rest NULL; more have no effect.
+      {"kinds([1, 2])", "1:1 1:2 5:null 5:null 5:null 5:null 5:null"},
+      {"kinds([1, 2, 3, 4, 5, 6, 7, 8, 9])", "1:1 1:2 1:3 1:4 1:5 1:6 1:7"},
+      // An array-like object converts by its length.
+      {"kinds({length: 2, 0: 'p', 1: 3})", "3:p 1:3 5:null 5:null 5:null 5:null 5:null"},
+      {"kinds({})", "5:null 5:null 5:null 5:null 5:null 5:null 5:null"},
+      // Numbered and named parameters go by SQLite's numbering; names are not looked at.
+      {"rows(db, 'SELECT ?2, ?1, :x', ['a', 'b', 'c'])", "b,a,c"},
+      // Text ends at its first NUL character.
+      {"rows(db, 'SELECT ?, length(?)', ['ab\\u0000cd', 'ab\\u0000cd'])", "ab,2"},
+      // Identifiers bind as their 36-character text.
+      {"rows(db, 'SELECT ?, length(?)', [guid, guid]) === guid.ToString() + ',36'", "true"},
+      {"/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(rows(db, 'SELECT ?', [guid]))", "true"},
+      // Time spans bind as their ticks.
+      {"kinds([new System.TimeSpan(123456789), System.TimeSpan.FromTicks(-5), System.TimeSpan.MaxValue,"
+       " System.TimeSpan.Zero, new System.TimeSpan(1, 2, 3), System.TimeSpan.MinValue])",
+       "1:123456789 1:-5 1:9223372036854775807 1:0 1:37230000000 1:-9223372036854775808 5:null"},
+      {"rows(db, 'SELECT ? = ?', [System.TimeSpan.FromSeconds(2), 20000000])", "1"},
+      // Host objects of other kinds cannot be stored; the error comes when the statement is prepared.
+      {"db.ExecuteNonQuery('SELECT ?', [db])", "error: NotSupportedException: Cannot store type: Ledgrin.DataService"},
+      {"db.ExecuteNonQuery('SELECT ?', [System.Type.TypeOf()])", "error: NotSupportedException: Cannot store type: System.RuntimeType"},
+      {"typeof db.QueryIterator('SELECT ?', [db])", "object"},
+      {"db.QueryIterator('SELECT ?', [db]).Next()", "error: NotSupportedException: Cannot store type: Ledgrin.DataService"},
+      {"db.ExecuteNonQuery('SELECT ?', [{}])", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"db.ExecuteNonQuery('SELECT ?', [[1]])", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"db.ExecuteNonQuery('SELECT ?', [function () {}])", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+  };
+  Check(cases);
+}
+
+TEST_F(SqlDataServiceTest, ArgumentsThatLookLikeSqlAreStoredUnchanged) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "db.ExecuteNonQuery('CREATE TABLE t (k TEXT, v)');"
+      "var evil = [\"x'); DROP TABLE t; --\", \"' OR '1'='1\", 'a\\\"b', '?1 ?2', 'Robert\\'); DELETE FROM t;--'];"
+      "evil.forEach(function (e, i) { db.ExecuteNonQuery('INSERT INTO t VALUES (?, ?)', [e, i]); });"
+      "db.ExecuteNonQueryAsync('INSERT INTO t VALUES (?, ?)', [\"'); DROP TABLE t; --\", 99]);");
+  ASSERT_TRUE(WaitForBackground());
+  const Case cases[] = {
+      {"rows(db, 'SELECT k FROM t WHERE k = ?', [evil[0]]) === evil[0]", "true"},
+      {"rows(db, 'SELECT count(*) FROM t')", "6"},
+      {"(function () { var it = db.QueryIterator('SELECT k FROM t WHERE v < 99 ORDER BY v'), out = [];"
+       "  while (it.Next()) out.push(it.Current.GetString(0)); return JSON.stringify(out) === JSON.stringify(evil); })()",
+       "true"},
+      {"rows(db, 'SELECT k FROM t WHERE v = 99')", "'); DROP TABLE t; --"},
+      {"rows(db, \"SELECT count(*) FROM sqlite_master WHERE name = 't'\")", "1"},
+  };
+  Check(cases);
+}
+
+TEST_F(SqlDataServiceTest, ColumnReads) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "var it = db.QueryIterator(\"SELECT 42 AS i, 1.25 AS f, 'abc' AS s, NULL AS n, X'414243' AS b,"
+      "  9007199254740993 AS big, 'ü' AS u, 3000000000 AS wide\"); it.Next(); var r = it.Current;");
+  const Case cases[] = {
+      {"[0,1,2,3,4,5,6,7].map(function (i) { return r.GetColumnType(i); }).join()", "1,2,3,5,4,1,3,1"},
+      {"[0,1,2,3,4,5,6,7].map(function (i) { return r.GetColumnName(i); }).join()", "i,f,s,n,b,big,u,wide"},
+      {"r.GetInt(0) + ' ' + r.GetLong(0) + ' ' + r.GetDouble(0)", "42 42 42"},
+      {"r.GetFloat(1) === r.GetDouble(1)", "true"},
+      {"r.GetFloat(1)", "1.25"},
+      {"r.GetInt(1)", "1"},
+      {"r.GetString(3)", "null"},
+      {"r.GetBytes(3) === ''", "true"},
+      {"r.GetInt(3) + r.GetDouble(3)", "0"},
+      {"r.GetBytes(2)", "abc"},
+      {"r.GetBytes(4)", "ABC"},
+      {"r.GetString(4)", "ABC"},
+      {"r.GetBytes(0)", "42"},
+      {"r.GetBytes(6)", "ü"},
+      {"r.GetLong(5)", "9007199254740992"},
+      {"r.GetInt(7)", "-1294967296"},
+      {"r.GetLong(7)", "3000000000"},
+      {"r.GetInt('0')", "error: arguments not match."},
+      {"r.GetInt()", "error: arguments not match."},
+      // Indexes outside the row raise instead of reaching SQLite.
+      {"r.GetString(8)", "error: ArgumentOutOfRangeException: The column index is outside the current row."},
+      {"r.GetColumnName(-1)", "error: ArgumentOutOfRangeException: The column index is outside the current row."},
+      {"r.GetBytes(99)", "error: ArgumentOutOfRangeException: The column index is outside the current row."},
+  };
+  Check(cases);
+}
+
+TEST_F(SqlDataServiceTest, IterationStates) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "db.ExecuteNonQuery('CREATE TABLE t (a)');"
+      "db.ExecuteNonQuery('INSERT INTO t VALUES (1), (2), (3)');"
+      "var it = db.QueryIterator('SELECT a FROM t ORDER BY a');"
+      "var before = it.Current; it.Next(); var first = it.Current; var again = it.Current; it.Next();");
+  const Case cases[] = {
+      {"before", "null"},
+      // A view kept from an earlier row reads the row the statement is on now.
+      {"first.GetInt(0) + ',' + it.Current.GetInt(0)", "2,2"},
+      {"first === again", "true"},
+      {"first === it.Current", "false"},
+      {"it.Current === it.Current", "true"},
+      {"it.Next() + ',' + it.Current.GetInt(0)", "true,3"},
+      {"it.Next()", "false"},
+      {"it.Next()", "false"},
+      {"it.Current !== null", "true"},
+      // After the end the last view stays current, but its statement is gone.
+      {"it.Current.GetInt(0)", "error: InvalidOperationException: The query of this row has finished: no row is current."},
+      {"first.GetColumnName(0)", "error: InvalidOperationException: The query of this row has finished: no row is current."},
+      {"it.Reset()", "error: NotSupportedException: Specified method is not supported."},
+      {"db.QueryIterator('SELECT a FROM t').Reset()", "error: NotSupportedException: Specified method is not supported."},
+      // A query with no rows.
+      {"(function () { var e = db.QueryIterator('SELECT a FROM t WHERE a > 5'); return e.Next() + ',' + e.Current; })()",
+       "false,null"},
+      // A text without a statement has no rows.
+      {"db.QueryIterator('').Next()", "false"},
+  };
+  Check(cases);
+  // A missing table: the iterator is made; its first Next raises, later ones answer false.
+  Run("var bad = db.QueryIterator('SELECT * FROM nowhere');");
+  EXPECT_EQ(Value("bad.Next()"), "error: SQLiteException: no such table: nowhere");
+  EXPECT_EQ(Value("bad.Next()"), "false");
+  EXPECT_EQ(Value("bad.Current"), "null");
+}
+
+TEST_F(SqlDataServiceTest, StepErrorsDuringAnIterationAreRaised) {
+  Run("var a = new Ledgrin.DataService(dir + 'shared.db', 6);"
+      "var b = new Ledgrin.DataService(dir + 'shared.db', 6);"
+      "a.ExecuteNonQuery('CREATE TABLE t (x)');"
+      "a.ExecuteNonQuery('INSERT INTO t VALUES (1)');"
+      "rows(b, 'SELECT x FROM t');"
+      "a.ExecuteNonQuery('BEGIN EXCLUSIVE');"
+      "var it = b.QueryIterator('SELECT x FROM t');");
+  // b knows the schema already, so the statement prepares and its step meets the lock: no end of the rows.
+  EXPECT_EQ(Value("it.Next()"), "error: SQLiteException: Busy: database is locked");
+  EXPECT_EQ(Value("it.Next()"), "false");
+  EXPECT_EQ(Value("it.Current"), "null");
+  EXPECT_EQ(Value("b.ExecuteNonQuery('INSERT INTO t VALUES (2)')"), "error: SQLiteException: Busy");
+  Run("a.ExecuteNonQuery('COMMIT');");
+  EXPECT_EQ(Value("rows(b, 'SELECT x FROM t')"), "1");
+}
+
+TEST_F(SqlDataServiceTest, CloseStatesAndAbandonedIterations) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "db.ExecuteNonQuery('CREATE TABLE t (a)');"
+      "db.ExecuteNonQuery('INSERT INTO t VALUES (1), (2)');"
+      "var conn = db.connection;");
+  // Closing twice; the closed service keeps its connection object and refuses new statements.
+  const Case closed[] = {
+      {"db.Close()", "undefined"},
+      {"db.Close()", "undefined"},
+      {"db.connection === conn", "true"},
+      {"db.ExecuteNonQuery('SELECT 1')", "error: SQLiteException: Cannot create commands from unopened database"},
+      {"db.QueryIterator('SELECT 1')", "error: SQLiteException: Cannot create commands from unopened database"},
+      {"db.QueryIterator('SELECT 1', null)", "error: SQLiteException: Cannot create commands from unopened database"},
+  };
+  Check(closed);
+
+  // An iteration abandoned midway holds the file: SQLite refuses the close, a writer on the file waits in vain.
+  Run("var db2 = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "var other = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "var it = db2.QueryIterator('SELECT a FROM t'); it.Next();"
+      "var made = db2.QueryIterator('SELECT a FROM t');");
+  EXPECT_EQ(Value("other.ExecuteNonQuery('INSERT INTO t VALUES (3)')"), "error: SQLiteException: Busy");
+  EXPECT_EQ(Value("db2.Close()"),
+            "error: SQLiteException: unable to close due to unfinalized statements or unfinished backups");
+  EXPECT_EQ(Value("db2.Close()"), "undefined");
+  EXPECT_EQ(Value("db2.ExecuteNonQuery('SELECT 1')"),
+            "error: SQLiteException: Cannot create commands from unopened database");
+  // The next step of the abandoned iteration ends it, which lets go of the file.
+  EXPECT_EQ(Value("it.Next()"), "false");
+  EXPECT_EQ(Value("it.Next()"), "false");
+  EXPECT_EQ(Value("other.ExecuteNonQuery('INSERT INTO t VALUES (3)')"), "1");
+  // An iterator made before the close but never stepped cannot prepare on the closed connection.
+  EXPECT_EQ(Value("made.Next()"), "error: SQLiteException: Cannot prepare statements on a closed database");
+
+  // An abandoned iteration that is collected gives its statement back, so the close succeeds.
+  Run("var db3 = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "(function () { var lost = db3.QueryIterator('SELECT a FROM t'); lost.Next(); })();");
+  Collect();
+  EXPECT_EQ(Value("db3.Close()"), "undefined");
+  EXPECT_EQ(Value("other.ExecuteNonQuery('DELETE FROM t')"), "3");
+}
+
+TEST_F(SqlDataServiceTest, CloseWaitsForARunningStatement) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);");
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  // Another thread holds the service's lock, as a background statement does while it runs.
+  std::promise<void> locked;
+  std::atomic<bool> finished{false};
+  std::thread statement([&] {
+    std::lock_guard<std::recursive_mutex> hold(service->connection()->Lock());
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    finished = true;
+  });
+  bool ready = locked.get_future().wait_for(BoundedWait) == std::future_status::ready;
+  EXPECT_TRUE(ready);
+  if (ready) {
+    EXPECT_EQ(Value("db.Close()"), "undefined");
+    EXPECT_TRUE(finished.load());
+  }
+  statement.join();
+}
+
+TEST_F(SqlDataServiceTest, BackgroundStatementReturnsBeforeItRuns) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6); db.ExecuteNonQuery('CREATE TABLE t (a)');");
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  {
+    // While the main thread holds the service's lock, the background statement cannot have run.
+    std::lock_guard<std::recursive_mutex> hold(service->connection()->Lock());
+    EXPECT_EQ(Value("db.ExecuteNonQueryAsync('INSERT INTO t VALUES (?)', [7])"), "undefined");
+    EXPECT_EQ(Value("db.ExecuteNonQueryAsync('INSERT INTO t VALUES (8)')"), "undefined");
+    EXPECT_EQ(Value("rows(db, 'SELECT count(*) FROM t')"), "0");
+  }
+  ASSERT_TRUE(WaitForBackground());
+  EXPECT_EQ(Value("rows(db, 'SELECT a FROM t ORDER BY a')"), "7;8");
+  // Failures on the worker are logged and go no further.
+  EXPECT_EQ(Value("db.ExecuteNonQueryAsync('INSERT INTO t VALUES (?)', [db])"), "undefined");
+  EXPECT_EQ(Value("db.ExecuteNonQueryAsync('INSERT INTO t VALUES (1)', null)"), "undefined");
+  EXPECT_EQ(Value("db.ExecuteNonQueryAsync('INSERT INTO t VALUES (1)', 2)"), "error: arguments not match.");
+  ASSERT_TRUE(WaitForBackground());
+  Run("db.Close(); db.ExecuteNonQueryAsync('INSERT INTO t VALUES (1)');");
+  ASSERT_TRUE(WaitForBackground());
+  // Background statements run in no fixed order.
+  auto logged = LinesWith("Loom RunAction exception:");
+  EXPECT_EQ(logged.size(), 3u);
+  for (const char* fragment : {"NotSupportedException: Cannot store type: Ledgrin.DataService",
+                               "NullReferenceException", "SQLiteException: Cannot create commands from unopened database"}) {
+    EXPECT_EQ(LinesWith(fragment).size(), 1u) << fragment;
+  }
+}
+
+TEST_F(SqlDataServiceTest, AFourthBackgroundStatementWaitsForASlot) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6); db.ExecuteNonQuery('CREATE TABLE t (a)');");
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  for (int i = 0; i < Quick::Loom::maxThreads; ++i) {
+    Quick::Loom::RunAsync([released] { released.wait_for(BoundedWait); });
+  }
+  std::atomic<bool> freed{false};
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    freed = true;
+    release.set_value();
+  });
+  EXPECT_EQ(Value("db.ExecuteNonQueryAsync('INSERT INTO t VALUES (1)')"), "undefined");
+  EXPECT_TRUE(freed.load());
+  releaser.join();
+  ASSERT_TRUE(WaitForBackground());
+  EXPECT_EQ(Value("rows(db, 'SELECT count(*) FROM t')"), "1");
+}
+
+TEST_F(SqlDataServiceTest, BackgroundStatementsWhileTheMainThreadStepsAQuery) {
+  // The no-mutex flag is replaced: background statements share the connection with the main thread's steps.
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6 | 0x8000);"
+      "db.ExecuteNonQuery('CREATE TABLE src (a)'); db.ExecuteNonQuery('CREATE TABLE dst (a)');"
+      "db.ExecuteNonQuery('WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+      "  INSERT INTO src SELECT i FROM n');"
+      "var it = db.QueryIterator('SELECT a FROM src ORDER BY a'), sum = 0, bad = 0;"
+      "while (it.Next()) { var r = it.Current; sum += r.GetInt(0); if (r.GetColumnType(0) !== 1) ++bad;"
+      "  if (r.GetInt(0) % 10 === 0) db.ExecuteNonQueryAsync('INSERT INTO dst VALUES (?)', [r.GetInt(0)]); }");
+  ASSERT_TRUE(WaitForBackground());
+  // A connection opened without SQLite's own mutex would have none.
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  EXPECT_NE(sqlite3_db_mutex(service->connection()->Handle()), nullptr);
+  EXPECT_EQ(Ledgrin::SQLiteConnection::EffectiveFlags(6 | 0x8000), 6 | 0x10000);
+  EXPECT_EQ(Ledgrin::SQLiteConnection::EffectiveFlags(1 | 0x20000 | 0x40), 1 | 0x20000 | 0x40);
+  EXPECT_EQ(Value("sum + ',' + bad"), "45150,0");
+  EXPECT_EQ(Value("rows(db, 'SELECT count(*), sum(a) FROM dst')"), "30,4650");
+  EXPECT_TRUE(LinesWith("Loom RunAction exception:").empty());
+}
+
+}  // namespace
+}  // namespace SqlTest
