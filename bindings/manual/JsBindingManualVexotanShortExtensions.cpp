@@ -14,6 +14,7 @@
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/JsEngine.h"
+#include "host/runtime/Marshal.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"

@@ -33,6 +33,11 @@ public:
 // takes its own reference. A handler must not raise.
 using ErrorEvent = void (*)(JSContext* ctx, JSValue error);
 
+// Complete only where marshal/QuickJsHostObjects.h, which defines QuickJs's host-object templates, is included: a
+// call of quick_class<T>, quick_struct<T> or quick_new_cs_object<T> without it fails to compile, not to link.
+template <class T>
+struct HostObjectTemplates;
+
 class QuickJs {
 public:
   QuickJs() = delete;
@@ -196,6 +201,7 @@ public:
   // for a struct (also a boxed one) a frozen copy, with the hidden class-id property defined first. T is a struct,
   // a Ref or pointer to a host object, an Any, or a primitive (held boxed). Nothing is cached here.
   template <class T>
+    requires HostObjectTemplates<T>::defined
   static JSValue quick_new_cs_object(JSContext* ctx, const T& value, uint32_t classId);
   // True when the value carries no hidden class-id property, so: not host-backed. The overload test relies on it.
   static bool quick_is_cs_object(JSContext* ctx, JSValue value);
@@ -204,11 +210,13 @@ public:
   static System::Object* quick_class(JSContext* ctx, JSValue value);
   // The same as a T: none also when the host object is not a T (no error).
   template <class T>
+    requires HostObjectTemplates<T>::defined
   static T* quick_class(JSContext* ctx, JSValue value);
   // A copy of the struct behind the object, boxed; only a copy of exactly structType is read (InvalidCastException
   // for any other record); "[quick_struct] Zero pointer exception. (Type: <full name>)" without a record.
   static System::Ref<System::Object> quick_struct(JSContext* ctx, JSValue value, const System::Type* structType);
   template <class T>
+    requires HostObjectTemplates<T>::defined
   static T quick_struct(JSContext* ctx, JSValue value);
   // The Int value of the hidden property, else 0.
   static uint32_t quick_native_class_id(JSContext* ctx, JSValue value);

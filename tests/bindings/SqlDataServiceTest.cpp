@@ -25,6 +25,7 @@
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/misc/sql/DataService.h"
 #include "host/services/Loom.h"
+#include "marshal/QuickJsHostObjects.h"
 #include "tests/host/HostFixture.h"
 
 namespace SqlTest {
