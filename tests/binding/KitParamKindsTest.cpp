@@ -92,11 +92,6 @@ protected:
     Quick::BindingExporter::Export(ctx, GadgetTable, {});
     Gadget::hidden = 5;
   }
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
-                                               "); } catch (e) { return 'error: ' + e.message; } })()");
-    return text.value_or("<no text>");
-  }
 };
 
 TEST_F(ParamKindsTest, EveryKindCrosses) {

@@ -64,13 +64,13 @@ protected:
 
   // The text of a script expression, or "error: " and the message of what it raised (its first line only, with
   // firstErrorLine).
-  std::string Value(const std::string& expression) {
+  virtual std::string Value(const std::string& expression) {
     std::string message = firstErrorLine ? "String(e.message).split('\\n')[0]" : "e.message";
     std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
                                                "); } catch (e) { return 'error: ' + " + message + "; } })()");
     return text.value_or("<no text>");
   }
-  // Each case's Value against its expected text.
+  // Each case's Value (a fixture may give its own) against its expected text.
   void Check(std::span<const ScriptCase> cases) {
     for (const ScriptCase& c : cases) {
       std::string expected = c.expected;
