@@ -280,7 +280,7 @@ void JsBindingManualScriptRuntime::CallJsFunctionOnMainThread(JSContext* backgro
 
 JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                                    JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [ctx](NativeCall& call) -> JSValue {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
     int32_t id = call.Arg<int32_t>(0);
     State& s = S();
     if (s.backgroundThread.joinable()) {
@@ -326,7 +326,7 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ct
 
 JSValue JsBindingManualScriptRuntime::JsScriptRuntimeEval(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                           JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [ctx](NativeCall& call) -> JSValue {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
     int32_t id = call.Arg<int32_t>(0);
     std::string source = call.Arg<std::string>(1);
     System::Ref<JsFunction> callback =
@@ -360,7 +360,7 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeEval(JSContext* ctx, JSValu
 
 JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCall(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                           JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [ctx](NativeCall& call) -> JSValue {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
     int32_t id = call.Arg<int32_t>(0);
     std::string objName = call.Arg<std::string>(1);
     std::string funcName = call.Arg<std::string>(2);
@@ -381,7 +381,7 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCall(JSContext* ctx, JSValu
 
 JSValue JsBindingManualScriptRuntime::JsScriptRuntimeDestroy(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                              JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [ctx](NativeCall& call) -> JSValue {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
     int32_t id = call.Arg<int32_t>(0);
     State& s = S();
     if (!s.runtimeId || *s.runtimeId != id) {
