@@ -11,6 +11,7 @@
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/services/QuickJsPrint.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Debug.h"
@@ -96,19 +97,11 @@ protected:
   JSContext* ctx = nullptr;
 };
 
-// A script value owned by a test, released at the end of the scope.
-class Owned {
+// A script value owned by a test, released at the end of the scope; lent as a plain value where one is expected.
+class Owned : public Quick::ScopedValue {
 public:
-  Owned(JSContext* ctx, JSValue v) : _ctx(ctx), _v(v) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { QuickJs::JS_FreeValue(_ctx, _v); }
-  JSValue get() const { return _v; }
-  operator JSValue() const { return _v; }
-
-private:
-  JSContext* _ctx;
-  JSValue _v;
+  using ScopedValue::ScopedValue;
+  operator JSValue() const { return get(); }
 };
 
 // What finalizers and host jobs saw, in order (main thread only).
