@@ -9,6 +9,7 @@
 #include "app/SoundManager.h"
 #include "app/TextureFactory.h"
 #include "app/TimerManager.h"
+#include "host/runtime/Marshal.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"

@@ -15,8 +15,8 @@ JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
   rt->AssertMayRunScripts("JsFunction.CallArgs");
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
-  CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
-  return QuickJs::quick_call(c, function.value, thisVal, args);
+  ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+  return QuickJs::quick_call(c, function.get(), thisVal, args);
 }
 
 void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args) {
@@ -25,8 +25,8 @@ void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args
   rt->AssertMayRunScripts("JsFunction.CallArgsNoResult");
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
-  CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
-  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.value, thisVal, args));
+  ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.get(), thisVal, args));
 }
 
 bool JsFunction::AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b) {

@@ -11,6 +11,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/handles/JsBase.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 
@@ -38,16 +39,6 @@ private:
   JSContext* _ctx;
   std::array<JSValue, N> _values{};
   size_t _count = 0;
-};
-
-// A call result owned until the end of the scope.
-struct OwnedValue {
-  JSContext* ctx;
-  JSValue value;
-  OwnedValue(JSContext* c, JSValue v) : ctx(c), value(v) {}
-  OwnedValue(const OwnedValue&) = delete;
-  OwnedValue& operator=(const OwnedValue&) = delete;
-  ~OwnedValue() { QuickJs::JS_FreeValue(ctx, value); }
 };
 
 // How an argument's type is converted: a string literal as text.
@@ -114,8 +105,8 @@ private:
   template <size_t N>
   JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
     JSContext* c = ctx();
-    CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
-    JSValue r = QuickJs::JS_Call(c, function.value, thisVal, args.Count(), args.Data());
+    ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+    JSValue r = QuickJs::JS_Call(c, function.get(), thisVal, args.Count(), args.Data());
     if (r.IsException()) [[unlikely]]
       DumpCallException(c, tag);
     return r;
@@ -151,10 +142,8 @@ TResult JsFunction::CallFunc(const A&... args) {
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
-  CallDetail::OwnedValue result(c, r);
+  ScopedValue result(ctx(), r);
   return rt->GetValue<TResult>(r);
 }
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -11,6 +11,7 @@
 #include "host/quickjs/NativeLibrary.h"
 #include "host/util/PathUtils.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
@@ -58,22 +59,11 @@ int32_t DeleteProperty(JSContext* ctx, JSValue obj, JSAtom atom, int32_t flags) 
 void DropPendingError(JSContext* ctx) { QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx)); }
 
 // Script values made while a module loads, released together whatever way the load ends.
-class Owned {
-public:
-  explicit Owned(JSContext* ctx) : _ctx(ctx) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() {
-    for (JSValue v : _values) QuickJs::JS_FreeValue(_ctx, v);
-  }
-  JSValue Add(JSValue v) {
-    _values.push_back(v);
-    return v;
-  }
-
-private:
-  JSContext* _ctx;
-  std::vector<JSValue> _values;
+struct LoadValues {
+  JSContext* ctx;
+  std::vector<ScopedValue> values;
+  // Keeps v until the load ends and lends it back.
+  JSValue Add(JSValue v) { return values.emplace_back(ctx, v).get(); }
 };
 
 JSValue NewRequireFunction(JSContext* ctx) {
@@ -209,7 +199,7 @@ JSValue QuickJsRequire::CommonJsModuleRequire(JSContext* ctx, JSValue, int32_t a
     QuickJs::JS_FreeValue(ctx, callee);
     return ThrowText(ctx, "require != function");
   }
-  Owned values(ctx);
+  LoadValues values{ctx, {}};
   values.Add(callee);
   try {
     System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(ctx);

@@ -90,6 +90,19 @@ DRUNE_SAME_KIND(JS_CFUNC_setter_magic)
 DRUNE_SAME_KIND(JS_CFUNC_iterator_next)
 #undef DRUNE_SAME_KIND
 
+// ---- A function-table entry, the glue's own structure, field for field.
+static_assert(sizeof(Quick::QuickFunctionEntry) == sizeof(::QuickFunctionEntry));
+#define DRUNE_SAME_ENTRY_FIELD(f)                                                                           \
+  static_assert(offsetof(Quick::QuickFunctionEntry, f) == offsetof(::QuickFunctionEntry, f), #f);          \
+  static_assert(sizeof(Quick::QuickFunctionEntry::f) == sizeof(::QuickFunctionEntry::f), #f);
+DRUNE_SAME_ENTRY_FIELD(name)
+DRUNE_SAME_ENTRY_FIELD(function)
+DRUNE_SAME_ENTRY_FIELD(length)
+DRUNE_SAME_ENTRY_FIELD(magic)
+DRUNE_SAME_ENTRY_FIELD(getter)
+DRUNE_SAME_ENTRY_FIELD(setter)
+#undef DRUNE_SAME_ENTRY_FIELD
+
 // ---- The memory report, copied field by field.
 static_assert(sizeof(Quick::JSMemoryUsage) == sizeof(::JSMemoryUsage));
 #define DRUNE_SAME_FIELD(f)                                                                                 \
@@ -146,6 +159,8 @@ template <>
 struct Agree<Quick::SizeT, size_t> : std::true_type {};
 template <>
 struct Agree<Quick::JSMemoryUsage, ::JSMemoryUsage> : std::true_type {};
+template <>
+struct Agree<Quick::QuickFunctionEntry, ::QuickFunctionEntry> : std::true_type {};
 
 template <class H, class E>
   requires(!std::is_same_v<H, E>)

@@ -5,6 +5,7 @@
 
 #include "host/util/Log.h"
 #include "host/quickjs/NativeLibrary.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/quickjs/QuickJsUtils.h"
 #include "platform/system/Any.h"
 #include "platform/system/Type.h"
@@ -73,16 +74,24 @@ std::string QuickJs::HiddenSymbol(std::string_view name) {
   return s;
 }
 
-JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
+namespace {
+
+// Null for none, else a script string of the bytes read as UTF-8, made by newString (the engine's or the glue's).
+template <class NewString>
+JSValue BytesAsString(JSContext* ctx, const std::vector<uint8_t>* bytes, const NewString& newString) {
   if (!bytes) return JSValue::Null;
-  if (bytes->empty()) return JS_NewStringLen(ctx, "", SizeT(0));
-  return JS_NewStringLen(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+  if (bytes->empty()) return newString(ctx, "", SizeT(0));
+  return newString(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+}
+
+}  // namespace
+
+JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
+  return BytesAsString(ctx, bytes, JS_NewStringLen);
 }
 
 JSValue QuickJs::quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
-  if (!bytes) return JSValue::Null;
-  if (bytes->empty()) return quick_new_string_len(ctx, "", SizeT(0));
-  return quick_new_string_len(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+  return BytesAsString(ctx, bytes, quick_new_string_len);
 }
 
 std::optional<std::vector<std::string>> QuickJs::quick_object_keys(JSContext* ctx, JSValue object) {
@@ -171,7 +180,7 @@ JSValue QuickJs::quick_read_object(JSContext* ctx, const std::vector<uint8_t>* b
 JSValue QuickJs::JS_NewCFunctionMagic(JSContext* ctx, QuickJsFunctionMagic func, const char* name, int32_t length,
                                       JSCFunctionEnum kind, int32_t magic) {
   // The engine keeps every native function in one pointer union and calls it by its kind.
-  return JS_NewCFunction2(ctx, reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(func)), name, length, kind, magic);
+  return JS_NewCFunction2(ctx, AsPlainFunction(func), name, length, kind, magic);
 }
 
 void QuickJs::JS_SetModuleLoaderFunc(JSRuntime*, JSModuleNormalizeFunc, JSModuleLoaderFunc, void*) {
@@ -236,13 +245,8 @@ void QuickJs::quick_dump_error(JSContext* ctx, JSValue error, const std::string&
 }
 
 void QuickJs::quick_dump_exception(JSContext* ctx, const std::string& tag) {
-  JSValue error = JS_GetException(ctx);
-  struct Free {
-    JSContext* ctx;
-    JSValue v;
-    ~Free() { JS_FreeValue(ctx, v); }
-  } free{ctx, error};
-  quick_dump_error(ctx, error, tag);
+  ScopedValue error(ctx, JS_GetException(ctx));
+  quick_dump_error(ctx, error.get(), tag);
 }
 
 void QuickJs::AddErrorHandler(ErrorEvent handler) {

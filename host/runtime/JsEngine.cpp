@@ -6,6 +6,7 @@
 #include <shared_mutex>
 
 #include "host/modules/FileResolver.h"
+#include "host/runtime/NativeGuard.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {
@@ -178,6 +179,17 @@ void JsEngine::Shutdown(Teardown mode) {
     destroyed.swap(r.destroyed);
   }
   for (const System::Ref<ScriptRuntime>& runtime : destroyed) runtime->FreeNative();
+}
+
+ScriptRuntime& CallingRuntime(JSContext* ctx) {
+  // The default context first, without a reference count: it is the bound classes' context and the hot path.
+  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  if (d && ctx && d->nativeContext() == ctx) [[likely]]
+    return *d;
+  System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(ctx);
+  if (!runtime) throw System::InvalidOperationException("No script runtime is registered for this context.");
+  // The registry holds another reference for as long as the runtime is registered.
+  return *runtime;
 }
 
 }  // namespace Quick

@@ -1,4 +1,4 @@
-// Setting up a script runtime, releasing values across threads, the per-frame update and teardown.
+// A script runtime: set-up, releases across threads, the per-frame update, teardown and the conversions it forwards.
 #include "host/runtime/ScriptRuntime.h"
 
 #include <cstdio>
@@ -11,7 +11,9 @@
 #include "host/quickjs/QuickJs.h"
 #include "host/quickjs/QuickJsExtenstion.h"
 #include "marshal/HostObjects.h"
+#include "marshal/MarshalObjects.h"
 #include "marshal/ObjectCache.h"
+#include "marshal/ObjectMarshal.h"
 #include "marshal/ObjectTranslator.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Interrupt.h"
@@ -268,6 +270,27 @@ void ScriptRuntime::FreeNative() {
   _hostObjects.reset();
   _retiredCtx = nullptr;
   _retiredRuntime = nullptr;
+}
+
+// ---- Conversions forwarded to the object marshalling.
+
+System::Any ScriptRuntime::GetObjectValue(const System::Type* type, JSValue value) {
+  return ObjectMarshal::GetObjectValue(*this, type, value);
+}
+
+JSValue ScriptRuntime::NewJsObject(const System::Ref<System::Object>& object) {
+  return ObjectMarshal::NewObject(*this, object.get());
+}
+
+JSValue ScriptRuntime::NewJsObject(System::Object* object) { return ObjectMarshal::NewObject(*this, object); }
+
+std::optional<std::map<std::string, std::optional<std::string>>> ScriptRuntime::GetDictionary(JSValue value) {
+  return MarshalDetail::GetDictionary(*this, value);
+}
+
+ObjectCache& ScriptRuntime::GetCache() {
+  if (!_cache) throw System::InvalidOperationException("The script runtime is not initialised.");
+  return *_cache;
 }
 
 }  // namespace Quick

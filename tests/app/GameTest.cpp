@@ -15,6 +15,7 @@
 #include "app/SoundManager.h"
 #include "app/TextureFactory.h"
 #include "app/TimerManager.h"
+#include "host/runtime/Marshal.h"
 #include "host/handles/JsObject.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JniRegistry.h"

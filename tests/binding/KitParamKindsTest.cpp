@@ -92,16 +92,11 @@ protected:
     Quick::BindingExporter::Export(ctx, GadgetTable, {});
     Gadget::hidden = 5;
   }
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
-                                               "); } catch (e) { return 'error: ' + e.message; } })()");
-    return text.value_or("<no text>");
-  }
 };
 
 TEST_F(ParamKindsTest, EveryKindCrosses) {
   Run("var g = new KitTest.Gadget(3); var seen = []; function f(v) { seen.push(v); }");
-  const std::pair<const char*, const char*> cases[] = {
+  const HostTest::ScriptCase cases[] = {
       {"g.level", "3"},
       {"(g.level = 9, g.level)", "3"},
       {"new KitTest.Gadget('abcd').level", "4"},
@@ -139,7 +134,7 @@ TEST_F(ParamKindsTest, EveryKindCrosses) {
       {"(KitTest.Gadget.hidden = 2, KitTest.Gadget.ro)", "20"},
       {"(KitTest.Gadget.ro = 7, KitTest.Gadget.ro)", "20"},
   };
-  for (const auto& [expression, expected] : cases) EXPECT_EQ(Value(expression), expected) << expression;
+  Check(cases);
 }
 
 }  // namespace

@@ -10,11 +10,6 @@
 namespace BaselibTest {
 namespace {
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
 class BaselibTypeTest : public BaselibFixture {
 protected:
   void SetUp() override {
@@ -24,9 +19,6 @@ protected:
         "var E = System.Type.ReflectionOnlyGetType('System.TypeCode', true, false);"
         "var A = System.Type.ReflectionOnlyGetType('System.Int32[]', true, false);"
         "var I = System.Type.ReflectionOnlyGetType('System.Int32', true, false);");
-  }
-  void Check(std::span<const Case> cases) {
-    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
   }
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "HostFixture.h"
+#include "host/runtime/Marshal.h"
 #include "host/handles/JsArray.h"
 #include "host/runtime/JsEngine.h"
 #include "host/runtime/Marshal.h"

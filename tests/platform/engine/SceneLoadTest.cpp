@@ -307,7 +307,7 @@ TEST_F(Scenes, FaultyOrMissingScenesChangeNothing) {
     EXPECT_FALSE(SceneManager::LoadScene(name).IsValid()) << name;
     EXPECT_FALSE(SceneManager::LoadSceneAsync(name)) << name;
   }
-  EXPECT_TRUE(log.Contains("couldn't be loaded because it has not been added to the build settings"));
+  EXPECT_TRUE(log.Contains("not found: the package has no Scenes/"));
   EXPECT_EQ(SceneManager::GetActiveScene(), launch);
   fs::remove_all(package);
 }
