@@ -28,6 +28,15 @@
 #include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_TimeJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_TransformJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_CameraJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_FontJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_MaterialJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_RendererJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_ShaderJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_Sprakel_SpriteAtlasJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_SpriteJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
@@ -37,9 +46,14 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
+#include "bindings/misc/tween/Tavork_Tweening_TweenerJsBinding.h"
 #include "bindings/manual/JsBindingManualAndroid.h"
 #include "bindings/manual/JsBindingManualCrelwinUtils.h"
 #include "bindings/manual/JsBindingManualFixAuto.h"
+#include "bindings/manual/JsBindingManualFixQuorvix.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
@@ -54,8 +68,11 @@
 #include "bindings/misc/socketio/Quorvix_SocketIO_SocketJsBinding.h"
 #include "bindings/misc/socketio/Quorvix_SocketIO_SocketManagerJsBinding.h"
 #include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
+#include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
+#include "bindings/own/VazizUDI_SettingsJsBinding.h"
 
 namespace Quick {
 
@@ -71,21 +88,21 @@ const JsBindingEntry generated[] = {
     /*   7 */ {"HalvaneEngine", "SystemInfo", &MakeBinding<HalvaneEngine_SystemInfoJsBinding>},
     /*   8 */ {"HalvaneEngine", "JniObject", &MakeBinding<HalvaneEngine_JniObjectJsBinding>},
     /*   9 */ {"HalvaneEngine", "JniClass", &MakeBinding<HalvaneEngine_JniClassJsBinding>},
-    /*  10 */ {"HalvaneEngine", "Shader", nullptr},
-    /*  11 */ {"HalvaneEngine", "Material", nullptr},
+    /*  10 */ {"HalvaneEngine", "Shader", &MakeBinding<HalvaneEngine_ShaderJsBinding>},
+    /*  11 */ {"HalvaneEngine", "Material", &MakeBinding<HalvaneEngine_MaterialJsBinding>},
     /*  12 */ {"HalvaneEngine", "Time", &MakeBinding<HalvaneEngine_TimeJsBinding>},
     /*  13 */ {"HalvaneEngine", "AsyncOperation", &MakeBinding<HalvaneEngine_AsyncOperationJsBinding>},
     /*  14 */ {"HalvaneEngine", "Application", &MakeBinding<HalvaneEngine_ApplicationJsBinding>},
     /*  15 */ {"Quick", "HalvaneWebView", nullptr},
     /*  16 */ {"HalvaneEngine", "AssetPack", &MakeBinding<HalvaneEngine_AssetPackJsBinding>},
-    /*  17 */ {"HalvaneEngine", "Font", nullptr},
+    /*  17 */ {"HalvaneEngine", "Font", &MakeBinding<HalvaneEngine_FontJsBinding>},
     /*  18 */ {"HalvaneEngine", "Screen", &MakeBinding<HalvaneEngine_ScreenJsBinding>},
     /*  19 */ {"HalvaneEngine", "Input", &MakeBinding<HalvaneEngine_InputJsBinding>},
     /*  20 */ {"HalvaneEngine", "Coroutine", &MakeBinding<HalvaneEngine_CoroutineJsBinding>},
     /*  21 */ {"HalvaneEngine", "TextAsset", &MakeBinding<HalvaneEngine_TextAssetJsBinding>},
     /*  22 */ {"HalvaneEngine", "Component", &MakeBinding<HalvaneEngine_ComponentJsBinding>},
     /*  23 */ {"HalvaneEngine", "Behaviour", &MakeBinding<HalvaneEngine_BehaviourJsBinding>},
-    /*  24 */ {"HalvaneEngine", "Camera", nullptr},
+    /*  24 */ {"HalvaneEngine", "Camera", &MakeBinding<HalvaneEngine_CameraJsBinding>},
     /*  25 */ {"HalvaneEngine", "Canvas", nullptr},
     /*  26 */ {"HalvaneEngine", "SceneObject", &MakeBinding<HalvaneEngine_SceneObjectJsBinding>},
     /*  27 */ {"HalvaneEngine", "Transform", &MakeBinding<HalvaneEngine_TransformJsBinding>},
@@ -106,11 +123,11 @@ const JsBindingEntry generated[] = {
     /*  42 */ {"HalvaneEngine", "RectOffset", &MakeBinding<HalvaneEngine_RectOffsetJsBinding>},
     /*  43 */ {"HalvaneEngine", "Animator", nullptr},
     /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", nullptr},
-    /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", nullptr},
-    /*  46 */ {"HalvaneEngine", "Sprite", nullptr},
-    /*  47 */ {"HalvaneEngine", "Texture", nullptr},
-    /*  48 */ {"HalvaneEngine", "Texture2D", nullptr},
-    /*  49 */ {"HalvaneEngine", "Renderer", nullptr},
+    /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", &MakeBinding<HalvaneEngine_Sprakel_SpriteAtlasJsBinding>},
+    /*  46 */ {"HalvaneEngine", "Sprite", &MakeBinding<HalvaneEngine_SpriteJsBinding>},
+    /*  47 */ {"HalvaneEngine", "Texture", &MakeBinding<HalvaneEngine_TextureJsBinding>},
+    /*  48 */ {"HalvaneEngine", "Texture2D", &MakeBinding<HalvaneEngine_Texture2DJsBinding>},
+    /*  49 */ {"HalvaneEngine", "Renderer", &MakeBinding<HalvaneEngine_RendererJsBinding>},
     /*  50 */ {"HalvaneEngine", "ParticleSystem", nullptr},
     /*  51 */ {"HalvaneEngine", "ParticleSystemRenderer", nullptr},
     /*  52 */ {"HalvaneEngine", "Animation", nullptr},
@@ -156,10 +173,10 @@ const JsBindingEntry generated[] = {
     /*  92 */ {"Quorvix.SocketIO", "SocketOptions", &MakeBinding<Quorvix_SocketIO_SocketOptionsJsBinding>},
     /*  93 */ {"Quorvix.SocketIO", "HandshakeData", &MakeBinding<Quorvix_SocketIO_HandshakeDataJsBinding>},
     /*  94 */ {"Quorvix.SocketIO", "SocketManager", &MakeBinding<Quorvix_SocketIO_SocketManagerJsBinding>},
-    /*  95 */ {"Tavork.Tweening", "TweenSystem", nullptr},
-    /*  96 */ {"Tavork.Tweening", "Tween", nullptr},
-    /*  97 */ {"Tavork.Tweening", "Sequence", nullptr},
-    /*  98 */ {"Tavork.Tweening", "Tweener", nullptr},
+    /*  95 */ {"Tavork.Tweening", "TweenSystem", &MakeBinding<Tavork_Tweening_TweenSystemJsBinding>},
+    /*  96 */ {"Tavork.Tweening", "Tween", &MakeBinding<Tavork_Tweening_TweenJsBinding>},
+    /*  97 */ {"Tavork.Tweening", "Sequence", &MakeBinding<Tavork_Tweening_SequenceJsBinding>},
+    /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
     /* 100 */ {"Quick", "GameResource", nullptr},
     /* 101 */ {"Quick", "SoundBinder", nullptr},
@@ -171,8 +188,8 @@ const JsBindingEntry generated[] = {
     /* 107 */ {"Quick", "LocalNotification", nullptr},
     /* 108 */ {"Quick", "HalvaneNotification", nullptr},
     /* 109 */ {"Quick", "ScrollView", nullptr},
-    /* 110 */ {"VazizUDI", "Settings", nullptr},
-    /* 111 */ {"VazizUDI", "PalvoDcs", nullptr},
+    /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
+    /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
     /* 112 */ {"Ossivars", "WorldClock", nullptr},
     /* 113 */ {"Ossivars", "SkeletonRuntime", nullptr},
     /* 114 */ {"Ossivars", "SkeletonFileData", nullptr},
@@ -254,8 +271,8 @@ const JsBindingManualEntry manual[] = {
     /*  8 */ {"JsBindingManualHttpManager", &JsBindingManualHttpManager::Export},
     /*  9 */ {"JsBindingManualUtils", &JsBindingManualUtils::Export},
     /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
-    /* 11 */ {"JsBindingManualVexotanShortExtensions", nullptr},
-    /* 12 */ {"JsBindingManualFixQuorvix", nullptr},
+    /* 11 */ {"JsBindingManualVexotanShortExtensions", &JsBindingManualVexotanShortExtensions::Export},
+    /* 12 */ {"JsBindingManualFixQuorvix", &JsBindingManualFixQuorvix::Export},
     /* 13 */ {"JsBindingManualFixOssivars", nullptr},
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
     /* 15 */ {"JsBindingManualFixScrollView", nullptr},

@@ -77,16 +77,20 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
     case AnyKind::ScriptValue: {
       // A script value held by the host goes back as itself.
       auto* handle = dynamic_cast<JsBase*>(v.ObjectPtr());
-      if (handle && handle->ctx() == ctx) return QuickJs::JS_DupValue(ctx, handle->value());
+      if (handle) return handle->NewReferenceFor(rt);
       return rt.NewJsObject(v.ToObject());
     }
     default: {
-      // Object lists and string maps (decoded JSON among them) cross as plain arrays and objects.
+      // Object lists and string maps (decoded JSON among them) cross as plain arrays and objects; a type test
+      // by address keeps every other object's road free of casts.
       namespace Generic = System::Collections::Generic;
-      if (auto* list = dynamic_cast<Generic::ObjectList*>(v.ObjectPtr())) return rt.NewJsArray(list->items);
-      if (auto* map = dynamic_cast<Generic::StringMap*>(v.ObjectPtr())) {
-        MarshalDetail::OwnedJs object(ctx, QuickJs::JS_NewObject(ctx));
-        for (const auto& [key, item] : map->entries) {
+      const System::Type* type = v.GetType();
+      if (type == System::TypeOf<Generic::ObjectList>()) {
+        return rt.NewJsArray(static_cast<Generic::ObjectList*>(v.ObjectPtr())->items);
+      }
+      if (type == System::TypeOf<Generic::StringMap>()) {
+        ScopedValue object(ctx, QuickJs::JS_NewObject(ctx));
+        for (const auto& [key, item] : static_cast<Generic::StringMap*>(v.ObjectPtr())->entries) {
           QuickJs::JS_SetProperty(ctx, object.get(), key, ToJs(rt, item));
         }
         return object.release();
@@ -109,7 +113,7 @@ System::Ref<JsFunction> Marshal<System::Ref<JsFunction>>::FromJs(ScriptRuntime& 
 
 JSValue Marshal<System::Ref<JsFunction>>::ToJs(ScriptRuntime& rt, const System::Ref<JsFunction>& v) {
   if (!v) return JSValue::Null;
-  return QuickJs::JS_DupValue(rt.nativeContext(), v->value());
+  return v->NewReferenceFor(rt);
 }
 
 System::Ref<JsObject> Marshal<System::Ref<JsObject>>::FromJs(ScriptRuntime& rt, JSValue v) {
@@ -122,7 +126,7 @@ System::Ref<JsObject> Marshal<System::Ref<JsObject>>::FromJs(ScriptRuntime& rt, 
 
 JSValue Marshal<System::Ref<JsObject>>::ToJs(ScriptRuntime& rt, const System::Ref<JsObject>& v) {
   if (!v) return JSValue::Null;
-  return QuickJs::JS_DupValue(rt.nativeContext(), v->value());
+  return v->NewReferenceFor(rt);
 }
 
 }  // namespace Quick

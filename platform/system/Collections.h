@@ -13,7 +13,7 @@
 namespace System::Collections::Generic {
 
 // What a decoded JSON array becomes when it must travel as one host value.
-class ObjectList : public System::Object {
+class ObjectList final : public System::Object {
   DRUNE_CLASS_EX("System.Collections.Generic", "List`1", ObjectList, System::Object, ::System::TypeFlags::None);
 
 public:
@@ -24,7 +24,7 @@ public:
 
 // What a decoded JSON object becomes: keys keep the order they arrived in, and a repeated key keeps its place
 // with the last value.
-class StringMap : public System::Object {
+class StringMap final : public System::Object {
   DRUNE_CLASS_EX("System.Collections.Generic", "Dictionary`2", StringMap, System::Object, ::System::TypeFlags::None);
 
 public:

@@ -17,6 +17,7 @@
 #include "binding/BindingExporter.h"
 #include "binding/ExportDump.h"
 #include "bindings/baselib/System_ObjectJsBinding.h"
+#include "bindings/baselib/System_TimeSpanJsBinding.h"
 #include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
 #include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
@@ -24,6 +25,7 @@
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/misc/sql/DataService.h"
 #include "host/services/Loom.h"
+#include "marshal/QuickJsHostObjects.h"
 #include "tests/host/HostFixture.h"
 
 namespace SqlTest {
@@ -33,6 +35,7 @@ namespace fs = std::filesystem;
 
 const Quick::JsBindingEntry Table[] = {
     {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
+    {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
     {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
     {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
     {"Ledgrin", "ResultSet", &Quick::MakeBinding<Quick::Ledgrin_ResultSetJsBinding>},
@@ -40,10 +43,7 @@ const Quick::JsBindingEntry Table[] = {
     {"Ledgrin", "DataService", &Quick::MakeBinding<Quick::Ledgrin_DataServiceJsBinding>},
 };
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
+using Case = HostTest::ScriptCase;
 
 // Background statements end within this; a wait past it is a failure.
 constexpr auto BoundedWait = std::chrono::seconds(10);
@@ -82,11 +82,9 @@ protected:
     fs::remove_all(dir, ec);
   }
 
-  std::string Value(const std::string& expression) {
+  // The text the script helper text() gives for the expression.
+  std::string Value(const std::string& expression) override {
     return EvalText("text(function () { return " + expression + "; })").value_or("<no text>");
-  }
-  void Check(std::span<const Case> cases) {
-    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
   }
   // The host service behind a script variable.
   Ledgrin::DataService* Service(const std::string& name) {
@@ -236,6 +234,11 @@ TEST_F(SqlDataServiceTest, ArgumentsBindByTheirKind) {
       // Identifiers bind as their 36-character text.
       {"rows(db, 'SELECT ?, length(?)', [guid, guid]) === guid.ToString() + ',36'", "true"},
       {"/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(rows(db, 'SELECT ?', [guid]))", "true"},
+      // Time spans bind as their ticks.
+      {"kinds([new System.TimeSpan(123456789), System.TimeSpan.FromTicks(-5), System.TimeSpan.MaxValue,"
+       " System.TimeSpan.Zero, new System.TimeSpan(1, 2, 3), System.TimeSpan.MinValue])",
+       "1:123456789 1:-5 1:9223372036854775807 1:0 1:37230000000 1:-9223372036854775808 5:null"},
+      {"rows(db, 'SELECT ? = ?', [System.TimeSpan.FromSeconds(2), 20000000])", "1"},
       // Host objects of other kinds cannot be stored; the error comes when the statement is prepared.
       {"db.ExecuteNonQuery('SELECT ?', [db])", "error: NotSupportedException: Cannot store type: Ledgrin.DataService"},
       {"db.ExecuteNonQuery('SELECT ?', [System.Type.TypeOf()])", "error: NotSupportedException: Cannot store type: System.RuntimeType"},

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system/RuntimeType.h"
+#include "platform/system/TimeSpan.h"
 #include "platform/system/Utf16.h"
 
 namespace Ledgrin {
@@ -103,19 +105,11 @@ BindValue Unsupported(const System::Type* type) {
   return b;
 }
 
-// A struct copy known by its host type name: time spans bind as their ticks, identifiers as their text.
+// Time spans bind as their ticks, identifiers as their 36-character text; other structs cannot be stored.
 BindValue FromStruct(const System::Any& value) {
-  const System::Type* type = value.GetType();
-  const std::string& name = type->FullName();
-  if (name == "System.Guid") return Text(value.ToString());
-  if (name == "System.TimeSpan") {
-    for (const System::MemberEntry* m : type->FindMembers("Ticks")) {
-      if (m->isStatic || !m->get) continue;
-      System::Any ticks = m->get(value);
-      if (ticks.Kind() == System::AnyKind::Int64) return Integer(BindValue::Kind::Int64, ticks.As<int64_t>());
-    }
-  }
-  return Unsupported(type);
+  if (value.Is<System::TimeSpan>()) return Integer(BindValue::Kind::Int64, value.As<System::TimeSpan>().ticks);
+  if (value.Is<System::Guid>()) return Text(value.As<System::Guid>().ToString());
+  return Unsupported(value.GetType());
 }
 
 }  // namespace

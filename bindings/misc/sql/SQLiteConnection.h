@@ -136,7 +136,7 @@ struct BindValue {
   std::vector<uint8_t> blob;
 
   // The form of a host value, by its kind (see Bind); a kind that cannot be stored is kept as Unsupported and
-  // raises when it is bound. Reads struct members through reflection: main thread.
+  // raises when it is bound.
   static BindValue From(const System::Any& value);
 };
 

@@ -500,7 +500,7 @@ void SocketManager::StartUpgrade() {
   probing.onRequest = [this] { ++_requestCounter; };
   probing.onPacket = [this, generation](EnginePacket packet) {
     if (generation != _generation || !_probe) return;
-    if (packet.type != TransportEventTypes::Pong || packet.data != "probe") return;
+      if (packet.type != TransportEventTypes::Pong || packet.data != "probe") return;
     auto* polling = dynamic_cast<PollingTransport*>(_transport.get());
     if (polling == nullptr) return;
     polling->Pause([this, generation] {
@@ -523,7 +523,11 @@ void SocketManager::FinishUpgrade() {
   if (!_probe || !_transport) return;
   Ref<WebSocketTransport> probe = std::move(_probe);
   _probe = nullptr;
-  probe->Send({EnginePacket{TransportEventTypes::Upgrade, "", false}});
+  std::vector<EnginePacket> pending{EnginePacket{TransportEventTypes::Upgrade, "", false}};
+  if (auto* polling = dynamic_cast<PollingTransport*>(_transport.get())) {
+    for (EnginePacket& p : polling->TakeOutbox()) pending.push_back(std::move(p));
+  }
+  probe->Send(std::move(pending));
   _transport->Close(false);
   uint64_t generation = ++_generation;
   probe->SetCallbacks(TransportCallbacks(generation));

@@ -181,7 +181,8 @@ void PollingTransport::Send(std::vector<EnginePacket> packets) {
 }
 
 void PollingTransport::Flush() {
-  if (_closed || _postInFlight || _outbox.empty()) return;
+  // While paused for an upgrade, what is sent waits for the new transport (TakeOutbox).
+  if (_closed || _paused || _postInFlight || _outbox.empty()) return;
   Platform::Net::HttpRequest request;
   request.method = "POST";
   request.url = Url();

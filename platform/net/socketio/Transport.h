@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/net/socketio/Enums.h"
@@ -77,8 +78,10 @@ public:
   bool Busy() const override { return _getInFlight || _postInFlight; }
 
   void SetSid(std::string sid) { _sid = std::move(sid); }
-  // Stops polling; onPaused runs once no request is in flight (at once when none is).
+  // Stops polling and sending; onPaused runs once no request is in flight (at once when none is).
   void Pause(std::function<void()> onPaused);
+  // The packets queued since the pause, which the transport that takes over sends.
+  std::vector<EnginePacket> TakeOutbox() { return std::exchange(_outbox, {}); }
 
 private:
   struct Alive;

@@ -1,0 +1,19 @@
+// Tavork.Tweening.Sequence: a timeline of tweens and callbacks; its members come from the hand-written exporter.
+#include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/tween/Tween.h"
+
+namespace Quick {
+
+using Tavork::Tweening::Sequence;
+
+Tavork_Tweening_SequenceJsBinding::Tavork_Tweening_SequenceJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<Sequence>()) {}
+
+void Tavork_Tweening_SequenceJsBinding::Export() {
+  ClassBuilder<Sequence> c(*this, "Tavork.Tweening");
+  c.no_constructor();
+}
+
+}  // namespace Quick

@@ -1,0 +1,24 @@
+// Tavork.Tweening.Tweener: a tween of one value, whose start and end values scripts can change.
+#include "bindings/misc/tween/Tavork_Tweening_TweenerJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/tween/Tween.h"
+
+namespace Quick {
+
+using System::Any;
+using Tavork::Tweening::Tweener;
+
+Tavork_Tweening_TweenerJsBinding::Tavork_Tweening_TweenerJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<Tweener>()) {}
+
+void Tavork_Tweening_TweenerJsBinding::Export() {
+  ClassBuilder<Tweener> c(*this, "Tavork.Tweening");
+  c.not_instantiable();
+  c.method("ChangeStartValue", &Tweener::ChangeStartValue);
+  c.method("ChangeEndValue", overload<Tweener* (Tweener::*)(const Any&, float, bool)>(&Tweener::ChangeEndValue),
+           overload<Tweener* (Tweener::*)(const Any&, bool)>(&Tweener::ChangeEndValue));
+  c.method("ChangeValues", &Tweener::ChangeValues);
+}
+
+}  // namespace Quick
