@@ -414,16 +414,14 @@ E GetArrayElement(ScriptRuntime& rt, JSValue element) {
 // that raises becomes that error as a JsException.
 template <class F>
 void ForEachProperty(JSContext* ctx, JSValue object, F&& f) {
-  int32_t n = QuickJs::quick_object_keys_len(ctx, object);
-  if (n < 0) ThrowEngineFailure(ctx);
-  for (int32_t i = 0; i < n; ++i) {
-    std::optional<std::string> key = QuickJs::to_string(ctx, QuickJs::quick_object_key(ctx, object, i));
-    // A key that a getter removed while the keys were read.
-    if (!key) continue;
-    ScopedValue value(ctx, QuickJs::JS_GetPropertyStr(ctx, object, key->c_str()));
+  // The keys are listed once: a getter that adds or removes keys changes only what the reads see.
+  std::optional<std::vector<std::string>> keys = QuickJs::quick_object_keys(ctx, object);
+  if (!keys) ThrowEngineFailure(ctx);
+  for (std::string& key : *keys) {
+    ScopedValue value(ctx, QuickJs::JS_GetPropertyStr(ctx, object, key.c_str()));
     // A getter that raised: the conversion fails with the script's error.
     if (value.get().IsException()) ThrowEngineFailure(ctx);
-    f(std::move(*key), value.get());
+    f(std::move(key), value.get());
   }
 }
 
@@ -442,6 +440,7 @@ std::vector<E> GetArray(ScriptRuntime& rt, JSValue value) {
   JSContext* ctx = rt.nativeContext();
   int32_t length = QuickJs::JS_GetLength(ctx, value);
   if (length < 0) throw System::ArgumentOutOfRangeException("Non-negative number required.", "length");
+  ScriptRuntime::CheckArrayLength(static_cast<uint32_t>(length));
   std::vector<E> items;
   // Grown as the elements are read: an array-like object may claim any length.
   items.reserve(static_cast<size_t>(std::min(length, 1 << 12)));

@@ -37,12 +37,14 @@ public:
     return rt->template GetValue<T>(v.get());
   }
 
-  // A length above the largest signed 32-bit integer (a negative "length") raises ArgumentOutOfRangeException.
+  // A length above the largest signed 32-bit integer (a negative "length"), or above the host's limit
+  // (ScriptRuntime::MaxArrayLength), raises ArgumentOutOfRangeException.
   std::vector<T> ToList() {
     uint32_t n = Length();
     if (n > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
       throw System::ArgumentOutOfRangeException("Non-negative number required.", "capacity");
     }
+    ScriptRuntime::CheckArrayLength(n);
     std::vector<T> list;
     list.reserve(n);
     for (uint32_t i = 0; i < n; ++i) list.push_back(Get(static_cast<int32_t>(i)));

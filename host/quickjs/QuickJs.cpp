@@ -94,6 +94,28 @@ JSValue QuickJs::quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* byt
   return BytesAsString(ctx, bytes, quick_new_string_len);
 }
 
+std::optional<std::vector<std::string>> QuickJs::quick_object_keys(JSContext* ctx, JSValue object) {
+  struct Sink {
+    std::vector<std::string> keys;
+    bool failed = false;
+    static int32_t Add(void* opaque, const char* key, size_t length) {
+      auto* self = static_cast<Sink*>(opaque);
+      // No host error may cross the engine's frames: a failed append stops the listing and is raised here.
+      try {
+        self->keys.emplace_back(key, length);
+        return 0;
+      } catch (...) {
+        self->failed = true;
+        return 1;
+      }
+    }
+  } sink;
+  int32_t n = quick_object_own_keys(ctx, object, &Sink::Add, &sink);
+  if (sink.failed) throw System::OutOfMemoryException();
+  if (n < 0) return std::nullopt;
+  return std::move(sink.keys);
+}
+
 int32_t QuickJs::JS_GetLength(JSContext* ctx, JSValue value) {
   JSValue v = JS_GetPropertyStr(ctx, value, "length");
   if (v.IsException()) {

@@ -136,6 +136,9 @@ public:
   // A script string of the bytes read as UTF-8; null gives Null. The bytes are lent for the call.
   static JSValue JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes);
   static JSValue quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes);
+  // Every own enumerable string key of an object, in the engine's order, in one pass; none with the engine's
+  // error pending (not an object, a key that cannot become text, a proxy that raised).
+  static std::optional<std::vector<std::string>> quick_object_keys(JSContext* ctx, JSValue object);
   // The "length" property as an integer; -1 (and one error line) when reading it raised.
   static int32_t JS_GetLength(JSContext* ctx, JSValue value);
 

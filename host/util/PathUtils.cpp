@@ -71,7 +71,8 @@ std::string PathUtils::ExtractPath(std::string_view path, std::string_view separ
 
   std::vector<std::string_view> kept;
   for (std::string_view piece : pieces) {
-    if (piece == ".") continue;
+    // An empty piece ("a//b") is no folder level: a ".." after it climbs over the folder before it.
+    if (piece.empty() || piece == ".") continue;
     if (piece == "..") {
       if (kept.empty()) throw System::ArgumentException("The path climbs above its start: " + std::string(path));
       kept.pop_back();

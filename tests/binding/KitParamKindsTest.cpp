@@ -115,6 +115,9 @@ TEST_F(ParamKindsTest, EveryKindCrosses) {
       {"g.Describe('s')", "s"},
       {"g.Total([1, 2, 3])", "6"},
       {"g.Total(null)", "0"},
+      {"(function () { try { g.Total({ length: 2147483647 }); } catch (e) { return e.message.split('\\n')[0]; } })()",
+       "ArgumentOutOfRangeException: An array of length 2147483647 is longer than the host reads (at most "
+       "4194304 elements)."},
       {"g.Words().join('+')", "a+b"},
       {"g.Count(null)", "none"},
       {"g.Count(undefined)", "none"},

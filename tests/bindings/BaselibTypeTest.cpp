@@ -109,6 +109,9 @@ TEST_F(BaselibTypeTest, StaticMembers) {
        "Int32,Double,String,Counter"},
       {"System.Type.GetTypeArray([c])[0] === C", "true"},
       {"System.Type.GetTypeArray([null])", "error: ArgumentNullException: Value cannot be null."},
+      {"System.Type.GetTypeArray(null)", "null"},
+      {"System.Type.GetTypeArray(undefined)", "null"},
+      {"JSON.stringify(System.Type.GetTypeArray([]))", "[]"},
       {"System.Type.ReflectionOnlyGetType('baselibtest.counter', false, true) === C", "true"},
       {"System.Type.ReflectionOnlyGetType('No.Such', false, false)", "null"},
       {"System.Type.ReflectionOnlyGetType('No.Such', true, false)", "error: TypeLoadException: Could not load type "

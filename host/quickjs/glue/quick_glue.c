@@ -7,12 +7,8 @@
  * value handed to quick_set_global_prop_str, whose reference the engine takes over. Text handed out is UTF-8 that
  * the caller releases with quick_free_cstring.
  */
-#define QUICK_API __attribute__((visibility("default")))
+#include "quick_glue.h"
 
-typedef JSValue QuickJsFunction(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv);
-typedef JSValue QuickJsFunctionMagic(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv,
-                                     int magic);
-typedef void JsClassFinalizer(JSRuntime *rt, JSValue obj);
 
 /* Kind tests. */
 QUICK_API int quick_value_is_number(JSValueConst v) { return JS_IsNumber(v); }
@@ -160,21 +156,6 @@ QUICK_API JSValue quick_new_class(JSContext *ctx, const char *name, JSClassID cl
   return JS_GetClassProto(ctx, class_id);
 }
 
-/*
- * One method or accessor of a table that quick_set_function_list installs, as the engine's own standard-library
- * tables declare theirs. With a function it is a method of that length; otherwise an accessor of getter and
- * setter (either may be NULL). magic < 0: plain generic functions; otherwise every function of the entry is a
- * magic function called with it (its pointer stored here as a generic one, as the engine's own union stores it).
- */
-typedef struct QuickFunctionEntry {
-  const char *name;
-  QuickJsFunction *function;
-  int length;
-  int magic;
-  QuickJsFunction *getter;
-  QuickJsFunction *setter;
-} QuickFunctionEntry;
-
 static JSValue quick_entry_function(JSContext *ctx, const QuickFunctionEntry *e, QuickJsFunction *fn, int length) {
   if (e->magic < 0) return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic, 0);
   return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic_magic, e->magic);
@@ -302,6 +283,32 @@ QUICK_API const char *quick_object_key(JSContext *ctx, JSValueConst obj, int i) 
   if (i >= 0 && (uint32_t)i < len) s = JS_AtomToCString(ctx, tab[i].atom);
   quick_free_keys(ctx, tab, len);
   return s;
+}
+
+/* Every key at once, each handed to sink with its byte length; the count, -1 with the engine's error pending, or -2
+ * when the sink stopped the listing. */
+QUICK_API int quick_object_own_keys(JSContext *ctx, JSValueConst obj, QuickKeySink *sink, void *opaque) {
+  JSPropertyEnum *tab = NULL;
+  uint32_t len = 0;
+  uint32_t i;
+  int result;
+  if (quick_object_keys(ctx, obj, &tab, &len) < 0) return -1;
+  result = len > INT32_MAX ? -1 : (int)len;
+  if (result < 0) JS_ThrowRangeError(ctx, "too many keys");
+  for (i = 0; result >= 0 && i < len; i++) {
+    size_t n = 0;
+    JSValue name = JS_AtomToString(ctx, tab[i].atom);
+    const char *s = JS_IsException(name) ? NULL : JS_ToCStringLen(ctx, &n, name);
+    JS_FreeValue(ctx, name);
+    if (!s) {
+      result = -1;
+      break;
+    }
+    if (sink(opaque, s, n) != 0) result = -2;
+    JS_FreeCString(ctx, s);
+  }
+  quick_free_keys(ctx, tab, len);
+  return result;
 }
 
 /*

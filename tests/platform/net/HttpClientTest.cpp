@@ -61,6 +61,20 @@ protected:
     return Run(std::move(request));
   }
 
+  // What the peer counted under the name, asked through a client of its own (the test's client keeps its
+  // transfers as they are).
+  static int Hits(const std::string& name) {
+    HttpClient probe;
+    std::optional<std::string> body;
+    HttpRequest request;
+    request.url = Url("/hits/" + name);
+    request.onComplete = [&body](const HttpResult& r) { body = r.body; };
+    probe.Send(std::move(request));
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (probe.HasPending() && std::chrono::steady_clock::now() < giveUp) probe.Poll(0.05);
+    return body ? std::stoi(*body) : -1;
+  }
+
   void Expect_InPoll() {
     EXPECT_TRUE(polling) << "callback outside Poll";
     EXPECT_EQ(std::this_thread::get_id(), mainThread);
@@ -274,7 +288,10 @@ TEST_F(HttpClientTest, AbortCompletesAsAbortedOnTheNextPoll) {
     EXPECT_TRUE(r.curlError.empty());
   };
   RequestId running = client.Send(request);
-  client.Poll(0.05);  // started, waiting for the server
+  // Aborted only once the server has it, so the abort meets a transfer in flight, not one still queued.
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Hits("slow-10000") < 1 && std::chrono::steady_clock::now() < giveUp) client.Poll(0.05);
+  ASSERT_EQ(Hits("slow-10000"), 1);
   ASSERT_TRUE(client.HasPending());
   client.Abort(running);
   client.Abort(running);  // twice is once
