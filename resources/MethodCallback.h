@@ -19,8 +19,9 @@ class MethodCallback;
 
 // Bound to an object's member function (MethodCallback::Of), a callback equals every other callback bound to
 // the same object and member, so a component can register `Of(this, &C::OnEvent)` and later remove it with a
-// fresh `Of(this, &C::OnEvent)`. Made from a plain function it equals callbacks of the same function; made from
-// a lambda or another callable, only its own copies, since such a callable is its own target.
+// fresh `Of(this, &C::OnEvent)`. Made from a plain function (or a lambda without captures, which is one) it
+// equals callbacks of the same function; made from a capturing lambda or another callable, only its own copies,
+// since such a callable is its own target.
 template <class R, class... A>
 class MethodCallback<R(A...)> {
 public:
