@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "resources/SuperSequenceControl.h"
 #include "resources/SuperTween.h"
@@ -117,6 +118,14 @@ TEST_F(SuperTweenTest, ScaledCallsWaitWhileTimeStandsStillAndFixedOnesRunOn) {
   EXPECT_TRUE(journal.empty());
   Ticks(1);
   EXPECT_EQ(journal, std::vector<std::string>{"next end"});
+
+  // The runner survives scene loads.
+  journal.clear();
+  tween().DelayCall(0.1f, next.end());
+  HalvaneEngine::SceneManager::LoadScene("Launch");
+  Ticks(5);
+  EXPECT_EQ(journal, std::vector<std::string>{"next end"});
+  EXPECT_TRUE(HalvaneEngine::IsAlive(tween().go));
 }
 
 TEST_F(SuperTweenTest, RemovalsAndTheirToEndRule) {
