@@ -11,6 +11,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/handles/JsBase.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 
@@ -38,16 +39,6 @@ private:
   JSContext* _ctx;
   std::array<JSValue, N> _values{};
   size_t _count = 0;
-};
-
-// A call result owned until the end of the scope.
-struct OwnedValue {
-  JSContext* ctx;
-  JSValue value;
-  OwnedValue(JSContext* c, JSValue v) : ctx(c), value(v) {}
-  OwnedValue(const OwnedValue&) = delete;
-  OwnedValue& operator=(const OwnedValue&) = delete;
-  ~OwnedValue() { QuickJs::JS_FreeValue(ctx, value); }
 };
 
 // How an argument's type is converted: a string literal as text.
@@ -94,7 +85,7 @@ public:
   // Handles on the same script function are equal, whoever made them; null equals null.
   static bool AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b);
   bool Equals(const System::Object* other) const override;
-  int32_t GetHashCode() const override { return value().GetHashCode(); }
+  int32_t GetHashCode() const override { return identity().GetHashCode(); }
 
 private:
   template <class... A>
@@ -109,15 +100,19 @@ private:
   }
   // The call itself, straight into the engine; a script error is logged under tag and the exception marker
   // returned.
+  // The call holds the function itself: a callee that drops or disposes its last handle (a handler replacing
+  // itself) must not free the function it is still running.
   template <size_t N>
   JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
-    JSValue r = QuickJs::JS_Call(ctx(), value(), thisVal, args.Count(), args.Data());
+    JSContext* c = ctx();
+    ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+    JSValue r = QuickJs::JS_Call(c, function.get(), thisVal, args.Count(), args.Data());
     if (r.IsException()) [[unlikely]]
-      DumpCallException(tag);
+      DumpCallException(c, tag);
     return r;
   }
   // Kept out of line: the error road is cold.
-  void DumpCallException(std::string_view tag) const;
+  static void DumpCallException(JSContext* ctx, std::string_view tag);
 };
 
 template <class... A>
@@ -125,9 +120,13 @@ void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args)
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
-  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  rt->AssertMayRunScripts("JsFunction.Call");
+  // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
+  System::Ref<JsFunction> self(this);
+  JSContext* c = ctx();
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-  QuickJs::JS_FreeValue(ctx(), CallConverted(thisVal, argv, tag));
+  QuickJs::JS_FreeValue(c, CallConverted(thisVal, argv, tag));
 }
 
 template <class TResult, class... A>
@@ -136,14 +135,15 @@ TResult JsFunction::CallFunc(const A&... args) {
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
-  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  rt->AssertMayRunScripts("JsFunction.CallFunc");
+  System::Ref<JsFunction> self(this);
+  JSContext* c = ctx();
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
-  CallDetail::OwnedValue result(ctx(), r);
+  ScopedValue result(ctx(), r);
   return rt->GetValue<TResult>(r);
 }
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <functional>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "app/CrelwinService.h"
@@ -13,6 +15,7 @@
 #include "app/SoundManager.h"
 #include "app/TextureFactory.h"
 #include "app/TimerManager.h"
+#include "host/runtime/Marshal.h"
 #include "host/handles/JsObject.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JniRegistry.h"
@@ -211,6 +214,33 @@ TEST_F(GameLoop, TheQueueTakesPostsFromOtherThreadsAndItsRoutinesEndAFrameLater)
   EXPECT_THROW(game.RunOnMainThread(System::Ref<System::Object>(System::MakeRef<System::Object>())), System::ArgumentException);
 }
 
+// The queue runs outside its lock: a thread that posts while an action runs is not held up, and what is posted
+// during the run (by that thread or by an action) runs in the next frame.
+TEST_F(GameLoop, ActionsRunOutsideTheQueueLockAndWhatTheyPostRunsNextFrame) {
+  Game& game = MakeGame();
+  std::vector<std::string> ran;
+  bool posterDone = false;
+  std::thread poster;
+  game.RunOnMainThread([&] {
+    ran.push_back("first");
+    game.RunOnMainThread([&] { ran.push_back("posted by an action"); });
+    std::promise<void> posted;
+    std::future<void> done = posted.get_future();
+    poster = std::thread([&game, &ran, posted = std::move(posted)]() mutable {
+      game.RunOnMainThread([&ran] { ran.push_back("posted by a thread"); });
+      posted.set_value();
+    });
+    // Bounded: a queue locked for the whole run would keep the poster waiting here for ever.
+    posterDone = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  });
+  Ticks(1);
+  poster.join();
+  ASSERT_TRUE(posterDone);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+  Ticks(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "posted by an action", "posted by a thread"}));
+}
+
 TEST_F(GameLoop, PauseAndFocusReachTheirHandlers) {
   Game& game = MakeGame();
   Ticks(1);
@@ -271,6 +301,37 @@ TEST_F(GameLoop, TheSettingsPageReleasesItsIntentWhenTheBridgeFails) {
   EXPECT_EQ(flags[0].args.at(0).ToString(), std::to_string(0x10000000));
   HalvaneEngine::JniRegistry::DefineClass(HalvaneEngine::JniRegistry::kActivityClass)
       .Method("startActivity", [](const HalvaneEngine::JniInvocation&) { return System::Any(); });
+}
+
+TEST_F(GameLoop, AHandlerThatReplacesItselfFinishesItsCall) {
+  // The old handler is a closure held by nothing but the component: replacing it mid-call drops the last
+  // handle on it while it still reads its own captured state.
+  struct Case {
+    const char* name;
+    std::function<void(Game&, System::Ref<Quick::JsFunction>)> set;
+    std::function<void()> fire;
+  };
+  Game& game = MakeGame();
+  Ticks(1);
+  const Case cases[] = {
+      {"message", [](Game& g, auto f) { g.SetAndroid2HalvaneMessageHandler(f); },
+       [] { Game::Instance()->ReceiveAndroid2HalvaneMessage("m"); }},
+      {"pause", [](Game& g, auto f) { g.SetApplicationPauseHandler(f); },
+       [] { HalvaneEngine::PlayerLoop::SetApplicationPaused(true); HalvaneEngine::PlayerLoop::SetApplicationPaused(false); }},
+      {"focus", [](Game& g, auto f) { g.SetApplicationFocusHandler(f); },
+       [] { HalvaneEngine::PlayerLoop::SetApplicationFocused(false); HalvaneEngine::PlayerLoop::SetApplicationFocused(true); }},
+  };
+  for (const Case& c : cases) {
+    Run("log = [];");
+    const std::string name = c.name;
+    OnHost([&](const std::string&) { c.set(game, Function("function() { log.push('new'); }")); });
+    c.set(game, Function("(function() { var seen = { name: '" + name +
+                         "', calls: [] }; return function() { host('replace'); for (var i = 0; i < 2000; i++) "
+                         "seen.calls.push({ i: i }); log.push(seen.name + ':' + seen.calls.length); }; })()"));
+    c.fire();
+    // The pause and focus cases fire twice: the second call reaches the new handler.
+    EXPECT_EQ(Log(), name == "message" ? name + ":2000" : name + ":2000,new") << name;
+  }
 }
 
 TEST_F(GameLoop, TheAdvertisingIdentifierKeepsEmptyOnError) {

@@ -52,14 +52,8 @@ protected:
     HalvaneEngine::LayerMask::ResetLayerNames();
     JsBindingExport::Export(ctx, kTable, kManual);
     Run("var V = HalvaneEngine;");
-  }
-
-  // The text of a script expression, or "error: " and the first line of the message of what it raised.
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text =
-        EvalText("(function () { try { return String(" + expression +
-                 "); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } })()");
-    return text.value_or("<no text>");
+    // Errors are compared by their first line.
+    firstErrorLine = true;
   }
 
   void Check(const std::vector<Row>& rows) {
@@ -317,6 +311,11 @@ TEST_F(ValueBindings, Colours) {
       {"V.Color.HSVToRGB(0, 0.5, 2, null).ToString()", "RGBA(1.000, 1.000, 1.000, 1.000)"},
       {"V.Color.HSVToRGB(0, 0.5, 2).ToString()", "RGBA(2.000, 1.000, 1.000, 1.000)"},
       {"V.Color.HSVToRGB(2 / 3, 1, 1).ToString()", "RGBA(0.000, 0.000, 1.000, 1.000)"},
+      // A hue out of range is clamped, never turned into an out-of-range sector number.
+      {"V.Color.HSVToRGB(1e30, 1, 1).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
+      {"V.Color.HSVToRGB(-1e30, 1, 1).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
+      {"V.Color.HSVToRGB(NaN, 1, 1).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
+      {"V.Color.HSVToRGB(Infinity, 1, 1, true).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
       {"V.Color.HSVToRGB(0, 1)", kNoMatch},
       {"V.Color.HSVToRGB.length", "0"},
       {"Math.round(new V.Color(0.5, 0.5, 0.5).linear.r * 1e4)", "2140"},

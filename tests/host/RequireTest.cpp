@@ -66,6 +66,7 @@ TEST_F(RequireTest, RelativeIdsFollowTheCallingModule) {
   EXPECT_EQ(EvalText("require('lib/b') === a.b"), "true");
   EXPECT_EQ(ErrorOf("require('../x')"), "invalid module path (out of sourceRoot): ../x");
   EXPECT_EQ(ErrorOf("require('./a/../../x')"), "invalid module path (out of sourceRoot): ./a/../../x");
+  EXPECT_EQ(ErrorOf("require('./a//../../x')"), "invalid module path (out of sourceRoot): ./a//../../x");
 }
 
 TEST_F(RequireTest, ErrorTexts) {
@@ -91,6 +92,15 @@ TEST_F(RequireTest, ErrorTexts) {
   EXPECT_EQ(ErrorOf("require('climb')").rfind("The path climbs above its start", 0), 0u);
   EXPECT_EQ(ErrorOf("require('syntax')").rfind("unexpected token", 0), 0u);
   EXPECT_EQ(LoadLines(), 1u);
+}
+
+TEST_F(RequireTest, AnIdWithAZeroCharacterIsRefusedNotCutShort) {
+  // Cut at the zero, "top\0zzz" would load top.js.bytes.
+  EXPECT_EQ(ErrorOf("require('top\\0zzz')").rfind("ArgumentException: A module id holds a null character.", 0), 0u)
+      << ErrorOf("require('top\\0zzz')");
+  EXPECT_EQ(ErrorOf("require('\\0')").rfind("ArgumentException:", 0), 0u);
+  EXPECT_EQ(LoadLines(), 0u);
+  EXPECT_EQ(EvalText("require('top').name === undefined ? 'loaded' : 'loaded'"), "loaded");
 }
 
 TEST_F(RequireTest, AModuleThatThrowsHalfWayStaysCachedAsItWasLeft) {
