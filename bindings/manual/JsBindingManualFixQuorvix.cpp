@@ -39,13 +39,31 @@ System::Ref<JsFunction> RequireFunction(NativeCall& call, int32_t index) {
 }  // namespace
 
 void JsBindingManualFixQuorvix::Export(JSContext* ctx) {
-  QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<Socket>();
-  if (binding == nullptr) return;
-  static constexpr QuickFunctionEntry methods[] = {
-      QuickFunction("On", &JsSocketOn, 2),
-      QuickFunction("Emit", &JsSocketEmit, 2),
-  };
-  NativeCall::Define(ctx, binding->prototype(), methods);
+  if (QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<Socket>()) {
+    static constexpr QuickFunctionEntry methods[] = {
+        QuickFunction("On", &JsSocketOn, 2),
+        QuickFunction("Emit", &JsSocketEmit, 2),
+    };
+    NativeCall::Define(ctx, binding->prototype(), methods);
+  }
+  if (QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<Packet>()) {
+    static constexpr QuickFunctionEntry methods[] = {QuickFunction("Decode", &JsPacketDecode, 1)};
+    NativeCall::Define(ctx, binding->prototype(), methods);
+  }
+}
+
+JSValue JsBindingManualFixQuorvix::JsPacketDecode(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [argv](NativeCall& call) {
+    // Only an encoder a manager hands out matches; null does not, as no other value does.
+    Quorvix::SocketIO::IJsonEncoder* encoder = nullptr;
+    // quick_is_cs_object answers true for a value that is not host-backed.
+    if (call.argc() == 1 && call.Raw(0).IsObject() && !QuickJs::quick_is_cs_object(call.ctx(), argv[0]) &&
+        QuickJs::quick_type_match(call.ctx(), argv, 0, System::TypeOf<Quorvix::SocketIO::IJsonEncoder>())) {
+      encoder = dynamic_cast<Quorvix::SocketIO::IJsonEncoder*>(call.Arg<System::Ref<System::Object>>(0).get());
+    }
+    if (encoder == nullptr) return QuickJs::quick_throw_internal_error(call.ctx(), "arguments not match.");
+    return call.Return(call.Self<Packet>().Decode(encoder));
+  });
 }
 
 JSValue JsBindingManualFixQuorvix::JsSocketOn(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {

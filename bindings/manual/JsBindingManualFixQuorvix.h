@@ -1,4 +1,4 @@
-// JsBindingManualFixQuorvix: On and the script-facing Emit on the Quorvix.SocketIO.Socket prototype.
+// JsBindingManualFixQuorvix: On and the script-facing Emit on Quorvix.SocketIO.Socket, and Packet.Decode.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ public:
   static JSValue JsSocketOn(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   // Emit(eventName, data) and Emit(eventName, data, ack): data travels as one string.
   static JSValue JsSocketEmit(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  // Packet.Decode(encoder): the generated one would take null, which the script surface refuses.
+  static JSValue JsPacketDecode(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
 };
 
 }  // namespace Quick
