@@ -9,6 +9,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace HalvaneEngine::UI {
@@ -78,6 +79,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
   LayoutRebuilder::ClearPending();
   q.rebuildingLayout = false;
 
+  Mask::PerformClipping();
   Graphic::StepFades();
   q.rebuildingGraphics = true;
   std::vector<ICanvasElement*> graphic;

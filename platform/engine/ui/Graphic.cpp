@@ -7,6 +7,8 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/render/Shader.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/engine/ui/LayoutInterfaces.h"
 #include "platform/engine/ui/Layout.h"
 
@@ -63,6 +65,30 @@ CanvasRenderer* Graphic::canvasRenderer() {
   if (!c) c = sceneObject()->AddComponent<CanvasRenderer>();
   return static_cast<CanvasRenderer*>(c.get());
 }
+
+const System::Ref<Material>& Graphic::defaultGraphicMaterial() {
+  static const System::Ref<Material> material = System::MakeRef<Material>(Shader::Find("UI/Default").get());
+  return material;
+}
+
+void Graphic::set_material(const System::Ref<Material>& value) {
+  if (_material.get() == value.get()) return;
+  _material = value;
+  SetMaterialDirty();
+}
+
+System::Ref<Material> Graphic::materialForRendering() const {
+  System::Ref<Material> m = material();
+  if (sceneObject() == nullptr) return m;
+  for (const auto& c : sceneObject()->components()) {
+    auto* modifier = dynamic_cast<IMaterialModifier*>(c.get());
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (modifier != nullptr && (b == nullptr || b->enabled())) m = modifier->GetModifiedMaterial(m);
+  }
+  return m;
+}
+
+System::Ref<Texture> Graphic::mainTexture() const { return Texture2D::whiteTexture(); }
 
 void Graphic::SetAllDirty() {
   SetLayoutDirty();
@@ -223,6 +249,7 @@ void Graphic::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   UIBehaviour::CopyFieldsTo(clone, map);
   auto& g = static_cast<Graphic&>(clone);
   g._color = _color;
+  g._material = _material;
   g._raycastTarget = _raycastTarget;
 }
 

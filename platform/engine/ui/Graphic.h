@@ -6,6 +6,8 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Rect.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasUpdate.h"
 #include "platform/engine/ui/UIBehaviour.h"
@@ -33,6 +35,16 @@ public:
   Canvas* canvas() const { return Canvas::Find(transform()); }
   // Added to the object on first use.
   CanvasRenderer* canvasRenderer();
+  // The engine's material for UI graphics ("UI/Default"), one for the run.
+  static const System::Ref<Material>& defaultGraphicMaterial();
+  virtual System::Ref<Material> defaultMaterial() const { return defaultGraphicMaterial(); }
+  // The graphic's own material, or the default one when none is set.
+  virtual System::Ref<Material> material() const { return _material ? _material : defaultMaterial(); }
+  virtual void set_material(const System::Ref<Material>& value);
+  // The material after every material modifier on the object (masks) has had its say.
+  virtual System::Ref<Material> materialForRendering() const;
+  // The white texture unless a subclass draws one of its own.
+  virtual System::Ref<Texture> mainTexture() const;
 
   virtual void SetAllDirty();
   virtual void SetLayoutDirty();
@@ -89,6 +101,7 @@ private:
     bool unscaled = false, active = false;
   };
   Color _color = Color::white;
+  System::Ref<Material> _material;
   bool _raycastTarget = true;
   bool _vertsDirty = false;
   bool _materialDirty = false;
@@ -97,8 +110,15 @@ private:
   std::vector<std::function<void()>> _layoutCallbacks, _vertsCallbacks, _materialCallbacks;
 };
 
+// A component that changes the material a graphic draws with (masks).
+class IMaterialModifier {
+public:
+  virtual ~IMaterialModifier() = default;
+  virtual System::Ref<Material> GetModifiedMaterial(const System::Ref<Material>& baseMaterial) = 0;
+};
+
 // Masks and clip rectangles hide what falls outside them; a hidden (culled) graphic is not hit by the pointer.
-class MaskableGraphic : public Graphic {
+class MaskableGraphic : public Graphic, public IMaterialModifier {
   DRUNE_ABSTRACT_CLASS("HalvaneEngine.UI", MaskableGraphic, Graphic);
 
 public:
@@ -115,6 +135,7 @@ public:
   virtual void SetClipRect(const Rect& clipRect, bool validRect);
   virtual void RecalculateClipping() {}
   virtual void RecalculateMasking() {}
+  System::Ref<Material> GetModifiedMaterial(const System::Ref<Material>& baseMaterial) override { return baseMaterial; }
   bool culled() const { return _culled; }
   bool Raycast(const Vector2& sp, Camera* eventCamera) override;
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
