@@ -7,6 +7,8 @@
 
 #include "platform/engine/Screen.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Shader.h"
 #include "platform/engine/ui/CanvasUpdate.h"
 
 namespace HalvaneEngine {
@@ -104,6 +106,16 @@ int32_t Canvas::renderOrder() const {
   return it == roots.end() ? 0 : static_cast<int32_t>(it - roots.begin());
 }
 
+const System::Ref<Material>& Canvas::GetDefaultCanvasMaterial() {
+  static const System::Ref<Material> material = System::MakeRef<Material>(Shader::Find("UI/Default").get());
+  return material;
+}
+
+const System::Ref<Material>& Canvas::GetETC1SupportedCanvasMaterial() {
+  static const System::Ref<Material> material = System::MakeRef<Material>(Shader::Find("UI/Default").get());
+  return material;
+}
+
 void Canvas::ForceUpdateCanvases() { UI::CanvasUpdateRegistry::PerformUpdate(); }
 
 Canvas* Canvas::Find(const Transform* t) {
@@ -144,6 +156,7 @@ void Canvas::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   c._additionalShaderChannels = _additionalShaderChannels;
   c._sortingLayerName = _sortingLayerName;
   c._normalizedSortingGridSize = _normalizedSortingGridSize;
+  c._worldCamera = map.Map(_worldCamera);
 }
 
 // ---- CanvasGroup ----------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Rect.h"
 #include "platform/engine/Vector2.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Material.h"
 #include "platform/engine/ui/UIBehaviour.h"
 
 namespace HalvaneEngine {
@@ -63,6 +65,12 @@ public:
   const std::string& sortingLayerName() const { return _sortingLayerName; }
   void set_sortingLayerName(std::string value) { _sortingLayerName = std::move(value); }
   Canvas* rootCanvas() const;
+  // The camera of a camera or world canvas; an overlay canvas keeps it but does not use it.
+  Camera* worldCamera() const { return _worldCamera.get(); }
+  void set_worldCamera(Camera* value) { _worldCamera = System::Ref<Camera>(value); }
+  // The default material of canvas elements, and the one for textures that keep alpha apart.
+  static const System::Ref<Material>& GetDefaultCanvasMaterial();
+  static const System::Ref<Material>& GetETC1SupportedCanvasMaterial();
   float normalizedSortingGridSize() const { return _normalizedSortingGridSize; }
   void set_normalizedSortingGridSize(float value) { _normalizedSortingGridSize = value; }
 
@@ -90,6 +98,7 @@ private:
   int32_t _additionalShaderChannels = 0;
   std::string _sortingLayerName = "Default";
   float _normalizedSortingGridSize = 0.1f;
+  System::Ref<Camera> _worldCamera;
 };
 
 class Camera;
