@@ -11,6 +11,7 @@
 #include "platform/engine/Vector2.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/ui/LayoutInterfaces.h"
 #include "platform/engine/ui/UIBehaviour.h"
 
 namespace HalvaneEngine {
@@ -105,7 +106,7 @@ class Camera;
 
 // Its alpha multiplies into every graphic below; interactable and blocksRaycasts are and-ed down the hierarchy
 // until a group that ignores its parents.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Behaviour, public ICanvasRaycastFilter {
   DRUNE_CLASS("HalvaneEngine", CanvasGroup, Behaviour);
 
 public:
@@ -118,7 +119,7 @@ public:
   bool ignoreParentGroups() const { return _ignoreParentGroups; }
   void set_ignoreParentGroups(bool value) { _ignoreParentGroups = value; }
   // A hit passes the group when it blocks raycasts.
-  bool IsRaycastLocationValid(const Vector2& sp, Camera* eventCamera) const;
+  bool IsRaycastLocationValid(const Vector2& sp, Camera* eventCamera) const override;
 
   // The alpha of the groups above and at a transform, multiplied; and whether they let input through.
   static float GroupAlpha(const Transform* t);
