@@ -47,6 +47,7 @@ ScrollRect::~ScrollRect() {
 void ScrollRect::set_horizontalScrollbar(Scrollbar* value) {
   if (_horizontalScrollbar) _horizontalScrollbar->onValueChanged()->RemoveListener(_hListener);
   _horizontalScrollbar = System::Ref<Scrollbar>(value);
+  _hasPrev = false;  // the next update sets the new bar
   if (_horizontalScrollbar)
     _hListener = _horizontalScrollbar->onValueChanged()->AddPersistentListener(
         [this](float v) { SetNormalizedPosition(v, 0); });
@@ -55,6 +56,7 @@ void ScrollRect::set_horizontalScrollbar(Scrollbar* value) {
 void ScrollRect::set_verticalScrollbar(Scrollbar* value) {
   if (_verticalScrollbar) _verticalScrollbar->onValueChanged()->RemoveListener(_vListener);
   _verticalScrollbar = System::Ref<Scrollbar>(value);
+  _hasPrev = false;
   if (_verticalScrollbar)
     _vListener = _verticalScrollbar->onValueChanged()->AddPersistentListener(
         [this](float v) { SetNormalizedPosition(v, 1); });
