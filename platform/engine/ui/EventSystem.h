@@ -1,6 +1,8 @@
 // The event system: event records, handler roles, the executor, raycasters, the input module and event triggers.
 #pragma once
 
+#include "platform/engine/ui/UIEnum.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -143,6 +145,9 @@ private:
   InputButton _button = InputButton::Left;
 };
 
+DRUNE_NESTED_ENUM("HalvaneEngine.EventSystems", PointerEventData, InputButton);
+DRUNE_NESTED_ENUM("HalvaneEngine.EventSystems", PointerEventData, FramePressState);
+
 // ---- Handler roles (components implement the ones they answer) ---------------------------------------------------
 
 class IEventSystemHandler {
@@ -271,6 +276,8 @@ private:
   bool _ignoreReversedGraphics = true;
   BlockingObjects _blockingObjects = BlockingObjects::None;
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", GraphicRaycaster, BlockingObjects);
 
 }  // namespace HalvaneEngine::UI
 
@@ -425,5 +432,7 @@ private:
   }
   std::map<EventTriggerType, std::vector<Listener>> _entries;
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.EventSystems", EventTrigger, EventTriggerType);
 
 }  // namespace HalvaneEngine::EventSystems

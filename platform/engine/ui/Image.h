@@ -1,6 +1,8 @@
 // Graphics that draw a sprite (Image) or a whole texture (RawImage), and the mask that clips what lies below it.
 #pragma once
 
+#include "platform/engine/ui/UIEnum.h"
+
 #include <cstdint>
 
 #include "platform/engine/render/Sprite.h"
@@ -128,5 +130,8 @@ public:
 private:
   bool _showMaskGraphic = true;
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", Image, Type);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", Image, FillMethod);
 
 }  // namespace HalvaneEngine::UI

@@ -2,6 +2,8 @@
 // receives, with validation, a character limit, a caret and a selection.
 #pragma once
 
+#include "platform/engine/ui/UIEnum.h"
+
 #include <cstdint>
 #include <string>
 
@@ -190,5 +192,10 @@ private:
   bool _wasCanceled = false;
   int32_t _anchor = 0, _focus = 0;
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", InputField, ContentType);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", InputField, LineType);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", InputField, InputType);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", InputField, CharacterValidation);
 
 }  // namespace HalvaneEngine::UI

@@ -1,6 +1,8 @@
 // Automatic layout: the size queries, layout elements, layout groups, the content size fitter and the rebuilder.
 #pragma once
 
+#include "platform/engine/ui/UIEnum.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -279,5 +281,10 @@ public:
 private:
   System::Ref<RectTransform> _root;
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", GridLayoutGroup, Corner);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", GridLayoutGroup, Axis);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", GridLayoutGroup, Constraint);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", ContentSizeFitter, FitMode);
 
 }  // namespace HalvaneEngine::UI

@@ -1,6 +1,8 @@
 // The scroll rect: content moved inside a viewport by drags and the wheel, held in bounds, with inertia.
 #pragma once
 
+#include "platform/engine/ui/UIEnum.h"
+
 #include <cstdint>
 
 #include "platform/engine/ui/EventSystem.h"
@@ -140,5 +142,8 @@ private:
   Vector2 _prevPosition;
   bool _hasPrev = false;
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", ScrollRect, MovementType);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", ScrollRect, ScrollbarVisibility);
 
 }  // namespace HalvaneEngine::UI

@@ -2,6 +2,8 @@
 // sliders and scrollbars.
 #pragma once
 
+#include "platform/engine/ui/UIEnum.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -357,5 +359,11 @@ private:
   Vector2 _offset;
   System::Ref<ScrollEvent> _onValueChanged = System::MakeRef<ScrollEvent>();
 };
+
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", Selectable, Transition);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", Selectable, SelectionState);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", Navigation, Mode);
+DRUNE_NESTED_ENUM("HalvaneEngine.UI", Toggle, ToggleTransition);
+DRUNE_ENUM("HalvaneEngine.UI", SliderDirection);
 
 }  // namespace HalvaneEngine::UI
