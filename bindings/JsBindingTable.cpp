@@ -37,6 +37,27 @@
 #include "bindings/engine/rendering/HalvaneEngine_SpriteJsBinding.h"
 #include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
 #include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_CanvasGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_CanvasJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_EventSystems_PointerEventDataJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_EventSystems_UIBehaviourJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ButtonJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ContentSizeFitterJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_GraphicJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_GridLayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_HorizontalLayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ImageJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_InputFieldJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_LayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_LayoutRebuilderJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_MaskableGraphicJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ScrollRectJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_SelectableJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_SliderJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_TextJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ToggleJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_VerticalLayoutGroupJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
@@ -103,14 +124,14 @@ const JsBindingEntry generated[] = {
     /*  22 */ {"HalvaneEngine", "Component", &MakeBinding<HalvaneEngine_ComponentJsBinding>},
     /*  23 */ {"HalvaneEngine", "Behaviour", &MakeBinding<HalvaneEngine_BehaviourJsBinding>},
     /*  24 */ {"HalvaneEngine", "Camera", &MakeBinding<HalvaneEngine_CameraJsBinding>},
-    /*  25 */ {"HalvaneEngine", "Canvas", nullptr},
+    /*  25 */ {"HalvaneEngine", "Canvas", &MakeBinding<HalvaneEngine_CanvasJsBinding>},
     /*  26 */ {"HalvaneEngine", "SceneObject", &MakeBinding<HalvaneEngine_SceneObjectJsBinding>},
     /*  27 */ {"HalvaneEngine", "Transform", &MakeBinding<HalvaneEngine_TransformJsBinding>},
     /*  28 */ {"HalvaneEngine", "RectTransform", &MakeBinding<HalvaneEngine_RectTransformJsBinding>},
     /*  29 */ {"HalvaneEngine", "FrameBehaviour", &MakeBinding<HalvaneEngine_FrameBehaviourJsBinding>},
-    /*  30 */ {"HalvaneEngine.EventSystems", "UIBehaviour", nullptr},
-    /*  31 */ {"HalvaneEngine.UI", "Selectable", nullptr},
-    /*  32 */ {"HalvaneEngine.EventSystems", "PointerEventData", nullptr},
+    /*  30 */ {"HalvaneEngine.EventSystems", "UIBehaviour", &MakeBinding<HalvaneEngine_EventSystems_UIBehaviourJsBinding>},
+    /*  31 */ {"HalvaneEngine.UI", "Selectable", &MakeBinding<HalvaneEngine_UI_SelectableJsBinding>},
+    /*  32 */ {"HalvaneEngine.EventSystems", "PointerEventData", &MakeBinding<HalvaneEngine_EventSystems_PointerEventDataJsBinding>},
     /*  33 */ {"HalvaneEngine", "PreferenceStore", &MakeBinding<HalvaneEngine_PreferenceStoreJsBinding>},
     /*  34 */ {"HalvaneEngine", "LayerMask", &MakeBinding<HalvaneEngine_LayerMaskJsBinding>},
     /*  35 */ {"HalvaneEngine", "Color", &MakeBinding<HalvaneEngine_ColorJsBinding>},
@@ -134,23 +155,23 @@ const JsBindingEntry generated[] = {
     /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", nullptr},
     /*  54 */ {"HalvaneEngine", "AnimationClip", nullptr},
     /*  55 */ {"HalvaneEngine", "AudioListener", nullptr},
-    /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", nullptr},
-    /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", nullptr},
-    /*  58 */ {"HalvaneEngine", "CanvasGroup", nullptr},
-    /*  59 */ {"HalvaneEngine.UI", "HorizontalOrVerticalLayoutGroup", nullptr},
-    /*  60 */ {"HalvaneEngine.UI", "HorizontalLayoutGroup", nullptr},
-    /*  61 */ {"HalvaneEngine.UI", "VerticalLayoutGroup", nullptr},
-    /*  62 */ {"HalvaneEngine.UI", "LayoutRebuilder", nullptr},
-    /*  63 */ {"HalvaneEngine.UI", "ContentSizeFitter", nullptr},
-    /*  64 */ {"HalvaneEngine.UI", "Graphic", nullptr},
-    /*  65 */ {"HalvaneEngine.UI", "MaskableGraphic", nullptr},
-    /*  66 */ {"HalvaneEngine.UI", "Text", nullptr},
-    /*  67 */ {"HalvaneEngine.UI", "InputField", nullptr},
-    /*  68 */ {"HalvaneEngine.UI", "Image", nullptr},
-    /*  69 */ {"HalvaneEngine.UI", "Button", nullptr},
-    /*  70 */ {"HalvaneEngine.UI", "Toggle", nullptr},
-    /*  71 */ {"HalvaneEngine.UI", "Slider", nullptr},
-    /*  72 */ {"HalvaneEngine.UI", "ScrollRect", nullptr},
+    /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", &MakeBinding<HalvaneEngine_UI_LayoutGroupJsBinding>},
+    /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", &MakeBinding<HalvaneEngine_UI_GridLayoutGroupJsBinding>},
+    /*  58 */ {"HalvaneEngine", "CanvasGroup", &MakeBinding<HalvaneEngine_CanvasGroupJsBinding>},
+    /*  59 */ {"HalvaneEngine.UI", "HorizontalOrVerticalLayoutGroup", &MakeBinding<HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding>},
+    /*  60 */ {"HalvaneEngine.UI", "HorizontalLayoutGroup", &MakeBinding<HalvaneEngine_UI_HorizontalLayoutGroupJsBinding>},
+    /*  61 */ {"HalvaneEngine.UI", "VerticalLayoutGroup", &MakeBinding<HalvaneEngine_UI_VerticalLayoutGroupJsBinding>},
+    /*  62 */ {"HalvaneEngine.UI", "LayoutRebuilder", &MakeBinding<HalvaneEngine_UI_LayoutRebuilderJsBinding>},
+    /*  63 */ {"HalvaneEngine.UI", "ContentSizeFitter", &MakeBinding<HalvaneEngine_UI_ContentSizeFitterJsBinding>},
+    /*  64 */ {"HalvaneEngine.UI", "Graphic", &MakeBinding<HalvaneEngine_UI_GraphicJsBinding>},
+    /*  65 */ {"HalvaneEngine.UI", "MaskableGraphic", &MakeBinding<HalvaneEngine_UI_MaskableGraphicJsBinding>},
+    /*  66 */ {"HalvaneEngine.UI", "Text", &MakeBinding<HalvaneEngine_UI_TextJsBinding>},
+    /*  67 */ {"HalvaneEngine.UI", "InputField", &MakeBinding<HalvaneEngine_UI_InputFieldJsBinding>},
+    /*  68 */ {"HalvaneEngine.UI", "Image", &MakeBinding<HalvaneEngine_UI_ImageJsBinding>},
+    /*  69 */ {"HalvaneEngine.UI", "Button", &MakeBinding<HalvaneEngine_UI_ButtonJsBinding>},
+    /*  70 */ {"HalvaneEngine.UI", "Toggle", &MakeBinding<HalvaneEngine_UI_ToggleJsBinding>},
+    /*  71 */ {"HalvaneEngine.UI", "Slider", &MakeBinding<HalvaneEngine_UI_SliderJsBinding>},
+    /*  72 */ {"HalvaneEngine.UI", "ScrollRect", &MakeBinding<HalvaneEngine_UI_ScrollRectJsBinding>},
     /*  73 */ {"CS", "UIComponents", nullptr},
     /*  74 */ {"Quick", "Container", nullptr},
     /*  75 */ {"Quick", "Fps", nullptr},

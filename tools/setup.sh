@@ -10,6 +10,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   nlohmann-json3-dev libpugixml-dev libfribidi-dev libglm-dev libsqlite3-dev)
 # Rendering and fonts: PNG textures, glyph metrics, and the built-in face "BuiltinSans.ttf".
 packages+=(libpng-dev libfreetype-dev fonts-dejavu-core)
+# Text measuring: line breaks and character widths.
+packages+=(libicu-dev)
 # A machine may carry Node.js from elsewhere with its own npm; Debian's npm would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
