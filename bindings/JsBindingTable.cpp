@@ -70,6 +70,7 @@
 #include "bindings/manual/JsBindingManualFixAuto.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
+#include "bindings/manual/JsBindingManualLumerel.h"
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
@@ -285,7 +286,7 @@ const JsBindingManualEntry manual[] = {
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
     /* 15 */ {"JsBindingManualFixScrollView", nullptr},
     /* 16 */ {"JsBindingManualStoreHelper", &JsBindingManualStoreHelper::Export},
-    /* 17 */ {"JsBindingManualLumerel", nullptr},
+    /* 17 */ {"JsBindingManualLumerel", &JsBindingManualLumerel::Export},
 };
 
 }  // namespace

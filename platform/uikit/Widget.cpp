@@ -50,6 +50,7 @@ void Widget::SetDisplayObject(Ref<DisplayObject> d) {
 }
 
 Widget::~Widget() {
+  if (onDestroyed != nullptr) onDestroyed(this);
   for (auto& l : _listeners)
     if (l != nullptr) l->Detach();
   for (Relations* r : std::vector<Relations*>(_dependents)) r->OnTargetGone(this);

@@ -134,6 +134,8 @@ public:
   bool hasDragBounds = false;
 
   static Widget* draggingObject();
+  // Called as any widget is destroyed, so a layer that tracks widgets (the script data slots) can let go.
+  static inline void (*onDestroyed)(Widget*) = nullptr;
 
   const std::string& id() const { return _id; }
   Relations* relations() const { return _relations.get(); }
