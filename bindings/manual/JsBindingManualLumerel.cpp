@@ -133,11 +133,15 @@ std::optional<std::string> TypeArg(NativeCall& call) {
 
 JSValue NotMatched(JSContext* ctx) { return QuickJs::quick_throw_internal_error(ctx, "arguments not match."); }
 
-bool IsHostOf(NativeCall& call, int32_t i, const System::Type* type) {
+// A host-backed script object holding a copy of exactly that struct type.
+bool IsStructOf(NativeCall& call, int32_t i, const System::Type* type) {
   JSValue v = call.Raw(i);
-  if (!v.IsObject()) return false;
-  JSValue args[1] = {v};
-  return QuickJs::quick_type_match(call.ctx(), args, 0, type);
+  if (!v.IsObject() || QuickJs::quick_is_cs_object(call.ctx(), v)) return false;  // true means not host-backed
+  try {
+    return QuickJs::quick_struct(call.ctx(), v, type) != nullptr;
+  } catch (const System::InvalidCastException&) {
+    return false;
+  }
 }
 bool IsVector2(NativeCall& call, int32_t i) {
   JSValue args[1] = {call.Raw(i)};
@@ -154,7 +158,7 @@ JSValue Convert(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
       return call.Return((call.Self<Widget>().*Point)(Vector2(x, y)));
     }
     if (call.argc() != 1) return NotMatched(call.ctx());
-    if (IsHostOf(call, 0, System::TypeOf<Rect>())) {
+    if (IsStructOf(call, 0, System::TypeOf<Rect>())) {
       Rect r = call.Arg<Rect>(0);
       return call.Return((call.Self<Widget>().*Box)(r));
     }
