@@ -333,6 +333,7 @@ void Controller::Setup(ByteBuffer* buffer) {
 CompositeWidget::CompositeWidget() : Widget(Ref<DisplayObject>(new DisplayContainer())) {}
 
 CompositeWidget::~CompositeWidget() {
+  if (_onDrop != nullptr) _onDrop->Detach();
   for (auto& c : _children) c->InternalSetParent(nullptr);
   for (auto& c : _controllers) c->parent = nullptr;
 }
@@ -531,6 +532,33 @@ void CompositeWidget::Dispose() {
 
 void CompositeWidget::GetEventChildren(std::vector<WidgetEventDispatcher*>& out) const {
   for (auto& c : _children) out.push_back(c.get());
+}
+
+WidgetEventListener* CompositeWidget::onDrop() {
+  if (_onDrop == nullptr) _onDrop = WidgetEventListener::MakeOwned(this, "onDrop");
+  return _onDrop.get();
+}
+
+int32_t CompositeWidget::SetChildIndexBefore(Widget* child, int32_t index) {
+  int32_t old = GetChildIndex(child);
+  if (old < 0) throw System::ArgumentException("Not a child of this widget.", "child");
+  if (index < 0 || index > numChildren()) index = numChildren();
+  if (old < index) --index;  // the child leaves its own place first
+  index = std::clamp(index, 0, numChildren() - 1);
+  SetChildIndex(child, index);
+  return index;
+}
+
+bool CompositeWidget::IsChildInView(Widget* child) const {
+  if (child == nullptr) throw System::ArgumentNullException("A child is needed.", "child");
+  return child->xMin() + child->actualWidth() >= 0 && child->xMin() <= width() &&
+         child->yMin() + child->actualHeight() >= 0 && child->yMin() <= height();
+}
+
+int32_t CompositeWidget::GetFirstChildInView() const {
+  for (int32_t i = 0; i < numChildren(); ++i)
+    if (IsChildInView(_children[static_cast<size_t>(i)].get())) return i;
+  return -1;
 }
 
 void CompositeWidget::GroupChanged(GroupWidget* g) {

@@ -53,6 +53,9 @@ DRUNE_ENUM("Lumerel", PopupDirection);
 enum class GroupLayoutType : int32_t { None = 0, Horizontal = 1, Vertical = 2 };
 DRUNE_ENUM("Lumerel", GroupLayoutType);
 
+enum class ChildrenRenderOrder : int32_t { Ascent = 0, Descent = 1, Arch = 2 };
+DRUNE_ENUM("Lumerel", ChildrenRenderOrder);
+
 enum class FlipType : int32_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
 DRUNE_ENUM("Lumerel", FlipType);
 
@@ -508,6 +511,24 @@ public:
   ScrollPane* scrollPane() const { return _scrollPane.get(); }
   bool opaque = false;
   HalvaneEngine::Rect margin;
+  // Drawing state: kept so it reads back (nothing is drawn).
+  bool lumerelBatching = false;
+  ChildrenRenderOrder childrenRenderOrder = ChildrenRenderOrder::Ascent;
+  int32_t apexIndex = 0;
+  bool tabStopChildren = false;
+  HalvaneEngine::Vector2 clipSoftness;
+  System::Ref<DisplayObject> mask;
+  bool reversedMask = false;
+  std::optional<std::string> baseUserData() const { return _baseUserData; }
+  WidgetEventListener* onDrop();
+  void InvalidateBatchingState(bool childChanged) { (void)childChanged; }
+  // Places the child before the first child at or after index that is in the container; answers the index used.
+  int32_t SetChildIndexBefore(Widget* child, int32_t index);
+  // Whether the child's rectangle meets this widget's own.
+  bool IsChildInView(Widget* child) const;
+  int32_t GetFirstChildInView() const;
+  void SetBoundsChangedFlag() {}
+  void EnsureBoundsCorrect() {}
 
   void Dispose() override;
   void ConstructFromResource() override;
@@ -524,6 +545,8 @@ private:
   std::vector<System::Ref<Controller>> _controllers;
   std::vector<System::Ref<Transition>> _transitions;
   System::Ref<ScrollPane> _scrollPane;
+  System::Ref<WidgetEventListener> _onDrop;
+  std::optional<std::string> _baseUserData;
 };
 
 class ImageWidget : public Widget {

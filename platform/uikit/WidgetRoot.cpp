@@ -22,15 +22,32 @@ void ResetWidgetIdsForTests();
 
 Window::Window() { focusable = true; }
 
+Window::~Window() {
+  if (_closeButton != nullptr) _closeButton->GetListener(Widget::Click)->Remove(this);
+}
+
 void Window::set_contentPane(CompositeWidget* pane) {
   if (_contentPane.get() == pane) return;
   if (_contentPane != nullptr) RemoveChild(_contentPane.get());
   _contentPane = pane;
+  _frame = nullptr;
   if (pane != nullptr) {
     AddChild(pane);
     SetSize(pane->width(), pane->height());
     pane->AddRelation(this, RelationType::Size);
+    _frame = dynamic_cast<CompositeWidget*>(pane->GetChild("frame"));
+    if (_frame != nullptr) {
+      set_closeButton(_frame->GetChild("closeButton"));
+      dragArea = _frame->GetChild("dragArea");
+      contentArea = _frame->GetChild("contentArea");
+    }
   }
+}
+
+void Window::set_closeButton(Widget* w) {
+  if (_closeButton != nullptr) _closeButton->GetListener(Widget::Click)->Remove(this);
+  _closeButton = w;
+  if (w != nullptr) w->GetListener(Widget::Click)->Add(this, [this](EventContext* c) { CloseEventHandler(c); });
 }
 
 bool Window::isTop() const {

@@ -23,12 +23,20 @@ class Window : public CompositeWidget {
 
 public:
   Window();
+  ~Window() override;
 
   CompositeWidget* contentPane() const { return _contentPane.get(); }
   void set_contentPane(CompositeWidget* pane);
   bool modal = false;
   bool bringToFontOnClick = true;
   bool isShowing() const { return parent() != nullptr; }
+  // The pane's parts by name ("frame", and in it "closeButton", "dragArea", "contentArea"), settable.
+  CompositeWidget* frame() const { return _frame; }
+  Widget* closeButton() const { return _closeButton.get(); }
+  // Its click runs CloseEventHandler.
+  void set_closeButton(Widget* w);
+  System::Ref<Widget> dragArea, contentArea;
+  Widget* modalWaitingPane() const { return nullptr; }
   bool isTop() const;
   bool inited() const { return _inited; }
 
@@ -62,6 +70,8 @@ protected:
 
 private:
   System::Ref<CompositeWidget> _contentPane;
+  CompositeWidget* _frame = nullptr;
+  System::Ref<Widget> _closeButton;
   bool _inited = false;
   bool _modalWaiting = false;
   int32_t _requestingCmd = 0;

@@ -128,6 +128,8 @@ TEST_F(UikitWidgetBindingsTest, CompositesHoldChildrenAndRaiseTheirErrors) {
       {"p.setChildIndex(a, 1), p.getChildIndex(a)", "1"},
       {"p.swapChildrenAt(0, 1), p.getChildIndex(a)", "0"},
       {"p.isAncestorOf(d)", "true"},
+      {"a.setXY(500, 0), p.isChildInView(a) + ',' + p.isChildInView(b) + ',' + p.getFirstChildInView()", "false,true,1"},
+      {"p.setChildIndexBefore(a, 2) + ',' + p.getChildIndex(a)", "1,1"},
       {"p.removeChild(b, true) === b && b.isDisposed && d.isDisposed", "true"},
       {"p.removeChildren(), p.numChildren", "0"},
   };
@@ -200,6 +202,9 @@ TEST_F(UikitWidgetBindingsTest, TheRootShowsWindowsAndPopups) {
       {"r.focus = target, target.focused", "true"},
       {"r.soundVolume = 0.5, r.soundVolume", "0.5"},
       {"r.displayObjectToWidget(target.displayObject) === target", "true"},
+      // The close button's click goes through the window's close handler.
+      {"globalThis.b = W(0, 0, 10, 10), win.addChild(b), win.closeButton = b, win.show(), b.onClick.call(),"
+       "win.isShowing + ',' + (win.closeButton === b)", "false,true"},
   };
   Check(cases);
 }

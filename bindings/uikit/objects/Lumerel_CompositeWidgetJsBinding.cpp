@@ -40,11 +40,23 @@ void Lumerel_CompositeWidgetJsBinding::Export() {
   c.property("rootContainer", [](Self& s) { return static_cast<DisplayObject*>(s.container()); });
   c.property("container", [](Self& s) { return static_cast<DisplayObject*>(s.container()); });
   c.property("scrollPane", &Self::scrollPane);
+  c.property("onDrop", &Self::onDrop);
+  c.property("lumerelBatching", [](Self& s) { return s.lumerelBatching; }, [](Self& s, bool v) { s.lumerelBatching = v; });
   c.property("opaque", [](Self& s) { return s.opaque; }, [](Self& s, bool v) { s.opaque = v; });
+  c.property("childrenRenderOrder", [](Self& s) { return s.childrenRenderOrder; },
+             [](Self& s, ChildrenRenderOrder v) { s.childrenRenderOrder = v; });
+  c.property("apexIndex", [](Self& s) { return s.apexIndex; }, [](Self& s, int32_t v) { s.apexIndex = v; });
+  c.property("tabStopChildren", [](Self& s) { return s.tabStopChildren; }, [](Self& s, bool v) { s.tabStopChildren = v; });
   c.property("numChildren", &Self::numChildren);
+  c.property("clipSoftness", [](Self& s) { return s.clipSoftness; },
+             [](Self& s, HalvaneEngine::Vector2 v) { s.clipSoftness = v; });
+  c.property("mask", [](Self& s) { return s.mask; }, [](Self& s, const System::Ref<DisplayObject>& m) { s.mask = m; });
+  c.property("reversedMask", [](Self& s) { return s.reversedMask; }, [](Self& s, bool v) { s.reversedMask = v; });
+  c.property("baseUserData", &Self::baseUserData);
   c.property("viewWidth", [](Self& s) { return s.width(); }, [](Self& s, float v) { s.set_width(v); });
   c.property("viewHeight", [](Self& s) { return s.height(); }, [](Self& s, float v) { s.set_height(v); });
   c.method("dispose", [](Self& s) { s.Dispose(); });
+  c.method("invalidateBatchingState", [](Self& s, bool childChanged) { s.InvalidateBatchingState(childChanged); });
   c.method("addChild", &Self::AddChild);
   c.method("addChildAt", [](Self& s, Widget* w, int32_t i) { return s.AddChildAt(w, i); });
   c.method("removeChild", [](Self& s, Widget* w, bool dispose) { return s.RemoveChild(w, dispose); },
@@ -72,6 +84,7 @@ void Lumerel_CompositeWidgetJsBinding::Export() {
   });
   c.method("getChildIndex", &Self::GetChildIndex);
   c.method("setChildIndex", &Self::SetChildIndex);
+  c.method("setChildIndexBefore", &Self::SetChildIndexBefore);
   c.method("swapChildren", &Self::SwapChildren);
   c.method("swapChildrenAt", [](Self& s, int32_t a, int32_t b) { s.SwapChildren(s.GetChildAt(a), s.GetChildAt(b)); });
   c.method("isAncestorOf", &Self::IsAncestorOf);
@@ -81,7 +94,11 @@ void Lumerel_CompositeWidgetJsBinding::Export() {
   c.method("removeController", &Self::RemoveController);
   c.method("getTransitionAt", &Self::GetTransitionAt);
   c.method("getTransition", &Self::GetTransition);
+  c.method("isChildInView", &Self::IsChildInView);
+  c.method("getFirstChildInView", &Self::GetFirstChildInView);
   c.method("handleControllerChanged", [](Self& s, Controller* ctl) { s.HandleControllerChanged(ctl); });
+  c.method("setBoundsChangedFlag", [](Self& s) { s.SetBoundsChangedFlag(); });
+  c.method("ensureBoundsCorrect", [](Self& s) { s.EnsureBoundsCorrect(); });
   c.method("constructFromResource", [](Self& s) { s.ConstructFromResource(); });
   c.method("setup_AfterAdd", [](Self& s, ByteBuffer* b, int32_t pos) { s.Setup_AfterAdd(b, pos); });
 }

@@ -14,6 +14,12 @@ void Lumerel_WindowJsBinding::Export() {
   ClassBuilder<Window> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("contentPane", &Window::contentPane, &Window::set_contentPane);
+  c.property("frame", &Window::frame);
+  c.property("closeButton", &Window::closeButton, &Window::set_closeButton);
+  c.property("dragArea", [](Window& w) { return w.dragArea; }, [](Window& w, const System::Ref<Widget>& v) { w.dragArea = v; });
+  c.property("contentArea", [](Window& w) { return w.contentArea; },
+             [](Window& w, const System::Ref<Widget>& v) { w.contentArea = v; });
+  c.property("modalWaitingPane", &Window::modalWaitingPane);
   c.property("isShowing", &Window::isShowing);
   c.property("isTop", &Window::isTop);
   c.property("modal", [](Window& w) { return w.modal; }, [](Window& w, bool v) { w.modal = v; });
