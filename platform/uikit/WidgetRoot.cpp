@@ -274,13 +274,7 @@ void WidgetRoot::ShowWindow(Window* win) {
   else if (win->y() + win->height() < 0)
     win->set_y(0);
   AdjustModalLayer();
-  if (!wasShowing) {
-    // DoShowAnimation is protected; a window starts its show through its own Show path.
-    struct Access : Window {
-      static void Show(Window* w) { static_cast<Access*>(w)->DoShowAnimation(); }
-    };
-    Access::Show(win);
-  }
+  if (!wasShowing) win->DoShowAnimation();
 }
 
 void WidgetRoot::HideWindow(Window* win) {

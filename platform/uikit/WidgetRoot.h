@@ -62,6 +62,7 @@ public:
   void NotifyHidden();
 
 protected:
+  friend class WidgetRoot;
   virtual void OnInit() {}
   virtual void OnShown() {}
   virtual void OnHide() {}
