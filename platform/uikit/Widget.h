@@ -347,7 +347,6 @@ private:
   Widget* _home = nullptr;
   System::Ref<TreeWidgetNode> _treeNode;
   std::vector<Relations*> _dependents;
-  bool _sizeNotifying = false;
 };
 
 // The relations of one widget (the owner) to targets: each ties an edge, the centre or the size of the owner to a
