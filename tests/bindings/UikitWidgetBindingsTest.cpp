@@ -170,7 +170,7 @@ TEST_F(UikitWidgetBindingsTest, RelationsFollowResizesFromScripts) {
       {"w.relations.remove(p, 6, 1)", "error: arguments not match."},
       {"w.relations.clearFor(p), w.relations.isEmpty", "true"},
       {"typeof w.relations.ToString()", "string"},
-      {"w.relations.handling = w, w.relations.handling === w", "true"},
+      {"globalThis.h = W(0, 0, 1, 1), w.relations.handling = h, w.relations.handling === h", "true"},
   };
   Check(cases);
 }

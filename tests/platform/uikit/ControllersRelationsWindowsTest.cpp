@@ -240,7 +240,8 @@ TEST_F(ControllersRelationsWindowsTest, FocusTooltipsAndSoundsKeepTheirState) {
   EXPECT_EQ(root->lastSound(), clip.get());
   EXPECT_FLOAT_EQ(root->lastSoundVolume(), 0.25f);
   root->DisableSound();
-  root->PlayOneShotSound(new WidgetAudioClip());
+  Ref<WidgetAudioClip> other(new WidgetAudioClip());
+  root->PlayOneShotSound(other.get());
   EXPECT_EQ(root->lastSound(), clip.get());
 }
 
