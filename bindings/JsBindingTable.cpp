@@ -67,6 +67,21 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
+#include "bindings/uikit/events/Lumerel_InputEventJsBinding.h"
+#include "bindings/uikit/events/Lumerel_WidgetEventDispatcherJsBinding.h"
+#include "bindings/uikit/events/Lumerel_WidgetEventListenerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_CompositeWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_ControllerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_DragDropManagerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
@@ -77,6 +92,7 @@
 #include "bindings/manual/JsBindingManualFixQuorvix.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
+#include "bindings/manual/JsBindingManualLumerel.h"
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
@@ -234,41 +250,41 @@ const JsBindingEntry generated[] = {
     /* 132 */ {"Ossivars", "ArmatureComponent", nullptr},
     /* 133 */ {"Ossivars", "ColorTransform", nullptr},
     /* 134 */ {"Lumerel", "StageCamera", nullptr},
-    /* 135 */ {"Lumerel", "InputEvent", nullptr},
-    /* 136 */ {"Lumerel", "EventContext", nullptr},
-    /* 137 */ {"Lumerel", "WidgetEventListener", nullptr},
-    /* 138 */ {"Lumerel", "WidgetEventDispatcher", nullptr},
-    /* 139 */ {"Lumerel", "DragDropManager", nullptr},
+    /* 135 */ {"Lumerel", "InputEvent", &MakeBinding<Lumerel_InputEventJsBinding>},
+    /* 136 */ {"Lumerel", "EventContext", &MakeBinding<Lumerel_EventContextJsBinding>},
+    /* 137 */ {"Lumerel", "WidgetEventListener", &MakeBinding<Lumerel_WidgetEventListenerJsBinding>},
+    /* 138 */ {"Lumerel", "WidgetEventDispatcher", &MakeBinding<Lumerel_WidgetEventDispatcherJsBinding>},
+    /* 139 */ {"Lumerel", "DragDropManager", &MakeBinding<Lumerel_DragDropManagerJsBinding>},
     /* 140 */ {"Lumerel", "WidgetAudioClip", nullptr},
     /* 141 */ {"Lumerel", "WidgetTexture", nullptr},
     /* 142 */ {"Lumerel", "BlurFilter", nullptr},
     /* 143 */ {"Lumerel", "ColorFilter", nullptr},
     /* 144 */ {"Lumerel", "WidgetTween", nullptr},
-    /* 145 */ {"Lumerel", "WidgetTweener", nullptr},
+    /* 145 */ {"Lumerel", "WidgetTweener", &MakeBinding<Lumerel_WidgetTweenerJsBinding>},
     /* 146 */ {"Lumerel", "TweenValue", nullptr},
     /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
     /* 148 */ {"Lumerel", "PackageItem", nullptr},
     /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
     /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
     /* 151 */ {"Lumerel", "WidgetContentScaler", nullptr},
-    /* 152 */ {"Lumerel", "Relations", nullptr},
+    /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
     /* 153 */ {"Lumerel", "Transition", nullptr},
-    /* 154 */ {"Lumerel", "Controller", nullptr},
+    /* 154 */ {"Lumerel", "Controller", &MakeBinding<Lumerel_ControllerJsBinding>},
     /* 155 */ {"Lumerel", "ScrollPane", nullptr},
     /* 156 */ {"Lumerel", "WidgetPanel", nullptr},
     /* 157 */ {"Lumerel", "DisplayObject", nullptr},
     /* 158 */ {"Lumerel", "DisplayContainer", nullptr},
-    /* 159 */ {"Lumerel", "Widget", nullptr},
-    /* 160 */ {"Lumerel", "CompositeWidget", nullptr},
-    /* 161 */ {"Lumerel", "Window", nullptr},
+    /* 159 */ {"Lumerel", "Widget", &MakeBinding<Lumerel_WidgetJsBinding>},
+    /* 160 */ {"Lumerel", "CompositeWidget", &MakeBinding<Lumerel_CompositeWidgetJsBinding>},
+    /* 161 */ {"Lumerel", "Window", &MakeBinding<Lumerel_WindowJsBinding>},
     /* 162 */ {"Lumerel", "Stage", nullptr},
-    /* 163 */ {"Lumerel", "WidgetRoot", nullptr},
-    /* 164 */ {"Lumerel", "GroupWidget", nullptr},
+    /* 163 */ {"Lumerel", "WidgetRoot", &MakeBinding<Lumerel_WidgetRootJsBinding>},
+    /* 164 */ {"Lumerel", "GroupWidget", &MakeBinding<Lumerel_GroupWidgetJsBinding>},
     /* 165 */ {"Lumerel", "LoaderWidget", nullptr},
     /* 166 */ {"Lumerel", "Loader3DWidget", nullptr},
     /* 167 */ {"Lumerel", "SceneObjectWrapper", nullptr},
-    /* 168 */ {"Lumerel", "ShapeWidget", nullptr},
-    /* 169 */ {"Lumerel", "ImageWidget", nullptr},
+    /* 168 */ {"Lumerel", "ShapeWidget", &MakeBinding<Lumerel_ShapeWidgetJsBinding>},
+    /* 169 */ {"Lumerel", "ImageWidget", &MakeBinding<Lumerel_ImageWidgetJsBinding>},
     /* 170 */ {"Lumerel", "LabelWidget", nullptr},
     /* 171 */ {"Lumerel", "TextFieldWidget", nullptr},
     /* 172 */ {"Lumerel", "RichTextFieldWidget", nullptr},
@@ -298,7 +314,7 @@ const JsBindingManualEntry manual[] = {
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
     /* 15 */ {"JsBindingManualFixScrollView", nullptr},
     /* 16 */ {"JsBindingManualStoreHelper", &JsBindingManualStoreHelper::Export},
-    /* 17 */ {"JsBindingManualLumerel", nullptr},
+    /* 17 */ {"JsBindingManualLumerel", &JsBindingManualLumerel::Export},
 };
 
 }  // namespace
