@@ -63,19 +63,29 @@ void Game::Init(HalvaneEngine::SceneObject* sceneObject) {
   sceneObject->AddComponent<Game>();
 }
 
-std::string Game::StartScript(const std::string& moduleName) {
+std::string Game::StartScript() {
   const std::string indent(16, ' ');
-  return "\n" + indent + "// _ = require('lodash');\n" + indent + "require('init');\n" + indent + "require('" +
-         moduleName + "');";
+  return "\n" + indent + "(function (moduleName) {\n" + indent + "  // _ = require('lodash');\n" + indent +
+         "  require('init');\n" + indent + "  require(moduleName);\n" + indent + "})";
 }
 
 void Game::StartJs(const std::string& moduleName) {
   System::Ref<ScriptRuntime> runtime = JsEngine::defaultRuntime();
-  if (!runtime) {
+  JSContext* ctx = runtime ? runtime->nativeContext() : nullptr;
+  if (!ctx) {
     Log::Error("StartJs: no default script runtime.", moduleName);
     return;
   }
-  runtime->EvalStringNoResult(StartScript(moduleName));
+  // The name goes in as a value: spliced into the source, a quote in it would run as code.
+  JSValue start = runtime->EvalString(StartScript());
+  if (start.IsException()) return;  // logged by the evaluation
+  JSValue name = runtime->NewJsValue(moduleName);
+  JSValue result = QuickJs::JS_Call(ctx, start, JSValue::Undefined, 1, &name);
+  // Errors of the start script keep the evaluation's tag, as when the name was part of its text.
+  if (result.IsException()) QuickJs::quick_dump_exception(ctx, "<eval_string>");
+  QuickJs::JS_FreeValue(ctx, result);
+  QuickJs::JS_FreeValue(ctx, name);
+  QuickJs::JS_FreeValue(ctx, start);
 }
 
 void Game::ResetJsModules() {
@@ -214,7 +224,8 @@ void Game::SetApplicationPauseHandler(const System::Ref<JsFunction>& handler) { 
 
 void Game::SetApplicationFocusHandler(const System::Ref<JsFunction>& handler) { _applicationFocusHandler = handler; }
 
-void Game::CallHandler(const System::Ref<JsFunction>& handler, bool flag) {
+// By value: a handler that replaces itself drops the member's reference while it runs.
+void Game::CallHandler(System::Ref<JsFunction> handler, bool flag) {
   if (handler) handler->Call(flag);
 }
 
@@ -230,7 +241,8 @@ void Game::OnApplicationFocus(bool hasFocus) {
 
 void Game::ReceiveAndroid2HalvaneMessage(const std::string& message) {
   Log::Debug("Game.ReceiveAndroid2HalvaneMessage:", message);
-  if (_android2HalvaneMessageHandler) _android2HalvaneMessageHandler->Call(message);
+  System::Ref<JsFunction> handler = _android2HalvaneMessageHandler;
+  if (handler) handler->Call(message);
 }
 
 void Game::ReceiveAndroid2HalvanePermissionMessage(const std::string& message) {

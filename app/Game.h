@@ -46,10 +46,11 @@ public:
 
   static void Init(HalvaneEngine::FrameBehaviour* component);
   static void Init(HalvaneEngine::SceneObject* sceneObject);
-  // Evaluates, in the default runtime, the start script that requires "init" and then the module.
+  // Evaluates, in the default runtime, the start script that requires "init" and then the module, and calls it
+  // with the module's name as its argument.
   static void StartJs(const std::string& moduleName);
-  // The text StartJs evaluates.
-  static std::string StartScript(const std::string& moduleName);
+  // The text StartJs evaluates: a function of the module name.
+  static std::string StartScript();
   static void ResetJsModules();
 
   // The scripts' TimerManager, SoundManager and httpManager.
@@ -114,7 +115,7 @@ private:
   static void RunScheduled(const std::unique_ptr<CallList>& list);
   void RunExecutionQueue();
   void RunNextFrameCalls();
-  static void CallHandler(const System::Ref<JsFunction>& handler, bool flag);
+  static void CallHandler(System::Ref<JsFunction> handler, bool flag);
 
   System::Ref<TimerManager> _timerManager;
   System::Ref<SoundManager> _soundManager;

@@ -1,6 +1,8 @@
 // HttpManager: request building over the platform client, the result record of each outcome and its log lines.
 #include "app/HttpManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +23,30 @@ using Platform::Net::RequestState;
 
 bool IsSuccessStatus(int32_t status) { return (status >= 200 && status <= 299) || status == 304; }
 
-int64_t TimeOutMs(int32_t seconds) { return seconds > 0 ? static_cast<int64_t>(seconds) * 1000 : 0; }
+// 0 or less: the default, never "no time-out" (a server that never answers must not hold a request forever).
+int64_t TimeOutMs(int32_t seconds) {
+  return static_cast<int64_t>(seconds > 0 ? seconds : HttpManager::DefaultTimeOutSeconds) * 1000;
+}
+
+// What an error line shows of a body: a short prefix and the length, never a whole (possibly huge) page.
+constexpr size_t kLoggedBodyPrefix = 256;
+std::string BodyForLog(const std::string& body) {
+  if (body.size() <= kLoggedBodyPrefix) return body;
+  return body.substr(0, kLoggedBodyPrefix) + "... (" + std::to_string(body.size()) + " bytes)";
+}
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Headers libcurl writes itself from the request: one of them from a script would contradict it (a second
+// Content-Length smuggles a request onto the connection).
+bool IsProtocolHeader(std::string_view name) {
+  return SameHeaderName(name, "Content-Length") || SameHeaderName(name, "Transfer-Encoding") ||
+         SameHeaderName(name, "Host");
+}
 
 // The form's field names with their values masked: the log keeps its shape without the secrets forms carry.
 std::string MaskedFormLog(const FormFields& fields) {
@@ -77,7 +102,7 @@ RequestId HttpManager::POST(const std::string& url, const FormFields& fields, Re
   request.SetForm(form);
   request.timeoutMs = TimeOutMs(timeOutSeconds);
   std::string masked = MaskedFormLog(fields);
-  Log::Debug("URL:", masked.empty() ? url : url + "?" + masked);
+  Log::Debug("URL:", masked.empty() ? RedactedUrl(url) : RedactedUrl(url) + "?" + masked);
   return Send(std::move(request), std::move(handler), masked);
 }
 
@@ -88,7 +113,13 @@ RequestId HttpManager::POST(const std::string& url, const std::string& body, Res
   request.url = url;
   request.curlDefaultHeaders = false;
   if (headers) {
-    for (const auto& [name, value] : *headers) request.SetHeader(name, value);
+    for (const auto& [name, value] : *headers) {
+      if (IsProtocolHeader(name)) {
+        Log::Warn("HttpManager.POST: the header is set by the client and was left out:", name);
+        continue;
+      }
+      request.SetHeader(name, value);
+    }
   }
   request.body = body;
   request.timeoutMs = TimeOutMs(timeOutSeconds);
@@ -96,13 +127,16 @@ RequestId HttpManager::POST(const std::string& url, const std::string& body, Res
 }
 
 void HttpManager::Download(const std::string& url, const std::string& filePath, DownloadProgress progress,
-                           DownloadComplete complete, DownloadError error) {
+                           DownloadComplete complete, DownloadError error, int32_t timeOutSeconds) {
+  if (filePath.empty()) throw System::ArgumentException("The download needs a file path.", "filePath");
+  if (filePath.find('\0') != std::string::npos) {
+    throw System::ArgumentException("Null character in path.", "filePath");
+  }
   fs::path path(filePath);
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw System::IOException("The download target is a folder: " + filePath);
-  if (fs::exists(path, ec)) {
-    if (!fs::remove(path, ec) || ec) throw System::IOException("Cannot delete " + filePath + ": " + ec.message());
-  } else if (path.has_parent_path() && !fs::exists(path.parent_path(), ec)) {
+  // A file already there stays until the new one is complete: the client renames the finished download over it.
+  if (!fs::exists(path, ec) && path.has_parent_path() && !fs::exists(path.parent_path(), ec)) {
     fs::create_directories(path.parent_path(), ec);
     if (ec) throw System::IOException("Cannot create the folder of " + filePath + ": " + ec.message());
   }
@@ -111,11 +145,14 @@ void HttpManager::Download(const std::string& url, const std::string& filePath, 
   request.method = "GET";
   request.url = url;
   request.downloadPath = filePath;
+  // A download may take long; one that stalls (nothing arriving for the time-out) fails like any request.
+  request.connectTimeoutMs = TimeOutMs(timeOutSeconds);
+  request.idleTimeoutMs = TimeOutMs(timeOutSeconds);
   if (progress) request.onDownloadProgress = std::move(progress);
   ResponseHandler handler = [url, complete = std::move(complete),
                              error = std::move(error)](const System::Ref<ResponseResult>& result) {
     if (result->ok) {
-      Log::Debug("Download finished!", url);
+      Log::Debug("Download finished!", RedactedUrl(url));
       if (complete) complete();
     } else if (error) {
       error(result->statusCode, result->errorMessage.value_or(std::string()));
@@ -165,6 +202,39 @@ void HttpManager::AbortAllRequests() {
   for (RequestId id : ids) _client.Abort(id);
 }
 
+std::string HttpManager::RedactedUrl(const std::string& url) {
+  std::string out = url;
+  // The fragment is never sent; what matters is before it.
+  size_t end = out.find('#');
+  std::string fragment = end == std::string::npos ? std::string() : out.substr(end);
+  if (end != std::string::npos) out.erase(end);
+  size_t scheme = out.find("://");
+  size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  size_t authorityEnd = out.find_first_of("/?", authority);
+  if (authorityEnd == std::string::npos) authorityEnd = out.size();
+  size_t at = out.rfind('@', authorityEnd);
+  if (scheme != std::string::npos && at != std::string::npos && at >= authority) {
+    out.replace(authority, at - authority, "***");
+  }
+  size_t query = out.find('?');
+  if (query != std::string::npos) {
+    std::string masked = out.substr(0, query + 1);
+    size_t start = query + 1;
+    for (;;) {
+      size_t amp = out.find('&', start);
+      std::string_view pair(out.data() + start, (amp == std::string::npos ? out.size() : amp) - start);
+      size_t eq = pair.find('=');
+      masked += eq == std::string_view::npos ? pair : pair.substr(0, eq);
+      if (eq != std::string_view::npos) masked += "=***";
+      if (amp == std::string::npos) break;
+      masked += '&';
+      start = amp + 1;
+    }
+    out = std::move(masked);
+  }
+  return out + fragment;
+}
+
 std::string HttpManager::GetUrlLog(const std::string& url, const FormFields& fields) {
   std::string out = url + "?";
   bool first = true;
@@ -201,10 +271,10 @@ void HttpManager::OnRequestFinished(const HttpResult& r) {
       result->data = std::vector<uint8_t>(r.body.begin(), r.body.end());
     } else {
       result->errorMessage = statusMessage;
-      std::string address = pending.url;
+      std::string address = RedactedUrl(pending.url);
       if (!pending.logQuery.empty()) address += "?" + pending.logQuery;
       Log::Error("Request got error. Status Code: " + std::to_string(status) + "-" + statusMessage +
-                 " Request: " + address + " Message: " + r.body);
+                 " Request: " + address + " Message: " + BodyForLog(r.body));
     }
   } else {
     result->statusCode = ResponseResult::NETWORK_ERROR;
@@ -213,7 +283,7 @@ void HttpManager::OnRequestFinished(const HttpResult& r) {
                        r.state == RequestState::Aborted || r.curlError.empty();
     result->errorMessage = named ? std::string(Platform::Net::ToString(r.state)) : r.curlError;
     const std::string& address = r.effectiveUrl.empty() ? pending.url : r.effectiveUrl;
-    Log::Error("Http request:", address, Platform::Net::ToString(r.state), *result->errorMessage);
+    Log::Error("Http request:", RedactedUrl(address), Platform::Net::ToString(r.state), *result->errorMessage);
   }
 
   if (pending.handler) pending.handler(result);

@@ -47,21 +47,25 @@ public:
   ~HttpManager() override;
 
   // The sending calls throw System::ArgumentException for a URL the client cannot take (nothing is sent).
-  // A time-out of 0 or less means none.
+  // A time-out of 0 or less means DefaultTimeOutSeconds. Failure lines show URLs with their user information
+  // and query values as "***", and at most a short prefix of an error body, with its length.
   Platform::Net::RequestId GET(const std::string& url, ResponseHandler handler, int32_t timeOutSeconds);
   // A URL-encoded form, the fields in the given order.
   Platform::Net::RequestId POST(const std::string& url, const FormFields& fields, ResponseHandler handler,
                                 int32_t timeOutSeconds);
   // A raw body with exactly the given headers and those the protocol needs (Host, Content-Length): libcurl's
-  // own Accept, Content-Type and Expect are left out unless given.
+  // own Accept, Content-Type and Expect are left out unless given. A given Content-Length, Transfer-Encoding or
+  // Host is left out with a warning (the client writes those); a name or value with a control byte or a line
+  // separator fails the call with System::ArgumentException.
   Platform::Net::RequestId POST(const std::string& url, const std::string& body, ResponseHandler handler,
                                 int32_t timeOutSeconds, const std::optional<RequestHeaders>& headers);
 
-  // Replaces the file with the body. A file already at the path is deleted first; missing folders are created.
-  // The body goes to a temporary file that takes the path only once complete with a success status, so a
-  // failed download leaves no file there. Throws System::IOException when the path is a folder.
+  // Replaces the file with the body; missing folders are created. The body streams to a temporary file that
+  // takes the path only once complete with a success status, so a failed download leaves the file that was
+  // there (or none). The time-out bounds the connect and any stall (under one byte a second for that long).
+  // Throws System::ArgumentException for an empty path, System::IOException when the path is a folder.
   void Download(const std::string& url, const std::string& filePath, DownloadProgress progress,
-                DownloadComplete complete, DownloadError error);
+                DownloadComplete complete, DownloadError error, int32_t timeOutSeconds = DefaultTimeOutSeconds);
   // Downloads the URL once for every caller waiting on it: a file already at the path answers at once (before
   // the call returns); a second caller of a URL in progress waits for the first one's download and gets its
   // path.
@@ -72,6 +76,8 @@ public:
 
   // "<url>?k1=v1&k2=v2": the fields as they stand, not encoded.
   static std::string GetUrlLog(const std::string& url, const FormFields& fields);
+  // The URL as log lines show it: "https://***@host/p?a=***&b=***#f".
+  static std::string RedactedUrl(const std::string& url);
 
   // The completion of every request sent through this manager.
   void OnRequestFinished(const Platform::Net::HttpResult& result);

@@ -13,6 +13,7 @@
 #include "host/modules/FileResolver.h"
 #include "host/modules/HalvaneFileSystem.h"
 #include "host/runtime/JsEngine.h"
+#include "host/util/FileUtils.h"
 #include "host/util/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -156,10 +157,12 @@ void Main::UpdatePersistentData(const std::string& channelName) {
   if (fs::exists(folder, ec)) fs::remove_all(folder);
   const fs::path fixedResource = PersistentPath("fixedResource");
   if (fs::exists(fixedResource, ec)) fs::remove_all(fixedResource);
-  std::ofstream out(versionFile, std::ios::binary | std::ios::trunc);
-  out << packaged.ToString();
-  out.close();
-  if (!out) throw System::IOException("Could not write the file " + versionFile.string());
+  // Through a file beside it: a write cut short leaves the old version, never an empty or partial one.
+  try {
+    FileUtils::WriteAllText(versionFile.string(), packaged.ToString());
+  } catch (const System::Exception& e) {
+    throw System::IOException("Could not write the file " + versionFile.string() + ": " + e.Message());
+  }
 }
 
 const System::Ref<IFileSystem>& Main::defaultFileSystem() {

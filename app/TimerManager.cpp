@@ -91,6 +91,8 @@ int64_t TimerManager::SetTimer(bool repeat, Handler handler, float duration) {
   return Create(repeat, false, std::move(handler), duration);
 }
 
+void TimerManager::Forget(int64_t id) { _delayActions.erase(id); }
+
 void TimerManager::ClearTimer(int64_t id) {
   auto it = _delayActions.find(id);
   if (it != _delayActions.end()) it->second->isCancelled = true;
@@ -104,8 +106,9 @@ int64_t TimerManager::Create(bool repeat, bool realtime, Handler handler, float 
   record->handler = std::move(handler);
 
   // Step 0 yields the first wait; each later step runs after a wait is over. The routine keeps the record
-  // alive on its own, and reaches the manager only through a one-shot's finish, which the manager outlives
-  // (it lives as long as the component the routines run on).
+  // alive on its own, and reaches the manager only when it ends, which the manager outlives (it lives as long
+  // as the component the routines run on). A routine that ends takes its record out of the map: a fired or
+  // cancelled timer is no live id, and a game that fires timers all day must not keep every one of them.
   bool waited = false;
   TimerManager* self = this;
   HalvaneEngine::LambdaRoutine::Step step = [record, repeat, realtime, waited, self]() mutable
@@ -114,10 +117,14 @@ int64_t TimerManager::Create(bool repeat, bool realtime, Handler handler, float 
       waited = true;
       return Wait(realtime, record->duration);
     }
-    if (record->isCancelled) return std::nullopt;
+    if (record->isCancelled) {
+      self->Forget(record->id);
+      return std::nullopt;
+    }
     record->handler();
     if (!repeat) {
       self->ClearTimeout(record->id);
+      self->Forget(record->id);
       return std::nullopt;
     }
     return Wait(realtime, record->duration);

@@ -55,13 +55,17 @@ public:
 
   bool IsTimeoutPending(int64_t id) const { return _timeoutTimerSet.contains(id); }
   bool IsIntervalPending(int64_t id) const { return _intervalTimerSet.contains(id); }
+  // Records of timers whose routine has not ended yet.
+  size_t RecordCount() const { return _delayActions.size(); }
 
 private:
   int64_t Create(bool repeat, bool realtime, Handler handler, float duration);
   HalvaneEngine::FrameBehaviour* Host() const;
 
   HalvaneEngine::FrameBehaviour* _host = nullptr;
-  // Records stay in the map: the routines hold them too, and a cleared id must keep finding its record.
+  // A record leaves the map when its routine ends (fired one-shot, or cancelled and woken); until then a
+  // cleared id still finds it.
+  void Forget(int64_t id);
   std::map<int64_t, std::shared_ptr<DelayAction>> _delayActions;
   std::set<int64_t> _timeoutTimerSet;
   std::set<int64_t> _intervalTimerSet;

@@ -28,6 +28,15 @@
 #include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_TimeJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_TransformJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_CameraJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_FontJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_MaterialJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_RendererJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_ShaderJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_Sprakel_SpriteAtlasJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_SpriteJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
+#include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
@@ -72,21 +81,21 @@ const JsBindingEntry generated[] = {
     /*   7 */ {"HalvaneEngine", "SystemInfo", &MakeBinding<HalvaneEngine_SystemInfoJsBinding>},
     /*   8 */ {"HalvaneEngine", "JniObject", &MakeBinding<HalvaneEngine_JniObjectJsBinding>},
     /*   9 */ {"HalvaneEngine", "JniClass", &MakeBinding<HalvaneEngine_JniClassJsBinding>},
-    /*  10 */ {"HalvaneEngine", "Shader", nullptr},
-    /*  11 */ {"HalvaneEngine", "Material", nullptr},
+    /*  10 */ {"HalvaneEngine", "Shader", &MakeBinding<HalvaneEngine_ShaderJsBinding>},
+    /*  11 */ {"HalvaneEngine", "Material", &MakeBinding<HalvaneEngine_MaterialJsBinding>},
     /*  12 */ {"HalvaneEngine", "Time", &MakeBinding<HalvaneEngine_TimeJsBinding>},
     /*  13 */ {"HalvaneEngine", "AsyncOperation", &MakeBinding<HalvaneEngine_AsyncOperationJsBinding>},
     /*  14 */ {"HalvaneEngine", "Application", &MakeBinding<HalvaneEngine_ApplicationJsBinding>},
     /*  15 */ {"Quick", "HalvaneWebView", nullptr},
     /*  16 */ {"HalvaneEngine", "AssetPack", &MakeBinding<HalvaneEngine_AssetPackJsBinding>},
-    /*  17 */ {"HalvaneEngine", "Font", nullptr},
+    /*  17 */ {"HalvaneEngine", "Font", &MakeBinding<HalvaneEngine_FontJsBinding>},
     /*  18 */ {"HalvaneEngine", "Screen", &MakeBinding<HalvaneEngine_ScreenJsBinding>},
     /*  19 */ {"HalvaneEngine", "Input", &MakeBinding<HalvaneEngine_InputJsBinding>},
     /*  20 */ {"HalvaneEngine", "Coroutine", &MakeBinding<HalvaneEngine_CoroutineJsBinding>},
     /*  21 */ {"HalvaneEngine", "TextAsset", &MakeBinding<HalvaneEngine_TextAssetJsBinding>},
     /*  22 */ {"HalvaneEngine", "Component", &MakeBinding<HalvaneEngine_ComponentJsBinding>},
     /*  23 */ {"HalvaneEngine", "Behaviour", &MakeBinding<HalvaneEngine_BehaviourJsBinding>},
-    /*  24 */ {"HalvaneEngine", "Camera", nullptr},
+    /*  24 */ {"HalvaneEngine", "Camera", &MakeBinding<HalvaneEngine_CameraJsBinding>},
     /*  25 */ {"HalvaneEngine", "Canvas", nullptr},
     /*  26 */ {"HalvaneEngine", "SceneObject", &MakeBinding<HalvaneEngine_SceneObjectJsBinding>},
     /*  27 */ {"HalvaneEngine", "Transform", &MakeBinding<HalvaneEngine_TransformJsBinding>},
@@ -107,11 +116,11 @@ const JsBindingEntry generated[] = {
     /*  42 */ {"HalvaneEngine", "RectOffset", &MakeBinding<HalvaneEngine_RectOffsetJsBinding>},
     /*  43 */ {"HalvaneEngine", "Animator", nullptr},
     /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", nullptr},
-    /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", nullptr},
-    /*  46 */ {"HalvaneEngine", "Sprite", nullptr},
-    /*  47 */ {"HalvaneEngine", "Texture", nullptr},
-    /*  48 */ {"HalvaneEngine", "Texture2D", nullptr},
-    /*  49 */ {"HalvaneEngine", "Renderer", nullptr},
+    /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", &MakeBinding<HalvaneEngine_Sprakel_SpriteAtlasJsBinding>},
+    /*  46 */ {"HalvaneEngine", "Sprite", &MakeBinding<HalvaneEngine_SpriteJsBinding>},
+    /*  47 */ {"HalvaneEngine", "Texture", &MakeBinding<HalvaneEngine_TextureJsBinding>},
+    /*  48 */ {"HalvaneEngine", "Texture2D", &MakeBinding<HalvaneEngine_Texture2DJsBinding>},
+    /*  49 */ {"HalvaneEngine", "Renderer", &MakeBinding<HalvaneEngine_RendererJsBinding>},
     /*  50 */ {"HalvaneEngine", "ParticleSystem", nullptr},
     /*  51 */ {"HalvaneEngine", "ParticleSystemRenderer", nullptr},
     /*  52 */ {"HalvaneEngine", "Animation", nullptr},

@@ -8,6 +8,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   libcurl4-openssl-dev libssl-dev libboost-dev
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev
   nlohmann-json3-dev libpugixml-dev libfribidi-dev libglm-dev libsqlite3-dev)
+# Rendering and fonts: PNG textures, glyph metrics, and the built-in face "BuiltinSans.ttf".
+packages+=(libpng-dev libfreetype-dev fonts-dejavu-core)
 # A machine may carry Node.js from elsewhere with its own npm; Debian's npm would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -20,6 +20,7 @@
 #include "binding/QuickJsBinding.h"
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
+#include "host/util/ThreadStack.h"
 #include "host/services/Loom.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
@@ -72,7 +73,7 @@ struct State {
   // Read by the worker under queueLock.
   bool stop = false;
   // The worker; only the main thread starts, stops and joins it.
-  std::thread backgroundThread;
+  ThreadStack::Thread backgroundThread;
   // The id of the runtime CreateRuntime made, while it lives.
   std::optional<int32_t> runtimeId;
   // Evaluations handed to the dispatcher and not finished.
@@ -308,6 +309,9 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ct
       JsEngine::AddTeardownHook([] {
         State& st = S();
         st.teardownHookAdded = false;
+        if (st.runtimeId) {
+          if (System::Ref<ScriptRuntime> target = JsEngine::GetRuntime(*st.runtimeId)) target->RequestInterrupt();
+        }
         StopWorker();
         {
           std::unique_lock<std::mutex> lock(st.evaluationsLock);
@@ -326,7 +330,8 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ct
       std::lock_guard<std::mutex> lock(s.queueLock);
       s.stop = false;
     }
-    s.backgroundThread = std::thread(&BackgroundRuntimeRun);
+    // Its scripts run under the runtime's stack limit: the thread's stack must hold it.
+    s.backgroundThread = ThreadStack::Thread(ThreadStack::ForScripts(runtime->stackLimit()), &BackgroundRuntimeRun);
     return JSValue::Undefined;
   } catch (...) {
     return QuickJs::quick_throw_current_exception(ctx);
@@ -408,7 +413,9 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeDestroy(JSContext* ctx, JSV
       if (JsEngine::GetRuntime(id)) return ThrowNotFound(ctx, id);
       return JSValue::Undefined;
     }
-    // The worker first: it finishes the call it is running, and what it has not taken stays queued.
+    // The worker first: the call it is running is stopped (a script that never returns would hold the main
+    // thread here for good), and what it has not taken stays queued.
+    if (System::Ref<ScriptRuntime> target = JsEngine::GetRuntime(id)) target->RequestInterrupt();
     StopWorker();
     JsEngine::DestroyRuntime(id);
     s.runtimeId.reset();

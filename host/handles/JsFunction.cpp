@@ -5,18 +5,24 @@
 
 namespace Quick {
 
-void JsFunction::DumpCallException(std::string_view tag) const {
-  QuickJs::quick_dump_exception(ctx(), std::string(tag));
+void JsFunction::DumpCallException(JSContext* ctx, std::string_view tag) {
+  QuickJs::quick_dump_exception(ctx, std::string(tag));
 }
 
 JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
   if (!LiveRuntime("CallArgs")) return JSValue::Undefined;
-  return QuickJs::quick_call(ctx(), value(), thisVal, args);
+  System::Ref<JsFunction> self(this);
+  JSContext* c = ctx();
+  CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
+  return QuickJs::quick_call(c, function.value, thisVal, args);
 }
 
 void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args) {
   if (!LiveRuntime("CallArgsNoResult")) return;
-  QuickJs::JS_FreeValue(ctx(), QuickJs::quick_call(ctx(), value(), thisVal, args));
+  System::Ref<JsFunction> self(this);
+  JSContext* c = ctx();
+  CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
+  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.value, thisVal, args));
 }
 
 bool JsFunction::AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b) {

@@ -109,15 +109,19 @@ private:
   }
   // The call itself, straight into the engine; a script error is logged under tag and the exception marker
   // returned.
+  // The call holds the function itself: a callee that drops or disposes its last handle (a handler replacing
+  // itself) must not free the function it is still running.
   template <size_t N>
   JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
-    JSValue r = QuickJs::JS_Call(ctx(), value(), thisVal, args.Count(), args.Data());
+    JSContext* c = ctx();
+    CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
+    JSValue r = QuickJs::JS_Call(c, function.value, thisVal, args.Count(), args.Data());
     if (r.IsException()) [[unlikely]]
-      DumpCallException(tag);
+      DumpCallException(c, tag);
     return r;
   }
   // Kept out of line: the error road is cold.
-  void DumpCallException(std::string_view tag) const;
+  static void DumpCallException(JSContext* ctx, std::string_view tag);
 };
 
 template <class... A>
@@ -125,9 +129,12 @@ void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args)
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
-  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
+  System::Ref<JsFunction> self(this);
+  JSContext* c = ctx();
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-  QuickJs::JS_FreeValue(ctx(), CallConverted(thisVal, argv, tag));
+  QuickJs::JS_FreeValue(c, CallConverted(thisVal, argv, tag));
 }
 
 template <class TResult, class... A>
@@ -136,11 +143,13 @@ TResult JsFunction::CallFunc(const A&... args) {
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
-  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  System::Ref<JsFunction> self(this);
+  JSContext* c = ctx();
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
-  CallDetail::OwnedValue result(ctx(), r);
+  CallDetail::OwnedValue result(c, r);
   return rt->GetValue<TResult>(r);
 }
 

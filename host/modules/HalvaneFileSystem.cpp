@@ -28,12 +28,23 @@ auto Logged(const char* what, const std::string& path, Read read) -> decltype(re
   return std::nullopt;
 }
 
+// The path below the data folder, or none when the path does not start with the data folder itself (a
+// folder that merely holds its text somewhere, "/tmp/x/<data>/Resources/...", is a device path).
+std::optional<std::string> BelowDataPath(std::string_view path) {
+  std::string dataPath = HalvaneEngine::Application::dataPath();
+  while (dataPath.size() > 1 && dataPath.back() == '/') dataPath.pop_back();
+  if (dataPath.empty() || !path.starts_with(dataPath)) return std::nullopt;
+  std::string_view rest = path.substr(dataPath.size());
+  if (!rest.empty() && rest.front() != '/' && dataPath != "/") return std::nullopt;
+  return std::string(rest);
+}
+
 }  // namespace
 
 bool HalvaneFileSystem::InResourcesFolder(std::string_view path) {
-  std::string dataPath = HalvaneEngine::Application::dataPath();
-  if (dataPath.empty() || path.find(dataPath) == std::string_view::npos) return false;
-  std::string rest = RemoveAll(std::string(path), dataPath);
+  std::optional<std::string> below = BelowDataPath(path);
+  if (!below) return false;
+  std::string rest = std::move(*below);
   size_t slash = rest.rfind('/');
   std::string fileName = slash == std::string::npos ? rest : rest.substr(slash + 1);
   rest = RemoveAll(std::move(rest), fileName);
@@ -41,7 +52,8 @@ bool HalvaneFileSystem::InResourcesFolder(std::string_view path) {
 }
 
 std::string HalvaneFileSystem::FixHalvaneResourcesAssetPath(std::string_view path) {
-  std::string name = RemoveAll(std::string(path), HalvaneEngine::Application::dataPath());
+  std::optional<std::string> below = BelowDataPath(path);
+  std::string name = below ? std::move(*below) : std::string(path);
   static constexpr std::string_view folder = "Resources/";
   size_t at = name.find(folder);
   if (at != std::string::npos) name.erase(0, at + folder.size());

@@ -296,6 +296,8 @@ using JsClassFinalizer = void (*)(JSRuntime* rt, JSValue obj);
 using JSHostPromiseRejectionTracker = void (*)(JSContext* ctx, JSValue promise, JSValue reason, int32_t isHandled,
                                                void* opaque);
 using JSJobFunc = JSValue (*)(JSContext* ctx, int32_t argc, JSValue* argv);
+// Asked now and then while scripts run; non-zero stops the running script with an uncatchable error.
+using JSInterruptHandler = int32_t (*)(JSRuntime* rt, void* opaque);
 using JSModuleLoaderFunc = JSModuleDef (*)(JSContext* ctx, const char* moduleName, void* opaque);
 using JSModuleNormalizeFunc = char* (*)(JSContext* ctx, const char* baseName, const char* moduleName,
                                         void* opaque);

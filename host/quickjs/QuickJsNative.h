@@ -18,6 +18,7 @@ namespace Quick {
   X(JS_SetGCThreshold, void(JSRuntime*, SizeT))                                                            \
   X(JS_SetMaxStackSize, void(JSRuntime*, SizeT))                                                           \
   X(JS_UpdateStackTop, void(JSRuntime*))                                                                   \
+  X(JS_SetInterruptHandler, void(JSRuntime*, JSInterruptHandler, void*))                                   \
   X(JS_RunGC, void(JSRuntime*))                                                                            \
   X(JS_ComputeMemoryUsage, void(JSRuntime*, JSMemoryUsage*))                                               \
   X(JS_SetHostPromiseRejectionTracker, void(JSRuntime*, JSHostPromiseRejectionTracker, void*))             \

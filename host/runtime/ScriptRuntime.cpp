@@ -5,18 +5,30 @@
 
 #include "host/handles/JsBase.h"
 #include "host/util/Log.h"
+#include "host/util/ThreadStack.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/quickjs/QuickJsExtenstion.h"
 #include "marshal/HostObjects.h"
 #include "marshal/ObjectCache.h"
 #include "marshal/ObjectTranslator.h"
 #include "platform/system/Exception.h"
+#include "platform/system/Interrupt.h"
 
 namespace Quick {
 
 ScriptRuntime::ScriptRuntime(int32_t id) : _id(id), _mainThreadId(std::this_thread::get_id()) {}
 
-ScriptRuntime::~ScriptRuntime() = default;
+ScriptRuntime::~ScriptRuntime() {
+  // A retired engine outlives this object until the process ends: it must not call back into it.
+  if (_retiredRuntime && _retiredRuntime->NativeInstance()) {
+    QuickJs::JS_SetInterruptHandler(_retiredRuntime->NativeInstance(), nullptr, nullptr);
+  }
+}
+
+int32_t ScriptRuntime::OnInterrupt(JSRuntime*, void* opaque) {
+  auto* self = static_cast<ScriptRuntime*>(opaque);
+  return self->_interruptRequested.load(std::memory_order_relaxed) || System::Interrupt::Requested() ? 1 : 0;
+}
 
 void ScriptRuntime::Initialize(System::Ref<IFileSystem> fileSystem, System::Ref<IFileResolver> fileResolver) {
   if (_initialized) throw System::InvalidOperationException("A script runtime is initialised once.");
@@ -25,7 +37,10 @@ void ScriptRuntime::Initialize(System::Ref<IFileSystem> fileSystem, System::Ref<
   _cache = System::MakeRef<ObjectCache>();
   _fileResolver = std::move(fileResolver);
   _fileSystem = std::move(fileSystem);
-  _runtime = System::MakeRef<JsRuntime>(MemoryLimit, GCThreshold, StackSize);
+  // A limit deeper than the thread's stack would let deep recursion run off its end instead of failing.
+  _stackLimit = ThreadStack::ScriptLimit(static_cast<size_t>(StackSize));
+  _runtime = System::MakeRef<JsRuntime>(MemoryLimit, GCThreshold, static_cast<int32_t>(_stackLimit));
+  QuickJs::JS_SetInterruptHandler(_runtime->NativeInstance(), &ScriptRuntime::OnInterrupt, this);
   _ctx = _runtime->CreateContext();
   _stackThread = std::this_thread::get_id();
   _nativeRuntime.store(_runtime->NativeInstance(), std::memory_order_release);
@@ -165,6 +180,8 @@ void ScriptRuntime::DumpMemoryUsage() {
 
 void ScriptRuntime::Destroy() {
   Log::Debug("destroy ScriptRuntime.");
+  // A script running on another thread holds the runtime lock: it is stopped, not waited for.
+  RequestInterrupt();
   std::lock_guard<std::recursive_mutex> lock(_runtimeLock);
   if (!_ctx) return;
   ExecutePendingActions();

@@ -98,8 +98,16 @@ public:
   // One debug line "[quickjs] MemoryUsage:" with the engine's counters.
   void DumpMemoryUsage();
 
-  // Releases what is deferred and lets go of the engine runtime and context (which stay allocated).
+  // Releases what is deferred and lets go of the engine runtime and context (which stay allocated). A script
+  // another thread is running at the time is stopped first (RequestInterrupt), so Destroy never waits on it.
   virtual void Destroy();
+  // Stops whatever script of this runtime runs now or later with an uncatchable error ("interrupted"), from any
+  // thread; for good: the runtime is on its way out. A stop request of the process (System::Interrupt, the
+  // player's SIGINT and SIGTERM) does the same for every runtime.
+  void RequestInterrupt() { _interruptRequested.store(true, std::memory_order_relaxed); }
+  bool InterruptRequested() const { return _interruptRequested.load(std::memory_order_relaxed); }
+  // The stack limit the engine was given: StackSize, or less when the creating thread's stack is smaller.
+  size_t stackLimit() const { return _stackLimit; }
   // Full teardown, after Destroy, on the creating thread: releases every value still held by handles or queued,
   // then frees the native context and runtime. Handles of the runtime stay safe to drop and to call (they log and
   // do nothing). Does nothing when there is nothing to free.
@@ -174,6 +182,7 @@ private:
   void ExecuteJsPendingJob();
   // Under the runtime lock: points the engine's stack check at the calling thread when needed.
   void EnterThread();
+  static int32_t OnInterrupt(JSRuntime* rt, void* opaque);
 
   const int32_t _id;
   System::Ref<ObjectTranslator> _translator;
@@ -188,6 +197,8 @@ private:
   std::atomic<JSRuntime*> _nativeRuntime{nullptr};
   // The thread the engine's stack check currently points at (under the runtime lock).
   std::thread::id _stackThread;
+  size_t _stackLimit = 0;
+  std::atomic<bool> _interruptRequested{false};
   // Kept from Destroy for a full teardown.
   System::Ref<JsRuntime> _retiredRuntime;
   System::Ref<JsContext> _retiredCtx;

@@ -33,7 +33,8 @@ void JsBehaviour::Init(const std::string& componentName, const System::Ref<JsObj
   Fire(_onEnableFunc);
 }
 
-void JsBehaviour::Fire(const System::Ref<JsFunction>& hook) const {
+// By value: a hook that makes the script drop it (a reassigned member) stays alive for its call.
+void JsBehaviour::Fire(System::Ref<JsFunction> hook) const {
   if (!hook) return;
   // At quit the runtimes may be gone before the scene's last callbacks: those find nothing to call.
   const System::Ref<ScriptRuntime>& rt = hook->runtime();

@@ -43,7 +43,7 @@ public:
   void OnDestroy() override;
 
 private:
-  void Fire(const System::Ref<JsFunction>& hook) const;
+  void Fire(System::Ref<JsFunction> hook) const;
 
   System::Ref<JsObject> _jsObject;
   System::Ref<JsFunction> _awakeFunc;

@@ -8,7 +8,9 @@
 #include <exception>
 #include <thread>
 
+#include "host/runtime/ScriptRuntime.h"
 #include "host/util/Log.h"
+#include "host/util/ThreadStack.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
@@ -45,7 +47,9 @@ public:
       _work.push_back(std::move(work));
       if (_workers < Loom::maxThreads) {
         ++_workers;
-        std::thread([this] { Work(); }).detach();
+        // Background actions run scripts of the background runtime: the stack must hold its script limit.
+        ThreadStack::Thread(ThreadStack::ForScripts(static_cast<size_t>(ScriptRuntime::StackSize)), [this] { Work(); })
+            .detach();
       }
     }
     _ready.notify_one();

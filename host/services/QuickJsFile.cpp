@@ -35,6 +35,24 @@ JSValue Guarded(JSContext* ctx, Body body) noexcept {
 }
 
 Text TextArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<Text>(argv, index); }
+
+// A path, read whole: text handed on to the engine ends at a zero character, so "dir/a\0b" would quietly become
+// "dir/a". A path holding one is refused instead.
+bool HasZero(ScriptRuntime& rt, JSValue v) {
+  if (!v.IsString()) return false;
+  JSContext* ctx = rt.nativeContext();
+  SizeT length;
+  const char* text = QuickJs::quick_to_lstring(ctx, v, &length);
+  if (!text) return false;
+  bool zero = std::memchr(text, 0, length.Value()) != nullptr;
+  QuickJs::quick_free_cstring(ctx, text);
+  return zero;
+}
+
+Text PathArg(ScriptRuntime& rt, JSValue* argv, int32_t index) {
+  if (HasZero(rt, argv[index])) throw System::ArgumentException("Null character in path.", "path");
+  return TextArg(rt, argv, index);
+}
 bool FlagArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<bool>(argv, index); }
 JSValue Bool(bool value) { return value ? JSValue::True : JSValue::False; }
 
@@ -234,12 +252,12 @@ void QuickJsFile::Init(JSContext* ctx) {
 
 JSValue QuickJsFile::JsFileReadAllText(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx,
-                 [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FileUtils::ReadAllText(TextArg(rt, argv, 0)))); });
+                 [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FileUtils::ReadAllText(PathArg(rt, argv, 0)))); });
 }
 
 JSValue QuickJsFile::JsFileWriteAllText(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text path = TextArg(rt, argv, 0);
+    Text path = PathArg(rt, argv, 0);
     FileUtils::WriteAllText(path, TextArg(rt, argv, 1));
     return JSValue::Undefined;
   });
@@ -247,14 +265,14 @@ JSValue QuickJsFile::JsFileWriteAllText(JSContext* ctx, JSValue, int32_t, JSValu
 
 JSValue QuickJsFile::JsFileReadAllBytes(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    std::vector<uint8_t> bytes = FileUtils::ReadAllBytes(TextArg(rt, argv, 0));
+    std::vector<uint8_t> bytes = FileUtils::ReadAllBytes(PathArg(rt, argv, 0));
     return QuickJs::JS_NewBytes(ctx, &bytes);
   });
 }
 
 JSValue QuickJsFile::JsFileWriteAllBytes(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text path = TextArg(rt, argv, 0);
+    Text path = PathArg(rt, argv, 0);
     SizeT length;
     const char* text = QuickJs::quick_to_lstring(ctx, argv[1], &length);
     // No text form (a symbol): the engine's own error is already pending.
@@ -268,14 +286,14 @@ JSValue QuickJsFile::JsFileWriteAllBytes(JSContext* ctx, JSValue, int32_t, JSVal
 
 JSValue QuickJsFile::JsFileExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text path = TextArg(rt, argv, 0);
+    Text path = PathArg(rt, argv, 0);
     return Bool(path && FileUtils::FileExists(*path));
   });
 }
 
 JSValue QuickJsFile::JsFileDelete(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    FileUtils::DeleteFile(TextArg(rt, argv, 0));
+    FileUtils::DeleteFile(PathArg(rt, argv, 0));
     return JSValue::Undefined;
   });
 }
@@ -284,7 +302,7 @@ JSValue QuickJsFile::JsFileDelete(JSContext* ctx, JSValue, int32_t, JSValue* arg
 
 JSValue QuickJsFile::JsDirectoryDelete(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text path = TextArg(rt, argv, 0);
+    Text path = PathArg(rt, argv, 0);
     FileUtils::DeleteDirectory(path, FlagArg(rt, argv, 1));
     return JSValue::Undefined;
   });
@@ -292,22 +310,22 @@ JSValue QuickJsFile::JsDirectoryDelete(JSContext* ctx, JSValue, int32_t, JSValue
 
 JSValue QuickJsFile::JsDirectoryExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text path = TextArg(rt, argv, 0);
+    Text path = PathArg(rt, argv, 0);
     return Bool(path && FileUtils::DirectoryExists(*path));
   });
 }
 
 JSValue QuickJsFile::JsDirectoryCreateDirectory(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    FileUtils::CreateDirectory(TextArg(rt, argv, 0));
+    FileUtils::CreateDirectory(PathArg(rt, argv, 0));
     return JSValue::Undefined;
   });
 }
 
 JSValue QuickJsFile::JsDirectoryMove(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text source = TextArg(rt, argv, 0);
-    FileUtils::MoveDirectory(source, TextArg(rt, argv, 1));
+    Text source = PathArg(rt, argv, 0);
+    FileUtils::MoveDirectory(source, PathArg(rt, argv, 1));
     return JSValue::Undefined;
   });
 }
@@ -316,44 +334,44 @@ JSValue QuickJsFile::JsDirectoryMove(JSContext* ctx, JSValue, int32_t, JSValue* 
 
 JSValue QuickJsFile::JsPathChangeExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text path = TextArg(rt, argv, 0);
-    return rt.NewJsValue(FilePath::ChangeExtension(path, TextArg(rt, argv, 1)));
+    Text path = PathArg(rt, argv, 0);
+    return rt.NewJsValue(FilePath::ChangeExtension(path, PathArg(rt, argv, 1)));
   });
 }
 
 JSValue QuickJsFile::JsPathCombine(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text a = TextArg(rt, argv, 0);
-    return rt.NewJsValue(Text(FilePath::Combine(a, TextArg(rt, argv, 1))));
+    Text a = PathArg(rt, argv, 0);
+    return rt.NewJsValue(Text(FilePath::Combine(a, PathArg(rt, argv, 1))));
   });
 }
 
 JSValue QuickJsFile::JsPathGetDirectoryName(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx,
-                 [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetDirectoryName(TextArg(rt, argv, 0))); });
+                 [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetDirectoryName(PathArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetExtension(TextArg(rt, argv, 0))); });
+  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetExtension(PathArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetFileName(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetFileName(TextArg(rt, argv, 0))); });
+  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetFileName(PathArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetFileNameWithoutExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    return rt.NewJsValue(FilePath::GetFileNameWithoutExtension(TextArg(rt, argv, 0)));
+    return rt.NewJsValue(FilePath::GetFileNameWithoutExtension(PathArg(rt, argv, 0)));
   });
 }
 
 JSValue QuickJsFile::JsPathGetFullPath(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx,
-                 [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetFullPath(TextArg(rt, argv, 0)))); });
+                 [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetFullPath(PathArg(rt, argv, 0)))); });
 }
 
 JSValue QuickJsFile::JsPathGetPathRoot(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetPathRoot(TextArg(rt, argv, 0))); });
+  return Guarded(ctx, [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetPathRoot(PathArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetTempFileName(JSContext* ctx, JSValue, int32_t, JSValue*) {
@@ -365,11 +383,11 @@ JSValue QuickJsFile::JsPathGetTempPath(JSContext* ctx, JSValue, int32_t, JSValue
 }
 
 JSValue QuickJsFile::JsPathHasExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::HasExtension(TextArg(rt, argv, 0))); });
+  return Guarded(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::HasExtension(PathArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathIsPathRooted(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return Guarded(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::IsPathRooted(TextArg(rt, argv, 0))); });
+  return Guarded(ctx, [&](ScriptRuntime& rt) { return Bool(FilePath::IsPathRooted(PathArg(rt, argv, 0))); });
 }
 
 // ---- FileUtils ----
@@ -380,7 +398,7 @@ JSValue QuickJsFile::JsFileUtilsFreeSpace(JSContext* ctx, JSValue, int32_t, JSVa
 
 JSValue QuickJsFile::JsFileUtilsFileList(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text folder = TextArg(rt, argv, 0);
+    Text folder = PathArg(rt, argv, 0);
     bool recursive = FlagArg(rt, argv, 1);
     return rt.NewJsArray(FileUtils::FileList(folder, recursive, TextArg(rt, argv, 2)));
   });
@@ -388,30 +406,30 @@ JSValue QuickJsFile::JsFileUtilsFileList(JSContext* ctx, JSValue, int32_t, JSVal
 
 JSValue QuickJsFile::JsFileUtilsDeleteDirectoryIfExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    FileUtils::DeleteDirectoryIfExists(TextArg(rt, argv, 0));
+    FileUtils::DeleteDirectoryIfExists(PathArg(rt, argv, 0));
     return JSValue::Undefined;
   });
 }
 
 JSValue QuickJsFile::JsFileUtilsCopyAndReplaceDirectory(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text source = TextArg(rt, argv, 0);
-    FileUtils::CopyAndReplaceDirectory(source, TextArg(rt, argv, 1));
+    Text source = PathArg(rt, argv, 0);
+    FileUtils::CopyAndReplaceDirectory(source, PathArg(rt, argv, 1));
     return JSValue::Undefined;
   });
 }
 
 JSValue QuickJsFile::JsFileUtilsCopyFiles(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    Text source = TextArg(rt, argv, 0);
-    FileUtils::CopyFiles(source, TextArg(rt, argv, 1));
+    Text source = PathArg(rt, argv, 0);
+    FileUtils::CopyFiles(source, PathArg(rt, argv, 1));
     return JSValue::Undefined;
   });
 }
 
 JSValue QuickJsFile::JsFileUtilsDeleteFileIfExists(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return Guarded(ctx, [&](ScriptRuntime& rt) {
-    FileUtils::DeleteFileIfExists(TextArg(rt, argv, 0));
+    FileUtils::DeleteFileIfExists(PathArg(rt, argv, 0));
     return JSValue::Undefined;
   });
 }

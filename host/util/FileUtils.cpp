@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -106,21 +107,66 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
-void WriteFile(const std::string& path, const void* data, size_t size) {
-  if (IsDir(path)) ThrowErrno(EACCES, path);
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) ThrowErrno(errno, path);
+// Every byte to the descriptor; false with errno set when the file system refuses (full disk, quota, size limit).
+bool WriteAll(int fd, const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd.get(), p, size);
+    ssize_t n = ::write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(errno, path);
+      return false;
     }
     p += n;
     size -= static_cast<size_t>(n);
   }
+  return true;
+}
+
+// The old way, in place: only for a file whose folder takes no new files.
+void WriteInPlace(const std::string& path, const void* data, size_t size) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) ThrowErrno(errno, path);
+  if (!WriteAll(fd.get(), data, size)) ThrowErrno(errno, path);
   if (::close(fd.Release()) != 0) ThrowErrno(errno, path);
+}
+
+// The bytes go to a new file beside the target, which then takes the target's name: a write that fails half-way
+// (a full disk) leaves the old file whole, and a reader never sees a half-written one. A link is written
+// through, so it keeps pointing at the new content; an existing file keeps its permissions.
+void WriteFile(const std::string& path, const void* data, size_t size) {
+  if (IsDir(path)) ThrowErrno(EACCES, path);
+  std::string target = path;
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+    if (!ec) target = resolved.string();
+  }
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  fs::path targetPath(target);
+  static std::atomic<uint64_t> counter{0};
+  const std::string temp = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".tmp-" +
+                                                         std::to_string(::getpid()) + "-" +
+                                                         std::to_string(counter.fetch_add(1))))
+                               .string();
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) {
+    int error = errno;
+    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
+    ThrowErrno(error, path);
+  }
+  auto fail = [&](int error) {
+    ::unlink(temp.c_str());
+    ThrowErrno(error, path);
+  };
+  if (exists) ::fchmod(fd.get(), old.st_mode & 07777);
+  if (!WriteAll(fd.get(), data, size) || ::fsync(fd.get()) != 0) {
+    int error = errno;
+    ::close(fd.Release());
+    fail(error);
+  }
+  if (::close(fd.Release()) != 0) fail(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {

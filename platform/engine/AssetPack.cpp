@@ -16,6 +16,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/engine/render/PackAssets.h"
 
 namespace HalvaneEngine {
 
@@ -203,8 +204,12 @@ struct AssetPackLoader {
     pack->_scenes = std::move(parsed.scenes);
     pack->_entries.reserve(parsed.files.size());
     for (auto& file : parsed.files)
-      pack->_entries.push_back({file.path, Lower(file.path), std::move(file.contents), nullptr});
+      pack->_entries.push_back({file.path, Lower(file.path), std::move(file.contents), nullptr, {}});
     Loaded().push_back(pack);
+    // Shader descriptions take effect as the pack loads, so Shader.Find sees them.
+    if (!pack->isStreamedSceneAssetPack())
+      for (AssetPack::Entry& entry : pack->_entries)
+        if (PackAssets::KindOf(entry.path) == PackAssets::Kind::Shader) pack->Materialize(entry);
     return pack;
   }
 
@@ -296,8 +301,27 @@ AssetPack::Entry* AssetPack::Find(std::string_view name) {
 }
 
 System::Ref<EngineObject> AssetPack::Materialize(Entry& entry) {
-  if (!IsAlive(entry.loaded))
-    entry.loaded = TextAsset::FromBytes(WithoutExtension(FileName(entry.path)), entry.contents);
+  if (IsAlive(entry.loaded)) return entry.loaded;
+  std::string name = WithoutExtension(FileName(entry.path));
+  PackAssets::Kind kind = PackAssets::KindOf(entry.path);
+  if (kind == PackAssets::Kind::Text) {
+    entry.loaded = TextAsset::FromBytes(name, entry.contents);
+    return entry.loaded;
+  }
+  try {
+    PackAssets::Made made = PackAssets::Make(kind, entry.path, name, entry.contents, [this](std::string_view path) {
+      Entry* other = Find(path);
+      if (other == nullptr || PackAssets::KindOf(other->path) != PackAssets::Kind::Texture) return System::Ref<Texture2D>();
+      return System::StaticRefCast<Texture2D>(Materialize(*other));
+    });
+    entry.loaded = std::move(made.main);
+    entry.subAssets = std::move(made.subAssets);
+  } catch (const System::Exception& e) {
+    Debug::LogError("The asset '" + entry.path + "' of the asset pack '" + _packName + "' cannot be read: " +
+                    e.Message());
+    entry.loaded = nullptr;
+    entry.subAssets.clear();
+  }
   return entry.loaded;
 }
 
@@ -320,8 +344,12 @@ std::vector<System::Ref<EngineObject>> AssetPack::LoadAssetWithSubAssets(std::st
   Entry* entry = Find(name);
   if (entry == nullptr) return {};
   System::Ref<EngineObject> asset = Materialize(*entry);
-  if (!TypeMatches(*asset, type)) return {};
-  return {asset};
+  if (!asset) return {};
+  std::vector<System::Ref<EngineObject>> found;
+  if (TypeMatches(*asset, type)) found.push_back(asset);
+  for (const auto& sub : entry->subAssets)
+    if (TypeMatches(*sub, type)) found.push_back(sub);
+  return found;
 }
 
 std::vector<System::Ref<EngineObject>> AssetPack::LoadAllAssets(const System::Type* type) {
@@ -333,7 +361,10 @@ std::vector<System::Ref<EngineObject>> AssetPack::LoadAllAssets(const System::Ty
   }
   for (Entry& entry : _entries) {
     System::Ref<EngineObject> asset = Materialize(entry);
+    if (!asset) continue;
     if (TypeMatches(*asset, type)) all.push_back(std::move(asset));
+    for (const auto& sub : entry.subAssets)
+      if (TypeMatches(*sub, type)) all.push_back(sub);
   }
   return all;
 }
@@ -370,7 +401,11 @@ void AssetPack::Unload(bool unloadAllLoadedObjects) {
   std::erase_if(Loaded(), [this](const System::Ref<AssetPack>& p) { return p.get() == this; });
   for (Entry& entry : _entries) {
     if (unloadAllLoadedObjects && IsAlive(entry.loaded)) EngineObject::DestroyImmediate(entry.loaded.get());
+    if (unloadAllLoadedObjects)
+      for (const auto& sub : entry.subAssets)
+        if (IsAlive(sub)) EngineObject::DestroyImmediate(sub.get());
     entry.loaded = nullptr;
+    entry.subAssets.clear();
     // The pack's bytes go with it.
     std::string().swap(entry.contents);
   }

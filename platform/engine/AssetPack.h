@@ -86,7 +86,9 @@ private:
 };
 
 // A pack holds every entry of its archive once loaded (the stand-in's packs are small); each entry is a text
-// asset, as packaged resources are. An asset name is found by its full entry path, by that path without its last
+// asset, as packaged resources are, except the typed ones (docs/formats.md): a PNG is a texture with a sprite
+// as its sub-asset, a sprite atlas description an atlas with its sprites, a shader description its shader
+// (registered when the pack loads). A typed entry that cannot be read logs an error and loads as nothing. An asset name is found by its full entry path, by that path without its last
 // extension, by its file name, or by its file name without extension, ignoring ASCII case; the first entry in
 // archive order that matches wins. A loaded asset is handed out again until the pack is unloaded.
 //
@@ -162,6 +164,7 @@ private:
     std::string lowerPath;  // lower-cased
     std::string contents;
     System::Ref<EngineObject> loaded;
+    std::vector<System::Ref<EngineObject>> subAssets;
   };
   AssetPack() = default;
   void RequireLoaded(const char* what) const;

@@ -1,6 +1,7 @@
 // Colour conversions, blending and text.
 #include "platform/engine/Color.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/ValueText.h"
@@ -55,7 +56,9 @@ float Color::maxColorComponent() const { return std::fmax(std::fmax(r, g), b); }
 Color Color::HSVToRGB(float H, float S, float V, bool hdr) {
   if (S == 0.0f) return Color(V, V, V, 1.0f);
   if (V == 0.0f) return Color(0.0f, 0.0f, 0.0f, 1.0f);
-  float h = H * 6.0f;
+  // A hue outside 0 to 1 (huge, infinite or NaN) is clamped first: the sector below must stay a small integer.
+  float hue = std::isnan(H) ? 0.0f : std::clamp(H, 0.0f, 1.0f);
+  float h = hue * 6.0f;
   int sector = static_cast<int>(std::floor(h));
   float f = h - static_cast<float>(sector);
   float p = V * (1.0f - S);

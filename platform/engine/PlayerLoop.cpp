@@ -262,12 +262,14 @@ void PlayerLoop::AddOnLoadHook(std::string name, std::function<void()> hook) {
   World::Get().onLoadHooks.push_back({std::move(name), std::move(hook)});
 }
 
-void PlayerLoop::RunOnLoadHooks() {
+bool PlayerLoop::RunOnLoadHooks() {
   World& world = World::Get();
-  if (world.onLoadHooksRan) return;
+  if (world.onLoadHooksRan) return true;
   world.onLoadHooksRan = true;
   std::vector<World::OnLoadHook> hooks = world.onLoadHooks;
-  for (auto& hook : hooks) CallbackGuard::Run(hook.hook);
+  bool allRan = true;
+  for (auto& hook : hooks) allRan = CallbackGuard::Run(hook.hook) && allRan;
+  return allRan;
 }
 
 void PlayerLoop::SetApplicationPaused(bool paused) { World::Get().DispatchPause(paused); }

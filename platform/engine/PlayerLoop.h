@@ -44,7 +44,8 @@ public:
   // Hooks the engine runs once, after the first scene has loaded (its objects awake) and before any component
   // starts: the player calls RunOnLoadHooks then. Run in the order added; one that throws is logged.
   static void AddOnLoadHook(std::string name, std::function<void()> hook);
-  static void RunOnLoadHooks();
+  // False when a hook failed (it was logged; the later hooks still ran).
+  static bool RunOnLoadHooks();
 
   // Sends OnApplicationPause / OnApplicationFocus to the enabled components of active objects, then raises
   // Application::pauseChanged / focusChanged. Repeating the current state sends nothing.

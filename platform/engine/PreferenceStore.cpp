@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -168,7 +169,34 @@ float FloatFromJson(const json& v) {
     if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
     throw std::runtime_error("bad float \"" + s + "\"");
   }
-  return static_cast<float>(v.get<double>());
+  if (!v.is_number()) throw std::runtime_error("a float entry holds no number");
+  double d = v.get<double>();
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    throw std::runtime_error("a float entry out of range");
+  }
+  return static_cast<float>(d);
+}
+
+// Only a whole number inside the 32-bit range: anything else (1e10, 2.5, a text) is a corrupt entry, never
+// an out-of-range conversion.
+int32_t IntFromJson(const json& v) {
+  if (v.is_number_integer()) {
+    if (v.is_number_unsigned()) {
+      uint64_t u = v.get<uint64_t>();
+      if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(u);
+    } else {
+      int64_t i = v.get<int64_t>();
+      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
+        return static_cast<int32_t>(i);
+      }
+    }
+  } else if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max() && d == std::trunc(d)) {
+      return static_cast<int32_t>(d);
+    }
+  }
+  throw std::runtime_error("an int entry that is no 32-bit integer: " + v.dump());
 }
 
 std::string Serialize(const Store& s) {
@@ -206,7 +234,7 @@ std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
     Value v;
     if (type == "int") {
       v.kind = Value::Kind::Int;
-      v.i = entry.at("v").get<int32_t>();
+      v.i = IntFromJson(entry.at("v"));
     } else if (type == "float") {
       v.kind = Value::Kind::Float;
       v.f = FloatFromJson(entry.at("v"));
@@ -232,7 +260,10 @@ void WriteLocked(Store& s) {
   std::string text = Serialize(s);
   std::error_code error;
   fs::create_directories(fs::path(s.path).parent_path(), error);
-  std::string temp = s.path + ".tmp";
+  // A name of this writer's own: two processes saving at once each rename a whole file of their own, instead of
+  // one truncating the file the other is about to rename.
+  static std::atomic<uint64_t> counter{0};
+  std::string temp = s.path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (file == nullptr) {
     throw System::IOException("Cannot write " + temp + ": " + std::generic_category().message(errno));

@@ -374,6 +374,7 @@ void World::StepRoutine(RoutineState& state) {
       } else {
         state.wait = WaitKind::Routine;
         state.awaitedRoutine = System::Ref<Coroutine>(other);
+        if (other->_state != nullptr) other->_state->waiters.push_back(state.handle);
       }
     } else if (auto* operation = dynamic_cast<AsyncOperation*>(yielded)) {
       state.wait = WaitKind::Async;
@@ -404,9 +405,11 @@ void World::FinishRoutine(RoutineState& state) {
   System::Ref<Coroutine> handle = state.handle;
   handle->_done = true;
   // Routines waiting for this one go on at once, as the engine resumes them.
-  for (size_t i = 0; i < routines.size(); ++i) {
-    RoutineState* other = routines[i].get();
-    if (!other->finished && other->wait == WaitKind::Routine && other->awaitedRoutine == handle) {
+  std::vector<System::Ref<Coroutine>> waiters = std::move(state.waiters);
+  state.waiters.clear();
+  for (const System::Ref<Coroutine>& waiter : waiters) {
+    RoutineState* other = waiter->_state;
+    if (other != nullptr && !other->finished && other->wait == WaitKind::Routine && other->awaitedRoutine == handle) {
       other->awaitedRoutine = nullptr;
       StepRoutine(*other);
     }

@@ -54,6 +54,8 @@ struct RoutineState {
   uint64_t phaseYielded = 0;
   System::Ref<Coroutine> awaitedRoutine;
   System::Ref<AsyncOperation> awaitedOperation;
+  // Routines that yielded this one: finishing goes to them alone, never through every routine there is.
+  std::vector<System::Ref<Coroutine>> waiters;
   bool finished = false;
 };
 

@@ -34,7 +34,15 @@ std::string Lower(std::string_view text) {
 
 bool SameName(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
 
-bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos; }
+// Any control byte (NUL to US, DEL) or a Unicode line break in UTF-8 (NEL, LINE and PARAGRAPH SEPARATOR):
+// libcurl sends a header line as it stands, and some peers end a line at any of them.
+bool HasControlOrLineBreak(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return text.find("\xC2\x85") != text.npos || text.find("\xE2\x80\xA8") != text.npos ||
+         text.find("\xE2\x80\xA9") != text.npos;
+}
 
 // The URL's scheme, lower-case, or throws when libcurl cannot parse the URL.
 std::string SchemeOf(const std::string& url) {
@@ -62,6 +70,9 @@ std::string SchemeOf(const std::string& url) {
 }
 
 std::string StrError(int error) { return std::generic_category().message(error); }
+
+// Headers of every response of one request together (redirects included).
+constexpr size_t kMaxHeaderBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -102,6 +113,9 @@ struct HttpClient::Transfer {
   std::string tempPath;
   std::FILE* file = nullptr;
   std::string localError;  // our own reason for a write failure, clearer than libcurl's
+  size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
+  bool bodyTooLarge = false;
+  size_t headerBytes = 0;
 
   int64_t downloadNow = 0, downloadReported = 0;
   int64_t uploadNow = 0, uploadTotal = 0, uploadReported = 0;
@@ -125,36 +139,78 @@ struct HttpClient::Transfer {
 
   bool SuccessForFile(int32_t status) const { return isFile || (status >= 200 && status <= 299); }
 
-  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+  // libcurl's callbacks must never see an exception: one that unwound through libcurl left the multi handle
+  // broken for every later request. Each reports its failure as a transfer error instead.
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) noexcept {
     auto& t = *static_cast<Transfer*>(user);
-    size_t length = size * count;
-    if (!t.request.downloadPath.empty() && t.SuccessForFile(t.CurrentStatus())) {
-      if (t.file == nullptr) {
-        t.tempPath = t.request.downloadPath + ".part-" + std::to_string(t.id);
-        t.file = std::fopen(t.tempPath.c_str(), "wb");
-        if (t.file == nullptr) {
-          t.localError = "Cannot create " + t.tempPath + ": " + StrError(errno);
-          t.tempPath.clear();
-          return 0;  // CURL_WRITEFUNC_ERROR
+    try {
+      return t.Write(data, size * count);
+    } catch (const std::bad_alloc&) {
+      t.Fail("Out of memory while receiving the response");
+    } catch (...) {
+      t.Fail("Cannot take the response");
+    }
+    return 0;  // CURL_WRITEFUNC_ERROR
+  }
+
+  // The reason of a failure inside a callback; under memory pressure even that text may not fit.
+  void Fail(const char* why) noexcept {
+    try {
+      localError = why;
+    } catch (...) {
+      localError.clear();
+    }
+  }
+
+  size_t Write(const char* data, size_t length) {
+    if (!request.downloadPath.empty() && SuccessForFile(CurrentStatus())) {
+      // Streamed to the file: only the disk bounds it.
+      if (file == nullptr) {
+        tempPath = request.downloadPath + ".part-" + std::to_string(id);
+        file = std::fopen(tempPath.c_str(), "wb");
+        if (file == nullptr) {
+          localError = "Cannot create " + tempPath + ": " + StrError(errno);
+          tempPath.clear();
+          return 0;
         }
       }
-      if (length > 0 && std::fwrite(data, 1, length, t.file) != length) {
-        t.localError = "Cannot write " + t.tempPath + ": " + StrError(errno);
+      if (length > 0 && std::fwrite(data, 1, length, file) != length) {
+        localError = "Cannot write " + tempPath + ": " + StrError(errno);
         return 0;
       }
-    } else if (t.callbacks->onFragment && t.request.downloadPath.empty()) {
-      t.pendingFragment.append(data, length);
     } else {
-      t.body.append(data, length);
+      // Held in memory (a body, an error page, what fragments wait for the next Poll): capped, whatever the
+      // server promised or sends (an endless body, a small gzip that inflates without end).
+      std::string& held = callbacks->onFragment && request.downloadPath.empty() ? pendingFragment : body;
+      if (held.size() + length > maxBodyBytes) {
+        localError = "The response body is larger than the limit of " + std::to_string(maxBodyBytes) + " bytes";
+        bodyTooLarge = true;
+        return 0;
+      }
+      held.append(data, length);
     }
-    t.received += static_cast<int64_t>(length);
+    received += static_cast<int64_t>(length);
     return length;
   }
 
-  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
     auto& t = *static_cast<Transfer*>(user);
-    size_t length = size * count;
+    try {
+      return t.Header(data, size * count);
+    } catch (...) {
+      t.Fail("Cannot take the response headers");
+      return 0;
+    }
+  }
+
+  size_t Header(const char* data, size_t length) {
+    Transfer& t = *this;
     if (t.isFile) return length;
+    t.headerBytes += length;
+    if (t.headerBytes > kMaxHeaderBytes) {
+      t.localError = "The response headers are larger than the limit of " + std::to_string(kMaxHeaderBytes) + " bytes";
+      return 0;
+    }
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
@@ -182,7 +238,7 @@ struct HttpClient::Transfer {
     return length;
   }
 
-  static int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+  static int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) noexcept {
     (void)dlTotal;
     auto& t = *static_cast<Transfer*>(user);
     t.downloadNow = static_cast<int64_t>(dlNow);
@@ -231,6 +287,26 @@ HttpClient::HttpClient() {
   GlobalInit();
   _multi = curl_multi_init();
   if (_multi == nullptr) throw System::OutOfMemoryException("curl_multi_init failed");
+  SetMaxConnections(kDefaultMaxConnections);
+}
+
+void HttpClient::SetMaxConnections(long connections) {
+  curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS, std::max(1L, connections));
+}
+
+void HttpClient::DropAll() {
+  std::vector<std::pair<RequestId, HttpRequest>> queued;
+  {
+    std::lock_guard lock(_mutex);
+    queued.swap(_queued);
+  }
+  size_t dropped = queued.size();
+  for (auto& [id, transfer] : _active) {
+    curl_multi_remove_handle(static_cast<CURLM*>(_multi), transfer->easy);
+    ++dropped;
+  }
+  _active.clear();  // each transfer removes its temporary file
+  _outstanding.fetch_sub(std::min(dropped, _outstanding.load()), std::memory_order_acq_rel);
 }
 
 HttpClient::~HttpClient() {
@@ -256,8 +332,8 @@ RequestId HttpClient::Send(HttpRequest request) {
     throw System::ArgumentException("Unsupported URL scheme \"" + scheme + "\": " + request.url, "url");
   }
   for (const auto& [name, value] : request.headers) {
-    if (name.empty() || name.find_first_of(":; \t") != std::string::npos || HasLineBreakOrNul(name) ||
-        (value && HasLineBreakOrNul(*value))) {
+    if (name.empty() || name.find_first_of(":; \t") != std::string::npos || HasControlOrLineBreak(name) ||
+        (value && HasControlOrLineBreak(*value))) {
       throw System::ArgumentException("Invalid HTTP header \"" + name + "\"", "headers");
     }
   }
@@ -347,6 +423,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   t->callbacks->onUploadProgress = std::move(request.onUploadProgress);
   t->callbacks->onComplete = std::move(request.onComplete);
   t->request = std::move(request);
+  t->maxBodyBytes = _maxBodyBytes.load();
   const HttpRequest& r = t->request;
   std::string scheme = SchemeOf(r.url);
   t->isFile = scheme == "file";
@@ -387,6 +464,11 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.maxRedirects)));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, r.timeoutMs)));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, r.connectTimeoutMs)));
+  if (r.idleTimeoutMs > 0) {
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<int64_t>(1, (r.idleTimeoutMs + 999) / 1000)));
+  }
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (r.curlDefaultHeaders) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -517,6 +599,8 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
       r.curlError = curl_easy_strerror(static_cast<CURLcode>(r.curlCode));
     }
   }
+  // What a refused body had gathered is no use to anyone.
+  if (t.bodyTooLarge) t.body = std::string();
   r.body = std::move(t.body);
   r.bytesReceived = t.received;
   t.Collect(events, true);

@@ -34,9 +34,23 @@ public:
   // The client the player loop polls every frame; lives until the process ends.
   static HttpClient& Shared();
 
+  // A body held in memory (a text result, an error page, an inflated gzip body) past this many bytes fails its
+  // request with an Error ("The response body is larger than the limit of N bytes"); the client goes on serving
+  // the others. A download to a file is bounded by the disk alone. For requests sent from then on.
+  static constexpr size_t kDefaultMaxBodyBytes = 128u * 1024 * 1024;
+  void SetMaxBodyBytes(size_t bytes) { _maxBodyBytes.store(bytes == 0 ? kDefaultMaxBodyBytes : bytes); }
+  size_t MaxBodyBytes() const { return _maxBodyBytes.load(); }
+  // Connections open at once, over all hosts; requests beyond wait in libcurl's queue until one is free.
+  static constexpr long kDefaultMaxConnections = 16;
+  void SetMaxConnections(long connections);
+
+  // Drops every request in flight or queued without calling its callbacks, and removes the temporary files of
+  // downloads not complete yet (the player's quit: no partial file outlives the process).
+  void DropAll();
+
   // Queues the request; it starts on the next Poll. Throws System::ArgumentException for a URL that is not
   // http://, https:// or file://, or that libcurl cannot parse, an empty method, or a header name or value with
-  // a line break (which would inject headers).
+  // a control byte or a line separator (which could inject headers).
   RequestId Send(HttpRequest request);
 
   // The request completes as Aborted on the next Poll unless it has completed already; unknown ids are ignored.
@@ -68,6 +82,7 @@ private:
 
   void* _multi = nullptr;  // CURLM*
   std::atomic<size_t> _outstanding{0};
+  std::atomic<size_t> _maxBodyBytes{kDefaultMaxBodyBytes};
   bool _polling = false;
 
   // Guarded by _mutex: what other threads hand over to the polling thread.

@@ -69,7 +69,8 @@ struct HttpRequest {
   std::string url;             // http://, https:// or file://
 
   // Sent in this order. A header without a value (nullopt) removes a header libcurl would add by itself
-  // (Accept, Expect, Content-Type); an empty value is sent as an empty header.
+  // (Accept, Expect, Content-Type); an empty value is sent as an empty header. Names and values with a control
+  // byte (CR, LF, NUL, tab, DEL, ...) or a Unicode line separator are refused by HttpClient::Send.
   std::vector<std::pair<std::string, std::optional<std::string>>> headers;
   // Off: libcurl's own headers besides Host and Content-Length are left out unless set above (no Accept, no
   // Expect, no Content-Type, no Accept-Encoding), so the request carries the caller's headers and nothing else.
@@ -79,6 +80,8 @@ struct HttpRequest {
 
   int64_t timeoutMs = 0;         // whole request; 0: none
   int64_t connectTimeoutMs = 0;  // connect phase; 0: libcurl's default (300 s)
+  // A stall: fails as TimedOut when under one byte a second arrived for this long; 0: no such limit.
+  int64_t idleTimeoutMs = 0;
   bool followRedirects = true;
   int32_t maxRedirects = 10;
 

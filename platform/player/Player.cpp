@@ -14,13 +14,19 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/system/Exception.h"
+#include "platform/system/Interrupt.h"
 
 namespace HalvaneEngine {
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 
-void OnSignal(int) { g_stopRequested = 1; }
+// Also the process's interrupt request: a script that never returns is stopped by it, so the loop gets back
+// here and the run ends cleanly.
+void OnSignal(int signal) {
+  g_stopRequested = signal;
+  System::Interrupt::Request(signal);
+}
 
 bool ParseInt(const std::string& text, int64_t& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -51,10 +57,14 @@ bool ParsePlatform(const std::string& text, RuntimePlatform& platform) {
 // Restores the previous handlers however the run ends.
 class SignalScope {
 public:
-  SignalScope() : _int(std::signal(SIGINT, OnSignal)), _term(std::signal(SIGTERM, OnSignal)) { g_stopRequested = 0; }
+  SignalScope() : _int(std::signal(SIGINT, OnSignal)), _term(std::signal(SIGTERM, OnSignal)) {
+    g_stopRequested = 0;
+    System::Interrupt::Clear();
+  }
   ~SignalScope() {
     std::signal(SIGINT, _int);
     std::signal(SIGTERM, _term);
+    System::Interrupt::Clear();
   }
   SignalScope(const SignalScope&) = delete;
   SignalScope& operator=(const SignalScope&) = delete;
@@ -150,7 +160,11 @@ int Player::Run(const PlayerOptions& options) {
     PlayerLoop::Shutdown();
     return kExitRuntimeError;
   }
-  PlayerLoop::RunOnLoadHooks();
+  if (!PlayerLoop::RunOnLoadHooks()) {
+    std::fprintf(stderr, "drune-player: start-up failed (see the log above)\n");
+    PlayerLoop::Shutdown();
+    return kExitRuntimeError;
+  }
 
   while (true) {
     if (g_stopRequested || Application::IsQuitRequested()) break;
@@ -159,7 +173,13 @@ int Player::Run(const PlayerOptions& options) {
     PlayerLoop::Tick();
   }
 
+  // The signal's request stays up through the shutdown: quit callbacks that loop are stopped as well.
+  const int signal = g_stopRequested;
   PlayerLoop::Shutdown();
+  if (signal != 0) {
+    std::fprintf(stderr, "drune-player: stopped by signal %d\n", signal);
+    return kExitSignalBase + signal;
+  }
   return Application::IsQuitRequested() ? Application::QuitExitCode() : kExitOk;
 }
 

@@ -32,6 +32,8 @@ public:
   static constexpr int kExitOk = 0;
   static constexpr int kExitRuntimeError = 1;
   static constexpr int kExitBadArguments = 2;
+  // A run ended by SIGINT or SIGTERM exits with this plus the signal's number, as shells report it.
+  static constexpr int kExitSignalBase = 128;
 
   static ParseResult ParseArguments(const std::vector<std::string>& args, PlayerOptions& options);
   static std::string Usage();
@@ -39,9 +41,10 @@ public:
   // Runs the package on the engine as the process found it (hooks registered with PlayerLoop::AddOnLoadHook
   // beforehand run after "Launch" loads): sets the application's folders and platform, loads "Launch", runs the
   // on-load hooks, then ticks frames until the frame or time limit, Application::Quit or SIGINT/SIGTERM, and
-  // shuts down cleanly (quit callbacks, then destruction). Returns the exit code: Quit's code when the
-  // application quit, 0 at a limit or a signal, 1 when "Launch" cannot be loaded or the data folder cannot be
-  // made.
+  // shuts down cleanly (quit callbacks, then destruction). A signal also raises System::Interrupt, which stops
+  // a running script. Returns the exit code: Quit's code when the application quit, 0 at a limit, 128 plus the
+  // signal's number after a signal, 1 when "Launch" cannot be loaded, an on-load hook fails (start-up goes no
+  // further) or the data folder cannot be made.
   static int Run(const PlayerOptions& options);
 
   // The whole program: parse, run, report.

@@ -82,7 +82,7 @@ std::string Fraction(uint32_t fraction, int count, bool trim) {
 }
 
 // One element of a custom pattern: a specifier letter with its run length, or literal text (kind 0).
-struct Spec {
+struct Element {
   char kind;
   int count;
   std::string literal;
@@ -90,8 +90,8 @@ struct Spec {
 
 bool IsSpecifier(char c) { return c == 'd' || c == 'h' || c == 'm' || c == 's' || c == 'f' || c == 'F'; }
 
-std::vector<Spec> Compile(std::string_view pattern, const char* error) {
-  std::vector<Spec> specs;
+std::vector<Element> Compile(std::string_view pattern, const char* error) {
+  std::vector<Element> elements;
   std::size_t i = 0;
   while (i < pattern.size()) {
     char c = pattern[i];
@@ -101,16 +101,16 @@ std::vector<Spec> Compile(std::string_view pattern, const char* error) {
       int count = static_cast<int>(j - i);
       int limit = c == 'd' ? 8 : (c == 'f' || c == 'F') ? 7 : 2;
       if (count > limit) throw FormatException(error);
-      specs.push_back({c, count, {}});
+      elements.push_back({c, count, {}});
       i = j;
     } else if (c == '\'' || c == '"') {
       std::size_t end = pattern.find(c, i + 1);
       if (end == std::string_view::npos) throw FormatException(error);
-      specs.push_back({0, 0, std::string(pattern.substr(i + 1, end - i - 1))});
+      elements.push_back({0, 0, std::string(pattern.substr(i + 1, end - i - 1))});
       i = end + 1;
     } else if (c == '\\') {
       if (i + 1 >= pattern.size()) throw FormatException(error);
-      specs.push_back({0, 0, std::string(1, pattern[i + 1])});
+      elements.push_back({0, 0, std::string(1, pattern[i + 1])});
       i += 2;
     } else if (c == '%') {
       // Only in front of a specifier, so that one letter can stand as a whole pattern.
@@ -120,13 +120,13 @@ std::vector<Spec> Compile(std::string_view pattern, const char* error) {
       throw FormatException(error);
     }
   }
-  return specs;
+  return elements;
 }
 
 std::string FormatCustom(int64_t ticks, std::string_view pattern) {
   Parts p = Split(ticks);
   std::string out;
-  for (const Spec& s : Compile(pattern, BadFormat)) {
+  for (const Element& s : Compile(pattern, BadFormat)) {
     switch (s.kind) {
       case 'd': Pad(out, p.days, s.count); break;
       case 'h': Pad(out, p.hours, s.count); break;
@@ -284,10 +284,10 @@ constexpr unsigned AnyLayout = DaysOnly | HourMinute | Hms | DotDayHm | DotDayHm
                                ColonDayHms | ColonDayHmsF;
 
 TimeSpan ParseCustom(std::string_view text, std::string_view pattern, bool negative) {
-  std::vector<Spec> specs = Compile(pattern, BadSpecifier);
+  std::vector<Element> elements = Compile(pattern, BadSpecifier);
   uint64_t days = 0, hours = 0, minutes = 0, seconds = 0, fraction = 0;
   std::size_t i = 0;
-  for (const Spec& s : specs) {
+  for (const Element& s : elements) {
     if (s.kind == 0) {
       if (text.substr(i, s.literal.size()) != s.literal) throw FormatException(BadText);
       i += s.literal.size();

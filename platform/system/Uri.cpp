@@ -57,7 +57,7 @@ bool IsReserved(char c) { return IsSubDelim(c) || IsGenDelim(c); }
 bool IsPathChar(char c) { return IsUnreserved(c) || IsSubDelim(c) || c == ':' || c == '@' || c == '/'; }
 bool IsQueryChar(char c) { return IsPathChar(c) || c == '?'; }
 bool IsEscape(std::string_view s, std::size_t i) {
-  return i + 2 < s.size() + 0 && s[i] == '%' && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
+  return i + 2 < s.size() && s[i] == '%' && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
 }
 
 const char Hex[] = "0123456789ABCDEF";
@@ -1058,8 +1058,7 @@ std::string Uri::GetLeftPart(UriPartial part) const {
 
 std::string Uri::ToString() const {
   if (!s_.absolute) return s_.original;
-  std::string out = Compose(UriComponents::AbsoluteUri, UriFormat::SafeUnescaped);
-  return out;
+  return Compose(UriComponents::AbsoluteUri, UriFormat::SafeUnescaped);
 }
 
 bool Uri::Equals(const Any& comparand) const {

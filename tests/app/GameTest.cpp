@@ -273,6 +273,37 @@ TEST_F(GameLoop, TheSettingsPageReleasesItsIntentWhenTheBridgeFails) {
       .Method("startActivity", [](const HalvaneEngine::JniInvocation&) { return System::Any(); });
 }
 
+TEST_F(GameLoop, AHandlerThatReplacesItselfFinishesItsCall) {
+  // The old handler is a closure held by nothing but the component: replacing it mid-call drops the last
+  // handle on it while it still reads its own captured state.
+  struct Case {
+    const char* name;
+    std::function<void(Game&, System::Ref<Quick::JsFunction>)> set;
+    std::function<void()> fire;
+  };
+  Game& game = MakeGame();
+  Ticks(1);
+  const Case cases[] = {
+      {"message", [](Game& g, auto f) { g.SetAndroid2HalvaneMessageHandler(f); },
+       [] { Game::Instance()->ReceiveAndroid2HalvaneMessage("m"); }},
+      {"pause", [](Game& g, auto f) { g.SetApplicationPauseHandler(f); },
+       [] { HalvaneEngine::PlayerLoop::SetApplicationPaused(true); HalvaneEngine::PlayerLoop::SetApplicationPaused(false); }},
+      {"focus", [](Game& g, auto f) { g.SetApplicationFocusHandler(f); },
+       [] { HalvaneEngine::PlayerLoop::SetApplicationFocused(false); HalvaneEngine::PlayerLoop::SetApplicationFocused(true); }},
+  };
+  for (const Case& c : cases) {
+    Run("log = [];");
+    const std::string name = c.name;
+    OnHost([&](const std::string&) { c.set(game, Function("function() { log.push('new'); }")); });
+    c.set(game, Function("(function() { var seen = { name: '" + name +
+                         "', calls: [] }; return function() { host('replace'); for (var i = 0; i < 2000; i++) "
+                         "seen.calls.push({ i: i }); log.push(seen.name + ':' + seen.calls.length); }; })()"));
+    c.fire();
+    // The pause and focus cases fire twice: the second call reaches the new handler.
+    EXPECT_EQ(Log(), name == "message" ? name + ":2000" : name + ":2000,new") << name;
+  }
+}
+
 TEST_F(GameLoop, TheAdvertisingIdentifierKeepsEmptyOnError) {
   Game& game = MakeGame();
   game.OnAdvertisingIdentifier("ignored", true, "no service");

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/system/Exception.h"
 #include "tests/peers/HttpPeer.h"
@@ -385,6 +386,121 @@ TEST_F(HttpManagerTest, HeaderWithALineBreakIsRefused) {
   EXPECT_THROW(manager.POST(Url("/echo"), std::string("b"), Keep(r), 5, RequestHeaders{{"X-A", "1\r\nX-B: 2"}}),
                System::ArgumentException);
   EXPECT_EQ(manager.PendingCount(), 0u);
+  // Any control byte or Unicode line separator, in a name or a value.
+  const std::pair<std::string, std::string> refused[] = {
+      {"X-A", "a\tb"},          {"X-A", std::string("a\0b", 3)}, {"X-A", "a\x01"},
+      {"X-A", "a\x7f"},         {"X\x1b", "1"},                   {"X-A", "a\xE2\x80\xA8" "b"},
+      {"X-A", "a\xE2\x80\xA9"}, {"X-A", "a\xC2\x85"},
+  };
+  for (const auto& [name, value] : refused) {
+    EXPECT_THROW(manager.POST(Url("/echo"), std::string("b"), Keep(r), 5, RequestHeaders{{name, value}}),
+                 System::ArgumentException)
+        << name << ": " << value;
+  }
+  EXPECT_EQ(manager.PendingCount(), 0u);
+}
+
+TEST_F(HttpManagerTest, HeadersTheClientWritesAreNotTakenFromTheCaller) {
+  // A second Content-Length (or a chunked Transfer-Encoding) would let the body pass for a second request.
+  const std::string smuggled = "GET /status/418 HTTP/1.1\r\nHost: x\r\n\r\n";
+  Ref<ResponseResult> r;
+  manager.POST(Url("/echo"), smuggled, Keep(r), 5,
+               RequestHeaders{{"Content-Length", "0"}, {"transfer-encoding", "chunked"}, {"HOST", "evil.example"},
+                              {"X-Kept", "yes"}});
+  Drain();
+  ASSERT_TRUE(r);
+  nlohmann::json echo = Echo(r);
+  EXPECT_EQ(Header(echo, "Content-Length"), std::to_string(smuggled.size()));
+  EXPECT_EQ(Header(echo, "Transfer-Encoding"), std::nullopt);
+  EXPECT_EQ(Header(echo, "Host"), Url("").substr(std::string("http://").size()));
+  EXPECT_EQ(Header(echo, "X-Kept"), "yes");
+  EXPECT_EQ(Latin1ToBytes(echo["body"].get<std::string>()), smuggled);
+  for (const char* name : {"Content-Length", "transfer-encoding", "HOST"}) {
+    EXPECT_TRUE(log.Contains(std::string("HttpManager.POST: the header is set by the client and was left out:    ") + name))
+        << name;
+  }
+  // The connection carried one request: the next one on it answers as itself.
+  EXPECT_EQ(Get(Url("/text"))->dataAsText(), "hello world");
+}
+
+// ---- Hostile servers
+
+TEST_F(HttpManagerTest, BodiesPastTheCapFailAndTheClientGoesOn) {
+  client.SetMaxBodyBytes(1024 * 1024);
+  struct Case {
+    std::string path;
+  };
+  for (const Case& c : {Case{"/endless"}, Case{"/gzip/64"}, Case{"/big/500/3000000"}, Case{"/big/200/1048577"}}) {
+    SCOPED_TRACE(c.path);
+    log.Clear();
+    Ref<ResponseResult> r = Get(Url(c.path));
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->statusCode, ResponseResult::NETWORK_ERROR);
+    EXPECT_EQ(r->errorMessage, "The response body is larger than the limit of 1048576 bytes");
+    EXPECT_FALSE(r->data);
+    // The client still serves requests, also on the same server.
+    Ref<ResponseResult> next = Get(Url("/text"));
+    EXPECT_TRUE(next->ok);
+    EXPECT_EQ(next->dataAsText(), "hello world");
+  }
+  // Right at the cap, a body arrives whole; a gzip body is measured as it inflates.
+  EXPECT_EQ(Get(Url("/bytes/1048576"))->data->size(), 1048576u);
+  EXPECT_EQ(Get(Url("/gzip/1"))->data->size(), 1048576u);
+  // A download streams to its file: the cap does not apply.
+  fs::path target = dir / "big.bin";
+  bool done = false;
+  manager.Download(Url("/bytes/3000000"), target.string(), nullptr, [&] { done = true; }, nullptr);
+  Drain();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(fs::file_size(target), 3000000u);
+}
+
+TEST_F(HttpManagerTest, AnErrorBodyIsLoggedAsAShortPrefixWithItsLength) {
+  Ref<ResponseResult> r = Get(Url("/big/500/100000"));
+  EXPECT_EQ(r->statusCode, 500);
+  std::string line = "Request got error. Status Code: 500-Internal Server Error Request: " + Url("/big/500/100000") +
+                     " Message: " + std::string(256, 'x') + "... (100000 bytes)";
+  auto lines = log.Lines();
+  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.text.ends_with(line); }))
+      << "missing: " << line;
+}
+
+TEST_F(HttpManagerTest, FailureLinesHideUserInformationAndQueryValues) {
+  const std::string port = std::to_string(peer->Port());
+  Get("http://alice:s3cret@127.0.0.1:" + port + "/status/404?token=abc123&mode=x&flag");
+  Get("http://alice:s3cret@127.0.0.1:" + std::to_string(ClosedPort()) + "/text?token=abc123");
+  Ref<ResponseResult> form;
+  manager.POST("http://bob@127.0.0.1:" + port + "/status/403?sid=zzz", FormFields{{"password", "hunter2"}}, Keep(form), 5);
+  Drain();
+  std::string all;
+  for (const auto& l : log.Lines()) all += l.text + "\n";
+  for (const char* secret : {"s3cret", "alice", "abc123", "zzz", "hunter2", "bob"}) {
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in:\n" << all;
+  }
+  EXPECT_NE(all.find("http://***@127.0.0.1:" + port + "/status/404?token=***&mode=***&flag"), std::string::npos) << all;
+  EXPECT_NE(all.find("/status/403?sid=***?password=***"), std::string::npos) << all;
+  struct Case {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"https://h/p", "https://h/p"},
+      {"https://u:p@h:8/p?a=1&b=&c#frag", "https://***@h:8/p?a=***&b=***&c#frag"},
+      {"https://h/p/a@b?x=y@z", "https://h/p/a@b?x=***"},
+      {"file:///a/b?q=1", "file:///a/b?q=***"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HttpManager::RedactedUrl(c.url), c.shown) << c.url;
+}
+
+TEST_F(HttpManagerTest, ConnectionsAreCappedAndTheRestWait) {
+  client.SetMaxConnections(2);
+  std::vector<Ref<ResponseResult>> results(6);
+  for (auto& result : results) manager.GET(Url("/hold/300"), Keep(result), 10);
+  Drain();
+  for (const auto& result : results) {
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ok) << result->ToString();
+  }
+  EXPECT_EQ(Get(Url("/held-max"))->dataAsText(), "2");
 }
 
 // ---- Abort and teardown
@@ -481,7 +597,7 @@ TEST_F(HttpManagerTest, DownloadWithoutCallbacksStillWritesTheFile) {
   EXPECT_EQ(ReadFile(target), Pattern(10));
 }
 
-TEST_F(HttpManagerTest, FailedDownloadLeavesNoFileAndReportsTheError) {
+TEST_F(HttpManagerTest, FailedDownloadKeepsTheOldFileAndReportsTheError) {
   struct Case {
     std::string path;
     int32_t status;
@@ -494,13 +610,13 @@ TEST_F(HttpManagerTest, FailedDownloadLeavesNoFileAndReportsTheError) {
     std::ofstream(target) << "an older file";
     std::optional<std::pair<int32_t, std::string>> error;
     bool completed = false;
-    // Downloads have no time-out of their own: the slow one is aborted mid-way.
+    // The slow one is aborted mid-way, well inside its time-out.
     manager.Download(Url(c.path), target.string(), nullptr, [&] { completed = true; },
                      [&](int32_t status, const std::string& message) {
                        ExpectInPoll();
                        error.emplace(status, message);
                      });
-    EXPECT_FALSE(fs::exists(target)) << "the older file is deleted at once";
+    EXPECT_EQ(ReadFile(target), "an older file") << "the older file stays while the download runs";
     if (c.path.starts_with("/slow")) manager.AbortAllRequests();
     Drain();
     EXPECT_FALSE(completed);
@@ -512,15 +628,63 @@ TEST_F(HttpManagerTest, FailedDownloadLeavesNoFileAndReportsTheError) {
       EXPECT_FALSE(error->second.empty());
       EXPECT_NE(error->second, "Error");
     }
-    EXPECT_FALSE(fs::exists(target)) << "a failed download leaves nothing a later call could take as done";
-    EXPECT_TRUE(fs::is_empty(dir)) << "no temporary file is left";
+    EXPECT_EQ(ReadFile(target), "an older file") << "a failed download leaves the file it would have replaced";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";
   }
 }
 
 TEST_F(HttpManagerTest, DownloadIntoAFolderPathThrows) {
   EXPECT_THROW(manager.Download(Url("/bytes/10"), dir.string(), nullptr, nullptr, nullptr), System::IOException);
   EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_THROW(manager.Download(Url("/bytes/10"), "", nullptr, nullptr, nullptr), System::ArgumentException);
   EXPECT_EQ(manager.PendingCount(), 0u);
+}
+
+TEST_F(HttpManagerTest, ADownloadThatStallsTimesOutAndKeepsTheOldFile) {
+  fs::path target = dir / "save.bin";
+  std::ofstream(target) << "the old file";
+  std::optional<std::pair<int32_t, std::string>> error;
+  manager.Download(Url("/stall"), target.string(), nullptr, nullptr,
+                   [&](int32_t status, const std::string& message) { error.emplace(status, message); }, 1);
+  Drain();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->first, ResponseResult::NETWORK_ERROR);
+  EXPECT_EQ(error->second, "TimedOut");
+  EXPECT_EQ(ReadFile(target), "the old file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no partial file is left";
+}
+
+TEST_F(HttpManagerTest, DroppingTheClientsRequestsRemovesPartialDownloads) {
+  // What the player does at quit: a download still running leaves no partial file behind.
+  fs::path target = dir / "save.bin";
+  std::ofstream(target) << "the old file";
+  bool called = false;
+  manager.Download(Url("/stall"), target.string(), nullptr, [&] { called = true; },
+                   [&](int32_t, const std::string&) { called = true; });
+  auto partials = [&] {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator()) - 1;
+  };
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (partials() == 0 && std::chrono::steady_clock::now() < giveUp) client.Poll(0.05);
+  ASSERT_EQ(partials(), 1) << "the download has begun its file";
+  client.DropAll();
+  EXPECT_EQ(partials(), 0);
+  EXPECT_FALSE(client.HasPending());
+  EXPECT_FALSE(called);
+  EXPECT_EQ(ReadFile(target), "the old file");
+
+  // The same through the application's quit, for the client the player polls.
+  HttpManager onShared;
+  onShared.Download(Url("/stall"), target.string(), nullptr, [&] { called = true; },
+                    [&](int32_t, const std::string&) { called = true; });
+  giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (partials() == 0 && std::chrono::steady_clock::now() < giveUp) HttpClient::Shared().Poll(0.05);
+  ASSERT_EQ(partials(), 1);
+  HalvaneEngine::Application::quitting().Invoke();
+  EXPECT_EQ(partials(), 0);
+  EXPECT_FALSE(HttpClient::Shared().HasPending());
+  EXPECT_FALSE(called);
+  EXPECT_EQ(ReadFile(target), "the old file");
 }
 
 // ---- Shared downloads

@@ -284,10 +284,26 @@ TEST_F(StartupLaunch, HealthTipsShowOnlyForTheChinaChannelAndTheLogoCentresElsew
   }
 }
 
+TEST_F(StartupLaunch, TheModuleNameIsAValueNeverSourceText) {
+  HalvaneEngine::SceneManager::LoadScene("Launch");
+  Main::InitializeOnLoad();
+  Ticks(4);
+  ASSERT_TRUE(Quick::JsEngine::defaultRuntime());
+  Packaged("js/it's.js.bytes", "console.log('quoted module ran');");
+  const std::string hostile = "x'); globalThis.injected = 1; ('";
+  Quick::Game::StartJs(hostile);
+  EXPECT_TRUE(log.Contains("module not found: " + hostile));
+  Quick::Game::StartJs("it's");
+  EXPECT_TRUE(log.Contains("quoted module ran"));
+  Quick::JSValue injected = Quick::JsEngine::defaultRuntime()->EvalString("typeof globalThis.injected");
+  EXPECT_EQ(injected.ToString(Quick::JsEngine::defaultNativeContext()), "undefined");
+  Quick::QuickJs::JS_FreeValue(Quick::JsEngine::defaultNativeContext(), injected);
+}
+
 TEST(StartupScript, RequiresInitThenTheMainModule) {
-  EXPECT_EQ(Quick::Game::StartScript("drune_ts"),
-            "\n                // _ = require('lodash');\n                require('init');\n"
-            "                require('drune_ts');");
+  EXPECT_EQ(Quick::Game::StartScript(),
+            "\n                (function (moduleName) {\n                  // _ = require('lodash');\n"
+            "                  require('init');\n                  require(moduleName);\n                })");
 }
 
 }  // namespace

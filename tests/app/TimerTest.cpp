@@ -124,6 +124,24 @@ TEST_F(Timers, ClearAllClearsEachSet) {
   EXPECT_EQ(runs.size(), 1u);
 }
 
+TEST_F(Timers, AHundredThousandZeroTimeoutsRunOnceAndLeaveNoRecords) {
+  // Each finishing routine used to walk every routine there was, and every fired record stayed in the map.
+  constexpr int kCount = 100000;
+  int fired = 0;
+  for (int i = 0; i < kCount; ++i) timers->SetTimeout([&fired] { ++fired; }, 0.0f);
+  int64_t cleared = timers->SetTimeout([&fired] { fired += kCount; }, 0.0f);
+  timers->ClearTimeout(cleared);
+  int64_t interval = timers->SetInterval([] {}, 0.0f);
+  EXPECT_EQ(timers->RecordCount(), static_cast<size_t>(kCount + 2));
+  Ticks(3);
+  EXPECT_EQ(fired, kCount);
+  EXPECT_EQ(timers->RecordCount(), 1u) << "only the running interval keeps its record";
+  timers->ClearInterval(interval);
+  Ticks(2);
+  EXPECT_EQ(timers->RecordCount(), 0u);
+  EXPECT_FALSE(timers->IsIntervalPending(interval));
+}
+
 TEST_F(Timers, ScaledTimersWaitWhileTimeStandsStillRealTimeOnesDoNot) {
   std::vector<double> scaled;
   timers->SetTimeoutUnRealtime([&] { scaled.push_back(HalvaneEngine::Time::UnscaledTimeAsDouble()); }, 0.2f);

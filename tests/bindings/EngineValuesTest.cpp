@@ -317,6 +317,11 @@ TEST_F(ValueBindings, Colours) {
       {"V.Color.HSVToRGB(0, 0.5, 2, null).ToString()", "RGBA(1.000, 1.000, 1.000, 1.000)"},
       {"V.Color.HSVToRGB(0, 0.5, 2).ToString()", "RGBA(2.000, 1.000, 1.000, 1.000)"},
       {"V.Color.HSVToRGB(2 / 3, 1, 1).ToString()", "RGBA(0.000, 0.000, 1.000, 1.000)"},
+      // A hue out of range is clamped, never turned into an out-of-range sector number.
+      {"V.Color.HSVToRGB(1e30, 1, 1).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
+      {"V.Color.HSVToRGB(-1e30, 1, 1).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
+      {"V.Color.HSVToRGB(NaN, 1, 1).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
+      {"V.Color.HSVToRGB(Infinity, 1, 1, true).ToString()", "RGBA(1.000, 0.000, 0.000, 1.000)"},
       {"V.Color.HSVToRGB(0, 1)", kNoMatch},
       {"V.Color.HSVToRGB.length", "0"},
       {"Math.round(new V.Color(0.5, 0.5, 0.5).linear.r * 1e4)", "2140"},

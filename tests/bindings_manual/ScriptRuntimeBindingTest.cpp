@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -232,6 +235,48 @@ TEST_F(ScriptRuntimeBindingTest, DestroyLeavesQueuedCallsForTheNextWorker) {
   // Destroy with no worker: the second one finds nothing and fails not.
   Run("Quick.ScriptRuntime.Destroy(5)");
   EXPECT_EQ(ErrorOf("Quick.ScriptRuntime.Destroy(5)"), "no error");
+}
+
+TEST_F(ScriptRuntimeBindingTest, DestroyStopsAnEvaluationThatNeverEnds) {
+  Run("Quick.ScriptRuntime.CreateRuntime(5)");
+  System::Ref<Quick::ScriptRuntime> background = JsEngine::GetRuntime(5);
+  ASSERT_TRUE(background);
+  Run("Quick.ScriptRuntime.Eval(5, 'try { for (;;) {} } catch (e) { \\'caught\\' }', keep)");
+  // The dispatcher's worker holds the runtime's lock while the loop runs.
+  bool running = false;
+  for (int i = 0; i < 10000 && !running; ++i) {
+    PlayerLoop::Tick();
+    if (background->runtimeLockObject().try_lock()) {
+      background->runtimeLockObject().unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      running = true;
+    }
+  }
+  ASSERT_TRUE(running);
+  // Destroy on this (the main) thread must come back; a hang ends the test process with a failure.
+  std::mutex m;
+  std::condition_variable cv;
+  bool returned = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> l(m);
+    if (!cv.wait_for(l, std::chrono::seconds(30), [&] { return returned; })) {
+      std::fprintf(stderr, "Destroy did not return while the background script looped\n");
+      std::_Exit(1);
+    }
+  });
+  Run("Quick.ScriptRuntime.Destroy(5)");
+  {
+    std::lock_guard<std::mutex> l(m);
+    returned = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(JsEngine::GetRuntime(5));
+  // The loop was stopped by an error its own catch could not take.
+  ASSERT_TRUE(PumpUntil("got.length === 1"));
+  EXPECT_EQ(EvalText("String(got[0][0])"), "false");
+  EXPECT_FALSE(background->nativeContext());
 }
 
 }  // namespace

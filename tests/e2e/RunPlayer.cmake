@@ -1,5 +1,6 @@
 # Runs drune-player on a fixture package and checks its exit code and output.
 # -DPLAYER=<exe> -DPACKAGE=<dir> -DWORK=<dir> [-DDATA_SEED=<dir>] [-DARGS=a;b] [-DEXIT_CODE=n]
+# [-DWRAPPER=cmd;args] (runs the player under it: a stack limit, a signal after a delay)
 # [-DEXPECT=re1;re2...] (each must match, in this order) [-DFORBID=re...] (none may match)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -11,7 +12,7 @@ if(NOT DEFINED EXIT_CODE)
   set(EXIT_CODE 0)
 endif()
 execute_process(
-  COMMAND "${PLAYER}" --package "${PACKAGE}" --data "${data}" ${ARGS}
+  COMMAND ${WRAPPER} "${PLAYER}" --package "${PACKAGE}" --data "${data}" ${ARGS}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err

@@ -2,7 +2,10 @@
 // texts scripts see.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/util/FileUtils.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/host/ModuleFixture.h"
 
 namespace {
@@ -91,6 +94,52 @@ TEST_F(FileApiTest, ExistsDeleteAndTheirErrors) {
   EXPECT_EQ(EvalText("String(CS.File.delete(D + '/a.txt'))"), "undefined");
   EXPECT_EQ(ErrorOf("CS.File.delete(D + '/no/a.txt')").rfind("InternalError: DirectoryNotFoundException: ", 0), 0u);
   EXPECT_EQ(ErrorOf("CS.File.delete(D)").rfind("InternalError: UnauthorizedAccessException: ", 0), 0u);
+}
+
+TEST_F(FileApiTest, APathWithAZeroCharacterIsRefusedNotCutShort) {
+  // Cut at the zero, each of these would reach D + '/a'.
+  dir.Write("a", "old");
+  dir.Write("src/f", "x");
+  const char* calls[] = {
+      "CS.File.writeAllText(D + '/a\\0b', 'new')",
+      "CS.File.writeAllBytes(D + '/a\\0b', 'new')",
+      "CS.File.readAllText(D + '/a\\0b')",
+      "CS.File.readAllBytes(D + '/a\\0b')",
+      "CS.File.exists(D + '/a\\0b')",
+      "CS.File.delete(D + '/a\\0b')",
+      "CS.Directory.createDirectory(D + '/d\\0e')",
+      "CS.Directory.delete(D + '/src\\0', true)",
+      "CS.Directory.move(D + '/src', D + '/a\\0b')",
+      "CS.FileUtils.DeleteDirectoryIfExists(D + '/src\\0x')",
+      "CS.FileUtils.CopyFiles(D + '/src', D + '/a\\0b')",
+      "CS.FileUtils.DeleteFileIfExists(D + '/a\\0b')",
+      "CS.Path.Combine(D, 'a\\0b')",
+  };
+  for (const char* call : calls) {
+    EXPECT_EQ(ErrorOf(call), "InternalError: ArgumentException: Null character in path.") << call;
+  }
+  EXPECT_EQ(dir.Read("a"), "old");
+  EXPECT_EQ(dir.Read("src/f"), "x");
+  EXPECT_FALSE(std::filesystem::exists(dir / "d"));
+}
+
+TEST_F(FileApiTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  // A full disk: the old 8 KB save must survive a 126 KB save that cannot be written.
+  const std::string old(8192, 's');
+  dir.Write("save.json", old);
+  Run("var big = new Array(126 * 1024 + 1).join('n');");
+  {
+    TestSupport::FileSizeLimit full(64 * 1024);
+    ASSERT_TRUE(full.active());
+    EXPECT_EQ(ErrorOf("CS.File.writeAllText(D + '/save.json', big)").rfind("InternalError: IOException: File too large", 0), 0u)
+        << ErrorOf("CS.File.writeAllText(D + '/save.json', big)");
+    EXPECT_EQ(ErrorOf("CS.File.writeAllBytes(D + '/save.json', big)").rfind("InternalError: IOException:", 0), 0u);
+  }
+  EXPECT_EQ(dir.Read("save.json"), old);
+  EXPECT_EQ(EvalText("CS.FileUtils.FileList(D, false, '*').join(',')"), dir.path() + "/save.json")
+      << "no temporary file is left behind";
+  Run("CS.File.writeAllText(D + '/save.json', big);");
+  EXPECT_EQ(dir.Read("save.json").size(), 126u * 1024);
 }
 
 TEST_F(FileApiTest, Folders) {

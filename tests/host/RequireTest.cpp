@@ -93,6 +93,15 @@ TEST_F(RequireTest, ErrorTexts) {
   EXPECT_EQ(LoadLines(), 1u);
 }
 
+TEST_F(RequireTest, AnIdWithAZeroCharacterIsRefusedNotCutShort) {
+  // Cut at the zero, "top\0zzz" would load top.js.bytes.
+  EXPECT_EQ(ErrorOf("require('top\\0zzz')").rfind("ArgumentException: A module id holds a null character.", 0), 0u)
+      << ErrorOf("require('top\\0zzz')");
+  EXPECT_EQ(ErrorOf("require('\\0')").rfind("ArgumentException:", 0), 0u);
+  EXPECT_EQ(LoadLines(), 0u);
+  EXPECT_EQ(EvalText("require('top').name === undefined ? 'loaded' : 'loaded'"), "loaded");
+}
+
 TEST_F(RequireTest, AModuleThatThrowsHalfWayStaysCachedAsItWasLeft) {
   EXPECT_EQ(ErrorOf("require('throws')"), "half-way");
   EXPECT_EQ(EvalText("var t = require('throws'); [t.before, t.after, globalThis.throwsRuns].join(' ')"),

@@ -213,6 +213,11 @@ TEST_F(PackagedTreeTest, PackagedPathsBecomeResourceNames) {
   EXPECT_FALSE(HalvaneFileSystem::InResourcesFolder(data + "/StreamingAssets/x.js"));
   EXPECT_FALSE(HalvaneFileSystem::InResourcesFolder(data + "/StreamingAssets/Resources.js"));
   EXPECT_FALSE(HalvaneFileSystem::InResourcesFolder("/elsewhere/Resources/js/x.js"));
+  // The data folder counts only as the path's start: the same text further in, or as the start of a longer
+  // folder name, is a device path.
+  EXPECT_FALSE(HalvaneFileSystem::InResourcesFolder("/elsewhere" + data + "/Resources/js/x.js"));
+  EXPECT_FALSE(HalvaneFileSystem::InResourcesFolder(data + "2/Resources/js/x.js"));
+  EXPECT_EQ(HalvaneFileSystem::FixHalvaneResourcesAssetPath(data + "/Resources/js" + data + ".js"), "js" + data);
 
   EXPECT_TRUE(fs.Exists(StreamingDir() + "/streaming.js"));
   EXPECT_FALSE(fs.Exists(StreamingDir()));

@@ -20,6 +20,11 @@ Routes:
                         out) with body "captured <code>"
   /captured/<name>      200, JSON array of the requests recorded under <name>, in arrival order: each
                         {"method", "path", "headers": [[name, value], ...], "body"} (body read as Latin-1)
+  /endless              200, chunked, a body that never ends (until the client goes)
+  /gzip/<mib>           200, Content-Encoding gzip: a few KB that inflate to <mib> MiB of zeros
+  /big/<code>/<n>       that status with an <n>-byte body of "x"
+  /stall                200 promising 1000 bytes, sends 10, then nothing for a minute
+  /hold/<ms>            200 "held" after <ms> milliseconds; /held-max answers the most held at once so far
 A 1xx, 204 or 304 status is sent without a body, as HTTP requires.
 """
 import json
@@ -27,6 +32,7 @@ import os
 import sys
 import threading
 import time
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
@@ -34,6 +40,14 @@ HITS = {}
 HITS_LOCK = threading.Lock()
 CAPTURED = {}
 CAPTURED_LOCK = threading.Lock()
+HELD = {"now": 0, "max": 0}
+
+
+def gzip_of_zeros(mib):
+    packer = zlib.compressobj(9, zlib.DEFLATED, 16 + 15)
+    block = bytes(1024 * 1024)
+    out = b"".join(packer.compress(block) for _ in range(mib))
+    return out + packer.flush()
 
 
 def pattern(n):
@@ -129,6 +143,40 @@ class Handler(BaseHTTPRequestHandler):
             with HITS_LOCK:
                 HITS[arg] = HITS.get(arg, 0) + 1
             self.send_body(200, ("sprite %s" % arg).encode())
+        elif route == "endless":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            piece = b"e" * 65536
+            try:
+                while True:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            except OSError:
+                self.close_connection = True
+        elif route == "gzip":
+            self.send_body(200, gzip_of_zeros(int(arg)), extra=[("Content-Encoding", "gzip")])
+        elif route == "big":
+            self.send_body(int(arg), b"x" * int(parts[2]))
+        elif route == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            time.sleep(60)
+            self.close_connection = True
+        elif route == "hold":
+            with HITS_LOCK:
+                HELD["now"] += 1
+                HELD["max"] = max(HELD["max"], HELD["now"])
+            time.sleep(int(arg) / 1000.0)
+            with HITS_LOCK:
+                HELD["now"] -= 1
+            self.send_body(200, b"held")
+        elif route == "held-max":
+            with HITS_LOCK:
+                most = HELD["max"]
+            self.send_body(200, str(most).encode())
         elif route == "hits":
             with HITS_LOCK:
                 count = HITS.get(arg, 0)

@@ -1,5 +1,6 @@
 // The stored settings: types, persistence across a restart, atomic saves and unreadable files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PreferenceStore.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace HalvaneEngine {
 namespace {
@@ -113,13 +115,84 @@ TEST_F(PrefsTest, FailedSaveKeepsThePreviousFile) {
   PreferenceStore::SetInt("a", 1);
   PreferenceStore::Save();
   std::string before = Read(PreferenceStore::FilePath());
-  fs::create_directory(PreferenceStore::FilePath() + ".tmp");  // the temporary file cannot be created
-  PreferenceStore::SetInt("a", 2);
-  EXPECT_THROW(PreferenceStore::Save(), System::IOException);
+  PreferenceStore::SetString("a", std::string(4096, 'x'));
+  {
+    TestSupport::FileSizeLimit full(1024);  // the disk fills up during the write
+    ASSERT_TRUE(full.active());
+    EXPECT_THROW(PreferenceStore::Save(), System::IOException);
+    EXPECT_EQ(Read(PreferenceStore::FilePath()), before);
+    LogCapture log;
+    PreferenceStore::SaveIfChanged();  // the quit path logs instead of raising
+    EXPECT_TRUE(log.Contains("Cannot save settings"));
+  }
   EXPECT_EQ(Read(PreferenceStore::FilePath()), before);
-  LogCapture log;
-  PreferenceStore::SaveIfChanged();  // the quit path logs instead of raising
-  EXPECT_TRUE(log.Contains("Cannot write"));
+  size_t leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) leftovers += entry.path().filename() != "PreferenceStore.json";
+  EXPECT_EQ(leftovers, 0u) << "a failed save removes its temporary file";
+}
+
+TEST_F(PrefsTest, TwoProcessesSavingAtOnceNeverLeaveAReaderAnEmptyStore) {
+  PreferenceStore::SetString("kept", "yes");
+  PreferenceStore::Save();
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      int failures = 0;
+      PreferenceStore::Reload();
+      for (int i = 0; i < 300; ++i) {
+        PreferenceStore::SetInt("writer" + std::to_string(w), i);
+        PreferenceStore::SetString("pad", std::string(8192, static_cast<char>('a' + w)));
+        try {
+          PreferenceStore::Save();
+        } catch (...) {
+          failures = failures + 1;
+        }
+      }
+      _exit(failures == 0 ? 0 : 3);
+    }
+  }
+  // Read as another process would, while both write.
+  size_t bad = 0, reads = 0;
+  for (bool running = true; running;) {
+    running = false;
+    for (pid_t writer : writers) running = running || waitpid(writer, nullptr, WNOHANG) == 0;
+    std::string text = Read(PreferenceStore::FilePath());
+    ++reads;
+    bool whole = nlohmann::json::accept(text) && text.find("\"kept\"") != std::string::npos;
+    bad += !whole;
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save of both writers succeeded";
+  }
+  EXPECT_EQ(bad, 0u) << "of " << reads << " reads";
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetString("kept"), "yes");
+}
+
+TEST_F(PrefsTest, IntegerEntriesOutsideThe32BitRangeMakeTheFileCorrupt) {
+  const char* cases[] = {"1e10", "2147483648", "-2147483649", "2.5", "\"7\""};
+  for (const char* v : cases) {
+    std::ofstream(PreferenceStore::FilePath(), std::ios::binary)
+        << R"({"version":1,"entries":[{"k":"a","t":"int","v":)" << v << "}]}";
+    fs::remove(dir / "PreferenceStore.json.corrupt");
+    PreferenceStore::Reload();
+    LogCapture log;
+    EXPECT_EQ(PreferenceStore::GetInt("a", 9), 9) << v;
+    EXPECT_TRUE(log.Contains("cannot read")) << v;
+    EXPECT_TRUE(fs::exists(dir / "PreferenceStore.json.corrupt")) << v;
+  }
+  std::ofstream(PreferenceStore::FilePath(), std::ios::binary)
+      << R"({"version":1,"entries":[{"k":"a","t":"int","v":-2147483648},{"k":"f","t":"float","v":1e300}]})";
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetInt("a", 9), 9) << "a float out of range spoils the file as well";
+  std::ofstream(PreferenceStore::FilePath(), std::ios::binary)
+      << R"({"version":1,"entries":[{"k":"a","t":"int","v":-2147483648}]})";
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetInt("a", 9), -2147483648);
 }
 
 TEST_F(PrefsTest, ValueBeyondTheCapacityIsRefusedAndChangesNothing) {

@@ -102,7 +102,7 @@ TEST_F(PlayerRun, HooksRunAfterLaunchLoadsAndQuitEndsTheRunWithItsCode) {
 TEST_F(PlayerRun, ASignalEndsTheRunCleanly) {
   PlayerLoop::AddOnLoadHook("signal", [] { std::raise(SIGTERM); });
   auto before = std::signal(SIGTERM, SIG_DFL);
-  EXPECT_EQ(Player::Run(options), Player::kExitOk);
+  EXPECT_EQ(Player::Run(options), Player::kExitSignalBase + SIGTERM);
   EXPECT_EQ(Time::frameCount(), 0);
   EXPECT_EQ(std::signal(SIGTERM, before), SIG_DFL);
 }
@@ -141,6 +141,14 @@ ProcessResult RunPlayer(const std::string& arguments, const fs::path& errorFile)
 
 TEST_F(PlayerRun, ExecutableExitCodes) {
   fs::path errors = root / "stderr.txt";
+  // Without its packaged version the system's start-up fails, and so does the run.
+  ProcessResult unstarted =
+      RunPlayer("--package '" + options.packageDir + "' --data '" + options.dataDir + "' --frames 3", errors);
+  EXPECT_EQ(unstarted.exitCode, 1) << unstarted.standardError;
+  EXPECT_NE(unstarted.standardError.find("drune-player: start-up failed"), std::string::npos);
+  fs::create_directories(root / "package" / "Resources" / "data");
+  std::ofstream(root / "package" / "Resources" / "v.txt") << "1.0";
+  std::ofstream(root / "package" / "Resources" / "data" / "channel.csv") << "name,source,mode\nUNKNOWN,1,PRODUCTION\n";
   ProcessResult ok = RunPlayer("--package '" + options.packageDir + "' --data '" + options.dataDir + "' --frames 3", errors);
   EXPECT_EQ(ok.exitCode, 0) << ok.standardError;
 

@@ -1,0 +1,127 @@
+// Reading the typed assets of asset packs: PNG textures and sprites, sprite atlases, shader descriptions.
+#include "platform/engine/render/PackAssets.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/render/Shader.h"
+#include "platform/engine/render/Sprite.h"
+#include "platform/system/Exception.h"
+
+namespace HalvaneEngine::PackAssets {
+namespace {
+
+std::string LowerExtension(std::string_view path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+  std::string ext(path.substr(dot));
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+std::vector<float> Numbers(const nlohmann::json& j, const char* key, size_t count, const std::string& sprite) {
+  const nlohmann::json& v = j.at(key);
+  if (!v.is_array() || v.size() != count)
+    throw System::FormatException("'" + std::string(key) + "' of the sprite '" + sprite + "' must be " +
+                                  std::to_string(count) + " numbers");
+  std::vector<float> out;
+  for (const auto& n : v) {
+    if (!n.is_number())
+      throw System::FormatException("'" + std::string(key) + "' of the sprite '" + sprite + "' must be numbers");
+    out.push_back(n.get<float>());
+  }
+  return out;
+}
+
+Made MakeTexture(const std::string& name, const std::string& contents) {
+  System::Ref<Texture2D> texture(new Texture2D(1, 1, TextureFormat::RGBA32, false));
+  texture->LoadImage(std::vector<uint8_t>(contents.begin(), contents.end()));
+  texture->set_name(name);
+  System::Ref<Sprite> sprite =
+      Sprite::Create(texture.get(), Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
+                     Vector2(0.5f, 0.5f));
+  sprite->set_name(name);
+  return Made{texture, {sprite}};
+}
+
+Made MakeAtlas(std::string_view path, const std::string& name, const std::string& contents,
+               const TextureLookup& textureAt) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(contents);
+  } catch (const nlohmann::json::exception& e) {
+    throw System::FormatException(std::string("not JSON: ") + e.what());
+  }
+  if (!j.is_object()) throw System::FormatException("a sprite atlas description is a JSON object");
+  if (!j.contains("texture") || !j["texture"].is_string())
+    throw System::FormatException("'texture' must name a PNG entry of the pack");
+  std::string texturePath = j["texture"].get<std::string>();
+  // Relative to the description's folder first, then to the pack's root.
+  size_t slash = path.rfind('/');
+  System::Ref<Texture2D> texture;
+  if (slash != std::string_view::npos) texture = textureAt(std::string(path.substr(0, slash + 1)) + texturePath);
+  if (!texture) texture = textureAt(texturePath);
+  if (!texture) throw System::FormatException("the pack has no PNG texture '" + texturePath + "'");
+  float ppu = 100.0f;
+  if (j.contains("pixelsPerUnit")) {
+    if (!j["pixelsPerUnit"].is_number()) throw System::FormatException("'pixelsPerUnit' must be a number");
+    ppu = j["pixelsPerUnit"].get<float>();
+  }
+  System::Ref<Sprakel::SpriteAtlas> atlas(new Sprakel::SpriteAtlas());
+  atlas->set_name(name);
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) throw System::FormatException("'tag' must be a string");
+    atlas->set_tag(j["tag"].get<std::string>());
+  } else {
+    atlas->set_tag(name);
+  }
+  const nlohmann::json sprites = j.value("sprites", nlohmann::json::array());
+  if (!sprites.is_array()) throw System::FormatException("'sprites' must be an array");
+  Made made{atlas, {}};
+  for (const auto& s : sprites) {
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("rect"))
+      throw System::FormatException("each sprite needs a string 'name' and a 'rect'");
+    std::string spriteName = s["name"].get<std::string>();
+    std::vector<float> r = Numbers(s, "rect", 4, spriteName);
+    Vector2 pivot(0.5f, 0.5f);
+    if (s.contains("pivot")) {
+      std::vector<float> p = Numbers(s, "pivot", 2, spriteName);
+      pivot = Vector2(p[0], p[1]);
+    }
+    Vector4 border;
+    if (s.contains("border")) {
+      std::vector<float> b = Numbers(s, "border", 4, spriteName);
+      border = Vector4(b[0], b[1], b[2], b[3]);
+    }
+    System::Ref<Sprite> sprite = Sprite::Create(texture.get(), Rect(r[0], r[1], r[2], r[3]), pivot, ppu, 0,
+                                                SpriteMeshType::Tight, border, true);
+    sprite->set_name(spriteName);
+    atlas->Add(sprite);
+    made.subAssets.push_back(sprite);
+  }
+  return made;
+}
+
+}  // namespace
+
+Kind KindOf(std::string_view path) {
+  std::string ext = LowerExtension(path);
+  if (ext == ".png") return Kind::Texture;
+  if (ext == ".spriteatlas") return Kind::Atlas;
+  if (ext == ".shader") return Kind::Shader;
+  return Kind::Text;
+}
+
+Made Make(Kind kind, std::string_view path, const std::string& name, const std::string& contents,
+          const TextureLookup& textureAt) {
+  switch (kind) {
+    case Kind::Texture: return MakeTexture(name, contents);
+    case Kind::Atlas: return MakeAtlas(path, name, contents, textureAt);
+    case Kind::Shader: return Made{Shader::Register(ShaderDescription::FromJson(contents)), {}};
+    case Kind::Text:
+    default: throw System::ArgumentException("A text entry is no typed asset.", "kind");
+  }
+}
+
+}  // namespace HalvaneEngine::PackAssets
