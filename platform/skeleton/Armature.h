@@ -26,6 +26,7 @@ class Slot;
 class WorldClock;
 class EventObject;
 class SkeletonRuntime;
+class BaseFactory;
 
 // What a clock advances.
 class IAnimatable {
@@ -53,10 +54,11 @@ public:
 };
 
 // What shows an armature: it owns the armature's life and receives its events.
-class IArmatureProxy : public IEventDispatcher {
-  DRUNE_INTERFACE("Ossivars", IArmatureProxy, IEventDispatcher);
+class IArmatureProxy {
+  DRUNE_INTERFACE("Ossivars", IArmatureProxy);
 
 public:
+  virtual ~IArmatureProxy() = default;
   virtual Armature* armature() const = 0;
   virtual ArmatureAnimation* animation() const = 0;
   virtual void TarskInit(Armature* armature) = 0;
@@ -250,6 +252,7 @@ protected:
   friend class Armature;
   friend class ArmatureAnimation;
   friend class Bone;
+  friend class BaseFactory;
   System::Ref<SlotData> _slotData;
   System::Ref<Bone> _parent;
   std::vector<System::Ref<DisplayData>> _displayDatas;
@@ -404,7 +407,8 @@ public:
   ArmatureData* armatureData() const { return _armatureData.get(); }
   ArmatureAnimation* animation() const { return _animation.get(); }
   IArmatureProxy* proxy() const { return _proxy; }
-  IEventDispatcher* eventDispatcher() const { return _proxy; }
+  // The proxy, when it dispatches events.
+  IEventDispatcher* eventDispatcher() const { return dynamic_cast<IEventDispatcher*>(_proxy); }
   System::Any display() const { return _display; }
   System::Any replacedTexture() const { return _replacedTexture; }
   void set_replacedTexture(const System::Any& value) { _replacedTexture = value; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/skeleton/Geometry.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
@@ -305,9 +307,9 @@ class SkeletonAtlasData : public TextureAtlasData {
   DRUNE_CLASS("Ossivars", SkeletonAtlasData, TextureAtlasData);
 
 public:
-  System::Ref<System::Object> texture;
-  System::Ref<System::Object> material;
-  System::Ref<System::Object> uiMaterial;
+  System::Ref<HalvaneEngine::Texture2D> texture;
+  System::Ref<HalvaneEngine::Material> material;
+  System::Ref<HalvaneEngine::Material> uiMaterial;
 };
 
 }  // namespace Ossivars

@@ -383,9 +383,9 @@ Ref<SkeletonFileData> DataParser::ParseSkeletonData(std::string_view text, float
 void DataParser::ParseTextureAtlasData(std::string_view text, TextureAtlasData& into, float scale) {
   if (!std::isfinite(scale) || scale <= 0.0f) throw System::ArgumentException("The scale must be a positive number.", "scale");
   const json root = ParseJson(text, "Atlas data");
-  const json& o = JsonObject(root, "the atlas");
   auto fail = [](const std::string& what) { throw System::FormatException("Atlas data: " + what); };
   try {
+    const json& o = JsonObject(root, "the atlas");
     if (Text(o, "format", "the atlas", true) != "ossivars-atlas") fail("the file is not an atlas file");
     const std::string name = Text(o, "name", "the atlas", true);
     const std::string image = Text(o, "imagePath", "the atlas", true);
