@@ -108,7 +108,33 @@ void ArmatureEventDispatcher::RemoveTarskEventListener(const std::string& type, 
 
 ArmatureComponent::ArmatureComponent() : _color(MakeRef<ColorTransform>()) {}
 
+namespace {
+std::vector<std::pair<int32_t, std::function<void(ArmatureComponent*)>>>& destroyedListeners() {
+  static auto* list = new std::vector<std::pair<int32_t, std::function<void(ArmatureComponent*)>>>();
+  return *list;
+}
+}  // namespace
+
+int32_t ArmatureComponent::AddDestroyedListener(std::function<void(ArmatureComponent*)> listener) {
+  static int32_t next = 0;
+  destroyedListeners().emplace_back(++next, std::move(listener));
+  return next;
+}
+
+void ArmatureComponent::RemoveDestroyedListener(int32_t id) {
+  auto& list = destroyedListeners();
+  list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.first == id; }), list.end());
+}
+
+void ArmatureComponent::NotifyDestroyed() {
+  if (_destroyedSent) return;
+  _destroyedSent = true;
+  auto list = destroyedListeners();
+  for (auto& [id, f] : list) f(this);
+}
+
 ArmatureComponent::~ArmatureComponent() {
+  NotifyDestroyed();
   if (_armature) _armature->Dispose();
 }
 
@@ -196,6 +222,7 @@ void ArmatureComponent::Dispose(bool disposeProxy) {
 }
 
 void ArmatureComponent::OnDestroy() {
+  NotifyDestroyed();
   if (_armature) {
     Ref<Armature> old = std::move(_armature);
     old->Dispose();

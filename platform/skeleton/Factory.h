@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -117,6 +118,10 @@ public:
   void Dispose(bool disposeProxy = true) override;
   void CloseCombineMeshs() { _combineMeshes = false; }
 
+  // Called once for each component at its destruction (or its object's); gives an id for removal.
+  static int32_t AddDestroyedListener(std::function<void(ArmatureComponent*)> listener);
+  static void RemoveDestroyedListener(int32_t id);
+
   // Sorting applied to a slot display's position and renderer.
   void ApplySorting(HalvaneEngine::SceneObject* display, int32_t drawIndex) const;
 
@@ -125,7 +130,9 @@ protected:
 
 private:
   void ApplySortingToAll();
+  void NotifyDestroyed();
   System::Ref<Armature> _armature;
+  bool _destroyedSent = false;
   System::Ref<ColorTransform> _color;
   std::optional<std::string> _sortingLayerName;
   SortingMode _sortingMode = SortingMode::SortByZ;
