@@ -20,7 +20,8 @@ void AnimationState::Init(Armature* armature, AnimationData* data, float fadeInT
   _animationData = Ref<AnimationData>(data);
   name = data->name;
   fadeTotalTime = std::max(0.0f, fadeInTime);
-  _fadeState = -1;
+  // Without a fade time the state is in at once.
+  _fadeState = fadeTotalTime > 0.0f ? -1 : 0;
   _fadeTime = 0.0f;
   _fadeFrom = 0.0f;
   _fadeProgress = fadeTotalTime > 0.0f ? 0.0f : 1.0f;
