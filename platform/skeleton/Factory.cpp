@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
@@ -44,6 +46,53 @@ void EnsureDriver() {
 }  // namespace
 
 // ---- SkeletonAsset, helper
+
+Ref<SkeletonAsset> SkeletonAsset::FromDescription(
+    std::string_view text, const std::function<Ref<HalvaneEngine::TextAsset>(std::string_view)>& loadText,
+    const std::function<Ref<Texture2D>(std::string_view)>& loadTexture) {
+  auto fail = [](const std::string& what) -> void { throw System::FormatException("Skeleton asset: " + what); };
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    fail(std::string("not JSON (") + e.what() + ")");
+  }
+  if (!root.is_object()) fail("the description is not an object");
+  auto textOf = [&](const nlohmann::json& o, const char* key, bool required) -> std::optional<std::string> {
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) {
+      if (required) fail(std::string("no ") + key);
+      return std::nullopt;
+    }
+    if (!it->is_string()) fail(std::string(key) + " is not text");
+    return it->get<std::string>();
+  };
+  if (textOf(root, "format", true) != "ossivars-asset") fail("the file is not a skeleton asset description");
+  auto asset = MakeRef<SkeletonAsset>();
+  asset->dataName = textOf(root, "dataName", true);
+  const std::string skeleton = *textOf(root, "ossivarsJSON", true);
+  asset->ossivarsJSON = loadText ? loadText(skeleton) : nullptr;
+  if (!asset->ossivarsJSON) fail("no text resource \"" + skeleton + "\"");
+  auto atlases = root.find("textureAtlas");
+  if (atlases != root.end() && !atlases->is_null()) {
+    if (!atlases->is_array()) fail("textureAtlas is not a list");
+    std::vector<Ref<TextureAtlas>> entries;
+    for (const auto& e : *atlases) {
+      if (!e.is_object()) fail("an atlas entry is not an object");
+      auto entry = MakeRef<TextureAtlas>();
+      const std::string json = *textOf(e, "textureAtlasJSON", true);
+      entry->textureAtlasJSON = loadText ? loadText(json) : nullptr;
+      if (!entry->textureAtlasJSON) fail("no text resource \"" + json + "\"");
+      if (auto texture = textOf(e, "texture", false)) {
+        entry->texture = loadTexture ? loadTexture(*texture) : nullptr;
+        if (!entry->texture) fail("no texture \"" + *texture + "\"");
+      }
+      entries.push_back(entry);
+    }
+    asset->textureAtlas = std::move(entries);
+  }
+  return asset;
+}
 
 void SkeletonAsset::RemoveFromFactory(bool disposeData) {
   ArmatureFactory* f = ArmatureFactory::factory();

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/EngineObject.h"
@@ -40,6 +41,12 @@ public:
   };
 
   SkeletonAsset() = default;
+  // An asset from its description (docs/formats.md): names of text resources and textures, found by the
+  // loaders (null when missing: FormatException names it). Faults raise FormatException.
+  static System::Ref<SkeletonAsset> FromDescription(
+      std::string_view text, const std::function<System::Ref<HalvaneEngine::TextAsset>(std::string_view)>& loadText,
+      const std::function<System::Ref<HalvaneEngine::Texture2D>(std::string_view)>& loadTexture);
+
   std::optional<std::string> dataName;
   System::Ref<HalvaneEngine::TextAsset> ossivarsJSON;
   std::optional<std::vector<System::Ref<TextureAtlas>>> textureAtlas;

@@ -1,4 +1,5 @@
-// Fuzz target: skeleton and atlas files. The first byte picks which; the rest is the file's text. A skeleton that
+// Fuzz target: skeleton files, atlas files and skeleton asset descriptions. The first byte picks which; the rest
+// is the file's text. A skeleton that
 // reads is also built and played a few steps, so the data the reader lets through is data armatures can use.
 #include <cstddef>
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/DataParser.h"
+#include "platform/skeleton/Factory.h"
 #include "platform/system/Exception.h"
 
 namespace {
@@ -47,7 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   Ossivars::DataParser parser;
   try {
-    if (data[0] & 1) {
+    if (data[0] % 3 == 2) {
+      auto text = [](std::string_view name) { return System::MakeRef<HalvaneEngine::TextAsset>(std::string(name)); };
+      auto texture = [](std::string_view name) {
+        return name.empty() ? nullptr : System::MakeRef<HalvaneEngine::Texture2D>(1, 1);
+      };
+      (void)Ossivars::SkeletonAsset::FromDescription(text, text, texture);
+    } else if (data[0] % 3 == 1) {
       Ossivars::TextureAtlasData atlas;
       parser.ParseTextureAtlasData(text, atlas, 1.0f);
     } else {

@@ -167,3 +167,47 @@ TEST_F(FactoryTest, ReplacingDisplaysAndAnimations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkeletonAssetTest, DescriptionsNameTextsAndTexturesTheLoadersFind) {
+  auto text = [](std::string_view name) -> Ref<HalvaneEngine::TextAsset> {
+    return name == "missing" ? nullptr : MakeRef<HalvaneEngine::TextAsset>(std::string(name));
+  };
+  auto texture = [](std::string_view name) -> Ref<HalvaneEngine::Texture2D> {
+    return name == "missing" ? nullptr : MakeRef<HalvaneEngine::Texture2D>(2, 2);
+  };
+  auto asset = SkeletonAsset::FromDescription(
+      R"({"format": "ossivars-asset", "dataName": "hero", "ossivarsJSON": "s",
+          "textureAtlas": [{"textureAtlasJSON": "a", "texture": "t"}, {"textureAtlasJSON": "b"}]})",
+      text, texture);
+  EXPECT_EQ(asset->dataName, "hero");
+  EXPECT_EQ(asset->ossivarsJSON->text(), "s");
+  ASSERT_TRUE(asset->textureAtlas);
+  ASSERT_EQ(asset->textureAtlas->size(), 2u);
+  EXPECT_TRUE((*asset->textureAtlas)[0]->texture);
+  EXPECT_FALSE((*asset->textureAtlas)[1]->texture);
+  EXPECT_FALSE(SkeletonAsset::FromDescription(R"({"format": "ossivars-asset", "dataName": "x", "ossivarsJSON": "s"})",
+                                              text, texture)
+                   ->textureAtlas)
+      << "no entries is null, not empty";
+  const std::pair<const char*, const char*> faults[] = {
+      {"[", "not JSON"},
+      {R"({"format": "ossivars-skeleton"})", "not a skeleton asset description"},
+      {R"({"format": "ossivars-asset", "ossivarsJSON": "s"})", "no dataName"},
+      {R"({"format": "ossivars-asset", "dataName": "x", "ossivarsJSON": "missing"})", "no text resource \"missing\""},
+      {R"({"format": "ossivars-asset", "dataName": "x", "ossivarsJSON": "s", "textureAtlas": {}})", "not a list"},
+      {R"({"format": "ossivars-asset", "dataName": "x", "ossivarsJSON": "s", "textureAtlas": [{"textureAtlasJSON": "a", "texture": "missing"}]})",
+       "no texture \"missing\""},
+  };
+  for (const auto& [description, expected] : faults) {
+    try {
+      SkeletonAsset::FromDescription(description, text, texture);
+      ADD_FAILURE() << description;
+    } catch (const System::FormatException& e) {
+      EXPECT_NE(e.Message().find(expected), std::string::npos) << e.Message();
+    }
+  }
+}
+
+}  // namespace
