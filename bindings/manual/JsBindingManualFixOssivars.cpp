@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "display/ArmatureComponentExtensions.h"
 #include "host/handles/JsBase.h"
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
-#include "host/runtime/JsEngine.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/render/Renderer.h"
@@ -65,34 +65,13 @@ void Forget(const ArmatureComponent* component) {
   }
 }
 
-ScriptRuntime& RuntimeOf(JSContext* ctx) {
-  Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-  if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-  return *rt;
-}
-
-JSValue Arg(int32_t argc, JSValue* argv, int32_t i) { return i < argc ? argv[i] : JSValue::Undefined; }
-
-template <class F>
-JSValue Guarded(JSContext* ctx, F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
-}
-
-ArmatureComponent& This(JSContext* ctx, JSValue thisVal) {
-  auto* self = QuickJs::quick_class<ArmatureComponent>(ctx, thisVal);
-  if (self == nullptr) throw System::NullReferenceException();
-  return *self;
-}
-
-std::string TypeOfEvent(ScriptRuntime& rt, JSValue v) {
-  std::optional<std::string> type = rt.GetValue<std::optional<std::string>>(v);
+std::string TypeOfEvent(NativeCall& call, int32_t i) {
+  std::optional<std::string> type = call.Arg<std::optional<std::string>>(i);
   if (!type) throw System::ArgumentNullException("Value cannot be null.", "type");
   return *type;
 }
+
+float NumberArg(NativeCall& call, int32_t i) { return static_cast<float>(call.Arg<double>(i)); }
 
 Ossivars::TarskEventListener CreateDelegate(JSContext* ctx, ArmatureComponent& component, const std::string& type,
                                             const Ref<JsFunction>& f, JSValue thisArg) {
@@ -136,14 +115,13 @@ void Self::Clear() {
 }
 
 JSValue Self::JsArmatureComponentAddTarskEventListener(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    std::string type = TypeOfEvent(rt, Arg(argc, argv, 0));
-    Ref<JsFunction> f = rt.GetValue<Ref<JsFunction>>(Arg(argc, argv, 1));
-    JSValue t = Arg(argc, argv, 2);
-    ArmatureComponent& component = This(ctx, thisVal);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string type = TypeOfEvent(call, 0);
+    Ref<JsFunction> f = call.Arg<Ref<JsFunction>>(1);
+    JSValue t = call.Raw(2);
+    ArmatureComponent& component = call.Self<ArmatureComponent>();
     if (!f) throw System::ArgumentNullException("Value cannot be null.", "listener");
-    Ossivars::TarskEventListener native = CreateDelegate(ctx, component, type, f, t);
+    Ossivars::TarskEventListener native = CreateDelegate(call.ctx(), component, type, f, t);
     component.AddTarskEventListener(type, native);
     return JSValue::Undefined;
   });
@@ -151,11 +129,10 @@ JSValue Self::JsArmatureComponentAddTarskEventListener(JSContext* ctx, JSValue t
 
 JSValue Self::JsArmatureComponentRemoveTarskEventListener(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                           JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    std::string type = TypeOfEvent(rt, Arg(argc, argv, 0));
-    Ref<JsFunction> f = rt.GetValue<Ref<JsFunction>>(Arg(argc, argv, 1));
-    ArmatureComponent& component = This(ctx, thisVal);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string type = TypeOfEvent(call, 0);
+    Ref<JsFunction> f = call.Arg<Ref<JsFunction>>(1);
+    ArmatureComponent& component = call.Self<ArmatureComponent>();
     auto& map = registry().components;
     auto c = map.find(&component);
     if (c == map.end()) return JSValue::Undefined;
@@ -175,38 +152,34 @@ JSValue Self::JsArmatureComponentRemoveTarskEventListener(JSContext* ctx, JSValu
   });
 }
 
-JSValue Self::JsArmatureComponentDefaultMaterial_Get(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    ArmatureComponent& component = This(ctx, thisVal);
-    return rt.NewJsValue<Ref<HalvaneEngine::Material>>(ArmatureComponentExtensions::GetDefaultMaterial(&component));
+JSValue Self::JsArmatureComponentDefaultMaterial_Get(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    return call.Return(ArmatureComponentExtensions::GetDefaultMaterial(&call.Self<ArmatureComponent>()));
   });
 }
 
 JSValue Self::JsArmatureComponentSetMaterial(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    if (argc == 2) {
-      auto shader = rt.GetValue<std::optional<std::string>>(argv[0]);
-      auto name = rt.GetValue<std::optional<std::string>>(argv[1]);
-      ArmatureComponentExtensions::SetMaterial(&This(ctx, thisVal), shader, name);
-    } else if (argc == 1) {
-      Ref<HalvaneEngine::Material> material = rt.GetValue<Ref<HalvaneEngine::Material>>(argv[0]);
-      ArmatureComponentExtensions::SetMaterial(&This(ctx, thisVal), material.get());
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    if (call.argc() == 2) {
+      auto shader = call.Arg<std::optional<std::string>>(0);
+      auto name = call.Arg<std::optional<std::string>>(1);
+      ArmatureComponentExtensions::SetMaterial(&call.Self<ArmatureComponent>(), shader, name);
+    } else if (call.argc() == 1) {
+      Ref<HalvaneEngine::Material> material = call.Arg<Ref<HalvaneEngine::Material>>(0);
+      ArmatureComponentExtensions::SetMaterial(&call.Self<ArmatureComponent>(), material.get());
     }
     return JSValue::Undefined;
   });
 }
 
 JSValue Self::JsArmatureComponentSetColor(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    const float r = static_cast<float>(rt.GetValue<double>(Arg(argc, argv, 0)));
-    const float g = static_cast<float>(rt.GetValue<double>(Arg(argc, argv, 1)));
-    const float b = static_cast<float>(rt.GetValue<double>(Arg(argc, argv, 2)));
-    const float a = static_cast<float>(rt.GetValue<double>(Arg(argc, argv, 3)));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    const float r = NumberArg(call, 0);
+    const float g = NumberArg(call, 1);
+    const float b = NumberArg(call, 2);
+    const float a = NumberArg(call, 3);
     HalvaneEngine::Color color(r, g, b, a);
-    Ossivars::Armature* armature = This(ctx, thisVal).armature();
+    Ossivars::Armature* armature = call.Self<ArmatureComponent>().armature();
     if (armature == nullptr) return JSValue::Undefined;
     for (const auto& slot : armature->GetSlots()) {
       auto* rs = dynamic_cast<Ossivars::RenderSlot*>(slot.get());
@@ -218,20 +191,18 @@ JSValue Self::JsArmatureComponentSetColor(JSContext* ctx, JSValue thisVal, int32
 }
 
 JSValue Self::JsArmatureComponentSetColorMatrix(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    auto matrix = rt.GetValue<std::optional<std::vector<float>>>(Arg(argc, argv, 0));
-    ArmatureComponentExtensions::SetColorMatrix(&This(ctx, thisVal), matrix);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    auto matrix = call.Arg<std::optional<std::vector<float>>>(0);
+    ArmatureComponentExtensions::SetColorMatrix(&call.Self<ArmatureComponent>(), matrix);
     return JSValue::Undefined;
   });
 }
 
 JSValue Self::JsArmatureComponentFadeInOut(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    const float alpha = static_cast<float>(rt.GetValue<double>(Arg(argc, argv, 0)));
-    const float duration = static_cast<float>(rt.GetValue<double>(Arg(argc, argv, 1)));
-    ArmatureComponentExtensions::FadeInOut(&This(ctx, thisVal), alpha, duration);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    const float alpha = NumberArg(call, 0);
+    const float duration = NumberArg(call, 1);
+    ArmatureComponentExtensions::FadeInOut(&call.Self<ArmatureComponent>(), alpha, duration);
     return JSValue::Undefined;
   });
 }
