@@ -1,6 +1,6 @@
 // Fuzz target: skeleton files, atlas files and skeleton asset descriptions. The first byte picks which; the rest
-// is the file's text. A skeleton that
-// reads is also built and played a few steps, so the data the reader lets through is data armatures can use.
+// is the file's text. A skeleton that reads is also built and played a few steps, so the data the reader lets
+// through is data armatures can use.
 #include <cstddef>
 #include <cstdint>
 #include <string>
