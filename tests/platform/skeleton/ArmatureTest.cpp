@@ -62,6 +62,19 @@ TEST_F(ArmatureTest, RestPoseAndSlotObjectsBelowTheComponent) {
   EXPECT_TRUE(BaseFactory::SharedRuntime()->clock()->Contains(armature));
 }
 
+TEST_F(ArmatureTest, YDownIsReadWhenTransformsAreRecomputed) {
+  SkeletonRuntime::yDown = true;
+  EXPECT_FLOAT_EQ(Global("body").y, 20.0f) << "nothing recomputed yet";
+  Pose();
+  EXPECT_FLOAT_EQ(Global("body").y, -20.0f);
+  armature->animation()->GotoAndStopByFrame(std::string("walk"), 5);
+  Pose();
+  EXPECT_NEAR(Global("arm").rotation, 90.0f * kDeg, 1e-5) << "angles keep the file's turn";
+  SkeletonRuntime::yDown = false;
+  Pose();
+  EXPECT_FLOAT_EQ(Global("body").y, 20.0f);
+}
+
 TEST_F(ArmatureTest, WalkMovesBonesAndDisplaysDownTheChain) {
   armature->animation()->Play(std::string("walk"), -1);
   Advance(0.5f);
