@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ossivars::DataParser parser;
   try {
     if (data[0] % 3 == 2) {
-      auto text = [](std::string_view name) { return System::MakeRef<HalvaneEngine::TextAsset>(std::string(name)); };
+      auto loadText = [](std::string_view name) { return System::MakeRef<HalvaneEngine::TextAsset>(std::string(name)); };
       auto texture = [](std::string_view name) {
         return name.empty() ? nullptr : System::MakeRef<HalvaneEngine::Texture2D>(1, 1);
       };
-      (void)Ossivars::SkeletonAsset::FromDescription(text, text, texture);
+      (void)Ossivars::SkeletonAsset::FromDescription(text, loadText, texture);
     } else if (data[0] % 3 == 1) {
       Ossivars::TextureAtlasData atlas;
       parser.ParseTextureAtlasData(text, atlas, 1.0f);
