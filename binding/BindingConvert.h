@@ -49,6 +49,9 @@ const System::Type* HostTypeOf() {
     return type;
   } else if constexpr (MarshalDetail::IsNullableVector<D>::value) {
     return HostTypeOf<typename D::value_type>();
+  } else if constexpr (MarshalDetail::IsStringMap<D>::value) {
+    // A dictionary by name crosses as a plain script object.
+    return System::TypeOf<System::Object>();
   } else {
     return System::TypeOf<D>();
   }

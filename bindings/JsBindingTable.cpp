@@ -90,6 +90,7 @@
 #include "bindings/manual/JsBindingManualCrelwinUtils.h"
 #include "bindings/manual/JsBindingManualFixAuto.h"
 #include "bindings/manual/JsBindingManualFixQuorvix.h"
+#include "bindings/manual/JsBindingManualFixOssivars.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
 #include "bindings/manual/JsBindingManualLumerel.h"
@@ -110,6 +111,17 @@
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
+#include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureAnimationJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureComponentJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureDataJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureFactoryJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureJsBinding.h"
+#include "bindings/skeleton/Ossivars_BaseFactoryJsBinding.h"
+#include "bindings/skeleton/Ossivars_SkeletonAssetJsBinding.h"
+#include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
+#include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
+#include "bindings/skeleton/Ossivars_WorldClockJsBinding.h"
 
 namespace Quick {
 
@@ -227,27 +239,27 @@ const JsBindingEntry generated[] = {
     /* 109 */ {"Quick", "ScrollView", nullptr},
     /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
     /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
-    /* 112 */ {"Ossivars", "WorldClock", nullptr},
+    /* 112 */ {"Ossivars", "WorldClock", &MakeBinding<Ossivars_WorldClockJsBinding>},
     /* 113 */ {"Ossivars", "SkeletonRuntime", nullptr},
     /* 114 */ {"Ossivars", "SkeletonFileData", nullptr},
-    /* 115 */ {"Ossivars", "SkeletonAsset", nullptr},
-    /* 116 */ {"Ossivars", "TextureAtlas", nullptr},
-    /* 117 */ {"Ossivars", "ArmatureData", nullptr},
-    /* 118 */ {"Ossivars", "BaseFactory", nullptr},
-    /* 119 */ {"Ossivars", "ArmatureFactory", nullptr},
+    /* 115 */ {"Ossivars", "SkeletonAsset", &MakeBinding<Ossivars_SkeletonAssetJsBinding>},
+    /* 116 */ {"Ossivars", "TextureAtlas", &MakeBinding<Ossivars_SkeletonAsset_TextureAtlasJsBinding>},
+    /* 117 */ {"Ossivars", "ArmatureData", &MakeBinding<Ossivars_ArmatureDataJsBinding>},
+    /* 118 */ {"Ossivars", "BaseFactory", &MakeBinding<Ossivars_BaseFactoryJsBinding>},
+    /* 119 */ {"Ossivars", "ArmatureFactory", &MakeBinding<Ossivars_ArmatureFactoryJsBinding>},
     /* 120 */ {"Ossivars", "Rectangle", nullptr},
     /* 121 */ {"Ossivars", "ArmatureTransform", nullptr},
-    /* 122 */ {"Ossivars", "TransformObject", nullptr},
+    /* 122 */ {"Ossivars", "TransformObject", &MakeBinding<Ossivars_TransformObjectJsBinding>},
     /* 123 */ {"Ossivars", "Bone", nullptr},
     /* 124 */ {"Ossivars", "BoneData", nullptr},
     /* 125 */ {"Ossivars", "Slot", nullptr},
     /* 126 */ {"Ossivars", "SlotData", nullptr},
-    /* 127 */ {"Ossivars", "Armature", nullptr},
-    /* 128 */ {"Ossivars", "ArmatureAnimation", nullptr},
-    /* 129 */ {"Ossivars", "AnimationState", nullptr},
+    /* 127 */ {"Ossivars", "Armature", &MakeBinding<Ossivars_ArmatureJsBinding>},
+    /* 128 */ {"Ossivars", "ArmatureAnimation", &MakeBinding<Ossivars_ArmatureAnimationJsBinding>},
+    /* 129 */ {"Ossivars", "AnimationState", &MakeBinding<Ossivars_AnimationStateJsBinding>},
     /* 130 */ {"Ossivars", "EventObject", nullptr},
     /* 131 */ {"Ossivars", "ArmatureEventDispatcher", nullptr},
-    /* 132 */ {"Ossivars", "ArmatureComponent", nullptr},
+    /* 132 */ {"Ossivars", "ArmatureComponent", &MakeBinding<Ossivars_ArmatureComponentJsBinding>},
     /* 133 */ {"Ossivars", "ColorTransform", nullptr},
     /* 134 */ {"Lumerel", "StageCamera", nullptr},
     /* 135 */ {"Lumerel", "InputEvent", &MakeBinding<Lumerel_InputEventJsBinding>},
@@ -310,7 +322,7 @@ const JsBindingManualEntry manual[] = {
     /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
     /* 11 */ {"JsBindingManualVexotanShortExtensions", &JsBindingManualVexotanShortExtensions::Export},
     /* 12 */ {"JsBindingManualFixQuorvix", &JsBindingManualFixQuorvix::Export},
-    /* 13 */ {"JsBindingManualFixOssivars", nullptr},
+    /* 13 */ {"JsBindingManualFixOssivars", &JsBindingManualFixOssivars::Export},
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
     /* 15 */ {"JsBindingManualFixScrollView", nullptr},
     /* 16 */ {"JsBindingManualStoreHelper", &JsBindingManualStoreHelper::Export},
