@@ -30,8 +30,9 @@ T* FirstOn(const Transform* t) {
 }
 
 std::vector<Canvas*>& Canvases() {
-  static std::vector<Canvas*> all;
-  return all;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const all = new std::vector<Canvas*>();
+  return *all;
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ struct Queues {
 };
 
 Queues& Q() {
-  static Queues q;
-  return q;
+  // Never destroyed: elements freed at exit still unregister themselves.
+  static Queues* const q = new Queues();
+  return *q;
 }
 
 int32_t Depth(const ICanvasElement* e) {

@@ -20,13 +20,15 @@ EventSystem*& Current() {
 }
 
 std::vector<EventSystem*>& Systems() {
-  static std::vector<EventSystem*> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<EventSystem*>();
+  return *list;
 }
 
 std::vector<BaseRaycaster*>& Raycasters() {
-  static std::vector<BaseRaycaster*> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<BaseRaycaster*>();
+  return *list;
 }
 
 constexpr float kDoubleClickTime = 0.3f;

@@ -17,8 +17,9 @@ namespace HalvaneEngine::UI {
 namespace {
 
 std::vector<Graphic*>& Fading() {
-  static std::vector<Graphic*> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<Graphic*>();
+  return *list;
 }
 
 void RunAll(const std::vector<std::function<void()>>& callbacks) {

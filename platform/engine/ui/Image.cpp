@@ -14,8 +14,9 @@ namespace HalvaneEngine::UI {
 namespace {
 
 std::vector<Mask*>& Masks() {
-  static std::vector<Mask*> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<Mask*>();
+  return *list;
 }
 
 void Quad(VertexHelper& vh, const Rect& r, const Rect& uv, const Color& c) {

@@ -59,8 +59,9 @@ bool IgnoresLayout(const Transform* t) {
 bool HasGroup(const Transform* t) { return !Roles<ILayoutGroup>(t).empty(); }
 
 std::vector<UIBehaviour*>& LiveControllers() {
-  static std::vector<UIBehaviour*> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<UIBehaviour*>();
+  return *list;
 }
 
 void CalculateDown(RectTransform* rect, bool horizontal) {
@@ -559,8 +560,9 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* layoutRoot) {
 
 namespace {
 std::vector<System::Ref<LayoutRebuilder>>& Pending() {
-  static std::vector<System::Ref<LayoutRebuilder>> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<System::Ref<LayoutRebuilder>>();
+  return *list;
 }
 }  // namespace
 

@@ -15,8 +15,9 @@ using EventSystems::MoveDirection;
 namespace {
 
 std::vector<Selectable*>& All() {
-  static std::vector<Selectable*> list;
-  return list;
+  // Never destroyed: objects freed at exit still unregister themselves.
+  static auto* const list = new std::vector<Selectable*>();
+  return *list;
 }
 
 Color Times(const Color& c, float m) { return Color(c.r * m, c.g * m, c.b * m, c.a * m); }
