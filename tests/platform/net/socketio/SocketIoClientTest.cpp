@@ -188,7 +188,9 @@ TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
 TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
   DruneTest::SocketIoPeer own;
   auto manager = Make(own.Url());
-  Socket& socket = manager->GetSocket();
+  // Held: Close forgets the manager's sockets.
+  Ref<Socket> held(&manager->GetSocket());
+  Socket& socket = *held;
   Record(socket, {"connect", "disconnect", "reconnect_attempt", "reconnecting", "reconnect", "reconnect_error"});
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
   own.Stop();
