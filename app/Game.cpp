@@ -7,7 +7,8 @@
 #include "app/HttpManager.h"
 #include "app/IconText.h"
 #include "app/SoundManager.h"
-#include "app/TextureFactory.h"
+#include "platform/engine/render/Sprite.h"
+#include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
@@ -112,7 +113,7 @@ void Game::Awake() {
   }
 
   IconText::loadCallBack = [](const std::string& imageName, const IconText::Delivery& deliver) {
-    TextureFactory::Instance().LoadTexture(imageName, deliver);
+    TextureFactory::Instance().LoadTexture(imageName, System::TypeOf<HalvaneEngine::Sprite>(), deliver);
   };
 }
 
