@@ -63,6 +63,7 @@
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
+#include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
@@ -171,7 +172,7 @@ const JsBindingEntry generated[] = {
     /*  97 */ {"Tavork.Tweening", "Sequence", &MakeBinding<Tavork_Tweening_SequenceJsBinding>},
     /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
-    /* 100 */ {"Quick", "GameResource", nullptr},
+    /* 100 */ {"Quick", "GameResource", &MakeBinding<Quick_GameResourceJsBinding>},
     /* 101 */ {"Quick", "SoundBinder", nullptr},
     /* 102 */ {"Quick", "SoundManager", nullptr},
     /* 103 */ {"Quick", "PalvoIos", nullptr},

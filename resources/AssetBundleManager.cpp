@@ -48,8 +48,8 @@ void AssetBundleManagerUnit::Unload(bool force, bool unloadAllLoadedObjects) {
 }
 
 AssetBundleManager& AssetBundleManager::Instance() {
-  static AssetBundleManager instance;
-  return instance;
+  static System::Ref<AssetBundleManager> instance(new AssetBundleManager());
+  return *instance;
 }
 
 System::Ref<AssetBundleManagerUnit> AssetBundleManager::Find(const std::string& packName) const {

@@ -36,7 +36,9 @@ public:
   int32_t useTimes = 0;
 };
 
-class AssetBundleManager {
+class AssetBundleManager final : public System::Object {
+  DRUNE_CLASS("Quick", AssetBundleManager, System::Object);
+
 public:
   static constexpr const char* path = "AssetBundles/";
 

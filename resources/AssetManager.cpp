@@ -188,9 +188,9 @@ AssetManager::AssetManager() {
 }
 
 AssetManager& AssetManager::Instance() {
-  static AssetManager instance;
-  instance.script();
-  return instance;
+  static System::Ref<AssetManager> instance(new AssetManager());
+  instance->script();
+  return *instance;
 }
 
 Ref<AssetManagerScript> AssetManager::script() { return HiddenComponent(_script, "AssetManagerGameObject"); }

@@ -77,7 +77,9 @@ private:
   System::Ref<HalvaneEngine::AssetPack> _pack;
 };
 
-class AssetManager {
+class AssetManager final : public System::Object {
+  DRUNE_CLASS("Quick", AssetManager, System::Object);
+
 public:
   static constexpr const char* dataName = "ab.dat";
   using PathHook = std::function<std::string(const std::string& name, const System::Type* type)>;

@@ -84,8 +84,8 @@ HalvaneEngine::Routine WWWManagerScript::Download(WWWRequest request) {
 }
 
 WWWManager& WWWManager::Instance() {
-  static WWWManager instance;
-  return instance;
+  static System::Ref<WWWManager> instance(new WWWManager());
+  return *instance;
 }
 
 System::Ref<WWWManagerScript> WWWManager::script() {

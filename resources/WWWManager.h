@@ -70,7 +70,9 @@ private:
   fixUrlDelegate fixUrlDelegate_;
 };
 
-class WWWManager {
+class WWWManager final : public System::Object {
+  DRUNE_CLASS("Quick", WWWManager, System::Object);
+
 public:
   static constexpr int32_t maxLoadNum = 10;
 
