@@ -55,6 +55,7 @@
 #include "bindings/manual/JsBindingManualFixAuto.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
+#include "bindings/manual/JsBindingManualResources.h"
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
@@ -258,7 +259,7 @@ const JsBindingManualEntry manual[] = {
     /*  1 */ {"JsBindingManualFixAuto", &JsBindingManualFixAuto::Export},
     /*  2 */ {"JsBindingManualAndroid", &JsBindingManualAndroid::Export},
     /*  3 */ {"JsBindingManualCrelwinUtils", &JsBindingManualCrelwinUtils::Export},
-    /*  4 */ {"JsBindingManualResources", nullptr},
+    /*  4 */ {"JsBindingManualResources", &JsBindingManualResources::Export},
     /*  5 */ {"JsBindingManualFixSceneObject", &JsBindingManualFixSceneObject::Export},
     /*  6 */ {"JsBindingManualUIEventUtils", nullptr},
     /*  7 */ {"JsBindingManualFixTableView", nullptr},

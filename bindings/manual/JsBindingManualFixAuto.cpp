@@ -5,6 +5,7 @@
 
 #include "binding/QuickJsBinding.h"
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
+#include "bindings/manual/JsBindingManualFixAutoGameResource.h"
 #include "bindings/manual/JsBindingManualFixAutoPalvoDcs.h"
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 #include "host/runtime/JsEngine.h"
@@ -136,6 +137,7 @@ void JsBindingManualFixAuto::Export(JSContext* ctx) {
   // style factory, resource, iOS, web view and analytics additions join here with their classes.
   JsBindingManualFixAutoRectTransform::Export(ctx);
   JsBindingManualFixAutoGame::Export(ctx);
+  JsBindingManualFixAutoGameResource::Export(ctx);
   JsBindingManualFixAutoPalvoDcs::Export(ctx);
 }
 
