@@ -35,9 +35,10 @@ Ref<EngineObject> TextureFactoryUnit::GetTexture(AssetCallback callback) {
 
 void TextureFactoryUnit::OnAssetLoaded(const Ref<EngineObject>& asset) {
   if (isDispose) {
-    // Released while loading: the item goes at once and the waiting callbacks are dropped.
+    // Released while loading: the waiting callbacks are dropped and the item goes at once, unless a newer entry
+    // of the key is loading it too (the pack hands both the same object).
     callBackList.clear();
-    UnloadEngineAsset(asset.get());
+    if (!TextureFactory::Instance().Contains(name)) UnloadEngineAsset(asset.get());
     return;
   }
   data = asset;
