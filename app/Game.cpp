@@ -8,8 +8,10 @@
 #include "app/IconText.h"
 #include "app/SoundManager.h"
 #include "platform/engine/render/Sprite.h"
+#include "resources/OnlineFileUtils.h"
 #include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
+#include "app/Utils.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
@@ -34,6 +36,26 @@ System::Ref<HalvaneEngine::JniObject>& Activity() {
   static System::Ref<HalvaneEngine::JniObject> activity;
   return activity;
 }
+
+// The URL sprite loader's road to the HTTP manager and the pack check.
+class HttpSpriteSource final : public IUrlSpriteSource {
+public:
+  explicit HttpSpriteSource(System::Ref<HttpManager> http) : _http(std::move(http)) {}
+  void DownloadSprite(const std::string& url, const std::string& filePath,
+                      std::function<void(bool, const std::string&)> callback) override {
+    _http->DownloadSprite(url, filePath, std::move(callback));
+  }
+  bool IsAssetPackFile(const std::string& path) override {
+    try {
+      return Utils::CheckFileIsAssetbundle(path);
+    } catch (const System::Exception&) {
+      return false;
+    }
+  }
+
+private:
+  System::Ref<HttpManager> _http;
+};
 
 }  // namespace
 
@@ -111,6 +133,8 @@ void Game::Awake() {
     HalvaneEngine::JniClass activityClass(Activity()->ClassName());
     activityClass.CallStatic("setHalvaneGameObject", {System::Any(sceneObject()->name())});
   }
+
+  OnlineFileUtils::SetSource(std::make_shared<HttpSpriteSource>(_httpManager));
 
   IconText::loadCallBack = [](const std::string& imageName, const IconText::Delivery& deliver) {
     TextureFactory::Instance().LoadTexture(imageName, System::TypeOf<HalvaneEngine::Sprite>(), deliver);
