@@ -55,9 +55,10 @@ Ref<Sprite> SpriteFromPng(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Ref<HalvaneEngine::Texture2D> texture(
-      new HalvaneEngine::Texture2D(0, 0, HalvaneEngine::TextureFormat::RGBA32, false));
+  // The engine's decoder replaces the size (the stand-in's textures are at least 1 by 1).
+  Ref<HalvaneEngine::Texture2D> texture;
   try {
+    texture = Ref<HalvaneEngine::Texture2D>(new HalvaneEngine::Texture2D(1, 1, HalvaneEngine::TextureFormat::RGBA32, false));
     texture->LoadImage(bytes);
   } catch (const System::Exception&) {
     return nullptr;
