@@ -12,6 +12,7 @@
 #include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
 #include "app/Utils.h"
+#include "host/runtime/Marshal.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
@@ -160,10 +161,16 @@ void Game::Update() {
 void Game::FixedUpdate() { RunScheduled(_scriptFixedUpdateList); }
 
 void Game::RunExecutionQueue() {
-  std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
-  while (!_executionQueue.empty()) {
-    std::function<void()> action = std::move(_executionQueue.front());
-    _executionQueue.pop_front();
+  // The queue is swapped out under its lock and run after releasing it: a poster never waits for the actions,
+  // and actions queued while they run (by them or by other threads) run next frame.
+  std::deque<std::function<void()>> actions;
+  {
+    std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
+    actions.swap(_executionQueue);
+  }
+  while (!actions.empty()) {
+    std::function<void()> action = std::move(actions.front());
+    actions.pop_front();
     action();
   }
 }

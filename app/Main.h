@@ -28,7 +28,8 @@ public:
   // build or revision ranks below 0, so 1.0 is older than 1.0.0.
   struct Version {
     std::vector<int32_t> parts;
-    // FormatException (or OverflowException for a component above the 32-bit range) for anything else.
+    // ArgumentException for fewer than two or more than four components, OverflowException for a component
+    // above the 32-bit range, FormatException for anything else.
     static Version Parse(std::string_view text);
     int32_t Component(size_t i) const { return i < parts.size() ? parts[i] : -1; }
     // Negative, zero or positive as this one is older, the same or newer.

@@ -181,7 +181,7 @@ struct Receiver<T, false> {
     HostData* record = HostObjects::ReadRecord(ctx, thisVal, classId);
     if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(classId);
     if (record->IsHandle()) return Held(record->object());
-    return record->type()->Value()->box(record->copy());
+    return record->BoxedCopy();
   }
   static T& Deref(const Held& held) { return *held.get(); }
 };

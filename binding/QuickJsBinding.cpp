@@ -2,6 +2,7 @@
 #include "binding/QuickJsBinding.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "binding/BindingDispatch.h"
 #include "host/runtime/JsEngine.h"
@@ -53,7 +54,10 @@ QuickJsBinding::~QuickJsBinding() {
   std::erase(state.exported, this);
 }
 
-void QuickJsBinding::Keep(std::unique_ptr<QuickJsBinding> binding) { State().kept.push_back(std::move(binding)); }
+void QuickJsBinding::Keep(QuickJsBinding* binding) {
+  std::unique_ptr<QuickJsBinding> owned(binding);
+  State().kept.push_back(std::move(owned));
+}
 
 JSValue QuickJsBinding::quick_namespace(const std::string& name) {
   if (namespaceValue.HasRefCount()) QuickJs::quick_free_value(ctx, namespaceValue);
@@ -74,9 +78,8 @@ void QuickJsBinding::quick_define_class(QuickJsFunction constructor, JsClassFina
 
 void QuickJsBinding::quick_define_class(QuickJsFunctionMagic constructor, int32_t magic, JsClassFinalizer finalizer) {
   BeginClass(finalizer);
-  // The engine keeps every native function in one pointer union and calls it by its kind.
-  QuickJsFunction dispatched = reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(constructor));
-  DefineClass(QuickJs::JS_NewCFunction2(ctx, dispatched, _className.c_str(), 0, JS_CFUNC_constructor_magic, magic));
+  DefineClass(QuickJs::JS_NewCFunctionMagic(ctx, constructor, _className.c_str(), 0, JS_CFUNC_constructor_magic,
+                                            magic));
   JsBindingRegistry::RecordClassId(csType(), classId());
 }
 

@@ -2,18 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
-#include "host/runtime/ScriptRuntime.h"
 #include "marshal/JsBindingRegistry.h"
-#include "platform/system/Ref.h"
-#include "platform/system/Type.h"
+#include "platform/system/TypeFwd.h"
 
 namespace Quick {
+
+class ScriptRuntime;
 
 // One binding exposes one host type to scripts as one script class: a constructor function on a namespace
 // object, a prototype carrying the instance members and a class id for its host-backed objects. Bindings are made
@@ -35,10 +34,9 @@ public:
   // Makes a binding that the binding layer keeps until the process ends (or the next full teardown).
   template <class B, class... A>
   static B& Create(A&&... args) {
-    auto binding = std::make_unique<B>(std::forward<A>(args)...);
-    B& ref = *binding;
-    Keep(std::move(binding));
-    return ref;
+    B* binding = new B(std::forward<A>(args)...);
+    Keep(binding);
+    return *binding;
   }
 
   // Defines the script class. Empty here.
@@ -111,7 +109,8 @@ private:
   void BeginClass(JsClassFinalizer finalizer);
   void DefineClass(JSValue ctor);
   void LinkConstructor(JSValue ctor);
-  static void Keep(std::unique_ptr<QuickJsBinding> binding);
+  // Takes the binding over (deleting it when keeping fails).
+  static void Keep(QuickJsBinding* binding);
   static void InstallTeardown();
   static void FullTeardown();
 

@@ -10,6 +10,12 @@ if(DRUNE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(DRUNE_TSAN)
+  # The threaded suites under ThreadSanitizer; it cannot share a build with AddressSanitizer.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Warnings as errors apply to our own code only, never to third-party sources.
 function(drune_warnings target)
   # gcc 12 reports false -Wrestrict overlaps inside libstdc++'s std::string at -O2 and above (gcc bug 105329).

@@ -31,6 +31,11 @@ void HostData::Deallocate(HostData* record) noexcept {
   ::operator delete(static_cast<void*>(record), std::align_val_t(alignment));
 }
 
+System::Ref<System::Object> HostData::BoxedCopy() const {
+  if (kind_ != Kind::StructCopy) return nullptr;
+  return type_->Value()->box(payload_);
+}
+
 HostData* HostData::NewHandle(System::Object* object) {
   if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
   HostData* record = Allocate(object->GetType(), 0, alignof(HostData));

@@ -54,6 +54,9 @@ public:
   bool trivial() const { return trivial_; }
   // Struct copy: the frozen value, of type(). Null for a handle.
   const void* copy() const { return kind_ == Kind::StructCopy ? payload_ : nullptr; }
+  // Struct copy: a boxed copy of the frozen value, as a parameter of the root object type takes it. Null for a
+  // handle.
+  System::Ref<System::Object> BoxedCopy() const;
   template <class S>
   const S* StructPtr() const {
     return kind_ == Kind::StructCopy && type_ == System::TypeOf<S>() ? static_cast<const S*>(copy()) : nullptr;

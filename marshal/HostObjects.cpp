@@ -150,7 +150,7 @@ void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcep
   HostObjects* self = Of(rt);
   // Without its runtime's side the record cannot be dropped safely here; at that point the process is ending.
   if (!self) return;
-  self->_cache->RemoveRecord(*record, obj, self->_pendingObjects);
+  self->_cache->RemoveRecord(*record, obj);
   // A copy of a struct without a destructor runs no host code when it goes: only its memory is freed.
   if (record->IsStructCopy() && record->trivial()) {
     HostData::Delete(record);
@@ -164,13 +164,10 @@ void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcep
 }
 
 void HostObjects::DropPending() {
-  while (!_pendingRecords.empty() || !_pendingObjects.empty()) {
+  while (!_pendingRecords.empty()) {
     std::vector<HostData*> records;
-    std::vector<System::Ref<System::Object>> objects;
     records.swap(_pendingRecords);
-    objects.swap(_pendingObjects);
     for (HostData* record : records) HostData::Delete(record);
-    objects.clear();
   }
 }
 

@@ -89,8 +89,8 @@ public:
   // The same for an object of class classId.
   static void Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcept;
 
-  // Records and objects waiting to be dropped.
-  std::size_t PendingDropCount() const { return _pendingRecords.size() + _pendingObjects.size(); }
+  // Records waiting to be dropped.
+  std::size_t PendingDropCount() const { return _pendingRecords.size(); }
   // Drops what waits, outside any collection, until nothing more waits (a drop may free script values whose
   // finalizers hand over more).
   void DropPending();
@@ -111,7 +111,6 @@ private:
   System::Ref<ObjectCache> _cache;
   std::vector<uint64_t> _classes;
   std::vector<HostData*> _pendingRecords;
-  std::vector<System::Ref<System::Object>> _pendingObjects;
 };
 
 }  // namespace Quick

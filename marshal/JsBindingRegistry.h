@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/quickjs/JSValue.h"
-#include "platform/system/Type.h"
+#include "platform/system/TypeFwd.h"
 
 namespace Quick {
 

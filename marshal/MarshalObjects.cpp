@@ -17,7 +17,7 @@ void ThrowCannotWiden() {
 
 void ThrowEngineFailure(JSContext* ctx) {
   JSValue error = QuickJs::JS_GetException(ctx);
-  OwnedJs owned(ctx, error);
+  ScopedValue owned(ctx, error);
   if (error.IsNull() || error.IsUndefined()) throw System::OutOfMemoryException();
   throw JsException(ctx, error);
 }
@@ -30,6 +30,15 @@ void GetFailedNamed(std::string_view shortName) {
 void ThrowNoHostObject(JSContext* ctx, JSValue v, int32_t classId) {
   if (v.IsFunction(ctx)) throw System::InvalidCastException();
   HostObjectDetail::ThrowClassZeroPointer(classId);
+}
+
+std::optional<std::map<std::string, std::optional<std::string>>> GetDictionary(ScriptRuntime& rt, JSValue value) {
+  if (!value.IsObject()) return std::nullopt;
+  std::map<std::string, std::optional<std::string>> map;
+  ForEachProperty(rt.nativeContext(), value, [&rt, &map](std::string key, JSValue v) {
+    map[std::move(key)] = rt.GetValue<std::optional<std::string>>(v);
+  });
+  return map;
 }
 
 }  // namespace MarshalDetail

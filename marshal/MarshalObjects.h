@@ -23,6 +23,7 @@
 #include "host/handles/JsObject.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
@@ -70,27 +71,6 @@ const System::Type* HostType() {
     return System::TypeOf<U>();
   }
 }
-
-// A script value owned until the end of the scope, unless released.
-class OwnedJs {
-public:
-  OwnedJs(JSContext* ctx, JSValue v) : _ctx(ctx), _v(v) {}
-  OwnedJs(const OwnedJs&) = delete;
-  OwnedJs& operator=(const OwnedJs&) = delete;
-  ~OwnedJs() {
-    if (_owned) QuickJs::JS_FreeValue(_ctx, _v);
-  }
-  JSValue get() const { return _v; }
-  JSValue release() {
-    _owned = false;
-    return _v;
-  }
-
-private:
-  JSContext* _ctx;
-  JSValue _v;
-  bool _owned = true;
-};
 
 // What an array element that is not the element type raises, as the base library's array store does.
 [[noreturn]] void ThrowCannotStore();
@@ -434,16 +414,14 @@ E GetArrayElement(ScriptRuntime& rt, JSValue element) {
 // that raises becomes that error as a JsException.
 template <class F>
 void ForEachProperty(JSContext* ctx, JSValue object, F&& f) {
-  int32_t n = QuickJs::quick_object_keys_len(ctx, object);
-  if (n < 0) ThrowEngineFailure(ctx);
-  for (int32_t i = 0; i < n; ++i) {
-    std::optional<std::string> key = QuickJs::to_string(ctx, QuickJs::quick_object_key(ctx, object, i));
-    // A key that a getter removed while the keys were read.
-    if (!key) continue;
-    OwnedJs value(ctx, QuickJs::JS_GetPropertyStr(ctx, object, key->c_str()));
+  // The keys are listed once: a getter that adds or removes keys changes only what the reads see.
+  std::optional<std::vector<std::string>> keys = QuickJs::quick_object_keys(ctx, object);
+  if (!keys) ThrowEngineFailure(ctx);
+  for (std::string& key : *keys) {
+    ScopedValue value(ctx, QuickJs::JS_GetPropertyStr(ctx, object, key.c_str()));
     // A getter that raised: the conversion fails with the script's error.
     if (value.get().IsException()) ThrowEngineFailure(ctx);
-    f(std::move(*key), value.get());
+    f(std::move(key), value.get());
   }
 }
 
@@ -457,13 +435,12 @@ void ReadMap(ScriptRuntime& rt, JSValue value, Sink&& sink) {
   ForEachProperty(ctx, value, [&rt, &sink](std::string key, JSValue v) { sink(std::move(key), rt.GetValue<V>(v)); });
 }
 
-}  // namespace MarshalDetail
-
 template <class E>
-std::vector<E> ScriptRuntime::GetArray(JSValue value) {
-  JSContext* ctx = nativeContext();
+std::vector<E> GetArray(ScriptRuntime& rt, JSValue value) {
+  JSContext* ctx = rt.nativeContext();
   int32_t length = QuickJs::JS_GetLength(ctx, value);
   if (length < 0) throw System::ArgumentOutOfRangeException("Non-negative number required.", "length");
+  ScriptRuntime::CheckArrayLength(static_cast<uint32_t>(length));
   std::vector<E> items;
   // Grown as the elements are read: an array-like object may claim any length.
   items.reserve(static_cast<size_t>(std::min(length, 1 << 12)));
@@ -471,7 +448,7 @@ std::vector<E> ScriptRuntime::GetArray(JSValue value) {
     // Each raw element keeps the reference its read gave; the receiver releases them.
     try {
       for (int32_t i = 0; i < length; ++i) {
-        MarshalDetail::OwnedJs element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
+        ScopedValue element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
         items.push_back(element.get());
         element.release();
       }
@@ -481,42 +458,48 @@ std::vector<E> ScriptRuntime::GetArray(JSValue value) {
     }
   } else {
     for (int32_t i = 0; i < length; ++i) {
-      MarshalDetail::OwnedJs element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
+      ScopedValue element(ctx, QuickJs::JS_GetPropertyUint32(ctx, value, static_cast<uint32_t>(i)));
       // A read that raised is met as the exception marker, which keeps the element's default after one error
       // line; its error is not left pending for whatever the engine does next.
       if (element.get().IsException()) QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
-      items.push_back(MarshalDetail::GetArrayElement<E>(*this, element.get()));
+      items.push_back(GetArrayElement<E>(rt, element.get()));
     }
   }
   return items;
 }
 
 template <class Range>
-JSValue ScriptRuntime::NewJsArray(const Range& items) {
+JSValue NewJsArray(ScriptRuntime& rt, const Range& items) {
   using E = std::remove_cvref_t<typename Range::value_type>;
-  JSContext* ctx = nativeContext();
+  JSContext* ctx = rt.nativeContext();
   JSValue created = QuickJs::quick_new_array(ctx);
-  if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
-  MarshalDetail::OwnedJs array(ctx, created);
+  if (created.IsException()) ThrowEngineFailure(ctx);
+  ScopedValue array(ctx, created);
   uint32_t index = 0;
   for (const auto& item : items) {
-    QuickJs::JS_SetPropertyUint32(ctx, array.get(), index++, Marshal<E>::ToJs(*this, item));
+    QuickJs::JS_SetPropertyUint32(ctx, array.get(), index++, Marshal<E>::ToJs(rt, item));
   }
   return array.release();
 }
 
 template <class Map>
-JSValue ScriptRuntime::NewJsMap(const Map& map) {
+JSValue NewJsMap(ScriptRuntime& rt, const Map& map) {
   using V = std::remove_cvref_t<typename Map::mapped_type>;
-  JSContext* ctx = nativeContext();
+  JSContext* ctx = rt.nativeContext();
   JSValue created = QuickJs::JS_NewObject(ctx);
-  if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
-  MarshalDetail::OwnedJs object(ctx, created);
+  if (created.IsException()) ThrowEngineFailure(ctx);
+  ScopedValue object(ctx, created);
   for (const auto& [key, value] : map) {
-    std::string name = MarshalDetail::KeyText(key);
-    QuickJs::JS_SetPropertyStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(*this, value));
+    std::string name = KeyText(key);
+    QuickJs::JS_SetPropertyStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(rt, value));
   }
   return object.release();
 }
+
+// Each own enumerable key to its value's text (none for null and undefined); none for a value that is not an
+// object.
+std::optional<std::map<std::string, std::optional<std::string>>> GetDictionary(ScriptRuntime& rt, JSValue value);
+
+}  // namespace MarshalDetail
 
 }  // namespace Quick

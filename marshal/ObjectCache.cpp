@@ -73,17 +73,7 @@ ObjectCache::Map::const_iterator ObjectCache::Find(const Key& key, std::size_t h
   return _rmap.end();
 }
 
-void ObjectCache::Insert(const Key& key, std::size_t hash, JSValue v, System::Ref<System::Object> keeper) {
-  _rmap.emplace(hash, Entry{key, v, std::move(keeper)});
-}
-
-void ObjectCache::AddJSValue(System::Object* o, JSValue v) {
-  if (o == nullptr) return;
-  Key key = KeyOf(o, o->GetType());
-  std::size_t hash = HashOf(key);
-  if (Find(key, hash) != _rmap.end()) return;
-  Insert(key, hash, v, System::Ref<System::Object>(o));
-}
+void ObjectCache::Insert(const Key& key, std::size_t hash, JSValue v) { _rmap.emplace(hash, Entry{key, v}); }
 
 bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
   if (o == nullptr) {
@@ -132,24 +122,16 @@ void ObjectCache::AddRecord(HostData& record, JSValue v) {
   Key key = KeyOf(record);
   std::size_t hash = HashOf(key);
   if (Find(key, hash) != _rmap.end()) return;
-  Insert(key, hash, v, nullptr);
+  Insert(key, hash, v);
   record.SetCached(hash);
 }
 
-void ObjectCache::RemoveRecord(HostData& record, JSValue obj, std::vector<System::Ref<System::Object>>& released) {
+void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
   if (!record.cached()) return;
   record.ClearCached();
   auto [it, end] = _rmap.equal_range(record.cacheHash());
   for (; it != end; ++it) {
     if (it->second.value.pointer() != obj.pointer()) continue;
-    if (it->second.keeper) {
-      try {
-        released.push_back(std::move(it->second.keeper));
-      } catch (...) {
-        // No memory to defer the drop: keep the object alive rather than destroy it inside the collector.
-        (void)it->second.keeper.detach();
-      }
-    }
     _rmap.erase(it);
     return;
   }

@@ -21,9 +21,9 @@ class HostData;
 // struct is looked up by type and value without being boxed.
 //
 // An entry holds no engine reference: the value stays valid only while its script object lives, and the class
-// finalizer removes the entry before the engine frees the object. Entries made for a script object's record
-// point into the record for their key (it outlives the entry); entries added for a host object directly keep
-// that object alive themselves. Used on the thread that runs the runtime's scripts only.
+// finalizer removes the entry before the engine frees the object. Every entry is made for a script object's
+// record and points into the record for its key (the record outlives the entry). Used on the thread that runs
+// the runtime's scripts only.
 class ObjectCache : public System::Object {
   DRUNE_CLASS("Quick", ObjectCache, System::Object);
 
@@ -31,9 +31,6 @@ public:
   ObjectCache() = default;
   ~ObjectCache() override;
 
-  // o null, or o (or an object equal to it) already a key: nothing changes. Else o maps to v; the entry keeps o
-  // alive but takes no reference on v.
-  void AddJSValue(System::Object* o, JSValue v);
   // o null: v = Null and false. o a key: v = the stored value (no new reference) and true. Else v all zero, false.
   bool TryGetJSValue(System::Object* o, JSValue& v) const;
   // The same for a value of a value type (struct, primitive, enum), found without boxing it.
@@ -54,9 +51,8 @@ public:
   // changes and the record stays uncached). The key points into the record.
   void AddRecord(HostData& record, JSValue v);
   // The finalizer's removal: the entry that this very script object (obj) got for record, found by the hash
-  // kept in the record, whatever the key's equality says now. Whatever the entry kept alive is appended to
-  // released for the caller to drop outside the collector.
-  void RemoveRecord(HostData& record, JSValue obj, std::vector<System::Ref<System::Object>>& released);
+  // kept in the record, whatever the key's equality says now. Runs no host code.
+  void RemoveRecord(HostData& record, JSValue obj);
 
 private:
   enum class Form : uint8_t { Identity, Virtual, Value };
@@ -68,8 +64,6 @@ private:
   struct Entry {
     Key key;
     JSValue value;
-    // What keeps the key's storage alive when no record does.
-    System::Ref<System::Object> keeper;
   };
   // Hashes are used as they are: the multimap's own hasher is the identity.
   struct PlainHash {
@@ -82,7 +76,7 @@ private:
   static std::size_t HashOf(const Key& key);
   static bool Same(const Key& a, const Key& b);
   Map::const_iterator Find(const Key& key, std::size_t hash) const;
-  void Insert(const Key& key, std::size_t hash, JSValue v, System::Ref<System::Object> keeper);
+  void Insert(const Key& key, std::size_t hash, JSValue v);
 
   Map _rmap;
 };

@@ -96,9 +96,7 @@ System::Any ObjectMarshal::GetObjectValue(ScriptRuntime& rt, const System::Type*
   if (type == System::TypeOf<System::Object>()) {
     int32_t classId = 0;
     HostData* record = HostObjects::ReadRecord(ctx, value, classId);
-    if (record != nullptr && record->IsStructCopy()) {
-      return System::Any::FromBox(record->type()->Value()->box(record->copy()));
-    }
+    if (record != nullptr && record->IsStructCopy()) return System::Any::FromBox(record->BoxedCopy());
   }
   // Primitives and enums: the value boxed behind a handle; classes and interfaces: the host object.
   return System::Any(QuickJs::quick_class(ctx, value));

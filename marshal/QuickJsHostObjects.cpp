@@ -45,7 +45,7 @@ System::Ref<System::Object> QuickJs::quick_struct(JSContext* ctx, JSValue value,
   if (!record->IsStructCopy() || record->type() != structType) {
     HostObjectDetail::ThrowInvalidCast(record->type(), structType);
   }
-  return structType->Value()->box(record->copy());
+  return record->BoxedCopy();
 }
 
 uint32_t QuickJs::quick_native_class_id(JSContext* ctx, JSValue value) {

@@ -57,6 +57,12 @@ System::Object* ObjectOf(T* p) {
 }  // namespace HostObjectDetail
 
 template <class T>
+struct HostObjectTemplates {
+  static constexpr bool defined = true;
+};
+
+template <class T>
+  requires HostObjectTemplates<T>::defined
 T* QuickJs::quick_class(JSContext* ctx, JSValue value) {
   int32_t classId = 0;
   HostData* record = HostObjects::ReadRecord(ctx, value, classId);
@@ -66,6 +72,7 @@ T* QuickJs::quick_class(JSContext* ctx, JSValue value) {
 }
 
 template <class T>
+  requires HostObjectTemplates<T>::defined
 T QuickJs::quick_struct(JSContext* ctx, JSValue value) {
   int32_t classId = 0;
   HostData* record = HostObjects::ReadRecord(ctx, value, classId);
@@ -75,6 +82,7 @@ T QuickJs::quick_struct(JSContext* ctx, JSValue value) {
 }
 
 template <class T>
+  requires HostObjectTemplates<T>::defined
 JSValue QuickJs::quick_new_cs_object(JSContext* ctx, const T& value, uint32_t classId) {
   HostObjects* objects = HostObjects::Of(ctx);
   if (objects == nullptr) HostObjectDetail::ThrowNoHostObjects();

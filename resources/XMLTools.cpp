@@ -1,6 +1,9 @@
 // XMLTools over pugixml.
 #include "resources/XMLTools.h"
 
+#include <algorithm>
+#include <string>
+
 #include <pugixml.hpp>
 
 namespace {
@@ -19,6 +22,30 @@ void AppendInnerText(const pugi::xml_node& node, std::string& out) {
         break;
     }
   }
+}
+
+// The deepest element nesting below node, walked without recursion so that any depth can be measured.
+int ElementDepth(const pugi::xml_node& top) {
+  int depth = 0;
+  int deepest = 0;
+  pugi::xml_node node = top.first_child();
+  while (node && node != top) {
+    if (node.type() == pugi::node_element) {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      if (node.first_child()) {
+        node = node.first_child();
+        continue;
+      }
+      --depth;
+    }
+    while (node != top && !node.next_sibling()) {
+      node = node.parent();
+      if (node != top) --depth;
+    }
+    if (node != top) node = node.next_sibling();
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -47,6 +74,10 @@ void XMLTools::GetXML(std::string_view text, const NodeCallback& callback) {
   }
   if (!root) {
     throw XmlException("Root element is missing.");
+  }
+  // The inner texts are gathered recursively: a deeper document is refused before they are.
+  if (ElementDepth(root) + 1 > MaxDepth) {
+    throw XmlException("Elements are nested deeper than " + std::to_string(MaxDepth) + " levels.");
   }
   for (const pugi::xml_node& child : root.children()) {
     std::string name;

@@ -16,6 +16,9 @@ public:
 
   XMLTools() = delete;
 
+  // Element nesting deeper than this (the root counts as one) is refused with XmlException.
+  static constexpr int MaxDepth = 256;
+
   // Parses the text from its first "<" (none: the empty text, which fails as having no root element) and calls
   // the callback for each child of the root element in document order, comments left out, with the child's
   // name as the base library's document model names it (the element's name, "#text", "#cdata-section", a

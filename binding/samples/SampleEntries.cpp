@@ -1,6 +1,7 @@
 // The sample test entries, each on a freshly initialised default runtime.
 #include "binding/samples/SampleEntries.h"
 
+#include "binding/NativeCall.h"
 #include "binding/samples/SampleJsBindings.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
@@ -14,26 +15,18 @@ namespace {
 
 void Initialize() { JsEngine::Initialize(nullptr, nullptr); }
 
-JSValue MyAdd(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    // Declared with length 2, so the engine pads the arguments to two.
-    return QuickJs::quick_call_constructor(ctx, argv[0], {});
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+JSValue MyAdd(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv,
+                         [](NativeCall& call) { return QuickJs::quick_call_constructor(call.ctx(), call.Raw(0), {}); });
 }
 
-JSValue MyFunc(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  try {
-    System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-    int32_t n = QuickJs::quick_to_int32_from_args(ctx, argv, 0);
-    // Declared with length 1: the second argument is there only when the script passed it.
-    System::Ref<JsFunction> callback = rt->GetValue<System::Ref<JsFunction>>(argc > 1 ? argv[1] : JSValue::Undefined);
+JSValue MyFunc(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [argv](NativeCall& call) {
+    int32_t n = QuickJs::quick_to_int32_from_args(call.ctx(), argv, 0);
+    System::Ref<JsFunction> callback = call.Arg<System::Ref<JsFunction>>(1);
     if (callback) callback->Call(n + 1);
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 }  // namespace

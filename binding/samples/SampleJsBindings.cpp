@@ -5,7 +5,7 @@
 
 #include "binding/samples/Animal.h"
 #include "binding/samples/Person.h"
-#include "host/runtime/JsEngine.h"
+#include "binding/NativeCall.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "marshal/HostObjects.h"
@@ -13,37 +13,6 @@
 #include "platform/system/Exception.h"
 
 namespace Quick {
-
-namespace {
-
-// The runtime of the calling context.
-ScriptRuntime& RuntimeOf(JSContext* ctx) {
-  System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-  if (!rt) throw System::InvalidOperationException("No script runtime for this context.");
-  return *rt;
-}
-
-// Argument i, undefined when the script passed fewer.
-JSValue Arg(int32_t argc, JSValue* argv, int32_t i) { return i < argc ? argv[i] : JSValue::Undefined; }
-
-template <class T>
-T& Self(JSContext* ctx, JSValue thisVal) {
-  T* self = QuickJs::quick_class<T>(ctx, thisVal);
-  if (self == nullptr) throw System::NullReferenceException();
-  return *self;
-}
-
-// No host error may leave a callback into the engine, hand-written samples included.
-template <class F>
-JSValue Guarded(JSContext* ctx, F&& body) {
-  try {
-    return body();
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
-}
-
-}  // namespace
 
 // ---- Animal
 
@@ -61,40 +30,43 @@ void AnimalJsBinding::Export() {
   finish();
 }
 
-JSValue AnimalJsBinding::constructorJs(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(System::MakeRef<Animal>()); });
+JSValue AnimalJsBinding::constructorJs(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv,
+                         [](NativeCall& call) { return call.Return(System::MakeRef<Animal>()); });
 }
 
-JSValue AnimalJsBinding::Animal_s_StaticProp_Get(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(Animal::StaticProp()); });
+JSValue AnimalJsBinding::Animal_s_StaticProp_Get(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) { return call.Return(Animal::StaticProp()); });
 }
 
-JSValue AnimalJsBinding::Animal_Run(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] {
-    Self<Animal>(ctx, thisVal).Run();
+JSValue AnimalJsBinding::Animal_Run(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    call.Self<Animal>().Run();
     return JSValue::Undefined;
   });
 }
 
-JSValue AnimalJsBinding::Animal_Eat(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] {
-    Self<Animal>(ctx, thisVal).Eat();
+JSValue AnimalJsBinding::Animal_Eat(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    call.Self<Animal>().Eat();
     return JSValue::Undefined;
   });
 }
 
-JSValue AnimalJsBinding::Animal_GetThis(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(Self<Animal>(ctx, thisVal).GetThis()); });
+JSValue AnimalJsBinding::Animal_GetThis(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv,
+                         [](NativeCall& call) { return call.Return(call.Self<Animal>().GetThis()); });
 }
 
-JSValue AnimalJsBinding::Animal_name_Get(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(Self<Animal>(ctx, thisVal).name); });
+JSValue AnimalJsBinding::Animal_name_Get(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv,
+                         [](NativeCall& call) { return call.Return(call.Self<Animal>().name); });
 }
 
 JSValue AnimalJsBinding::Animal_name_Set(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    std::string value = RuntimeOf(ctx).GetValue<std::string>(Arg(argc, argv, 0));
-    Self<Animal>(ctx, thisVal).name = std::move(value);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string value = call.Arg<std::string>(0);
+    call.Self<Animal>().name = std::move(value);
     return JSValue::Undefined;
   });
 }
@@ -110,13 +82,14 @@ void CatJsBinding::Export() {
   finish();
 }
 
-JSValue CatJsBinding::constructorJs(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(System::MakeRef<Cat>()); });
+JSValue CatJsBinding::constructorJs(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv,
+                         [](NativeCall& call) { return call.Return(System::MakeRef<Cat>()); });
 }
 
-JSValue CatJsBinding::Cat_Eat(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] {
-    Self<Cat>(ctx, thisVal).Eat();
+JSValue CatJsBinding::Cat_Eat(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    call.Self<Cat>().Eat();
     return JSValue::Undefined;
   });
 }
@@ -134,35 +107,34 @@ void PersonJsBinding::Export() {
   finish();
 }
 
-JSValue PersonJsBinding::constructorJs(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    std::string name = rt.GetValue<std::string>(Arg(argc, argv, 0));
-    int32_t age = rt.GetValue<int32_t>(Arg(argc, argv, 1));
-    return rt.NewJsValue(System::MakeRef<Person>(std::move(name), age));
+JSValue PersonJsBinding::constructorJs(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string name = call.Arg<std::string>(0);
+    int32_t age = call.Arg<int32_t>(1);
+    return call.Return(System::MakeRef<Person>(std::move(name), age));
   });
 }
 
-JSValue PersonJsBinding::Person_s_StaticFunc(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(Person::StaticFunc()); });
+JSValue PersonJsBinding::Person_s_StaticFunc(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) { return call.Return(Person::StaticFunc()); });
 }
 
 JSValue PersonJsBinding::Person_SayHi(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    std::string s = rt.GetValue<std::string>(Arg(argc, argv, 0));
-    return rt.NewJsValue(Self<Person>(ctx, thisVal).SayHi(s));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string s = call.Arg<std::string>(0);
+    return call.Return(call.Self<Person>().SayHi(s));
   });
 }
 
-JSValue PersonJsBinding::Person_name_Get(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] { return RuntimeOf(ctx).NewJsValue(Self<Person>(ctx, thisVal).name); });
+JSValue PersonJsBinding::Person_name_Get(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv,
+                         [](NativeCall& call) { return call.Return(call.Self<Person>().name); });
 }
 
 JSValue PersonJsBinding::Person_name_Set(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    std::string value = RuntimeOf(ctx).GetValue<std::string>(Arg(argc, argv, 0));
-    Self<Person>(ctx, thisVal).name = std::move(value);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string value = call.Arg<std::string>(0);
+    call.Self<Person>().name = std::move(value);
     return JSValue::Undefined;
   });
 }

@@ -13,9 +13,7 @@ System::Any ObjectArgument(JSValue value) {
   if (value.IsObject()) {
     int32_t classId = 0;
     HostData* record = HostObjects::ReadRecord(rt.nativeContext(), value, classId);
-    if (record != nullptr && record->IsStructCopy()) {
-      return System::Any::FromBox(record->type()->Value()->box(record->copy()));
-    }
+    if (record != nullptr && record->IsStructCopy()) return System::Any::FromBox(record->BoxedCopy());
   }
   return rt.GetValue<System::Any>(value);
 }

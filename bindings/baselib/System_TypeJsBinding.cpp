@@ -106,8 +106,11 @@ void System_TypeJsBinding::Export() {
   c.static_method("GetTypeCode", &TypeObject::GetTypeCode);
   // A struct copy answers with its struct's type.
   c.static_method("GetTypeHandle", [](JSValue o) { return TypeObject::GetTypeHandle(Baselib::ObjectArgument(o)); });
-  c.static_method("GetTypeArray",
-                  [](const std::vector<Any>& args) { return TypeObjects(TypeObject::GetTypeArray(args)); });
+  // A null array of values gives a null array of types; an empty one an empty one.
+  c.static_method("GetTypeArray", [](const std::optional<std::vector<Any>>& args) -> std::optional<Types> {
+    if (!args) return std::nullopt;
+    return TypeObjects(TypeObject::GetTypeArray(*args));
+  });
   c.static_method("ReflectionOnlyGetType", &TypeObject::ReflectionOnlyGetType);
   c.static_method("GetTypeFromHandle", &TypeObject::GetTypeFromHandle);
 

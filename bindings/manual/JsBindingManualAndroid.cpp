@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "host/quickjs/QuickJs.h"
 #include "platform/engine/JniObject.h"
@@ -19,28 +20,26 @@ using System::Any;
 namespace {
 
 // Arguments from `first` on; numbers always cross as 64-bit floats, whatever the engine's tag.
-std::vector<Any> ToObjs(JSContext* ctx, int32_t argc, int32_t first, JSValue* argv) {
+std::vector<Any> ToObjs(const NativeCall& call, int32_t first) {
   std::vector<Any> out;
-  for (int32_t i = first; i < argc; ++i) out.push_back(QuickJs::quick_to_cs_value(ctx, argv[i]));
+  for (int32_t i = first; i < call.argc(); ++i) out.push_back(QuickJs::quick_to_cs_value(call.ctx(), call.Raw(i)));
   return out;
 }
 
 template <bool Static>
 JSValue JniCall(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  try {
-    std::string method = argc > 0 ? QuickJs::quick_to_cs_string(ctx, argv[0]).value_or(std::string()) : "";
-    std::vector<Any> args = ToObjs(ctx, argc, 1, argv);
-    JniObject* self = QuickJs::quick_class<JniObject>(ctx, thisVal);
-    if (self == nullptr) throw System::NullReferenceException();
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string method =
+        call.argc() > 0 ? QuickJs::quick_to_cs_string(call.ctx(), call.Raw(0)).value_or(std::string()) : "";
+    std::vector<Any> args = ToObjs(call, 1);
+    JniObject& self = call.Self<JniObject>();
     if constexpr (Static) {
-      self->CallStatic(method, std::move(args));
+      self.CallStatic(method, std::move(args));
     } else {
-      self->Call(method, std::move(args));
+      self.Call(method, std::move(args));
     }
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 }  // namespace
@@ -57,8 +56,11 @@ JSValue JsBindingManualAndroid::JsJniObjectCallStatic(JSContext* ctx, JSValue th
 void JsBindingManualAndroid::Export(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<JniObject>();
   if (binding == nullptr) return;
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "Call", &JsJniObjectCall, 0);
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "CallStatic", &JsJniObjectCallStatic, 0);
+  static constexpr QuickFunctionEntry functions[] = {
+      QuickFunction("Call", &JsJniObjectCall, 0),
+      QuickFunction("CallStatic", &JsJniObjectCallStatic, 0),
+  };
+  NativeCall::Define(ctx, binding->prototype(), functions);
 }
 
 }  // namespace Quick

@@ -2,8 +2,8 @@
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
 
 #include "app/Game.h"
+#include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
-#include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
@@ -15,23 +15,19 @@ namespace Quick {
 void JsBindingManualFixAutoGame::Export(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<Game>();
   if (binding == nullptr) return;
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "SetAndroid2HalvaneMessageHandler",
-                                   &JsGameSetAndroid2HalvaneMessageHandler, 1);
+  static constexpr QuickFunctionEntry methods[] = {
+      QuickFunction("SetAndroid2HalvaneMessageHandler", &JsGameSetAndroid2HalvaneMessageHandler, 1),
+  };
+  NativeCall::Define(ctx, binding->prototype(), methods);
 }
 
-JSValue JsBindingManualFixAutoGame::JsGameSetAndroid2HalvaneMessageHandler(JSContext* ctx, JSValue thisVal, int32_t,
-                                                                          JSValue* argv) {
-  try {
-    System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-    if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-    System::Ref<JsFunction> handler = rt->GetValue<System::Ref<JsFunction>>(QuickJs::quick_value_from_args(argv, 0));
-    Game* game = QuickJs::quick_class<Game>(ctx, thisVal);
-    if (game == nullptr) System::detail::ThrowNullReference();
-    game->SetAndroid2HalvaneMessageHandler(handler);
+JSValue JsBindingManualFixAutoGame::JsGameSetAndroid2HalvaneMessageHandler(JSContext* ctx, JSValue thisVal,
+                                                                          int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    System::Ref<JsFunction> handler = call.Arg<System::Ref<JsFunction>>(0);
+    call.Self<Game>().SetAndroid2HalvaneMessageHandler(handler);
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 }  // namespace Quick

@@ -1,8 +1,8 @@
 // JsBindingManualFixAutoRectTransform: one size of the rectangle set, the other kept, with the anchors as they are.
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 
+#include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
-#include "host/runtime/JsEngine.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
@@ -18,17 +18,11 @@ namespace {
 
 template <RectTransformAxis Axis>
 JSValue SetSize(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  try {
-    System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-    if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-    float size = rt->GetValue<float>(argc > 0 ? argv[0] : JSValue::Undefined);
-    RectTransform* self = QuickJs::quick_class<RectTransform>(ctx, thisVal);
-    if (self == nullptr) throw System::NullReferenceException();
-    self->SetSizeWithCurrentAnchors(Axis, size);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    float size = call.Arg<float>(0);
+    call.Self<RectTransform>().SetSizeWithCurrentAnchors(Axis, size);
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 }  // namespace
@@ -36,8 +30,11 @@ JSValue SetSize(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
 void JsBindingManualFixAutoRectTransform::Export(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<RectTransform>();
   if (binding == nullptr) return;
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "SetWidth", &SetSize<RectTransformAxis::Horizontal>, 1);
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "SetHeight", &SetSize<RectTransformAxis::Vertical>, 1);
+  static constexpr QuickFunctionEntry methods[] = {
+      QuickFunction("SetWidth", &SetSize<RectTransformAxis::Horizontal>, 1),
+      QuickFunction("SetHeight", &SetSize<RectTransformAxis::Vertical>, 1),
+  };
+  NativeCall::Define(ctx, binding->prototype(), methods);
 }
 
 }  // namespace Quick

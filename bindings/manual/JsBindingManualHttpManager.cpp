@@ -7,8 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "binding/QuickJsBinding.h"
-#include "host/runtime/JsEngine.h"
+#include "binding/NativeCall.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
 #include "host/quickjs/QuickJs.h"
@@ -20,12 +19,6 @@ namespace Quick {
 namespace {
 
 [[noreturn]] void ArgumentCountMismatch() { throw System::ArgumentException("Number of argument not match."); }
-
-ScriptRuntime& CallingRuntime(JSContext* ctx) {
-  System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-  if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-  return *rt;
-}
 
 // Holds the script callback for as long as the request is pending.
 ResponseHandler ResultHandler(System::Ref<JsFunction> callback) {
@@ -64,61 +57,55 @@ HttpManager& JsBindingManualHttpManager::httpManager() {
 }
 
 void JsBindingManualHttpManager::Export(JSContext* ctx) {
-  JSValue ns = QuickJsBinding::quick_namespace(ctx, System::TypeOf<HttpManager>()->Namespace().c_str());
-  JSValue object = QuickJs::JS_NewObject(ctx);
-  QuickJs::quick_set_prop_function(ctx, object, "GET", &JsHttpManagerGET, 0);
-  QuickJs::quick_set_prop_function(ctx, object, "POST", &JsHttpManagerPOST, 0);
-  QuickJs::quick_set_prop_function(ctx, object, "Download", &JsHttpManagerDownload, 5);
-  QuickJs::quick_set_prop_function(ctx, object, "AbortAllRequests", &JsHttpManagerAbortAllRequests, 0);
-  QuickJs::JS_SetPropertyStr(ctx, ns, "HttpManager", object);
-  QuickJs::JS_FreeValue(ctx, ns);
+  static constexpr QuickFunctionEntry functions[] = {
+      QuickFunction("GET", &JsHttpManagerGET, 0),
+      QuickFunction("POST", &JsHttpManagerPOST, 0),
+      QuickFunction("Download", &JsHttpManagerDownload, 5),
+      QuickFunction("AbortAllRequests", &JsHttpManagerAbortAllRequests, 0),
+  };
+  NativeCall::DefineObject(ctx, System::TypeOf<HttpManager>()->Namespace().c_str(), "HttpManager", functions);
 }
 
-JSValue JsBindingManualHttpManager::JsHttpManagerGET(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  try {
-    // The count is checked before reading: slots past argc do not exist.
-    if (argc != 2 && argc != 3) ArgumentCountMismatch();
-    ScriptRuntime& rt = CallingRuntime(ctx);
-    std::string url = rt.GetValue<std::string>(argv[0]);
-    System::Ref<JsFunction> callback = rt.GetValue<System::Ref<JsFunction>>(argv[1]);
-    int32_t timeOut = argc == 3 ? rt.GetValue<int32_t>(argv[2]) : HttpManager::DefaultTimeOutSeconds;
+JSValue JsBindingManualHttpManager::JsHttpManagerGET(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    // The count picks the form: two or three arguments.
+    if (call.argc() != 2 && call.argc() != 3) ArgumentCountMismatch();
+    std::string url = call.Arg<std::string>(0);
+    System::Ref<JsFunction> callback = call.Arg<System::Ref<JsFunction>>(1);
+    int32_t timeOut = call.argc() == 3 ? call.Arg<int32_t>(2) : HttpManager::DefaultTimeOutSeconds;
     httpManager().GET(url, ResultHandler(std::move(callback)), timeOut);
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualHttpManager::JsHttpManagerPOST(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  try {
-    if (argc < 3) ArgumentCountMismatch();
-    ScriptRuntime& rt = CallingRuntime(ctx);
-    std::string url = rt.GetValue<std::string>(argv[0]);
-    JSValue body = argv[1];  // read as the script value itself
-    System::Ref<JsFunction> callback = rt.GetValue<System::Ref<JsFunction>>(argv[2]);
-    int32_t timeOut = argc >= 4 ? rt.GetValue<int32_t>(argv[3]) : HttpManager::DefaultTimeOutSeconds;
+JSValue JsBindingManualHttpManager::JsHttpManagerPOST(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    if (call.argc() < 3) ArgumentCountMismatch();
+    std::string url = call.Arg<std::string>(0);
+    JSValue body = call.Raw(1);  // read as the script value itself
+    System::Ref<JsFunction> callback = call.Arg<System::Ref<JsFunction>>(2);
+    int32_t timeOut = call.argc() >= 4 ? call.Arg<int32_t>(3) : HttpManager::DefaultTimeOutSeconds;
     if (body.IsString()) {
-      std::string text = QuickJs::quick_to_cs_string(ctx, body).value_or(std::string());
-      std::optional<RequestHeaders> headers = argc >= 5 ? HeadersOf(rt, argv[4]) : std::nullopt;
+      std::string text = QuickJs::quick_to_cs_string(call.ctx(), body).value_or(std::string());
+      std::optional<RequestHeaders> headers =
+          call.argc() >= 5 ? HeadersOf(call.runtime(), call.Raw(4)) : std::nullopt;
       httpManager().POST(url, text, ResultHandler(std::move(callback)), timeOut, headers);
     } else {
-      httpManager().POST(url, FormOf(ctx, body), ResultHandler(std::move(callback)), timeOut);
+      httpManager().POST(url, FormOf(call.ctx(), body), ResultHandler(std::move(callback)), timeOut);
     }
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualHttpManager::JsHttpManagerDownload(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    // Declared with 5 parameters: the engine fills the slots a script leaves out with undefined.
-    ScriptRuntime& rt = CallingRuntime(ctx);
-    std::string url = rt.GetValue<std::string>(argv[0]);
-    std::string path = rt.GetValue<std::string>(argv[1]);
-    System::Ref<JsFunction> onProgress = rt.GetValue<System::Ref<JsFunction>>(argv[2]);
-    System::Ref<JsFunction> onComplete = rt.GetValue<System::Ref<JsFunction>>(argv[3]);
-    System::Ref<JsFunction> onError = rt.GetValue<System::Ref<JsFunction>>(argv[4]);
+JSValue JsBindingManualHttpManager::JsHttpManagerDownload(JSContext* ctx, JSValue thisVal, int32_t argc,
+                                                          JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    // Declared with 5 parameters: an argument a script leaves out reads as undefined.
+    std::string url = call.Arg<std::string>(0);
+    std::string path = call.Arg<std::string>(1);
+    System::Ref<JsFunction> onProgress = call.Arg<System::Ref<JsFunction>>(2);
+    System::Ref<JsFunction> onComplete = call.Arg<System::Ref<JsFunction>>(3);
+    System::Ref<JsFunction> onError = call.Arg<System::Ref<JsFunction>>(4);
     DownloadProgress progress;
     if (onProgress) {
       progress = [onProgress](int64_t received, int64_t total) {
@@ -133,18 +120,15 @@ JSValue JsBindingManualHttpManager::JsHttpManagerDownload(JSContext* ctx, JSValu
     }
     httpManager().Download(url, path, std::move(progress), std::move(complete), std::move(error));
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualHttpManager::JsHttpManagerAbortAllRequests(JSContext* ctx, JSValue, int32_t, JSValue*) {
-  try {
+JSValue JsBindingManualHttpManager::JsHttpManagerAbortAllRequests(JSContext* ctx, JSValue thisVal, int32_t argc,
+                                                                  JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall&) {
     httpManager().AbortAllRequests();
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 }  // namespace Quick

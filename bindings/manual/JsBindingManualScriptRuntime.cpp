@@ -17,12 +17,13 @@
 #include <utility>
 
 #include "app/Main.h"
-#include "binding/QuickJsBinding.h"
+#include "binding/NativeCall.h"
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
 #include "host/util/ThreadStack.h"
 #include "host/services/Loom.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
@@ -89,12 +90,6 @@ State& S() {
   return *state;
 }
 
-ScriptRuntime& CallingRuntime(JSContext* ctx) {
-  System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-  if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-  return *rt;
-}
-
 // The runtime CreateRuntime made, when id names it; scripts may name no other runtime.
 System::Ref<ScriptRuntime> BackgroundRuntime(int32_t id) {
   if (!S().runtimeId || *S().runtimeId != id) return nullptr;
@@ -109,20 +104,21 @@ JSValue ThrowNotFound(JSContext* ctx, int32_t id) {
 // Drops the context's pending error, if any: a failed serialisation must not surface later as another's error.
 void ClearPendingError(JSContext* ctx) { QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx)); }
 
-// Script values of one context released together at the end of a scope.
-class OwnedValues {
-public:
-  explicit OwnedValues(JSContext* ctx) : _ctx(ctx) {}
-  OwnedValues(const OwnedValues&) = delete;
-  OwnedValues& operator=(const OwnedValues&) = delete;
-  ~OwnedValues() {
-    for (JSValue v : values) QuickJs::JS_FreeValue(_ctx, v);
-  }
-  std::vector<JSValue> values;
+// Owned values of one context, lent as the plain array a call takes.
+std::vector<JSValue> Lent(const std::vector<ScopedValue>& values) {
+  std::vector<JSValue> lent;
+  lent.reserve(values.size());
+  for (const ScopedValue& v : values) lent.push_back(v.get());
+  return lent;
+}
 
-private:
-  JSContext* _ctx;
-};
+// Takes over each value of a plain array, so that all are released together at the end of a scope.
+std::vector<ScopedValue> Owned(JSContext* ctx, std::vector<JSValue> values) {
+  std::vector<ScopedValue> owned;
+  owned.reserve(values.size());
+  for (JSValue v : values) owned.emplace_back(ctx, v);
+  return owned;
+}
 
 // The main-thread end of a call: the callback with (ok, value); the caller's runtime may be gone by now. An error
 // the callback throws is dropped, as a callback's outcome has nowhere to go.
@@ -158,14 +154,13 @@ void JsBindingManualScriptRuntime::InstallSharedMemory(JSRuntime* rt) {
 void JsBindingManualScriptRuntime::Export(JSContext* ctx) {
   // Before any script of the default runtime runs, so every shared buffer it makes comes from these blocks.
   InstallSharedMemory(QuickJs::JS_GetRuntime(ctx));
-  JSValue ns = QuickJsBinding::quick_namespace(ctx, "Quick");
-  JSValue object = QuickJs::JS_NewObject(ctx);
-  QuickJs::quick_set_prop_function(ctx, object, "CreateRuntime", &JsScriptRuntimeCreateRuntime, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "Eval", &JsScriptRuntimeEval, 2);
-  QuickJs::quick_set_prop_function(ctx, object, "Call", &JsScriptRuntimeCall, 5);
-  QuickJs::quick_set_prop_function(ctx, object, "Destroy", &JsScriptRuntimeDestroy, 1);
-  QuickJs::JS_SetPropertyStr(ctx, ns, "ScriptRuntime", object);
-  QuickJs::JS_FreeValue(ctx, ns);
+  static constexpr QuickFunctionEntry functions[] = {
+      QuickFunction("CreateRuntime", &JsScriptRuntimeCreateRuntime, 1),
+      QuickFunction("Eval", &JsScriptRuntimeEval, 2),
+      QuickFunction("Call", &JsScriptRuntimeCall, 5),
+      QuickFunction("Destroy", &JsScriptRuntimeDestroy, 1),
+  };
+  NativeCall::DefineObject(ctx, "Quick", "ScriptRuntime", functions);
 }
 
 ShareValue JsBindingManualScriptRuntime::Write(JSContext* ctx, JSValue value) {
@@ -216,10 +211,12 @@ std::vector<ShareValue> JsBindingManualScriptRuntime::ToShareValues(JSContext* c
 }
 
 std::vector<JSValue> JsBindingManualScriptRuntime::ToJSValues(JSContext* ctx, const std::vector<ShareValue>& values) {
-  OwnedValues read(ctx);
-  read.values.reserve(values.size());
-  for (const ShareValue& share : values) read.values.push_back(Read(ctx, share));
-  return std::exchange(read.values, {});
+  std::vector<ScopedValue> read;
+  read.reserve(values.size());
+  for (const ShareValue& share : values) read.emplace_back(ctx, Read(ctx, share));
+  std::vector<JSValue> result = Lent(read);
+  for (ScopedValue& v : read) v.release();
+  return result;
 }
 
 void JsBindingManualScriptRuntime::CallJsFunctionOnMainThread(JSContext* backgroundCtx, JSContext* mainCtx,
@@ -276,20 +273,16 @@ void JsBindingManualScriptRuntime::CallJsFunctionOnMainThread(JSContext* backgro
     } else {
       errorValue = Read(mainCtx, message);
     }
-    struct Free {
-      JSContext* ctx;
-      JSValue v;
-      ~Free() { QuickJs::JS_FreeValue(ctx, v); }
-    } free{mainCtx, errorValue};
+    ScopedValue owned(mainCtx, errorValue);
     QuickJs::quick_dump_error(mainCtx, errorValue, std::string("background call - ") + (isError ? "Generic" : "Custom"));
     CallBack(mainCtx, callback, false, errorValue);
   });
 }
 
-JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    ScriptRuntime& caller = CallingRuntime(ctx);
-    int32_t id = caller.GetValue<int32_t>(argv[0]);
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ctx, JSValue thisVal, int32_t argc,
+                                                                   JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
+    int32_t id = call.Arg<int32_t>(0);
     State& s = S();
     if (s.backgroundThread.joinable()) {
       throw System::NotImplementedException("TODO: Not implemented multiple background runtime.");
@@ -333,18 +326,16 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCreateRuntime(JSContext* ct
     // Its scripts run under the runtime's stack limit: the thread's stack must hold it.
     s.backgroundThread = ThreadStack::Thread(ThreadStack::ForScripts(runtime->stackLimit()), &BackgroundRuntimeRun);
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualScriptRuntime::JsScriptRuntimeEval(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  try {
-    ScriptRuntime& caller = CallingRuntime(ctx);
-    int32_t id = caller.GetValue<int32_t>(argv[0]);
-    std::string source = caller.GetValue<std::string>(argv[1]);
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeEval(JSContext* ctx, JSValue thisVal, int32_t argc,
+                                                          JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
+    int32_t id = call.Arg<int32_t>(0);
+    std::string source = call.Arg<std::string>(1);
     System::Ref<JsFunction> callback =
-        argc > 2 ? caller.GetValue<System::Ref<JsFunction>>(argv[2]) : System::Ref<JsFunction>();
+        call.argc() > 2 ? call.Arg<System::Ref<JsFunction>>(2) : System::Ref<JsFunction>();
     System::Ref<ScriptRuntime> target = BackgroundRuntime(id);
     if (!target) return ThrowNotFound(ctx, id);
     State& s = S();
@@ -365,48 +356,38 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeEval(JSContext* ctx, JSValu
       JSContext* backgroundCtx = target->nativeContext();
       // Destroyed while this evaluation waited for it.
       if (!backgroundCtx) return;
-      JSValue result = target->EvalString(source);
-      struct Free {
-        JSContext* ctx;
-        JSValue v;
-        ~Free() { QuickJs::JS_FreeValue(ctx, v); }
-      } free{backgroundCtx, result};
-      CallJsFunctionOnMainThread(backgroundCtx, mainCtx, callback, result);
+      ScopedValue result(backgroundCtx, target->EvalString(source));
+      CallJsFunctionOnMainThread(backgroundCtx, mainCtx, callback, result.get());
     });
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCall(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    ScriptRuntime& caller = CallingRuntime(ctx);
-    int32_t id = caller.GetValue<int32_t>(argv[0]);
-    std::string objName = caller.GetValue<std::string>(argv[1]);
-    std::string funcName = caller.GetValue<std::string>(argv[2]);
-    OwnedValues args(ctx);
-    args.values = caller.GetValue<std::vector<JSValue>>(argv[3]);
-    System::Ref<JsFunction> callback = caller.GetValue<System::Ref<JsFunction>>(argv[4]);
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeCall(JSContext* ctx, JSValue thisVal, int32_t argc,
+                                                          JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
+    int32_t id = call.Arg<int32_t>(0);
+    std::string objName = call.Arg<std::string>(1);
+    std::string funcName = call.Arg<std::string>(2);
+    std::vector<ScopedValue> args = Owned(ctx, call.Arg<std::vector<JSValue>>(3));
+    System::Ref<JsFunction> callback = call.Arg<System::Ref<JsFunction>>(4);
     if (!BackgroundRuntime(id)) return ThrowNotFound(ctx, id);
-    PendingJsCall call{ctx, std::move(callback), id, std::move(objName), std::move(funcName),
-                       ToShareValues(ctx, args.values)};
+    PendingJsCall pending{ctx, std::move(callback), id, std::move(objName), std::move(funcName),
+                          ToShareValues(ctx, Lent(args))};
     State& s = S();
     {
       std::lock_guard<std::mutex> lock(s.queueLock);
-      s.pendingJsCalls.push_back(std::move(call));
+      s.pendingJsCalls.push_back(std::move(pending));
     }
     s.wake.notify_one();
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualScriptRuntime::JsScriptRuntimeDestroy(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    ScriptRuntime& caller = CallingRuntime(ctx);
-    int32_t id = caller.GetValue<int32_t>(argv[0]);
+JSValue JsBindingManualScriptRuntime::JsScriptRuntimeDestroy(JSContext* ctx, JSValue thisVal, int32_t argc,
+                                                             JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) -> JSValue {
+    int32_t id = call.Arg<int32_t>(0);
     State& s = S();
     if (!s.runtimeId || *s.runtimeId != id) {
       // Only the runtime CreateRuntime made may go; the default runtime, above all, never from its own script.
@@ -420,9 +401,7 @@ JSValue JsBindingManualScriptRuntime::JsScriptRuntimeDestroy(JSContext* ctx, JSV
     JsEngine::DestroyRuntime(id);
     s.runtimeId.reset();
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 void JsBindingManualScriptRuntime::StopWorker() {
@@ -472,7 +451,7 @@ void JsBindingManualScriptRuntime::RunPendingCall(PendingJsCall& call) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  OwnedValues held(ctx);
+  std::vector<ScopedValue> held;
   JSValue current = runtime->ctx()->GetGlobal(parts[0]);
   for (size_t i = 1; i < parts.size() && !current.IsException(); ++i) {
     JSValue next = QuickJs::JS_GetPropertyStr(ctx, current, parts[i].c_str());
@@ -484,7 +463,7 @@ void JsBindingManualScriptRuntime::RunPendingCall(PendingJsCall& call) {
     ClearPendingError(ctx);
     current = JSValue::Undefined;
   }
-  held.values.push_back(current);
+  held.emplace_back(ctx, current);
   if (!current.IsObject()) {
     Log::Error("JsScriptRuntimeCall exception: The value is not an object.", call.objName);
     return;
@@ -494,10 +473,9 @@ void JsBindingManualScriptRuntime::RunPendingCall(PendingJsCall& call) {
     Log::Error("The function not found of object (" + call.objName + "):", call.funcName);
     return;
   }
-  OwnedValues args(ctx);
-  args.values = ToJSValues(ctx, call.args);
-  JSValue result = function->CallArgs(current, args.values);
-  if (!result.IsException()) held.values.push_back(result);
+  std::vector<ScopedValue> args = Owned(ctx, ToJSValues(ctx, call.args));
+  JSValue result = function->CallArgs(current, Lent(args));
+  if (!result.IsException()) held.emplace_back(ctx, result);
   function->Dispose();
   // The callback goes with the posted action, so its last reference drops on the main thread.
   CallJsFunctionOnMainThread(ctx, call.mainCtx, std::exchange(call.mainCallback, nullptr), result);

@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/JsEngine.h"
+#include "host/runtime/Marshal.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
@@ -47,30 +49,6 @@ using Tavork::Tweening::TweenSystem;
 using Self = JsBindingManualVexotanShortExtensions;
 
 namespace {
-
-ScriptRuntime& RuntimeOf(JSContext* ctx) {
-  Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-  if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-  return *rt;
-}
-
-JSValue Arg(int32_t argc, JSValue* argv, int32_t i) { return i < argc ? argv[i] : JSValue::Undefined; }
-
-template <class F>
-JSValue Guarded(JSContext* ctx, F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
-}
-
-template <class T>
-T& This(JSContext* ctx, JSValue thisVal) {
-  T* self = QuickJs::quick_class<T>(ctx, thisVal);
-  if (self == nullptr) throw System::NullReferenceException();
-  return *self;
-}
 
 JSValue Result(ScriptRuntime& rt, Tween* tween) { return rt.NewJsValue<Ref<Tween>>(Ref<Tween>(tween)); }
 
@@ -154,7 +132,8 @@ Ref<Tavork::Tweening::TweenerCore<float>> TweenFloat(const Ref<System::Object>& 
 }
 
 void Define(JSContext* ctx, QuickJsBinding* binding, const char* name, QuickJsFunction f, int32_t length) {
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), name, f, length);
+  const QuickFunctionEntry entry[] = {QuickFunction(name, f, length)};
+  NativeCall::Define(ctx, binding->prototype(), entry);
 }
 
 }  // namespace
@@ -162,90 +141,90 @@ void Define(JSContext* ctx, QuickJsBinding* binding, const char* name, QuickJsFu
 // ---- Group 1: Transform -------------------------------------------------------------------------------------
 
 JSValue Self::ShortcutExtensions_Transform_VexoScale(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector3 end = rt.GetValue<Vector3>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    return Result(rt, ShortcutExtensions::VexoScale(&This<Transform>(ctx, thisVal), end, duration).get());
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    return Result(rt, ShortcutExtensions::VexoScale(&call.Self<Transform>(), end, duration).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoMove(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector3 end = rt.GetValue<Vector3>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
-    return Result(rt, ShortcutExtensions::VexoMove(&This<Transform>(ctx, thisVal), end, duration, snapping).get());
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
+    return Result(rt, ShortcutExtensions::VexoMove(&call.Self<Transform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoLocalMove(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                          JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector3 end = rt.GetValue<Vector3>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(rt,
-                  ShortcutExtensions::VexoLocalMove(&This<Transform>(ctx, thisVal), end, duration, snapping).get());
+                  ShortcutExtensions::VexoLocalMove(&call.Self<Transform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoLocalJump(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                          JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector3 end = rt.GetValue<Vector3>(Arg(argc, argv, 0));
-    float power = rt.GetValue<float>(Arg(argc, argv, 1));
-    int32_t jumps = rt.GetValue<int32_t>(Arg(argc, argv, 2));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 3));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 4));
-    return Result(rt, ShortcutExtensions::VexoLocalJump(&This<Transform>(ctx, thisVal), end, power, jumps, duration,
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
+    float power = rt.GetValue<float>(call.Raw(1));
+    int32_t jumps = rt.GetValue<int32_t>(call.Raw(2));
+    float duration = rt.GetValue<float>(call.Raw(3));
+    bool snapping = rt.GetValue<bool>(call.Raw(4));
+    return Result(rt, ShortcutExtensions::VexoLocalJump(&call.Self<Transform>(), end, power, jumps, duration,
                                                         snapping)
                           .get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoRotate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector3 end = rt.GetValue<Vector3>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    auto mode = static_cast<RotateMode>(rt.GetValue<int32_t>(Arg(argc, argv, 2)));
-    return Result(rt, ShortcutExtensions::VexoRotate(&This<Transform>(ctx, thisVal), end, duration, mode).get());
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    auto mode = static_cast<RotateMode>(rt.GetValue<int32_t>(call.Raw(2)));
+    return Result(rt, ShortcutExtensions::VexoRotate(&call.Self<Transform>(), end, duration, mode).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoLocalMoveY(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                           JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(rt,
-                  ShortcutExtensions::VexoLocalMoveY(&This<Transform>(ctx, thisVal), end, duration, snapping).get());
+                  ShortcutExtensions::VexoLocalMoveY(&call.Self<Transform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoLocalMoveX(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                           JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(rt,
-                  ShortcutExtensions::VexoLocalMoveX(&This<Transform>(ctx, thisVal), end, duration, snapping).get());
+                  ShortcutExtensions::VexoLocalMoveX(&call.Self<Transform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Transform_VexoKill(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    bool complete = rt.GetValue<bool>(Arg(argc, argv, 0));
-    return rt.NewJsValue<int32_t>(ShortcutExtensions::VexoKill(&This<Transform>(ctx, thisVal), complete));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    bool complete = rt.GetValue<bool>(call.Raw(0));
+    return rt.NewJsValue<int32_t>(ShortcutExtensions::VexoKill(&call.Self<Transform>(), complete));
   });
 }
 
@@ -253,49 +232,49 @@ JSValue Self::ShortcutExtensions_Transform_VexoKill(JSContext* ctx, JSValue this
 
 JSValue Self::ShortcutExtensions_RectTransform_VexoAnchorPosX(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                               JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(
-        rt, ShortcutExtensions::VexoAnchorPosX(&This<RectTransform>(ctx, thisVal), end, duration, snapping).get());
+        rt, ShortcutExtensions::VexoAnchorPosX(&call.Self<RectTransform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_RectTransform_VexoAnchorPosY(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                               JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(
-        rt, ShortcutExtensions::VexoAnchorPosY(&This<RectTransform>(ctx, thisVal), end, duration, snapping).get());
+        rt, ShortcutExtensions::VexoAnchorPosY(&call.Self<RectTransform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_RectTransform_VexoAnchorPos(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                              JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector2 end = rt.GetValue<Vector2>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector2 end = rt.GetValue<Vector2>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(
-        rt, ShortcutExtensions::VexoAnchorPos(&This<RectTransform>(ctx, thisVal), end, duration, snapping).get());
+        rt, ShortcutExtensions::VexoAnchorPos(&call.Self<RectTransform>(), end, duration, snapping).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_RectTransform_VexoSizeDelta(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                              JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Vector2 end = rt.GetValue<Vector2>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool snapping = rt.GetValue<bool>(Arg(argc, argv, 2));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Vector2 end = rt.GetValue<Vector2>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool snapping = rt.GetValue<bool>(call.Raw(2));
     return Result(
-        rt, ShortcutExtensions::VexoSizeDelta(&This<RectTransform>(ctx, thisVal), end, duration, snapping).get());
+        rt, ShortcutExtensions::VexoSizeDelta(&call.Self<RectTransform>(), end, duration, snapping).get());
   });
 }
 
@@ -304,20 +283,20 @@ JSValue Self::ShortcutExtensions_RectTransform_VexoSizeDelta(JSContext* ctx, JSV
 namespace {
 
 JSValue FadeOf(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, std::string_view className) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
     Ref<System::Object> self = ThisOf(ctx, thisVal, className);
     return Result(rt, FadeColor(self, "color", end, duration).get());
   });
 }
 
 JSValue ScrollOf(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, std::string_view property) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
     Ref<System::Object> self = ThisOf(ctx, thisVal, kScrollRect);
     return Result(rt, TweenFloat(self, property, end, duration).get());
   });
@@ -334,20 +313,20 @@ JSValue Self::ShortcutExtensions_Image_VexoFade(JSContext* ctx, JSValue thisVal,
 }
 
 JSValue Self::ShortcutExtensions_CanvasGroup_VexoFade(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
     Ref<System::Object> self = ThisOf(ctx, thisVal, kCanvasGroup);
     return Result(rt, TweenFloat(self, "alpha", end, duration).get());
   });
 }
 
 JSValue Self::ShortcutExtensions_Text_VexoFade(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float end = rt.GetValue<float>(Arg(argc, argv, 0));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float end = rt.GetValue<float>(call.Raw(0));
+    float duration = rt.GetValue<float>(call.Raw(1));
     Ref<System::Object> self = ThisOf(ctx, thisVal, kText);
     // The first effect of each kind on the text's scene object (a lookup by kind also finds derived kinds).
     std::vector<Ref<System::Object>> effects;
@@ -381,13 +360,13 @@ JSValue Self::ShortcutExtensions_Text_VexoFade(JSContext* ctx, JSValue thisVal, 
 }
 
 JSValue Self::ShortcutExtensions_Text_VexoText(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    std::string end = rt.GetValue<std::optional<std::string>>(Arg(argc, argv, 0)).value_or("");
-    float duration = rt.GetValue<float>(Arg(argc, argv, 1));
-    bool richText = rt.GetValue<bool>(Arg(argc, argv, 2));
-    auto mode = static_cast<ScrambleMode>(rt.GetValue<int32_t>(Arg(argc, argv, 3)));
-    std::optional<std::string> chars = rt.GetValue<std::optional<std::string>>(Arg(argc, argv, 4));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    std::string end = rt.GetValue<std::optional<std::string>>(call.Raw(0)).value_or("");
+    float duration = rt.GetValue<float>(call.Raw(1));
+    bool richText = rt.GetValue<bool>(call.Raw(2));
+    auto mode = static_cast<ScrambleMode>(rt.GetValue<int32_t>(call.Raw(3)));
+    std::optional<std::string> chars = rt.GetValue<std::optional<std::string>>(call.Raw(4));
     Ref<System::Object> self = ThisOf(ctx, thisVal, kText);
     Property text = Property::Of(*self, "text");
     auto tween = TweenSystem::ToText(
@@ -414,13 +393,13 @@ JSValue Self::ShortcutExtensions_ScrollRect_VexoVerticalNormalizedPos(JSContext*
 
 // ---- Group 8: TweenSystem.To --------------------------------------------------------------------------------
 
-JSValue Self::JsTweenSystemTo(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Ref<JsFunction> getter = rt.GetValue<Ref<JsFunction>>(Arg(argc, argv, 0));
-    Ref<JsFunction> setter = rt.GetValue<Ref<JsFunction>>(Arg(argc, argv, 1));
-    double end = rt.GetValue<double>(Arg(argc, argv, 2));
-    float duration = rt.GetValue<float>(Arg(argc, argv, 3));
+JSValue Self::JsTweenSystemTo(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Ref<JsFunction> getter = rt.GetValue<Ref<JsFunction>>(call.Raw(0));
+    Ref<JsFunction> setter = rt.GetValue<Ref<JsFunction>>(call.Raw(1));
+    double end = rt.GetValue<double>(call.Raw(2));
+    float duration = rt.GetValue<float>(call.Raw(3));
     // Without both functions the tween would call a missing one on every update.
     if (!getter) throw System::ArgumentNullException("TweenSystem.To needs a getter function.", "getter");
     if (!setter) throw System::ArgumentNullException("TweenSystem.To needs a setter function.", "setter");
@@ -433,121 +412,121 @@ JSValue Self::JsTweenSystemTo(JSContext* ctx, JSValue, int32_t argc, JSValue* ar
 // ---- Group 9: Sequence --------------------------------------------------------------------------------------
 
 JSValue Self::JsSequenceInsert(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float at = rt.GetValue<float>(Arg(argc, argv, 0));
-    Ref<Tween> tween = rt.GetValue<Ref<Tween>>(Arg(argc, argv, 1));
-    return Result(rt, This<Sequence>(ctx, thisVal).Insert(at, tween));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float at = rt.GetValue<float>(call.Raw(0));
+    Ref<Tween> tween = rt.GetValue<Ref<Tween>>(call.Raw(1));
+    return Result(rt, call.Self<Sequence>().Insert(at, tween));
   });
 }
 
 JSValue Self::JsSequenceInsertCallback(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float at = rt.GetValue<float>(Arg(argc, argv, 0));
-    auto callback = CallbackOf(rt, Arg(argc, argv, 1));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float at = rt.GetValue<float>(call.Raw(0));
+    auto callback = CallbackOf(rt, call.Raw(1));
     // A callback for a missing function calls nothing: it still holds its place.
     if (!callback) callback = [] {};
-    return Result(rt, This<Sequence>(ctx, thisVal).InsertCallback(at, std::move(callback)));
+    return Result(rt, call.Self<Sequence>().InsertCallback(at, std::move(callback)));
   });
 }
 
 JSValue Self::JsSequenceAppendInterval(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float interval = rt.GetValue<float>(Arg(argc, argv, 0));
-    return Result(rt, This<Sequence>(ctx, thisVal).AppendInterval(interval));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float interval = rt.GetValue<float>(call.Raw(0));
+    return Result(rt, call.Self<Sequence>().AppendInterval(interval));
   });
 }
 
 JSValue Self::JsSequenceAppend(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Ref<Tween> tween = rt.GetValue<Ref<Tween>>(Arg(argc, argv, 0));
-    return Result(rt, This<Sequence>(ctx, thisVal).Append(tween));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Ref<Tween> tween = rt.GetValue<Ref<Tween>>(call.Raw(0));
+    return Result(rt, call.Self<Sequence>().Append(tween));
   });
 }
 
 JSValue Self::JsSequenceJoin(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Ref<Tween> tween = rt.GetValue<Ref<Tween>>(Arg(argc, argv, 0));
-    return Result(rt, This<Sequence>(ctx, thisVal).Join(tween));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Ref<Tween> tween = rt.GetValue<Ref<Tween>>(call.Raw(0));
+    return Result(rt, call.Self<Sequence>().Join(tween));
   });
 }
 
 JSValue Self::JsSequenceAppendCallback(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    auto callback = CallbackOf(rt, Arg(argc, argv, 0));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    auto callback = CallbackOf(rt, call.Raw(0));
     if (!callback) callback = [] {};
-    return Result(rt, This<Sequence>(ctx, thisVal).AppendCallback(std::move(callback)));
+    return Result(rt, call.Self<Sequence>().AppendCallback(std::move(callback)));
   });
 }
 
 JSValue Self::JsSequenceSetId(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    Any id = rt.GetValue<Any>(Arg(argc, argv, 0));
-    return Result(rt, This<Sequence>(ctx, thisVal).SetId(id));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    Any id = rt.GetValue<Any>(call.Raw(0));
+    return Result(rt, call.Self<Sequence>().SetId(id));
   });
 }
 
 // ---- Group 10: Tween ----------------------------------------------------------------------------------------
 
 JSValue Self::JsTweenSetEase(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    auto ease = static_cast<Ease>(rt.GetValue<int32_t>(Arg(argc, argv, 0)));
-    return Result(rt, This<Tween>(ctx, thisVal).SetEase(ease));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    auto ease = static_cast<Ease>(rt.GetValue<int32_t>(call.Raw(0)));
+    return Result(rt, call.Self<Tween>().SetEase(ease));
   });
 }
 
 JSValue Self::JsTweenSetLoops(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    int32_t loops = rt.GetValue<int32_t>(Arg(argc, argv, 0));
-    auto loopType = static_cast<LoopType>(rt.GetValue<int32_t>(Arg(argc, argv, 1)));
-    return Result(rt, This<Tween>(ctx, thisVal).SetLoops(loops, loopType));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    int32_t loops = rt.GetValue<int32_t>(call.Raw(0));
+    auto loopType = static_cast<LoopType>(rt.GetValue<int32_t>(call.Raw(1)));
+    return Result(rt, call.Self<Tween>().SetLoops(loops, loopType));
   });
 }
 
 JSValue Self::JsTweenSetDelay(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    float delay = rt.GetValue<float>(Arg(argc, argv, 0));
-    return Result(rt, This<Tween>(ctx, thisVal).SetDelay(delay));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    float delay = rt.GetValue<float>(call.Raw(0));
+    return Result(rt, call.Self<Tween>().SetDelay(delay));
   });
 }
 
-JSValue Self::JsTweenSetAutoKill(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    return Result(rt, This<Tween>(ctx, thisVal).SetAutoKill(true));
+JSValue Self::JsTweenSetAutoKill(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    return Result(rt, call.Self<Tween>().SetAutoKill(true));
   });
 }
 
 JSValue Self::JsTweenOnUpdate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    auto callback = CallbackOf(rt, Arg(argc, argv, 0));
-    return Result(rt, This<Tween>(ctx, thisVal).OnUpdate(std::move(callback)));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    auto callback = CallbackOf(rt, call.Raw(0));
+    return Result(rt, call.Self<Tween>().OnUpdate(std::move(callback)));
   });
 }
 
 JSValue Self::JsTweenOnComplete(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    auto callback = CallbackOf(rt, Arg(argc, argv, 0));
-    return Result(rt, This<Tween>(ctx, thisVal).OnComplete(std::move(callback)));
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    auto callback = CallbackOf(rt, call.Raw(0));
+    return Result(rt, call.Self<Tween>().OnComplete(std::move(callback)));
   });
 }
 
 JSValue Self::JsTweenKill(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return Guarded(ctx, [&] {
-    ScriptRuntime& rt = RuntimeOf(ctx);
-    bool complete = rt.GetValue<bool>(Arg(argc, argv, 0));
-    This<Tween>(ctx, thisVal).Kill(complete);
+  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
+    ScriptRuntime& rt = call.runtime();
+    bool complete = rt.GetValue<bool>(call.Raw(0));
+    call.Self<Tween>().Kill(complete);
     return JSValue::Undefined;
   });
 }
@@ -587,7 +566,7 @@ void Self::Export(JSContext* ctx) {
     Define(ctx, b, "VexoVerticalNormalizedPos", &ShortcutExtensions_ScrollRect_VexoVerticalNormalizedPos, 2);
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<TweenSystem>())
-    QuickJs::quick_set_prop_function(ctx, b->ctorValue(), "To", &JsTweenSystemTo, 4);
+    NativeCall::Define(ctx, b->ctorValue(), std::array{QuickFunction("To", &JsTweenSystemTo, 4)});
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Sequence>()) {
     Define(ctx, b, "Insert", &JsSequenceInsert, 2);
     Define(ctx, b, "InsertCallback", &JsSequenceInsertCallback, 2);

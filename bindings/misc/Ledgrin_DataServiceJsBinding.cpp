@@ -11,6 +11,7 @@
 
 #include "binding/ClassBuilder.h"
 #include "bindings/misc/sql/DataService.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/Marshal.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
@@ -50,7 +51,7 @@ Ledgrin::SqlArguments ReadArguments(ScriptRuntime& rt, JSValue v) {
   // Grown as the elements are read: an array-like object may claim any length.
   items.reserve(static_cast<size_t>(std::min(length, 1 << 12)));
   for (int32_t i = 0; i < length; ++i) {
-    MarshalDetail::OwnedJs element(ctx, QuickJs::JS_GetPropertyUint32(ctx, v, static_cast<uint32_t>(i)));
+    ScopedValue element(ctx, QuickJs::JS_GetPropertyUint32(ctx, v, static_cast<uint32_t>(i)));
     // A read that raised leaves the element none, as in every other array conversion.
     if (element.get().IsException()) QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
     items.push_back(ReadElement(rt, element.get()));

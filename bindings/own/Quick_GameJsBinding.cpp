@@ -44,9 +44,11 @@ void Quick_GameJsBinding::Export() {
   c.method("ReceiveAndroid2HalvanePermissionMessage", &Game::ReceiveAndroid2HalvanePermissionMessage);
   c.method("ReceiveAndroid2HalvaneResumeMessage", &Game::ReceiveAndroid2HalvaneResumeMessage);
   c.method("OpenAndroidApplicationDetailsSetting", &Game::OpenAndroidApplicationDetailsSetting);
-  // Only the routine form: the plain-action form takes a delegate. A host object that is no routine is refused
-  // by the component.
-  c.method("RunOnMainThread", overload<void (Game::*)(System::Ref<System::Object>)>(&Game::RunOnMainThread));
+  // Only the routine form, typed as the routine interface: the plain-action form takes a delegate. So only a host
+  // routine passes the argument test; a script function, null or another host object does not.
+  c.method("RunOnMainThread", [](Game& self, System::Collections::IEnumerator* routine) {
+    self.RunOnMainThread(System::Ref<System::Object>(dynamic_cast<System::Object*>(routine)));
+  });
   c.method("SetApplicationPauseHandler", &Game::SetApplicationPauseHandler);
   c.method("SetApplicationFocusHandler", &Game::SetApplicationFocusHandler);
   c.method("CaptureScreen", &Game::CaptureScreen);

@@ -1,6 +1,7 @@
 // The host's handle on one script value: one engine reference, its context and runtime, released exactly once.
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 #include "host/quickjs/JSValue.h"
@@ -23,10 +24,17 @@ public:
   JsBase(JSContext* ctx, JSValue value);
   ~JsBase() override;
 
-  // Zero once released.
-  JSContext* ctx() const { return _ctx; }
-  // Lent: no new reference.
-  JSValue value() const { return _value; }
+  // Zero once released (by Dispose, or by the full teardown of its runtime).
+  JSContext* ctx() const { return _ctx.load(std::memory_order_acquire); }
+  // Lent: no new reference. Undefined once released, so a released handle never hands out a freed value.
+  JSValue value() const { return ctx() ? _value : JSValue::Undefined; }
+  // The bits of the value held, kept after release for identity comparisons only.
+  JSValue identity() const { return _value; }
+
+  // A new reference to the held value for the runtime `target`, to be written into its context. A released
+  // handle, or one whose runtime is destroyed, raises ObjectDisposedException; a handle of another runtime
+  // raises InvalidOperationException naming both runtimes' ids. Never hands a foreign or freed object over.
+  JSValue NewReferenceFor(const ScriptRuntime& target) const;
   // None when no runtime was registered for ctx, and after release.
   const System::Ref<ScriptRuntime>& runtime() const { return _runtime; }
 
@@ -42,7 +50,7 @@ protected:
 private:
   friend class ScriptRuntime;
 
-  JSContext* _ctx;
+  std::atomic<JSContext*> _ctx;
   JSValue _value;
   System::Ref<ScriptRuntime> _runtime;
   // The runtime's list of its handles (under its queue mutex).

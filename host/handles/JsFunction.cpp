@@ -10,30 +10,34 @@ void JsFunction::DumpCallException(JSContext* ctx, std::string_view tag) {
 }
 
 JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
-  if (!LiveRuntime("CallArgs")) return JSValue::Undefined;
+  ScriptRuntime* rt = LiveRuntime("CallArgs");
+  if (!rt) return JSValue::Undefined;
+  rt->AssertMayRunScripts("JsFunction.CallArgs");
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
-  CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
-  return QuickJs::quick_call(c, function.value, thisVal, args);
+  ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+  return QuickJs::quick_call(c, function.get(), thisVal, args);
 }
 
 void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args) {
-  if (!LiveRuntime("CallArgsNoResult")) return;
+  ScriptRuntime* rt = LiveRuntime("CallArgsNoResult");
+  if (!rt) return;
+  rt->AssertMayRunScripts("JsFunction.CallArgsNoResult");
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
-  CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
-  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.value, thisVal, args));
+  ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.get(), thisVal, args));
 }
 
 bool JsFunction::AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b) {
   if (a.get() == b.get()) return true;
   if (!a || !b) return false;
-  return a->value() == b->value();
+  return a->identity() == b->identity();
 }
 
 bool JsFunction::Equals(const System::Object* other) const {
   auto* f = dynamic_cast<const JsFunction*>(other);
-  return f && f->value() == value();
+  return f && f->identity() == identity();
 }
 
 }  // namespace Quick

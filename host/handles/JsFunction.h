@@ -11,6 +11,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/handles/JsBase.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 
@@ -38,16 +39,6 @@ private:
   JSContext* _ctx;
   std::array<JSValue, N> _values{};
   size_t _count = 0;
-};
-
-// A call result owned until the end of the scope.
-struct OwnedValue {
-  JSContext* ctx;
-  JSValue value;
-  OwnedValue(JSContext* c, JSValue v) : ctx(c), value(v) {}
-  OwnedValue(const OwnedValue&) = delete;
-  OwnedValue& operator=(const OwnedValue&) = delete;
-  ~OwnedValue() { QuickJs::JS_FreeValue(ctx, value); }
 };
 
 // How an argument's type is converted: a string literal as text.
@@ -94,7 +85,7 @@ public:
   // Handles on the same script function are equal, whoever made them; null equals null.
   static bool AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b);
   bool Equals(const System::Object* other) const override;
-  int32_t GetHashCode() const override { return value().GetHashCode(); }
+  int32_t GetHashCode() const override { return identity().GetHashCode(); }
 
 private:
   template <class... A>
@@ -114,8 +105,8 @@ private:
   template <size_t N>
   JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
     JSContext* c = ctx();
-    CallDetail::OwnedValue function(c, QuickJs::JS_DupValue(c, value()));
-    JSValue r = QuickJs::JS_Call(c, function.value, thisVal, args.Count(), args.Data());
+    ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
+    JSValue r = QuickJs::JS_Call(c, function.get(), thisVal, args.Count(), args.Data());
     if (r.IsException()) [[unlikely]]
       DumpCallException(c, tag);
     return r;
@@ -129,6 +120,7 @@ void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args)
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
+  rt->AssertMayRunScripts("JsFunction.Call");
   // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
@@ -143,16 +135,15 @@ TResult JsFunction::CallFunc(const A&... args) {
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
+  rt->AssertMayRunScripts("JsFunction.CallFunc");
   System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
   CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
-  CallDetail::OwnedValue result(c, r);
+  ScopedValue result(ctx(), r);
   return rt->GetValue<TResult>(r);
 }
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -10,6 +10,7 @@
 #include "host/handles/JsBase.h"
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "platform/system/Any.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
@@ -47,8 +48,8 @@ template <class T>
 T JsObject::GetProperty(const std::string& name) {
   ScriptRuntime* rt = LiveRuntime("GetProperty");
   if (!rt) return T{};
-  CallDetail::OwnedValue v(ctx(), QuickJs::JS_GetPropertyStr(ctx(), value(), name.c_str()));
-  return rt->GetValue<T>(v.value);
+  ScopedValue v(ctx(), QuickJs::JS_GetPropertyStr(ctx(), value(), name.c_str()));
+  return rt->GetValue<T>(v.get());
 }
 
 template <class TResult, class... A>
@@ -65,10 +66,8 @@ TResult JsObject::CallMethod(const std::string& name, const A&... args) {
     QuickJs::quick_dump_exception(ctx(), tag);
     return TResult{};
   }
-  CallDetail::OwnedValue result(ctx(), r);
+  ScopedValue result(ctx(), r);
   return rt->GetValue<TResult>(r);
 }
 
 }  // namespace Quick
-
-#include "host/runtime/Marshal.h"

@@ -11,6 +11,7 @@
 #include "host/quickjs/NativeLibrary.h"
 #include "host/util/PathUtils.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
 
@@ -58,22 +59,11 @@ int32_t DeleteProperty(JSContext* ctx, JSValue obj, JSAtom atom, int32_t flags) 
 void DropPendingError(JSContext* ctx) { QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx)); }
 
 // Script values made while a module loads, released together whatever way the load ends.
-class Owned {
-public:
-  explicit Owned(JSContext* ctx) : _ctx(ctx) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() {
-    for (JSValue v : _values) QuickJs::JS_FreeValue(_ctx, v);
-  }
-  JSValue Add(JSValue v) {
-    _values.push_back(v);
-    return v;
-  }
-
-private:
-  JSContext* _ctx;
-  std::vector<JSValue> _values;
+struct LoadValues {
+  JSContext* ctx;
+  std::vector<ScopedValue> values;
+  // Keeps v until the load ends and lends it back.
+  JSValue Add(JSValue v) { return values.emplace_back(ctx, v).get(); }
 };
 
 JSValue NewRequireFunction(JSContext* ctx) {
@@ -132,23 +122,17 @@ void QuickJsRequire::Dispose(JSContext* ctx) {
 
 void QuickJsRequire::Reset(JSContext* ctx) {
   JSValue cache = Modules(ctx).moduleCache;
-  for (;;) {
-    int32_t count = QuickJs::quick_object_keys_len(ctx, cache);
-    if (count < 1) {
-      if (count < 0) DropPendingError(ctx);
-      return;
-    }
-    std::optional<std::string> key = QuickJs::to_string(ctx, QuickJs::quick_object_key(ctx, cache, 0));
-    if (!key) {
-      DropPendingError(ctx);
-      return;
-    }
-    JSAtom atom = QuickJs::JS_NewAtom(ctx, key->c_str());
+  // Listed once and deleted in order; a key that stays (not configurable) is left as it is.
+  std::optional<std::vector<std::string>> keys = QuickJs::quick_object_keys(ctx, cache);
+  if (!keys) {
+    DropPendingError(ctx);
+    return;
+  }
+  for (const std::string& key : *keys) {
+    JSAtom atom = QuickJs::JS_NewAtom(ctx, key.c_str());
     int32_t deleted = DeleteProperty(ctx, cache, atom, JS_PROP_THROW_STRICT);
     QuickJs::JS_FreeAtom(ctx, atom);
     if (deleted < 0) DropPendingError(ctx);
-    // A key that stays (not configurable, or a name the atom cannot carry) would loop for ever.
-    if (deleted <= 0 || QuickJs::quick_object_keys_len(ctx, cache) >= count) return;
   }
 }
 
@@ -215,7 +199,7 @@ JSValue QuickJsRequire::CommonJsModuleRequire(JSContext* ctx, JSValue, int32_t a
     QuickJs::JS_FreeValue(ctx, callee);
     return ThrowText(ctx, "require != function");
   }
-  Owned values(ctx);
+  LoadValues values{ctx, {}};
   values.Add(callee);
   try {
     System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(ctx);

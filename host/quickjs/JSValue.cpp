@@ -33,6 +33,9 @@ const char* TagName(JSTag tag) {
   return "Float64";
 }
 
+DRUNE_STRUCT_DEFINE("Quick", JSValue);
+DRUNE_STRUCT_DEFINE("Quick", JSAtom);
+
 bool JSValue::IsFunction(JSContext* ctx) const { return QuickJs::quick_value_is_function(ctx, *this) != 0; }
 
 int32_t JSValue::ToInt32() const {

@@ -7,16 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/Type.h"
+#include "platform/system/TypeFwd.h"
 
 // The engine's own objects, only ever handled through pointers.
 struct JSContext;
 struct JSRuntime;
-
-namespace System {
-class Any;
-class Type;
-}  // namespace System
 
 namespace Quick {
 
@@ -49,7 +44,7 @@ const char* TagName(JSTag tag);
 // One engine value: an 8-byte payload and a 32-bit tag, then 4 bytes the host zeroes in values it makes and keeps
 // as received in values from the engine. Copying neither adds nor releases a reference.
 struct JSValue {
-  DRUNE_STRUCT("Quick", JSValue);
+  DRUNE_STRUCT_DECLARE(JSValue);
 
   uint64_t payload;
   int32_t tag;
@@ -158,7 +153,7 @@ inline constexpr JSValue JSValue::Uninitialized = JSValue::JS_MKVAL(JSTag::Unini
 
 // An interned property name.
 struct JSAtom {
-  DRUNE_STRUCT("Quick", JSAtom);
+  DRUNE_STRUCT_DECLARE(JSAtom);
 
   int32_t _value;
 
@@ -296,10 +291,45 @@ using JsClassFinalizer = void (*)(JSRuntime* rt, JSValue obj);
 using JSHostPromiseRejectionTracker = void (*)(JSContext* ctx, JSValue promise, JSValue reason, int32_t isHandled,
                                                void* opaque);
 using JSJobFunc = JSValue (*)(JSContext* ctx, int32_t argc, JSValue* argv);
+// Receives one own key (lent, with its byte length); a non-zero result stops the listing.
+using QuickKeySink = int32_t (*)(void* opaque, const char* key, size_t length);
 // Asked now and then while scripts run; non-zero stops the running script with an uncatchable error.
 using JSInterruptHandler = int32_t (*)(JSRuntime* rt, void* opaque);
 using JSModuleLoaderFunc = JSModuleDef (*)(JSContext* ctx, const char* moduleName, void* opaque);
 using JSModuleNormalizeFunc = char* (*)(JSContext* ctx, const char* baseName, const char* moduleName,
                                         void* opaque);
+
+// One method or accessor of a static table installed in one glue call (QuickJs::quick_set_function_list), as the
+// engine's own standard-library tables are: with a function, a method of that length; without, an accessor of
+// getter and setter (either may be null). magic < 0: plain functions; otherwise magic functions (stored as plain
+// pointers, as the engine stores them) called with that magic. Make entries with the functions below.
+struct QuickFunctionEntry {
+  const char* name;
+  QuickJsFunction function;
+  int32_t length;
+  int32_t magic;
+  QuickJsFunction getter;
+  QuickJsFunction setter;
+};
+static_assert(sizeof(QuickFunctionEntry) == 40, "the glue's QuickFunctionEntry, field for field");
+
+constexpr QuickFunctionEntry QuickFunction(const char* name, QuickJsFunction function, int32_t length) {
+  return {name, function, length, -1, nullptr, nullptr};
+}
+constexpr QuickFunctionEntry QuickAccessor(const char* name, QuickJsFunction getter, QuickJsFunction setter) {
+  return {name, nullptr, 0, -1, getter, setter};
+}
+// The magic forms; the pointers are kept in the plain type the engine's table uses, and called as magic ones.
+inline QuickJsFunction AsPlainFunction(QuickJsFunctionMagic f) {
+  return reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(f));
+}
+inline QuickFunctionEntry QuickMagicFunction(const char* name, QuickJsFunctionMagic function, int32_t length,
+                                             int32_t magic) {
+  return {name, AsPlainFunction(function), length, magic, nullptr, nullptr};
+}
+inline QuickFunctionEntry QuickMagicAccessor(const char* name, QuickJsFunctionMagic getter,
+                                             QuickJsFunctionMagic setter, int32_t magic) {
+  return {name, nullptr, 0, magic, AsPlainFunction(getter), setter ? AsPlainFunction(setter) : nullptr};
+}
 
 }  // namespace Quick

@@ -5,6 +5,7 @@
 
 #include "host/util/Log.h"
 #include "host/quickjs/NativeLibrary.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/quickjs/QuickJsUtils.h"
 #include "platform/system/Any.h"
 #include "platform/system/Type.h"
@@ -73,16 +74,46 @@ std::string QuickJs::HiddenSymbol(std::string_view name) {
   return s;
 }
 
-JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
+namespace {
+
+// Null for none, else a script string of the bytes read as UTF-8, made by newString (the engine's or the glue's).
+template <class NewString>
+JSValue BytesAsString(JSContext* ctx, const std::vector<uint8_t>* bytes, const NewString& newString) {
   if (!bytes) return JSValue::Null;
-  if (bytes->empty()) return JS_NewStringLen(ctx, "", SizeT(0));
-  return JS_NewStringLen(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+  if (bytes->empty()) return newString(ctx, "", SizeT(0));
+  return newString(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+}
+
+}  // namespace
+
+JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
+  return BytesAsString(ctx, bytes, JS_NewStringLen);
 }
 
 JSValue QuickJs::quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
-  if (!bytes) return JSValue::Null;
-  if (bytes->empty()) return quick_new_string_len(ctx, "", SizeT(0));
-  return quick_new_string_len(ctx, reinterpret_cast<const char*>(bytes->data()), SizeT(bytes->size()));
+  return BytesAsString(ctx, bytes, quick_new_string_len);
+}
+
+std::optional<std::vector<std::string>> QuickJs::quick_object_keys(JSContext* ctx, JSValue object) {
+  struct Sink {
+    std::vector<std::string> keys;
+    bool failed = false;
+    static int32_t Add(void* opaque, const char* key, size_t length) {
+      auto* self = static_cast<Sink*>(opaque);
+      // No host error may cross the engine's frames: a failed append stops the listing and is raised here.
+      try {
+        self->keys.emplace_back(key, length);
+        return 0;
+      } catch (...) {
+        self->failed = true;
+        return 1;
+      }
+    }
+  } sink;
+  int32_t n = quick_object_own_keys(ctx, object, &Sink::Add, &sink);
+  if (sink.failed) throw System::OutOfMemoryException();
+  if (n < 0) return std::nullopt;
+  return std::move(sink.keys);
 }
 
 int32_t QuickJs::JS_GetLength(JSContext* ctx, JSValue value) {
@@ -149,7 +180,7 @@ JSValue QuickJs::quick_read_object(JSContext* ctx, const std::vector<uint8_t>* b
 JSValue QuickJs::JS_NewCFunctionMagic(JSContext* ctx, QuickJsFunctionMagic func, const char* name, int32_t length,
                                       JSCFunctionEnum kind, int32_t magic) {
   // The engine keeps every native function in one pointer union and calls it by its kind.
-  return JS_NewCFunction2(ctx, reinterpret_cast<QuickJsFunction>(reinterpret_cast<void (*)()>(func)), name, length, kind, magic);
+  return JS_NewCFunction2(ctx, AsPlainFunction(func), name, length, kind, magic);
 }
 
 void QuickJs::JS_SetModuleLoaderFunc(JSRuntime*, JSModuleNormalizeFunc, JSModuleLoaderFunc, void*) {
@@ -214,13 +245,8 @@ void QuickJs::quick_dump_error(JSContext* ctx, JSValue error, const std::string&
 }
 
 void QuickJs::quick_dump_exception(JSContext* ctx, const std::string& tag) {
-  JSValue error = JS_GetException(ctx);
-  struct Free {
-    JSContext* ctx;
-    JSValue v;
-    ~Free() { JS_FreeValue(ctx, v); }
-  } free{ctx, error};
-  quick_dump_error(ctx, error, tag);
+  ScopedValue error(ctx, JS_GetException(ctx));
+  quick_dump_error(ctx, error.get(), tag);
 }
 
 void QuickJs::AddErrorHandler(ErrorEvent handler) {

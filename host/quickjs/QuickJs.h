@@ -15,13 +15,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/quickjs/QuickJsNative.h"
 #include "platform/system/Exception.h"
-#include "platform/system/Ref.h"
-
-namespace System {
-class Any;
-class Object;
-class Type;
-}  // namespace System
+#include "platform/system/TypeFwd.h"
 
 namespace Quick {
 
@@ -39,6 +33,11 @@ public:
 // takes its own reference. A handler must not raise.
 using ErrorEvent = void (*)(JSContext* ctx, JSValue error);
 
+// Complete only where marshal/QuickJsHostObjects.h, which defines QuickJs's host-object templates, is included: a
+// call of quick_class<T>, quick_struct<T> or quick_new_cs_object<T> without it fails to compile, not to link.
+template <class T>
+struct HostObjectTemplates;
+
 class QuickJs {
 public:
   QuickJs() = delete;
@@ -46,23 +45,24 @@ public:
   // The native library's name.
   static constexpr const char* JSDll = "quickjs";
 
-  static constexpr int32_t JS_TAG_FIRST = -11;
-  static constexpr int32_t JS_TAG_BIG_DECIMAL = -11;
-  static constexpr int32_t JS_TAG_BIG_INT = -10;
-  static constexpr int32_t JS_TAG_BIG_FLOAT = -9;
-  static constexpr int32_t JS_TAG_SYMBOL = -8;
-  static constexpr int32_t JS_TAG_STRING = -7;
-  static constexpr int32_t JS_TAG_MODULE = -3;
-  static constexpr int32_t JS_TAG_FUNCTION_BYTECODE = -2;
-  static constexpr int32_t JS_TAG_OBJECT = -1;
-  static constexpr int32_t JS_TAG_INT = 0;
-  static constexpr int32_t JS_TAG_BOOL = 1;
-  static constexpr int32_t JS_TAG_NULL = 2;
-  static constexpr int32_t JS_TAG_UNDEFINED = 3;
-  static constexpr int32_t JS_TAG_UNINITIALIZED = 4;
-  static constexpr int32_t JS_TAG_CATCH_OFFSET = 5;
-  static constexpr int32_t JS_TAG_EXCEPTION = 6;
-  static constexpr int32_t JS_TAG_FLOAT64 = 7;
+  // The engine's tag numbers as integers, from the one table of them (JSTag).
+  static constexpr int32_t JS_TAG_FIRST = static_cast<int32_t>(JSTag::First);
+  static constexpr int32_t JS_TAG_BIG_DECIMAL = static_cast<int32_t>(JSTag::BigDecimal);
+  static constexpr int32_t JS_TAG_BIG_INT = static_cast<int32_t>(JSTag::BigInt);
+  static constexpr int32_t JS_TAG_BIG_FLOAT = static_cast<int32_t>(JSTag::BigFloat);
+  static constexpr int32_t JS_TAG_SYMBOL = static_cast<int32_t>(JSTag::Symbol);
+  static constexpr int32_t JS_TAG_STRING = static_cast<int32_t>(JSTag::String);
+  static constexpr int32_t JS_TAG_MODULE = static_cast<int32_t>(JSTag::Module);
+  static constexpr int32_t JS_TAG_FUNCTION_BYTECODE = static_cast<int32_t>(JSTag::FunctionBytecode);
+  static constexpr int32_t JS_TAG_OBJECT = static_cast<int32_t>(JSTag::Object);
+  static constexpr int32_t JS_TAG_INT = static_cast<int32_t>(JSTag::Int);
+  static constexpr int32_t JS_TAG_BOOL = static_cast<int32_t>(JSTag::Bool);
+  static constexpr int32_t JS_TAG_NULL = static_cast<int32_t>(JSTag::Null);
+  static constexpr int32_t JS_TAG_UNDEFINED = static_cast<int32_t>(JSTag::Undefined);
+  static constexpr int32_t JS_TAG_UNINITIALIZED = static_cast<int32_t>(JSTag::Uninitialized);
+  static constexpr int32_t JS_TAG_CATCH_OFFSET = static_cast<int32_t>(JSTag::CatchOffset);
+  static constexpr int32_t JS_TAG_EXCEPTION = static_cast<int32_t>(JSTag::Exception);
+  static constexpr int32_t JS_TAG_FLOAT64 = static_cast<int32_t>(JSTag::Float64);
 
   static constexpr int32_t JS_EVAL_TYPE_GLOBAL = 0;
   static constexpr int32_t JS_EVAL_TYPE_MODULE = 1;
@@ -136,6 +136,9 @@ public:
   // A script string of the bytes read as UTF-8; null gives Null. The bytes are lent for the call.
   static JSValue JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes);
   static JSValue quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes);
+  // Every own enumerable string key of an object, in the engine's order, in one pass; none with the engine's
+  // error pending (not an object, a key that cannot become text, a proxy that raised).
+  static std::optional<std::vector<std::string>> quick_object_keys(JSContext* ctx, JSValue object);
   // The "length" property as an integer; -1 (and one error line) when reading it raised.
   static int32_t JS_GetLength(JSContext* ctx, JSValue value);
 
@@ -165,6 +168,11 @@ public:
   }
   static JSValue JS_NewCFunctionMagic(JSContext* ctx, QuickJsFunctionMagic func, const char* name, int32_t length,
                                       JSCFunctionEnum kind, int32_t magic);
+  // A static table of methods and accessors defined on obj in one glue call, without evaluating script; the
+  // glue's result (negative at the first failure, the engine's error pending).
+  static int32_t quick_define_functions(JSContext* ctx, JSValue obj, std::span<const QuickFunctionEntry> entries) {
+    return quick_set_function_list(ctx, obj, entries.data(), static_cast<int32_t>(entries.size()));
+  }
   // Declared only: the system installs no module loader.
   [[noreturn]] static void JS_SetModuleLoaderFunc(JSRuntime* rt, JSModuleNormalizeFunc normalize,
                                                   JSModuleLoaderFunc loader, void* opaque);
@@ -188,13 +196,15 @@ public:
   static void RemoveErrorHandler(ErrorEvent handler);
   static bool HasErrorHandlers();
 
-  // Host-backed script objects (marshal/QuickJsHostObjects.h). A record is read only from an object whose class
+  // Host-backed script objects; the templates are defined in marshal/QuickJsHostObjects.h, which their callers
+  // include. A record is read only from an object whose class
   // the bindings registered in its runtime and whose class is the id in its hidden property; anything else has no
   // record.
   // quick_new_cs_object: a new object of class classId (a new reference) holding a handle on the host object, or
   // for a struct (also a boxed one) a frozen copy, with the hidden class-id property defined first. T is a struct,
   // a Ref or pointer to a host object, an Any, or a primitive (held boxed). Nothing is cached here.
   template <class T>
+    requires HostObjectTemplates<T>::defined
   static JSValue quick_new_cs_object(JSContext* ctx, const T& value, uint32_t classId);
   // True when the value carries no hidden class-id property, so: not host-backed. The overload test relies on it.
   static bool quick_is_cs_object(JSContext* ctx, JSValue value);
@@ -203,11 +213,13 @@ public:
   static System::Object* quick_class(JSContext* ctx, JSValue value);
   // The same as a T: none also when the host object is not a T (no error).
   template <class T>
+    requires HostObjectTemplates<T>::defined
   static T* quick_class(JSContext* ctx, JSValue value);
   // A copy of the struct behind the object, boxed; only a copy of exactly structType is read (InvalidCastException
   // for any other record); "[quick_struct] Zero pointer exception. (Type: <full name>)" without a record.
   static System::Ref<System::Object> quick_struct(JSContext* ctx, JSValue value, const System::Type* structType);
   template <class T>
+    requires HostObjectTemplates<T>::defined
   static T quick_struct(JSContext* ctx, JSValue value);
   // The Int value of the hidden property, else 0.
   static uint32_t quick_native_class_id(JSContext* ctx, JSValue value);
@@ -221,5 +233,3 @@ private:
 };
 
 }  // namespace Quick
-
-#include "marshal/QuickJsHostObjects.h"

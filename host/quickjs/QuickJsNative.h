@@ -1,4 +1,4 @@
-// The one table of libquickjs.so's functions: each slot binds its name on the first call, then patches itself.
+// The one table of libquickjs.so's functions, all bound together when the first engine runtime is made.
 #pragma once
 
 #include <atomic>
@@ -116,6 +116,7 @@ namespace Quick {
   X(quick_set_prop_function_magic,                                                                         \
     int32_t(JSContext*, JSValue, const char*, QuickJsFunctionMagic, int32_t, int32_t, int32_t))            \
   X(quick_set_prop_get_set, int32_t(JSContext*, JSValue, const char*, QuickJsFunction, QuickJsFunction))   \
+  X(quick_set_function_list, int32_t(JSContext*, JSValue, const QuickFunctionEntry*, int32_t))             \
   X(quick_new_cfunction, JSValue(JSContext*, QuickJsFunction, const char*, int32_t))                       \
   X(quick_get_global_prop_str, JSValue(JSContext*, const char*))                                           \
   X(quick_set_global_prop_str, int32_t(JSContext*, const char*, JSValue))                                  \
@@ -123,6 +124,7 @@ namespace Quick {
   X(quick_free_value, void(JSContext*, JSValue))                                                           \
   X(quick_object_keys_len, int32_t(JSContext*, JSValue))                                                   \
   X(quick_object_key, const char*(JSContext*, JSValue, int32_t))                                           \
+  X(quick_object_own_keys, int32_t(JSContext*, JSValue, QuickKeySink, void*))                              \
   X(quick_throw_internal_error, JSValue(JSContext*, const char*))                                          \
   X(quick_get_active_function, JSValue(JSContext*))                                                        \
   X(quick_get_class_id, uint32_t(JSValue))                                                                 \
@@ -158,6 +160,12 @@ struct QuickJsNative {
   // The symbol names in slot order, and the slot count.
   static const char* const Symbols[];
   static const size_t Count;
+
+  // Binds every slot to the library's functions, loading it first; once done, later calls return at once. Run
+  // at start-up (the first engine runtime), so that no call ever resolves late (inside a finalizer, before a
+  // guard). Raises DllNotFoundException, or EntryPointNotFoundException naming the first missing function, and
+  // then leaves every slot as it was.
+  static void ResolveAll();
 };
 
 extern QuickJsNative QuickJsNativeTable;

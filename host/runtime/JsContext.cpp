@@ -6,6 +6,7 @@
 #include "host/handles/JsFunction.h"
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/quickjs/QuickJsExtenstion.h"
 #include "host/util/StringUtils.h"
 
@@ -51,11 +52,7 @@ System::Ref<JsFunction> JsContext::GetFunction(JSValue obj, const std::string& n
     FreeValue(v);
     return nullptr;
   }
-  struct Free {
-    JSContext* ctx;
-    JSValue v;
-    ~Free() { QuickJs::JS_FreeValue(ctx, v); }
-  } free{_ctx, v};
+  ScopedValue owned(_ctx, v);
   return System::MakeRef<JsFunction>(_ctx, v);
 }
 

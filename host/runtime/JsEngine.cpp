@@ -6,6 +6,7 @@
 #include <shared_mutex>
 
 #include "host/modules/FileResolver.h"
+#include "host/runtime/NativeGuard.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {
@@ -28,10 +29,6 @@ Registry& Reg() {
   static Registry* registry = new Registry();
   return *registry;
 }
-
-// True on the thread that holds the write lock while it builds a runtime: a lookup from inside the set-up must
-// not wait for the lock its own thread holds (the runtime is not registered yet anyway).
-thread_local bool t_buildingRuntime = false;
 
 void SetDefault(System::Ref<ScriptRuntime> runtime) {
   Registry& r = Reg();
@@ -72,17 +69,15 @@ void JsEngine::Initialize(System::Ref<IFileSystem> fileSystem, System::Ref<IFile
 System::Ref<ScriptRuntime> JsEngine::CreateRuntime(int32_t id, System::Ref<IFileSystem> fileSystem,
                                                    System::Ref<IFileResolver> fileResolver) {
   Registry& r = Reg();
-  System::Ref<ScriptRuntime> runtime;
+  // Built and initialised (scripts evaluated) before the registry is locked: lookups on other threads never wait
+  // for a script, and the set-up's own lookups take the lock like any other. Until it is registered below, the
+  // new runtime is found by no lookup.
+  System::Ref<ScriptRuntime> runtime = System::MakeRef<ScriptRuntime>(id);
+  if (!fileResolver) fileResolver = System::MakeRef<FileResolver>();
+  runtime->Initialize(std::move(fileSystem), std::move(fileResolver));
   bool duplicate = false;
   {
     std::unique_lock<std::shared_mutex> lock(r.lock);
-    struct Building {
-      Building() { t_buildingRuntime = true; }
-      ~Building() { t_buildingRuntime = false; }
-    } building;
-    runtime = System::MakeRef<ScriptRuntime>(id);
-    if (!fileResolver) fileResolver = System::MakeRef<FileResolver>();
-    runtime->Initialize(std::move(fileSystem), std::move(fileResolver));
     JSContext* key = runtime->nativeContext();
     for (const RuntimeRef& entry : r.runtimes) duplicate = duplicate || entry.runtime()->nativeContext() == key;
     if (!duplicate) r.runtimes.emplace_back(id, runtime);
@@ -95,7 +90,7 @@ System::Ref<ScriptRuntime> JsEngine::GetRuntime(JSContext* ctx) {
   Registry& r = Reg();
   ScriptRuntime* d = r.defaultRaw.load(std::memory_order_acquire);
   if (d && ctx && d->nativeContext() == ctx) return System::Ref<ScriptRuntime>(d);
-  if (!ctx || t_buildingRuntime) return nullptr;
+  if (!ctx) return nullptr;
   std::shared_lock<std::shared_mutex> lock(r.lock);
   for (const RuntimeRef& entry : r.runtimes) {
     if (entry.runtime()->nativeContext() == ctx) return entry.runtime();
@@ -104,7 +99,6 @@ System::Ref<ScriptRuntime> JsEngine::GetRuntime(JSContext* ctx) {
 }
 
 System::Ref<ScriptRuntime> JsEngine::GetRuntime(int32_t id) {
-  if (t_buildingRuntime) return nullptr;
   Registry& r = Reg();
   std::shared_lock<std::shared_mutex> lock(r.lock);
   for (const RuntimeRef& entry : r.runtimes) {
@@ -114,7 +108,7 @@ System::Ref<ScriptRuntime> JsEngine::GetRuntime(int32_t id) {
 }
 
 System::Ref<ScriptRuntime> JsEngine::GetRuntimeByNativeRuntime(JSRuntime* rt) {
-  if (!rt || t_buildingRuntime) return nullptr;
+  if (!rt) return nullptr;
   Registry& r = Reg();
   std::shared_lock<std::shared_mutex> lock(r.lock);
   for (const RuntimeRef& entry : r.runtimes) {
@@ -185,6 +179,17 @@ void JsEngine::Shutdown(Teardown mode) {
     destroyed.swap(r.destroyed);
   }
   for (const System::Ref<ScriptRuntime>& runtime : destroyed) runtime->FreeNative();
+}
+
+ScriptRuntime& CallingRuntime(JSContext* ctx) {
+  // The default context first, without a reference count: it is the bound classes' context and the hot path.
+  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  if (d && ctx && d->nativeContext() == ctx) [[likely]]
+    return *d;
+  System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(ctx);
+  if (!runtime) throw System::InvalidOperationException("No script runtime is registered for this context.");
+  // The registry holds another reference for as long as the runtime is registered.
+  return *runtime;
 }
 
 }  // namespace Quick

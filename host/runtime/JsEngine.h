@@ -41,7 +41,7 @@ public:
 
   // Start-up, on the main thread: the default runtime with the application's file system and resolver.
   static void Initialize(System::Ref<IFileSystem> fileSystem, System::Ref<IFileResolver> fileResolver);
-  // Builds, initialises and registers a runtime under the registry's write lock. Ids are not checked for
+  // Builds and initialises a runtime, then registers it under the registry's write lock. Ids are not checked for
   // uniqueness. A failure leaves nothing registered and goes to the caller.
   static System::Ref<ScriptRuntime> CreateRuntime(int32_t id, System::Ref<IFileSystem> fileSystem,
                                                   System::Ref<IFileResolver> fileResolver);

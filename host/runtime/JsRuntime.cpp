@@ -7,6 +7,8 @@
 namespace Quick {
 
 JsRuntime::JsRuntime(int32_t memoryLimit, int32_t gcThreshold, int32_t stackSize) {
+  // A missing function of the library fails here, at start-up, rather than at its first call.
+  QuickJsNative::ResolveAll();
   _runtime = QuickJs::JS_NewRuntime();
   if (!_runtime) throw System::OutOfMemoryException();
   if (memoryLimit >= 1) QuickJs::JS_SetMemoryLimit(_runtime, SizeT(memoryLimit));

@@ -75,7 +75,7 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
     case AnyKind::ScriptValue: {
       // A script value held by the host goes back as itself.
       auto* handle = dynamic_cast<JsBase*>(v.ObjectPtr());
-      if (handle && handle->ctx() == ctx) return QuickJs::JS_DupValue(ctx, handle->value());
+      if (handle) return handle->NewReferenceFor(rt);
       return rt.NewJsObject(v.ToObject());
     }
     default:
@@ -96,7 +96,7 @@ System::Ref<JsFunction> Marshal<System::Ref<JsFunction>>::FromJs(ScriptRuntime& 
 
 JSValue Marshal<System::Ref<JsFunction>>::ToJs(ScriptRuntime& rt, const System::Ref<JsFunction>& v) {
   if (!v) return JSValue::Null;
-  return QuickJs::JS_DupValue(rt.nativeContext(), v->value());
+  return v->NewReferenceFor(rt);
 }
 
 System::Ref<JsObject> Marshal<System::Ref<JsObject>>::FromJs(ScriptRuntime& rt, JSValue v) {
@@ -109,7 +109,7 @@ System::Ref<JsObject> Marshal<System::Ref<JsObject>>::FromJs(ScriptRuntime& rt, 
 
 JSValue Marshal<System::Ref<JsObject>>::ToJs(ScriptRuntime& rt, const System::Ref<JsObject>& v) {
   if (!v) return JSValue::Null;
-  return QuickJs::JS_DupValue(rt.nativeContext(), v->value());
+  return v->NewReferenceFor(rt);
 }
 
 }  // namespace Quick

@@ -1,6 +1,8 @@
-// Setting up a script runtime, releasing values across threads, the per-frame update and teardown.
+// A script runtime: set-up, releases across threads, the per-frame update, teardown and the conversions it forwards.
 #include "host/runtime/ScriptRuntime.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "host/handles/JsBase.h"
@@ -9,7 +11,9 @@
 #include "host/quickjs/QuickJs.h"
 #include "host/quickjs/QuickJsExtenstion.h"
 #include "marshal/HostObjects.h"
+#include "marshal/MarshalObjects.h"
 #include "marshal/ObjectCache.h"
+#include "marshal/ObjectMarshal.h"
 #include "marshal/ObjectTranslator.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Interrupt.h"
@@ -50,14 +54,20 @@ void ScriptRuntime::Initialize(System::Ref<IFileSystem> fileSystem, System::Ref<
   QuickJsExtenstion::Init(nativeContext());
 }
 
-JSValue ScriptRuntime::EvalString(const std::string& source) { return _ctx->Eval(source, "<eval_string>", 0); }
+JSValue ScriptRuntime::EvalString(const std::string& source) {
+  AssertMayRunScripts("EvalString");
+  return _ctx->Eval(source, "<eval_string>", 0);
+}
 
 void ScriptRuntime::EvalStringNoResult(const std::string& source) {
   JSValue result = EvalString(source);
   _ctx->FreeValue(result);
 }
 
-JSValue ScriptRuntime::EvalBuff(std::span<const uint8_t> buffer) { return _ctx->Eval(buffer, "<eval_buff>", 0); }
+JSValue ScriptRuntime::EvalBuff(std::span<const uint8_t> buffer) {
+  AssertMayRunScripts("EvalBuff");
+  return _ctx->Eval(buffer, "<eval_buff>", 0);
+}
 
 void ScriptRuntime::FreeScriptValue(JSValue value) {
   if (std::this_thread::get_id() == _mainThreadId) {
@@ -110,6 +120,14 @@ void ScriptRuntime::ReleaseHandle(JsBase* handle, JSValue value) {
     }
   }
   FreeScriptValue(value);
+}
+
+void ScriptRuntime::CheckArrayLength(uint32_t length) {
+  if (length <= MaxArrayLength) return;
+  throw System::ArgumentOutOfRangeException("An array of length " + std::to_string(length) +
+                                                " is longer than the host reads (at most " +
+                                                std::to_string(MaxArrayLength) + " elements).",
+                                            "length");
 }
 
 size_t ScriptRuntime::PendingReleaseCount() const {
@@ -168,8 +186,24 @@ void ScriptRuntime::EnterThread() {
   _stackThread = self;
 }
 
-ScriptRuntime::ScriptScope::ScriptScope(ScriptRuntime& runtime) : _lock(runtime._runtimeLock) {
+ScriptRuntime::ScriptScope::ScriptScope(ScriptRuntime& runtime)
+    : _runtime(runtime), _lock(runtime._runtimeLock),
+      _previousHolder(runtime._scopeHolder.exchange(std::this_thread::get_id())) {
   runtime.EnterThread();
+}
+
+ScriptRuntime::ScriptScope::~ScriptScope() { _runtime._scopeHolder.store(_previousHolder); }
+
+bool ScriptRuntime::MayRunScripts() const {
+  std::thread::id self = std::this_thread::get_id();
+  return self == _mainThreadId || _scopeHolder.load() == self;
+}
+
+void ScriptRuntime::FailScriptThread(const char* site) const {
+  std::fprintf(stderr,
+               "[%s] script runtime %d runs scripts on a thread that neither created it nor holds its lock.\n",
+               site, static_cast<int>(_id));
+  std::abort();
 }
 
 void ScriptRuntime::DumpMemoryUsage() {
@@ -213,6 +247,8 @@ void ScriptRuntime::FreeNative() {
       ++liveHandles;
       h->_prevHandle = h->_nextHandle = nullptr;
       h->_tracked = false;
+      // The context is about to be freed, and a later one may get its address: the handle no longer names it.
+      h->_ctx.store(nullptr, std::memory_order_release);
       h = next;
     }
     _handles = nullptr;
@@ -234,6 +270,27 @@ void ScriptRuntime::FreeNative() {
   _hostObjects.reset();
   _retiredCtx = nullptr;
   _retiredRuntime = nullptr;
+}
+
+// ---- Conversions forwarded to the object marshalling.
+
+System::Any ScriptRuntime::GetObjectValue(const System::Type* type, JSValue value) {
+  return ObjectMarshal::GetObjectValue(*this, type, value);
+}
+
+JSValue ScriptRuntime::NewJsObject(const System::Ref<System::Object>& object) {
+  return ObjectMarshal::NewObject(*this, object.get());
+}
+
+JSValue ScriptRuntime::NewJsObject(System::Object* object) { return ObjectMarshal::NewObject(*this, object); }
+
+std::optional<std::map<std::string, std::optional<std::string>>> ScriptRuntime::GetDictionary(JSValue value) {
+  return MarshalDetail::GetDictionary(*this, value);
+}
+
+ObjectCache& ScriptRuntime::GetCache() {
+  if (!_cache) throw System::InvalidOperationException("The script runtime is not initialised.");
+  return *_cache;
 }
 
 }  // namespace Quick

@@ -20,7 +20,6 @@
 #include "host/runtime/JsContext.h"
 #include "host/runtime/JsRuntime.h"
 #include "host/runtime/MarshalFwd.h"
-#include "marshal/ObjectTranslator.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
@@ -34,6 +33,7 @@ namespace Quick {
 class HostObjects;
 class JsBase;
 class ObjectCache;
+class ObjectTranslator;
 
 class ScriptRuntime : public System::Object {
   DRUNE_CLASS("Quick", ScriptRuntime, System::Object);
@@ -88,12 +88,27 @@ public:
   class ScriptScope {
   public:
     explicit ScriptScope(ScriptRuntime& runtime);
+    ~ScriptScope();
     ScriptScope(const ScriptScope&) = delete;
     ScriptScope& operator=(const ScriptScope&) = delete;
 
   private:
+    ScriptRuntime& _runtime;
     std::lock_guard<std::recursive_mutex> _lock;
+    std::thread::id _previousHolder;
   };
+
+  // Whether the calling thread may run this runtime's scripts: it is the creating thread, or it holds the
+  // runtime lock through a ScriptScope.
+  bool MayRunScripts() const;
+  // Builds without NDEBUG stop with a message naming the site when the calling thread may not run scripts here.
+  void AssertMayRunScripts(const char* site) const {
+#ifndef NDEBUG
+    if (!MayRunScripts()) FailScriptThread(site);
+#else
+    (void)site;
+#endif
+  }
 
   // One debug line "[quickjs] MemoryUsage:" with the engine's counters.
   void DumpMemoryUsage();
@@ -139,15 +154,26 @@ public:
   JSValue NewJsObject(const System::Ref<System::Object>& object);
   JSValue NewJsObject(System::Object* object);
 
-  // Script arrays and maps (marshal/MarshalObjects.h). GetArray reads "length" and each element as an E (a raw
+  // Script arrays and maps, forwarded to the object marshalling (marshal/MarshalObjects.h). GetArray reads "length" and each element as an E (a raw
   // JSValue element keeps its reference for the receiver); NewJsArray and NewJsMap convert each item or value by
   // its type. Results are the caller's.
   template <class E>
-  std::vector<E> GetArray(JSValue value);
+  std::vector<E> GetArray(JSValue value) {
+    return MarshalDetail::GetArray<E>(*this, value);
+  }
+  // The longest script array (or array-like "length") the host reads element by element: beyond it a read
+  // would loop over holes and allocate for elements that are not there. Longer ones raise
+  // ArgumentOutOfRangeException naming the length and the limit, before any element is read.
+  static constexpr uint32_t MaxArrayLength = 1u << 22;
+  static void CheckArrayLength(uint32_t length);
   template <class Range>
-  JSValue NewJsArray(const Range& items);
+  JSValue NewJsArray(const Range& items) {
+    return MarshalDetail::NewJsArray(*this, items);
+  }
   template <class Map>
-  JSValue NewJsMap(const Map& map);
+  JSValue NewJsMap(const Map& map) {
+    return MarshalDetail::NewJsMap(*this, map);
+  }
   // Each own enumerable key to its value's text (none for null and undefined); none for a value that is not an
   // object.
   std::optional<std::map<std::string, std::optional<std::string>>> GetDictionary(JSValue value);
@@ -182,6 +208,7 @@ private:
   void ExecuteJsPendingJob();
   // Under the runtime lock: points the engine's stack check at the calling thread when needed.
   void EnterThread();
+  [[noreturn]] void FailScriptThread(const char* site) const;
   static int32_t OnInterrupt(JSRuntime* rt, void* opaque);
 
   const int32_t _id;
@@ -205,6 +232,8 @@ private:
   bool _initialized = false;
 
   std::recursive_mutex _runtimeLock;
+  // The thread inside a ScriptScope of this runtime, if any.
+  std::atomic<std::thread::id> _scopeHolder{};
   // Guards the queue, the handle list and the two flags; held only for an append, a link or a swap.
   mutable std::mutex _queueMutex;
   std::deque<JSValue> _pendingFreeActions;

@@ -2,6 +2,7 @@
 #include "host/services/JsBehaviour.h"
 
 #include "host/runtime/JsEngine.h"
+#include "host/runtime/Marshal.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace Quick {

@@ -169,10 +169,15 @@ void Loom::QueueOnMainThread(Action action, float delay) {
 
 void Loom::RunAsync(Action action) {
   Initialize();
-  while (numThreads.load(std::memory_order_acquire) >= maxThreads) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The slot is taken in one step with the test, so callers on several threads never overfill the slots.
+  for (int32_t n = numThreads.load(std::memory_order_acquire);;) {
+    if (n >= maxThreads) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      n = numThreads.load(std::memory_order_acquire);
+    } else if (numThreads.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) {
+      break;
+    }
   }
-  numThreads.fetch_add(1, std::memory_order_acq_rel);
   ThreadPool().Post([action = std::move(action)]() mutable { RunAction(std::move(action)); });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/quickjs/JSValue.h"
+#include "host/util/PathUtils.h"
 
 namespace Quick {
 
@@ -47,33 +48,6 @@ public:
   static JSValue JsFileUtilsCopyAndReplaceDirectory(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsFileUtilsCopyFiles(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsFileUtilsDeleteFileIfExists(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
-};
-
-// The path operations behind CS.Path, as the base library does them on a "/"-separated platform.
-class FilePath {
-public:
-  FilePath() = delete;
-
-  // No extension text removes the extension; one without a leading "." gets it.
-  static std::optional<std::string> ChangeExtension(const std::optional<std::string>& path,
-                                                    const std::optional<std::string>& extension);
-  // ArgumentNullException for a missing part; a rooted second part stands alone.
-  static std::string Combine(const std::optional<std::string>& a, const std::optional<std::string>& b);
-  // None for no text, an empty text and a root; separators before the last name are trimmed and doubled ones
-  // collapsed.
-  static std::optional<std::string> GetDirectoryName(const std::optional<std::string>& path);
-  static std::optional<std::string> GetExtension(const std::optional<std::string>& path);
-  static std::optional<std::string> GetFileName(const std::optional<std::string>& path);
-  static std::optional<std::string> GetFileNameWithoutExtension(const std::optional<std::string>& path);
-  // Relative paths are taken from the working directory; "." and ".." folded, a trailing "/" kept.
-  static std::string GetFullPath(const std::optional<std::string>& path);
-  static std::optional<std::string> GetPathRoot(const std::optional<std::string>& path);
-  // A new empty file "tmpXXXXXX.tmp" in the temporary folder.
-  static std::string GetTempFileName();
-  // $TMPDIR or "/tmp/", ending in "/".
-  static std::string GetTempPath();
-  static bool HasExtension(const std::optional<std::string>& path);
-  static bool IsPathRooted(const std::optional<std::string>& path);
 };
 
 }  // namespace Quick

@@ -23,14 +23,12 @@ void QuickJsPrint::Init(JSContext* ctx) {
   bool (*probe)() = IsEditorOrDevelopmentBuild.load();
   LOG_STACK_TRACE.store(probe ? probe() : BuiltWithoutNDEBUG());
   JSValue console = QuickJs::JS_NewObject(ctx);
-  static constexpr struct {
-    const char* name;
-    int32_t magic;
-  } functions[] = {{"log", DEBUG}, {"debug", DEBUG}, {"info", INFO}, {"warn", WARN}, {"error", ERROR}};
-  for (const auto& f : functions) {
-    QuickJs::quick_set_prop_function_magic(ctx, console, f.name, &JsPrintCallback, 0, JS_CFUNC_generic_magic,
-                                           f.magic);
-  }
+  static const QuickFunctionEntry functions[] = {
+      QuickMagicFunction("log", &JsPrintCallback, 0, DEBUG),  QuickMagicFunction("debug", &JsPrintCallback, 0, DEBUG),
+      QuickMagicFunction("info", &JsPrintCallback, 0, INFO),  QuickMagicFunction("warn", &JsPrintCallback, 0, WARN),
+      QuickMagicFunction("error", &JsPrintCallback, 0, ERROR),
+  };
+  QuickJs::quick_define_functions(ctx, console, functions);
   QuickJs::quick_set_global_prop_str(ctx, "console", console);
 }
 

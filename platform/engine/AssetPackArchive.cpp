@@ -48,6 +48,7 @@ std::vector<AssetPackArchive::File> AssetPackArchive::Read(const uint8_t* data, 
   if (!password.empty()) zip_set_default_password(archive.get(), password.c_str());
 
   std::vector<File> files;
+  zip_uint64_t total = 0;
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
@@ -56,6 +57,15 @@ std::vector<AssetPackArchive::File> AssetPackArchive::Read(const uint8_t* data, 
       throw AssetPackArchiveError(zip_strerror(archive.get()), false);
     std::string path = stat.name != nullptr ? stat.name : "";
     if (path.empty() || path.back() == '/') continue;
+    // libzip leaks what it set up for an entry whose encryption it cannot undo: such an entry is refused first.
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+        !zip_encryption_method_supported(stat.encryption_method, 0))
+      throw AssetPackArchiveError(path + ": Encryption method not supported", false);
+    // The declared sizes bound what the inflation may give; a pack never holds more than the cap in memory.
+    zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    if (declared > MaxInflatedSize - total)
+      throw AssetPackArchiveError(path + ": the pack inflates to more than " + std::to_string(MaxInflatedSize) +
+                                      " bytes", false);
     zip_file_t* file = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0);
     if (file == nullptr) {
       zip_error_t* e = zip_get_error(archive.get());
@@ -75,9 +85,14 @@ std::vector<AssetPackArchive::File> AssetPackArchive::Read(const uint8_t* data, 
                                               stat.encryption_method != ZIP_EM_NONE);
       }
       if (n == 0) break;
+      if (static_cast<zip_uint64_t>(n) > declared - contents.size()) {
+        zip_fclose(file);
+        throw AssetPackArchiveError(path + ": the entry inflates to more than its declared size", false);
+      }
       contents.append(buffer, static_cast<size_t>(n));
     }
     zip_fclose(file);
+    total += contents.size();
     files.push_back({std::move(path), std::move(contents)});
   }
   return files;

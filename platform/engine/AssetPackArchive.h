@@ -24,12 +24,16 @@ private:
 };
 
 struct AssetPackArchive {
+  // The most a pack's entries may inflate to together; each entry also stops at the size it declares.
+  static constexpr uint64_t MaxInflatedSize = uint64_t{256} << 20;
+
   struct File {
     std::string path;
     std::string contents;
   };
   // Every file entry (directories skipped) in archive order, read with the password when it is not empty.
-  // Throws AssetPackArchiveError. Safe on any thread.
+  // Throws AssetPackArchiveError, also for an entry with an encryption libzip cannot undo, an entry that
+  // inflates beyond its declared size, and a pack beyond MaxInflatedSize. Safe on any thread.
   static std::vector<File> Read(const uint8_t* data, size_t size, const std::string& password);
   // A new zip archive of the files in order, each stored or deflated as `compression` says, and encrypted with
   // AES-256 when the password is not empty. Throws AssetPackArchiveError.

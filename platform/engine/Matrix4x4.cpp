@@ -7,26 +7,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/engine/GlmConvert.h"
 #include "platform/engine/ValueText.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
 namespace {
-
-// Both are column-major, so the sixteen floats map one to one.
-glm::mat4 ToGlm(const Matrix4x4& m) {
-  glm::mat4 g;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) g[c][r] = m(r, c);
-  return g;
-}
-
-Matrix4x4 FromGlm(const glm::mat4& g) {
-  Matrix4x4 m;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) m(r, c) = g[c][r];
-  return m;
-}
 
 // Member pointers rather than pointer arithmetic over separate fields.
 constexpr float Matrix4x4::*kCells[16] = {

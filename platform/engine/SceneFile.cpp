@@ -148,10 +148,24 @@ bool SceneFile::IsValidName(std::string_view name) {
 
 SceneDescription SceneFile::Parse(std::string_view text, std::string sceneName, std::string path) {
   Json json;
+  // The reader below recurses once per level of children: a deeper file is refused before it is read.
+  bool tooDeep = false;
+  Json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t event, Json&) {
+    if (depth > MaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                             event == nlohmann::json::parse_event_t::array_start)) {
+      tooDeep = true;
+      throw std::length_error("too deep");
+    }
+    return true;
+  };
   try {
-    json = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    json = Json::parse(text, limitDepth);
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers beyond the double range, which the library reports as out of range.
     Fail(path, std::string("not valid JSON: ") + e.what());
+  } catch (const std::length_error&) {
+    if (!tooDeep) throw;
+    Fail(path, "nested deeper than " + std::to_string(MaxDepth) + " levels");
   }
   if (!json.is_object()) Fail(path, "expected an object at the top");
   CheckKeys(json, path, {"version", "objects"});

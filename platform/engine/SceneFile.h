@@ -50,6 +50,9 @@ struct SceneDescription {
 
 class SceneFile {
 public:
+  // Arrays and objects nested deeper than this in a scene file are refused (each level of children takes two).
+  static constexpr int MaxDepth = 128;
+
   // Reads and checks a scene file; every fault (unreadable file, bad JSON, unknown key, wrong value, component
   // type that is not registered) raises FormatException naming the file and the place.
   static SceneDescription Read(const std::string& filePath, std::string sceneName, std::string path);

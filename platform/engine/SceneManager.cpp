@@ -44,9 +44,8 @@ std::optional<SceneDescription> DescribeOrLog(std::string_view name) {
   try {
     std::optional<SceneDescription> description = Describe(name);
     if (!description)
-      Debug::LogError("Scene '" + std::string(name) +
-                      "' couldn't be loaded because it has not been added to the build settings or the AssetBundle "
-                      "has not been loaded.");
+      Debug::LogError("Scene '" + std::string(name) + "' not found: the package has no Scenes/" +
+                      std::string(name) + std::string(kSceneSuffix) + " and the player has no built-in scene of that name.");
     return description;
   } catch (const System::Exception& e) {
     Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: " + e.Message());

@@ -20,6 +20,7 @@
 namespace System {
 
 // The order matters: the kinds from String on, except Enum, hold a counted object.
+// The integers keep the order of detail::IntegerRank (platform/system/Type.h).
 enum class AnyKind : uint8_t {
   Null,
   Bool,
@@ -200,23 +201,7 @@ private:
   }
   template <class C>
   static constexpr AnyKind IntegerKind() noexcept {
-    if constexpr (std::is_same_v<C, int8_t>) {
-      return AnyKind::SByte;
-    } else if constexpr (std::is_same_v<C, uint8_t>) {
-      return AnyKind::Byte;
-    } else if constexpr (std::is_same_v<C, int16_t>) {
-      return AnyKind::Int16;
-    } else if constexpr (std::is_same_v<C, uint16_t>) {
-      return AnyKind::UInt16;
-    } else if constexpr (std::is_same_v<C, int32_t>) {
-      return AnyKind::Int32;
-    } else if constexpr (std::is_same_v<C, uint32_t>) {
-      return AnyKind::UInt32;
-    } else if constexpr (std::is_same_v<C, int64_t>) {
-      return AnyKind::Int64;
-    } else {
-      return AnyKind::UInt64;
-    }
+    return static_cast<AnyKind>(static_cast<int>(AnyKind::SByte) + detail::IntegerRank<C>());
   }
   void InitObject(Ref<System::Object> object);
   [[noreturn]] void ThrowCast(const std::string& target) const;

@@ -19,6 +19,7 @@
 
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
+#include "platform/system/TypeFwd.h"
 #include "platform/system/Utf16.h"
 #include "platform/system/ValueRules.h"
 
@@ -201,6 +202,7 @@ private:
 
 namespace detail {
 
+// The integers keep the order of IntegerRank.
 enum class BuiltinId : uint8_t {
   Object,
   ValueType,
@@ -231,6 +233,13 @@ const Type* Builtin(BuiltinId id) noexcept;
 // The demangled C++ name, for messages about classes without a declared type.
 std::string CxxTypeName(const std::type_info& type);
 
+// The place of a canonical integer type in the order SByte, Byte, Int16, UInt16, Int32, UInt32, Int64, UInt64,
+// which every table of integer kinds (BuiltinId, AnyKind) keeps.
+template <class C>
+constexpr int IntegerRank() {
+  return (sizeof(C) == 1 ? 0 : sizeof(C) == 2 ? 2 : sizeof(C) == 4 ? 4 : 6) + (std::is_unsigned_v<C> ? 1 : 0);
+}
+
 template <class T>
 constexpr BuiltinId BuiltinIdOf() {
   if constexpr (std::is_same_v<T, bool>) {
@@ -238,24 +247,7 @@ constexpr BuiltinId BuiltinIdOf() {
   } else if constexpr (std::is_same_v<T, char16_t>) {
     return BuiltinId::Char;
   } else if constexpr (HostInteger<T>) {
-    using C = Canonical<T>;
-    if constexpr (std::is_same_v<C, int8_t>) {
-      return BuiltinId::SByte;
-    } else if constexpr (std::is_same_v<C, uint8_t>) {
-      return BuiltinId::Byte;
-    } else if constexpr (std::is_same_v<C, int16_t>) {
-      return BuiltinId::Int16;
-    } else if constexpr (std::is_same_v<C, uint16_t>) {
-      return BuiltinId::UInt16;
-    } else if constexpr (std::is_same_v<C, int32_t>) {
-      return BuiltinId::Int32;
-    } else if constexpr (std::is_same_v<C, uint32_t>) {
-      return BuiltinId::UInt32;
-    } else if constexpr (std::is_same_v<C, int64_t>) {
-      return BuiltinId::Int64;
-    } else {
-      return BuiltinId::UInt64;
-    }
+    return static_cast<BuiltinId>(static_cast<int>(BuiltinId::SByte) + IntegerRank<Canonical<T>>());
   } else if constexpr (std::is_same_v<T, float>) {
     return BuiltinId::Single;
   } else if constexpr (std::is_same_v<T, double>) {
@@ -267,6 +259,8 @@ constexpr BuiltinId BuiltinIdOf() {
     return BuiltinId::Count;
   }
 }
+static_assert(BuiltinIdOf<int8_t>() == BuiltinId::SByte && BuiltinIdOf<uint16_t>() == BuiltinId::UInt16 &&
+              BuiltinIdOf<int32_t>() == BuiltinId::Int32 && BuiltinIdOf<uint64_t>() == BuiltinId::UInt64);
 
 template <class T>
 inline constexpr bool AlwaysFalse = false;
@@ -583,6 +577,14 @@ public:                                                                         
     static const ::System::Type* const drune_type_ = ::System::detail::DeclareStruct<Name>(ns, #Name); \
     return drune_type_;                                                                             \
   }                                                                                                 \
+  static_assert(true, "")
+
+// The definition that goes with DRUNE_STRUCT_DECLARE (platform/system/TypeFwd.h), in the struct's source file.
+#define DRUNE_STRUCT_DEFINE(ns, Name)                                                                 \
+  const ::System::Type* Name::StaticType() {                                                          \
+    static const ::System::Type* const drune_type_ = ::System::detail::DeclareStruct<Name>(ns, #Name); \
+    return drune_type_;                                                                               \
+  }                                                                                                   \
   static_assert(true, "")
 
 #define DRUNE_ENUM(ns, Name)                                                                       \

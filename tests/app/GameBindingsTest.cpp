@@ -101,7 +101,11 @@ TEST_F(GameBindings, ArgumentsAreCheckedBeforeAnythingRuns) {
   EXPECT_EQ(Raised("Quick.Game.Init()"), "arguments not match.");
   EXPECT_EQ(Raised("new Quick.Game(1)"), "arguments not match.");
   EXPECT_NE(Raised("Quick.Game.prototype.TimerManager"), "no error");
-  EXPECT_NE(Raised("Quick.Game.Instance.RunOnMainThread(function () {})"), "no error");
+  // Only a host routine passes: a script function, null and other host objects are refused before the call.
+  for (const char* argument : {"function () {}", "null", "undefined", "Quick.Game.Instance", "{}"}) {
+    EXPECT_EQ(Raised("Quick.Game.Instance.RunOnMainThread(" + std::string(argument) + ")"), "arguments not match.")
+        << argument;
+  }
   EXPECT_FALSE(HalvaneEngine::Application::IsQuitRequested());
   EXPECT_EQ(Raised("Quick.Game.Instance.Exit()"), "no error");
   EXPECT_TRUE(HalvaneEngine::Application::IsQuitRequested());

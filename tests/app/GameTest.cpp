@@ -4,6 +4,8 @@
 
 #include <string>
 #include <functional>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "app/CrelwinService.h"
@@ -13,6 +15,7 @@
 #include "app/SoundManager.h"
 #include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
+#include "host/runtime/Marshal.h"
 #include "host/handles/JsObject.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JniRegistry.h"
@@ -211,6 +214,33 @@ TEST_F(GameLoop, TheQueueTakesPostsFromOtherThreadsAndItsRoutinesEndAFrameLater)
   EXPECT_EQ(ran, 1);
   // A plain object is no routine.
   EXPECT_THROW(game.RunOnMainThread(System::Ref<System::Object>(System::MakeRef<System::Object>())), System::ArgumentException);
+}
+
+// The queue runs outside its lock: a thread that posts while an action runs is not held up, and what is posted
+// during the run (by that thread or by an action) runs in the next frame.
+TEST_F(GameLoop, ActionsRunOutsideTheQueueLockAndWhatTheyPostRunsNextFrame) {
+  Game& game = MakeGame();
+  std::vector<std::string> ran;
+  bool posterDone = false;
+  std::thread poster;
+  game.RunOnMainThread([&] {
+    ran.push_back("first");
+    game.RunOnMainThread([&] { ran.push_back("posted by an action"); });
+    std::promise<void> posted;
+    std::future<void> done = posted.get_future();
+    poster = std::thread([&game, &ran, posted = std::move(posted)]() mutable {
+      game.RunOnMainThread([&ran] { ran.push_back("posted by a thread"); });
+      posted.set_value();
+    });
+    // Bounded: a queue locked for the whole run would keep the poster waiting here for ever.
+    posterDone = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  });
+  Ticks(1);
+  poster.join();
+  ASSERT_TRUE(posterDone);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+  Ticks(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "posted by an action", "posted by a thread"}));
 }
 
 TEST_F(GameLoop, PauseAndFocusReachTheirHandlers) {

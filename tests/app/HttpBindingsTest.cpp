@@ -47,7 +47,6 @@ std::string Js(const std::string& text) { return nlohmann::json(text).dump(); }
 
 class ScriptBindings : public DruneTest::WithHttpPeer<AppFixture> {
 protected:
-
   void SetUp() override {
     AppFixture::SetUp();
     StartRuntime();
@@ -60,8 +59,6 @@ protected:
     Drain();
     AppFixture::TearDown();
   }
-
-  static std::string Url(const std::string& path) { return peer->Url(path); }
 
   // Frames until the script condition holds (or every request is done, for a condition of "").
   void TickUntil(const std::string& condition) {
@@ -85,7 +82,6 @@ protected:
   bool Logged(const std::string& fragment) { return log.Contains(fragment); }
 
 };
-
 
 TEST(ScriptBindingTable, HttpAndUtilsBindingsStandAtTheirPositions) {
   auto generated = Quick::JsBindingTable::Generated();

@@ -31,16 +31,8 @@ namespace fs = std::filesystem;
 using Platform::Net::HttpClient;
 using System::Ref;
 
-std::string Pattern(size_t n) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
-  return s;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using DruneTest::Pattern;
+using DruneTest::ReadFile;
 
 std::string Text(const std::optional<std::vector<uint8_t>>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
@@ -60,39 +52,15 @@ std::string Latin1ToBytes(const std::string& utf8) {
   return bytes;
 }
 
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 class HttpManagerTest : public DruneTest::WithHttpPeer<> {
 protected:
-
   void SetUp() override {
     dir = DruneTest::FreshTestDir("drune-httpmanager");
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  static std::string Url(const std::string& path) { return peer->Url(path); }
-
   // Polls until nothing is outstanding; every callback must arrive inside Poll on this thread.
-  void Drain() {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (client.HasPending() && std::chrono::steady_clock::now() < giveUp) {
-      polling = true;
-      client.Poll(0.05);
-      polling = false;
-    }
-    ASSERT_FALSE(client.HasPending());
-  }
+  void Drain() { DruneTest::DrainClient(client, polling); }
 
   void ExpectInPoll() {
     EXPECT_TRUE(polling) << "callback outside the client's poll";
@@ -145,7 +113,6 @@ protected:
   bool polling = false;
   std::thread::id mainThread = std::this_thread::get_id();
 };
-
 
 // ---- The record
 
@@ -238,7 +205,7 @@ TEST_F(HttpManagerTest, TransportFailuresCarryLibcurlsTextAndTheRequestLine) {
     std::string url;
     std::string state;
   };
-  for (const Case& c : {Case{"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/text", "Error"},
+  for (const Case& c : {Case{"http://127.0.0.1:" + std::to_string(DruneTest::ClosedPort()) + "/text", "Error"},
                         Case{Url("/cut"), "Error"}}) {
     SCOPED_TRACE(c.url);
     log.Clear();
@@ -270,26 +237,10 @@ TEST_F(HttpManagerTest, SlowResponseOnAKeptAliveConnectionIsTimedOut) {
 }
 
 TEST_F(HttpManagerTest, ConnectThatNeverCompletesIsConnectionTimedOut) {
-  // A listener whose accept queue is full drops new connection attempts, so the connect never finishes.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    fillers.push_back(s);
-  }
-  Ref<ResponseResult> r = Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", 1);
+  DruneTest::FullListener listener;
+  Ref<ResponseResult> r = Get("http://127.0.0.1:" + std::to_string(listener.Port()) + "/", 1);
   EXPECT_EQ(r->statusCode, ResponseResult::NETWORK_ERROR);
   EXPECT_EQ(r->errorMessage, "ConnectionTimedOut");
-  for (int s : fillers) close(s);
-  close(listener);
 }
 
 TEST_F(HttpManagerTest, UnusableUrlThrowsAndSendsNothing) {
@@ -468,7 +419,7 @@ TEST_F(HttpManagerTest, AnErrorBodyIsLoggedAsAShortPrefixWithItsLength) {
 TEST_F(HttpManagerTest, FailureLinesHideUserInformationAndQueryValues) {
   const std::string port = std::to_string(peer->Port());
   Get("http://alice:s3cret@127.0.0.1:" + port + "/status/404?token=abc123&mode=x&flag");
-  Get("http://alice:s3cret@127.0.0.1:" + std::to_string(ClosedPort()) + "/text?token=abc123");
+  Get("http://alice:s3cret@127.0.0.1:" + std::to_string(DruneTest::ClosedPort()) + "/text?token=abc123");
   Ref<ResponseResult> form;
   manager.POST("http://bob@127.0.0.1:" + port + "/status/403?sid=zzz", FormFields{{"password", "hunter2"}}, Keep(form), 5);
   Drain();

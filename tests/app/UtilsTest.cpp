@@ -231,7 +231,7 @@ TEST_F(UtilsFiles, CheckFileIsAssetbundle) {
   Write("pack", std::string("HalvaneFS\0\0\x07binary", 16));
   Write("bom", "\xEF\xBB\xBFHalvaneFS");
   Write("short", "Halvane");
-  Write("other", "UnityFS....");
+  Write("other", "ZQPACK01....");
   EXPECT_TRUE(Utils::CheckFileIsAssetbundle((root / "pack").string()));
   EXPECT_TRUE(Utils::CheckFileIsAssetbundle((root / "bom").string()));
   EXPECT_FALSE(Utils::CheckFileIsAssetbundle((root / "short").string()));

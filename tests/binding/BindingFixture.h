@@ -32,13 +32,6 @@ protected:
     Quick::BindingExporter::Export(ctx, TestTable, Manual());
   }
   virtual std::span<const Quick::JsBindingManualEntry> Manual() { return {}; }
-
-  // The text of a script expression, or "error: " and the message of what it raised.
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
-                                               "); } catch (e) { return 'error: ' + e.message; } })()");
-    return text.value_or("<no text>");
-  }
 };
 
 }  // namespace KitTest

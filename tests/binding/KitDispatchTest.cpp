@@ -11,10 +11,7 @@ namespace {
 
 using DispatchTest = BindingFixture;
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
+using Case = HostTest::ScriptCase;
 
 // Exact argument count first, then the first overload in declaration order whose every argument passes the test.
 TEST_F(DispatchTest, OverloadsByCountThenDeclarationOrder) {
@@ -44,7 +41,7 @@ TEST_F(DispatchTest, OverloadsByCountThenDeclarationOrder) {
       {"KitTest.Node.prototype.Kind.call(new KitTest.Leaf())", "leaf"},
       {"new KitTest.Leaf().Label()", "<leaf>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
 }
 
 // A plain object passes a class or struct parameter's test and then fails its conversion; an object of an
@@ -70,7 +67,7 @@ TEST_F(DispatchTest, ErrorTexts) {
       {"new KitTest.Point()", "error: arguments not match."},
       {"KitTest.Node()", "error: must be called with new"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
 }
 
 // A host exception anywhere in a wrapper, getters and setters included, becomes the script error
@@ -109,7 +106,7 @@ TEST_F(DispatchTest, Lengths) {
       {"KitTest.Node.name", "Node"},
       {"KitTest.Node.prototype.Take.name", "Take"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
 }
 
 TEST_F(DispatchTest, PropertiesFieldsAndConstants) {
@@ -126,7 +123,7 @@ TEST_F(DispatchTest, PropertiesFieldsAndConstants) {
       {"(KitTest.Node.Limit = 3, KitTest.Node.Limit)", "0.000009999999747378752"},
       {"Object.keys(n).length", "1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
   EXPECT_EQ(Node::counter, 4);
   Node::counter = 0;
 }
@@ -147,7 +144,7 @@ TEST_F(DispatchTest, StructValuesNeverChange) {
       {"p instanceof KitTest.Point", "true"},
       {"p.ToString()", "KitTest.Point"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
 }
 
 TEST_F(DispatchTest, ToolkitMethodsBeginLowerCase) {
@@ -158,7 +155,7 @@ TEST_F(DispatchTest, ToolkitMethodsBeginLowerCase) {
       {"Lumerel.Panel.getCount()", "3"},
       {"typeof Lumerel.Panel.TypeOf", "function"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
 }
 
 TEST_F(DispatchTest, TypeOfGivesOneObjectPerType) {
@@ -168,7 +165,7 @@ TEST_F(DispatchTest, TypeOfGivesOneObjectPerType) {
       {"KitTest.Node.TypeOf().ToString()", "KitTest.Node"},
       {"KitTest.Node.TypeOf() instanceof System.Object", "true"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+  Check(cases);
 }
 
 // One host object has one script object while it lives; a script subclass still gets the bound class's objects.

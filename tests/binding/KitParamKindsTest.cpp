@@ -92,16 +92,11 @@ protected:
     Quick::BindingExporter::Export(ctx, GadgetTable, {});
     Gadget::hidden = 5;
   }
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
-                                               "); } catch (e) { return 'error: ' + e.message; } })()");
-    return text.value_or("<no text>");
-  }
 };
 
 TEST_F(ParamKindsTest, EveryKindCrosses) {
   Run("var g = new KitTest.Gadget(3); var seen = []; function f(v) { seen.push(v); }");
-  const std::pair<const char*, const char*> cases[] = {
+  const HostTest::ScriptCase cases[] = {
       {"g.level", "3"},
       {"(g.level = 9, g.level)", "3"},
       {"new KitTest.Gadget('abcd').level", "4"},
@@ -120,6 +115,9 @@ TEST_F(ParamKindsTest, EveryKindCrosses) {
       {"g.Describe('s')", "s"},
       {"g.Total([1, 2, 3])", "6"},
       {"g.Total(null)", "0"},
+      {"(function () { try { g.Total({ length: 2147483647 }); } catch (e) { return e.message.split('\\n')[0]; } })()",
+       "ArgumentOutOfRangeException: An array of length 2147483647 is longer than the host reads (at most "
+       "4194304 elements)."},
       {"g.Words().join('+')", "a+b"},
       {"g.Count(null)", "none"},
       {"g.Count(undefined)", "none"},
@@ -136,7 +134,7 @@ TEST_F(ParamKindsTest, EveryKindCrosses) {
       {"(KitTest.Gadget.hidden = 2, KitTest.Gadget.ro)", "20"},
       {"(KitTest.Gadget.ro = 7, KitTest.Gadget.ro)", "20"},
   };
-  for (const auto& [expression, expected] : cases) EXPECT_EQ(Value(expression), expected) << expression;
+  Check(cases);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sample bindings and test entries through real scripts.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/util/Log.h"
 #include "platform/engine/Debug.h"
 #include "tests/host/HostFixture.h"
+#include "tests/host/LogLevelGuard.h"
 
 namespace {
 
@@ -20,14 +22,13 @@ using Quick::QuickJsBinding;
 class SampleTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    level = Quick::Log::GetLevel();
-    Quick::Log::SetLevel(Quick::Log::Level::ALL);
+    level.emplace(Quick::Log::Level::ALL);
     Quick::QuickJsPrint::IsEditorOrDevelopmentBuild.store(&HostTest::NoStackTrace);
   }
   void TearDown() override {
     Quick::JsEngine::Shutdown(Quick::JsEngine::Teardown::Full);
     Quick::QuickJsPrint::IsEditorOrDevelopmentBuild.store(nullptr);
-    Quick::Log::SetLevel(level);
+    level.reset();
   }
 
   std::vector<std::string> Bodies() const {
@@ -48,7 +49,7 @@ protected:
   }
 
   HalvaneEngine::LogCapture log;
-  Quick::Log::Level level = Quick::Log::Level::ALL;
+  std::optional<HostTest::LevelGuard> level;
 };
 
 TEST_F(SampleTest, ClassTestUsesAPerson) {

@@ -9,20 +9,12 @@
 namespace BaselibTest {
 namespace {
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
 class BaselibDelegateTest : public BaselibFixture {
 protected:
   void SetUp() override {
     BaselibFixture::SetUp();
     Run("var C = BaselibTest.Counter.TypeOf(); var c = new BaselibTest.Counter();"
         "var add = System.Delegate.CreateDelegate(D, c, 'Add');");
-  }
-  void Check(std::span<const Case> cases) {
-    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
   }
 };
 

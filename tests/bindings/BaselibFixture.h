@@ -87,15 +87,11 @@ protected:
     Quick::BindingExporter::Export(ctx, Table, {});
     // The delegate type scripts make delegates of.
     Run("var D = System.Type.ReflectionOnlyGetType('System.HostCallback', true, false);");
+    // Errors are compared by their first line.
+    firstErrorLine = true;
   }
 
-  // The text of a script expression, or "error: " and the first line of the message of what it raised.
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText(
-        "(function () { try { return String(" + expression +
-        "); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } })()");
-    return text.value_or("<no text>");
-  }
+  using Case = HostTest::ScriptCase;
 };
 
 }  // namespace BaselibTest

@@ -9,16 +9,8 @@
 namespace BaselibTest {
 namespace {
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
 class BaselibObjectTest : public BaselibFixture {
 protected:
-  void Check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
-  }
 };
 
 TEST_F(BaselibObjectTest, EveryPrototypeChainEndsAtObjects) {

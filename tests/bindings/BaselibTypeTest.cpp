@@ -10,11 +10,6 @@
 namespace BaselibTest {
 namespace {
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
 class BaselibTypeTest : public BaselibFixture {
 protected:
   void SetUp() override {
@@ -24,9 +19,6 @@ protected:
         "var E = System.Type.ReflectionOnlyGetType('System.TypeCode', true, false);"
         "var A = System.Type.ReflectionOnlyGetType('System.Int32[]', true, false);"
         "var I = System.Type.ReflectionOnlyGetType('System.Int32', true, false);");
-  }
-  void Check(std::span<const Case> cases) {
-    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
   }
 };
 
@@ -117,6 +109,9 @@ TEST_F(BaselibTypeTest, StaticMembers) {
        "Int32,Double,String,Counter"},
       {"System.Type.GetTypeArray([c])[0] === C", "true"},
       {"System.Type.GetTypeArray([null])", "error: ArgumentNullException: Value cannot be null."},
+      {"System.Type.GetTypeArray(null)", "null"},
+      {"System.Type.GetTypeArray(undefined)", "null"},
+      {"JSON.stringify(System.Type.GetTypeArray([]))", "[]"},
       {"System.Type.ReflectionOnlyGetType('baselibtest.counter', false, true) === C", "true"},
       {"System.Type.ReflectionOnlyGetType('No.Such', false, false)", "null"},
       {"System.Type.ReflectionOnlyGetType('No.Such', true, false)", "error: TypeLoadException: Could not load type "

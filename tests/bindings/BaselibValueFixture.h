@@ -22,29 +22,18 @@ inline const Quick::JsBindingEntry ValueTable[] = {
     {"BaselibTest", "Counter", &Quick::MakeBinding<CounterJsBinding>},
 };
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
-
 class BaselibValueFixture : public HostTest::HostFixture {
 protected:
   void SetUp() override {
     HostFixture::SetUp();
     Quick::BindingExporter::Export(ctx, Bindings(), {});
+    // Errors are compared by their first line.
+    firstErrorLine = true;
   }
+
+  using Case = HostTest::ScriptCase;
   virtual std::span<const Quick::JsBindingEntry> Bindings() const { return ValueTable; }
 
-  // The text of a script expression, or "error: " and the first line of the message of what it raised.
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText(
-        "(function () { try { return String(" + expression +
-        "); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } })()");
-    return text.value_or("<no text>");
-  }
-  void Check(std::span<const Case> cases) {
-    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
-  }
   void Collect() { Quick::QuickJs::JS_RunGC(rt->nativeRuntime()); }
 };
 

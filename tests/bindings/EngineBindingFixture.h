@@ -75,35 +75,15 @@ protected:
     HalvaneEngine::PlayerLoop::Reset();
     Quick::JsBindingExport::Export(ctx, Table, Manual);
     Run("globalThis.H = HalvaneEngine;");
+    // Errors are compared by their first line.
+    firstErrorLine = true;
   }
+
+  using Case = HostTest::ScriptCase;
   void TearDown() override {
     // Scene objects first, so that script components still find their runtime.
     HalvaneEngine::PlayerLoop::Reset();
     HostFixture::TearDown();
-  }
-
-  // The text of a script expression, or "error: " and the first line of what it raised.
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text = EvalText(
-        "(function () { try { return String(" + expression +
-        "); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } })()");
-    return text.value_or("<no text>");
-  }
-
-  struct Case {
-    const char* expression;
-    const char* expected;
-  };
-  void Check(std::span<const Case> cases) {
-    // An expected text ending in '*' is a prefix.
-    for (const Case& c : cases) {
-      std::string expected = c.expected;
-      std::string got = Value(c.expression);
-      if (!expected.empty() && expected.back() == '*')
-        EXPECT_EQ(got.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << c.expression;
-      else
-        EXPECT_EQ(got, expected) << c.expression;
-    }
   }
 };
 

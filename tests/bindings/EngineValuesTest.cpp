@@ -52,14 +52,8 @@ protected:
     HalvaneEngine::LayerMask::ResetLayerNames();
     JsBindingExport::Export(ctx, kTable, kManual);
     Run("var V = HalvaneEngine;");
-  }
-
-  // The text of a script expression, or "error: " and the first line of the message of what it raised.
-  std::string Value(const std::string& expression) {
-    std::optional<std::string> text =
-        EvalText("(function () { try { return String(" + expression +
-                 "); } catch (e) { return 'error: ' + String(e.message).split('\\n')[0]; } })()");
-    return text.value_or("<no text>");
+    // Errors are compared by their first line.
+    firstErrorLine = true;
   }
 
   void Check(const std::vector<Row>& rows) {

@@ -67,6 +67,7 @@ protected:
     HalvaneEngine::Screen::SetResolution(800, 600, false);
     Quick::JsBindingExport::Export(ctx, Table, Manual);
     Run("globalThis.H = HalvaneEngine;");
+    firstErrorLine = true;
   }
   void TearDown() override {
     HalvaneEngine::RenderTexture::set_active(nullptr);

@@ -25,6 +25,7 @@
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/misc/sql/DataService.h"
 #include "host/services/Loom.h"
+#include "marshal/QuickJsHostObjects.h"
 #include "tests/host/HostFixture.h"
 
 namespace SqlTest {
@@ -42,10 +43,7 @@ const Quick::JsBindingEntry Table[] = {
     {"Ledgrin", "DataService", &Quick::MakeBinding<Quick::Ledgrin_DataServiceJsBinding>},
 };
 
-struct Case {
-  const char* expression;
-  const char* expected;
-};
+using Case = HostTest::ScriptCase;
 
 // Background statements end within this; a wait past it is a failure.
 constexpr auto BoundedWait = std::chrono::seconds(10);
@@ -84,11 +82,9 @@ protected:
     fs::remove_all(dir, ec);
   }
 
-  std::string Value(const std::string& expression) {
+  // The text the script helper text() gives for the expression.
+  std::string Value(const std::string& expression) override {
     return EvalText("text(function () { return " + expression + "; })").value_or("<no text>");
-  }
-  void Check(std::span<const Case> cases) {
-    for (const Case& k : cases) EXPECT_EQ(Value(k.expression), k.expected) << k.expression;
   }
   // The host service behind a script variable.
   Ledgrin::DataService* Service(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,16 @@ protected:
     PlayerLoop::Reset();
   }
 
+  // Polls until done() holds, for at most half a minute: the threads here finish in moments on any machine, so a
+  // longer wait is a failure rather than a hang.
+  static bool WaitUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   // Frames until the script condition holds: the runtimes' update, then the engine frame (the dispatcher's run).
   bool PumpUntil(const std::string& condition) {
     for (int i = 0; i < 20000; ++i) {
@@ -119,7 +130,7 @@ TEST_F(ScriptRuntimeBindingTest, EvalResultArrivesInALaterFrame) {
   // the dispatcher's pool, so only their lock orders them: the second starts once the first has ended.)
   Run("Quick.ScriptRuntime.Eval(5, 'globalThis.seven = 7')");
   ASSERT_TRUE(PumpUntil("got.length === 1"));
-  while (Quick::Loom::NumThreads() > 0) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil([] { return Quick::Loom::NumThreads() == 0; }));
   Run("Quick.ScriptRuntime.Eval(5, 'seven', keep)");
   ASSERT_TRUE(PumpUntil("got.length === 2"));
   EXPECT_EQ(EvalText("JSON.stringify(got)"), "[[true,2],[true,7]]");
@@ -200,16 +211,16 @@ TEST_F(ScriptRuntimeBindingTest, DestroyLeavesQueuedCallsForTheNextWorker) {
       held = true;
     }
     cv.notify_all();
-    while (!JsBindingManualScriptRuntime::StopRequested()) std::this_thread::yield();
+    EXPECT_TRUE(WaitUntil([] { return JsBindingManualScriptRuntime::StopRequested(); }));
   });
   {
     std::unique_lock<std::mutex> l(m);
-    cv.wait(l, [&] { return held; });
+    ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(30), [&] { return held; }));
   }
   Run("Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [1, 1], keep)");
   Run("Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [2, 2], keep)");
   Run("Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [3, 3], keep)");
-  while (JsBindingManualScriptRuntime::PendingCallCount() != 2) std::this_thread::yield();
+  EXPECT_TRUE(WaitUntil([] { return JsBindingManualScriptRuntime::PendingCallCount() == 2; }));
   // The frame does not wait for the lock the other thread holds.
   JsEngine::OnScriptRuntimeUpdate();
 
@@ -227,7 +238,7 @@ TEST_F(ScriptRuntimeBindingTest, DestroyLeavesQueuedCallsForTheNextWorker) {
   Run("Quick.ScriptRuntime.CreateRuntime(5)");
   Run("Quick.ScriptRuntime.Eval(5, '1', keep)");
   ASSERT_TRUE(PumpUntil("got.length === 2"));
-  while (JsBindingManualScriptRuntime::PendingCallCount() != 0) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil([] { return JsBindingManualScriptRuntime::PendingCallCount() == 0; }));
   Run("Quick.ScriptRuntime.Call(5, 'Math', 'max', [4, 8], keep)");
   ASSERT_TRUE(PumpUntil("got.length === 3"));
   EXPECT_EQ(EvalText("JSON.stringify(got)"), "[[true,2],[true,1],[true,8]]");

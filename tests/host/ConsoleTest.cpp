@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "HostFixture.h"
+#include "tests/host/LogLevelGuard.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ using HostTest::Body;
 using Quick::Log;
 using Quick::QuickJs;
 
-class LevelGuard {
-public:
-  explicit LevelGuard(Log::Level level) : _saved(Log::GetLevel()) { Log::SetLevel(level); }
-  ~LevelGuard() { Log::SetLevel(_saved); }
-
-private:
-  Log::Level _saved;
-};
+using HostTest::LevelGuard;
 
 class ConsoleTest : public HostTest::HostFixture {};
 

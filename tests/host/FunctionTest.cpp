@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "HostFixture.h"
+#include "host/runtime/Marshal.h"
 #include "host/handles/JsObject.h"
 
 namespace FunctionTestTypes {

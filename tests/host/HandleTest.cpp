@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "HostFixture.h"
+#include "host/runtime/Marshal.h"
 #include "host/handles/JsArray.h"
 #include "host/runtime/JsEngine.h"
+#include "host/runtime/Marshal.h"
+#include "platform/system/Exception.h"
 
 namespace {
 
@@ -18,6 +23,7 @@ using Quick::JsArray;
 using Quick::JsFunction;
 using Quick::JsObject;
 using Quick::JSValue;
+using Quick::QuickJs;
 using System::MakeRef;
 using System::Ref;
 
@@ -196,6 +202,67 @@ TEST_F(HandleTest, AHandleDroppedOnAWorkerIsReleasedAtTheNextUpdate) {
   EXPECT_TRUE(Events().empty());
   Quick::JsEngine::OnScriptRuntimeUpdate();
   EXPECT_EQ(Events(), (std::vector<std::string>{"released w"}));
+}
+
+// A handle never turns back into a script value of a context it does not belong to: not once disposed, not after
+// its runtime's full teardown (when a new runtime may get the freed context's address), not in another runtime.
+// Each road to a script value checks: the handle type itself, the root object type and Any.
+TEST_F(HandleTest, AHandleCrossesOnlyIntoItsOwnLiveContext) {
+  struct Road {
+    const char* name;
+    std::function<JSValue(Quick::ScriptRuntime&, const Ref<JsFunction>&)> convert;
+  };
+  const Road roads[] = {
+      {"handle", [](Quick::ScriptRuntime& r, const Ref<JsFunction>& f) { return r.NewJsValue(f); }},
+      {"root object",
+       [](Quick::ScriptRuntime& r, const Ref<JsFunction>& f) { return r.NewJsValue(Ref<System::Object>(f)); }},
+      {"any", [](Quick::ScriptRuntime& r, const Ref<JsFunction>& f) {
+         return r.NewJsValue(System::Any::ScriptFunction(f));
+       }},
+  };
+  auto function = [](JSContext* c, const char* source) {
+    Owned v(c, QuickJs::JS_Eval(c, source, std::strlen(source), "<test>", 0));
+    return MakeRef<JsFunction>(c, v);
+  };
+
+  Ref<JsFunction> live = function(ctx, "(function () { return 1; })");
+  for (const Road& road : roads) {
+    Owned back(ctx, road.convert(*rt, live));
+    EXPECT_TRUE(back.get().IsFunction(ctx)) << road.name;
+  }
+
+  Ref<JsFunction> disposed = function(ctx, "(function () { return 2; })");
+  disposed->Dispose();
+  EXPECT_TRUE(disposed->value().IsUndefined());
+  for (const Road& road : roads) EXPECT_THROW(road.convert(*rt, disposed), System::ObjectDisposedException) << road.name;
+
+  // Another runtime's handle: an error naming both ids, never its object.
+  System::Ref<Quick::ScriptRuntime> other = Quick::JsEngine::CreateRuntime(7, nullptr, nullptr);
+  Ref<JsFunction> foreign = function(other->nativeContext(), "(function () { return 3; })");
+  for (const Road& road : roads) {
+    try {
+      QuickJs::JS_FreeValue(ctx, road.convert(*rt, foreign));
+      ADD_FAILURE() << road.name;
+    } catch (const System::InvalidOperationException& e) {
+      EXPECT_EQ(e.Message(), "The script value belongs to script runtime 7 and cannot be given to script runtime 0.")
+          << road.name;
+    }
+  }
+  foreign = nullptr;
+  other = nullptr;
+
+  // After a full teardown the handle names no context, even when the next runtime's context reuses the address.
+  Ref<JsFunction> survivor = live;
+  live = nullptr;
+  disposed = nullptr;
+  rt = nullptr;
+  Quick::JsEngine::Shutdown(Quick::JsEngine::Teardown::Full);
+  Quick::JsEngine::Initialize(nullptr, nullptr);
+  rt = Quick::JsEngine::defaultRuntime();
+  ctx = rt->nativeContext();
+  EXPECT_EQ(survivor->ctx(), nullptr);
+  EXPECT_TRUE(survivor->value().IsUndefined());
+  for (const Road& road : roads) EXPECT_THROW(road.convert(*rt, survivor), System::ObjectDisposedException) << road.name;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/services/QuickJsPrint.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Debug.h"
@@ -18,6 +20,13 @@ namespace HostTest {
 
 using Quick::JSValue;
 using Quick::QuickJs;
+
+// One script expression and the text it is expected to give (HostFixture::Value); an expected text ending in '*'
+// is a prefix.
+struct ScriptCase {
+  const char* expression;
+  const char* expected;
+};
 
 // Console lines carry the stack only where a test asks for it.
 inline bool NoStackTrace() { return false; }
@@ -54,6 +63,26 @@ protected:
     QuickJs::JS_FreeValue(ctx, v);
   }
 
+  // The text of a script expression, or "error: " and the message of what it raised (its first line only, with
+  // firstErrorLine).
+  virtual std::string Value(const std::string& expression) {
+    std::string message = firstErrorLine ? "String(e.message).split('\\n')[0]" : "e.message";
+    std::optional<std::string> text = EvalText("(function () { try { return String(" + expression +
+                                               "); } catch (e) { return 'error: ' + " + message + "; } })()");
+    return text.value_or("<no text>");
+  }
+  // Each case's Value (a fixture may give its own) against its expected text.
+  void Check(std::span<const ScriptCase> cases) {
+    for (const ScriptCase& c : cases) {
+      std::string expected = c.expected;
+      std::string got = Value(c.expression);
+      if (!expected.empty() && expected.back() == '*')
+        EXPECT_EQ(got.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << c.expression;
+      else
+        EXPECT_EQ(got, expected) << c.expression;
+    }
+  }
+
   // Lines whose text contains the fragment.
   std::vector<HalvaneEngine::LogCapture::Line> LinesWith(const std::string& fragment) const {
     std::vector<HalvaneEngine::LogCapture::Line> found;
@@ -63,23 +92,16 @@ protected:
   }
 
   HalvaneEngine::LogCapture log;
+  bool firstErrorLine = false;
   System::Ref<Quick::ScriptRuntime> rt;
   JSContext* ctx = nullptr;
 };
 
-// A script value owned by a test, released at the end of the scope.
-class Owned {
+// A script value owned by a test, released at the end of the scope; lent as a plain value where one is expected.
+class Owned : public Quick::ScopedValue {
 public:
-  Owned(JSContext* ctx, JSValue v) : _ctx(ctx), _v(v) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { QuickJs::JS_FreeValue(_ctx, _v); }
-  JSValue get() const { return _v; }
-  operator JSValue() const { return _v; }
-
-private:
-  JSContext* _ctx;
-  JSValue _v;
+  using ScopedValue::ScopedValue;
+  operator JSValue() const { return get(); }
 };
 
 // What finalizers and host jobs saw, in order (main thread only).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/Debug.h"
+#include "tests/host/LogLevelGuard.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ using HalvaneEngine::LogCapture;
 using HalvaneEngine::LogType;
 using Quick::Log;
 
-class LevelGuard {
-public:
-  explicit LevelGuard(Log::Level level) : _saved(Log::GetLevel()) { Log::SetLevel(level); }
-  ~LevelGuard() { Log::SetLevel(_saved); }
-
-private:
-  Log::Level _saved;
-};
+using HostTest::LevelGuard;
 
 // Counts how often its text is built, to prove filtered calls build none.
 class CountingItem : public System::Object {

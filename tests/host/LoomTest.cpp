@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -25,12 +27,29 @@ using HalvaneEngine::PlayerLoop;
 using HalvaneEngine::Time;
 using Quick::Loom;
 
-// A gate background actions wait at until the test opens it.
+// Background work here ends within moments on any machine: a wait longer than this is a failure, never a hang.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// Polls until done() holds; false once the patience is used up.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience) {
+  auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void WaitForIdle() {
+  EXPECT_TRUE(WaitUntil([] { return Loom::NumThreads() == 0; })) << "background actions still running";
+}
+
+// A gate background actions wait at until the test opens it (or the patience runs out).
 class Gate {
 public:
   void Wait() {
     std::unique_lock<std::mutex> lock(_m);
-    _cv.wait(lock, [this] { return _open; });
+    _cv.wait_for(lock, kPatience, [this] { return _open; });
   }
   void Open() {
     {
@@ -55,7 +74,7 @@ protected:
     PlayerLoop::SetFrameRate(4);
   }
   void TearDown() override {
-    while (Loom::NumThreads() > 0) std::this_thread::yield();
+    WaitForIdle();
     Loom::Reset();
     PlayerLoop::Reset();
   }
@@ -165,23 +184,22 @@ TEST_F(LoomTest, AtMostThreeBackgroundActionsRunAtOnce) {
   for (int i = 0; i < 3; ++i) Loom::RunAsync(work);
   EXPECT_EQ(Loom::NumThreads(), 3);
 
-  // The fourth call holds the main thread until a slot frees; nothing frees one before the gate opens.
-  std::atomic<bool> calling{false}, opened{false};
-  std::thread opener([&] {
-    while (!calling) std::this_thread::yield();
-    opened = true;
-    gate.Open();
+  // A fourth call waits for a free slot, and none frees while the gate is shut: neither does the call return nor
+  // does a fourth action start, however long one looks. (Without the limit the call returns at once.)
+  std::atomic<bool> returned{false};
+  std::thread fourth([&] {
+    Loom::RunAsync(work);
+    returned = true;
   });
-  calling = true;
-  Loom::RunAsync(work);
-  bool openedBeforeReturn = opened;
-  opener.join();
-  EXPECT_TRUE(openedBeforeReturn);
-  EXPECT_GE(done.load(), 1);
+  bool overrun = WaitUntil([&] { return returned.load() || running.load() > 3; }, std::chrono::milliseconds(300));
+  EXPECT_FALSE(overrun) << "a fourth background action was taken while three ran";
+  gate.Open();
+  fourth.join();
+  EXPECT_TRUE(returned);
   EXPECT_LE(Loom::NumThreads(), 3);
 
   for (int i = 0; i < 6; ++i) Loom::RunAsync(work);
-  while (Loom::NumThreads() > 0) std::this_thread::yield();
+  WaitForIdle();
   EXPECT_EQ(done.load(), 10);
   EXPECT_LE(most.load(), Loom::maxThreads);
 }
@@ -194,7 +212,7 @@ TEST_F(LoomTest, BackgroundResultsComeBackThroughTheQueue) {
       Loom::QueueOnMainThread([&results, value] { results.push_back(value); });
     });
   }
-  while (Loom::NumThreads() > 0) std::this_thread::yield();
+  WaitForIdle();
   Tick();
   std::sort(results.begin(), results.end());
   EXPECT_EQ(results, (std::vector<int>{0, 1, 4, 9, 16}));
@@ -202,7 +220,7 @@ TEST_F(LoomTest, BackgroundResultsComeBackThroughTheQueue) {
 
 TEST_F(LoomTest, AThrowingBackgroundActionLogsOneLineAndFreesItsSlot) {
   Loom::RunAsync([] { throw System::FormatException("background failure"); });
-  while (Loom::NumThreads() > 0) std::this_thread::yield();
+  WaitForIdle();
   std::vector<HalvaneEngine::LogCapture::Line> lines = log.Lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].type, HalvaneEngine::LogType::Error);
@@ -233,7 +251,7 @@ TEST_F(LoomTest, OneSceneObjectThatSurvivesSceneLoads) {
   Loom::QueueOnMainThread(Note("delayed"), 0.5f);
   HalvaneEngine::SceneManager::LoadScene("Main");
   gate.Open();
-  while (Loom::NumThreads() > 0) std::this_thread::yield();
+  WaitForIdle();
   Tick();
   Tick();
   EXPECT_EQ(Loom::Current(), loom);
@@ -253,7 +271,7 @@ TEST_F(LoomTest, OnceItsObjectIsDestroyedNothingIsMadeAgain) {
   // Background work needs no instance.
   std::atomic<bool> ran{false};
   Loom::RunAsync([&] { ran = true; });
-  while (Loom::NumThreads() > 0) std::this_thread::yield();
+  WaitForIdle();
   EXPECT_TRUE(ran);
   Tick();
   EXPECT_TRUE(journal.empty());

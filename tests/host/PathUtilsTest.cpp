@@ -53,7 +53,8 @@ TEST(PathUtilsTest, ExtractPathFoldsDotsAndSeparators) {
 }
 
 TEST(PathUtilsTest, ExtractPathRefusesToClimbAboveItsStart) {
-  for (const char* path : {"../x", "a/../../x", "./../x"}) {
+  // Empty pieces are no folder levels, so they never let a path climb further.
+  for (const char* path : {"../x", "a/../../x", "./../x", "a//../..", "a//..//../x", "/a/../.."}) {
     EXPECT_THROW(PathUtils::ExtractPath(path, "/"), System::ArgumentException) << path;
   }
 }

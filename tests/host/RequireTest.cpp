@@ -66,6 +66,7 @@ TEST_F(RequireTest, RelativeIdsFollowTheCallingModule) {
   EXPECT_EQ(EvalText("require('lib/b') === a.b"), "true");
   EXPECT_EQ(ErrorOf("require('../x')"), "invalid module path (out of sourceRoot): ../x");
   EXPECT_EQ(ErrorOf("require('./a/../../x')"), "invalid module path (out of sourceRoot): ./a/../../x");
+  EXPECT_EQ(ErrorOf("require('./a//../../x')"), "invalid module path (out of sourceRoot): ./a//../../x");
 }
 
 TEST_F(RequireTest, ErrorTexts) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "HostFixture.h"
+#include "host/runtime/Marshal.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsObject.h"
 #include "host/util/StringUtils.h"
@@ -222,6 +223,24 @@ TEST_F(ScriptRuntimeTest, AnotherThreadRunsScriptsInsideAScope) {
   JSValue done = background->EvalString("done");
   EXPECT_EQ(done.ToInt32(), 1);
   EXPECT_TRUE(LinesWith("JsException").empty());
+}
+
+// Builds without NDEBUG stop a thread that runs a runtime's scripts without creating it or holding its lock.
+TEST_F(ScriptRuntimeTest, DebugBuildsStopScriptsOnAThreadWithoutTheLock) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is compiled out with NDEBUG";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Ref<ScriptRuntime> background = JsEngine::CreateRuntime(3, nullptr, nullptr);
+  EXPECT_DEATH(std::thread([&] { QuickJs::JS_FreeValue(background->nativeContext(), background->EvalString("1")); })
+                   .join(),
+               "\\[EvalString\\] script runtime 3 runs scripts on a thread that neither created it nor holds its lock");
+  // Inside a scope the same evaluation is fine.
+  std::thread([&] {
+    ScriptRuntime::ScriptScope scope(*background);
+    QuickJs::JS_FreeValue(background->nativeContext(), background->EvalString("1"));
+  }).join();
+#endif
 }
 
 TEST_F(ScriptRuntimeTest, Evaluations) {

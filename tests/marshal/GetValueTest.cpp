@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "MarshalFixture.h"
+#include "host/handles/JsArray.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
 #include "platform/engine/Vector4.h"
@@ -273,6 +274,44 @@ TEST_F(GetValueTest, ArraysOfRawValuesAndOddArrays) {
   log.Clear();
   EXPECT_EQ(Get<std::vector<Any>>("[Symbol()]").at(0).IsNull(), true);
   EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"[ToPrimitiveObject] Unsupported tag:    Symbol"}));
+}
+
+// An array-like may claim any length: beyond the limit nothing is read or allocated, for every road that reads
+// one (typed arrays, byte arrays, raw values, the array handle).
+TEST_F(GetValueTest, ArrayLikesLongerThanTheLimitAreRefused) {
+  const std::string limit = std::to_string(Quick::ScriptRuntime::MaxArrayLength);
+  const std::string refused = "ArgumentOutOfRangeException: An array of length 2147483647 is longer than the host "
+                              "reads (at most " + limit + " elements).\nParameter name: length";
+  for (const char* source : {"{ length: 2147483647 }", "new Array(2147483647)"}) {
+    EXPECT_EQ(Fails<std::vector<int32_t>>(source), refused) << source;
+    EXPECT_EQ(Fails<std::vector<uint8_t>>(source), refused) << source;
+    EXPECT_EQ(Fails<std::vector<JSValue>>(source), refused) << source;
+    auto handle = MakeRef<Quick::JsArray<Any>>(ctx, Value(source));
+    EXPECT_THROW(handle->ToList(), System::ArgumentOutOfRangeException) << source;
+  }
+  // At the limit a sparse array-like still reads, its holes as defaults.
+  std::vector<uint8_t> full = Get<std::vector<uint8_t>>("{ length: " + limit + ", 0: 7 }");
+  ASSERT_EQ(full.size(), Quick::ScriptRuntime::MaxArrayLength);
+  EXPECT_EQ(full[0], 7);
+  EXPECT_EQ(full.back(), 0);
+}
+
+// Every map read lists the keys once, whatever their number: a proxy counts how often they are listed.
+TEST_F(GetValueTest, KeysAreListedOncePerRead) {
+  Run("var listed = 0; var big = {}; for (var i = 0; i < 8000; i++) big['k' + i] = i;"
+      "var counted = new Proxy(big, { ownKeys: function (t) { listed++; return Reflect.ownKeys(t); } });");
+  auto listings = [&] { return rt->GetValue<int32_t>(Value("listed")); };
+  JSValue counted = Value("counted");
+  auto typed = rt->GetValue<std::map<std::string, int32_t>>(counted);
+  EXPECT_EQ(typed.size(), 8000u);
+  EXPECT_EQ(typed["k7999"], 7999);
+  EXPECT_EQ(listings(), 1);
+  EXPECT_EQ(rt->GetDictionary(counted)->size(), 8000u);
+  EXPECT_EQ(listings(), 2);
+  auto handle = MakeRef<JsObject>(ctx, counted);
+  EXPECT_EQ(handle->GetPropertyNames().size(), 8000u);
+  EXPECT_EQ(handle->ToDictionary().size(), 8000u);
+  EXPECT_EQ(listings(), 4);
 }
 
 TEST_F(GetValueTest, Dictionaries) {

@@ -1,4 +1,4 @@
-// The translator's typed converters: its two lazily built tables, the conversions and their failures.
+// The translator's typed converters: the conversions and their failures.
 #include "marshal/ObjectTranslator.h"
 
 #include <gtest/gtest.h>
@@ -29,40 +29,6 @@ protected:
   ObjectTranslator translator;
   std::vector<std::unique_ptr<Owned>> held;
 };
-
-TEST_F(ObjectTranslatorTest, TheTablesAreBuiltOnFirstUseEach) {
-  EXPECT_FALSE(translator.HasGetTable());
-  EXPECT_FALSE(translator.HasPushTable());
-  EXPECT_EQ(translator.Get<int32_t>(ctx, Value("3")), 3);
-  EXPECT_TRUE(translator.HasGetTable());
-  EXPECT_FALSE(translator.HasPushTable());
-  ObjectTranslator other;
-  EXPECT_FALSE(other.HasGetTable());
-  Owned pushed(ctx, translator.Push(ctx, 1.5));
-  EXPECT_TRUE(translator.HasPushTable());
-}
-
-TEST_F(ObjectTranslatorTest, LookupsNameTheSignatureTheyWant) {
-  ObjectTranslator::GetFunc<int32_t> toInt = nullptr;
-  EXPECT_TRUE(translator.TryGetFuncByType(TypeOf<int32_t>(), toInt));
-  ASSERT_NE(toInt, nullptr);
-  EXPECT_EQ(toInt(ctx, Value("-4")), -4);
-  ObjectTranslator::GetFunc<double> wrong = nullptr;
-  EXPECT_TRUE(translator.TryGetFuncByType(TypeOf<int32_t>(), wrong));
-  EXPECT_EQ(wrong, nullptr);
-  EXPECT_FALSE(translator.TryGetFuncByType(TypeOf<uint8_t>(), wrong));
-  ObjectTranslator::GetFunc<std::optional<std::string>> text = nullptr;
-  EXPECT_TRUE(translator.TryGetFuncByType(TypeOf<std::string>(), text));
-  EXPECT_EQ(text(ctx, Value("12")), "12");
-  // The two tables differ in one key each.
-  ObjectTranslator::PushFunc<uint32_t> pushU = nullptr;
-  EXPECT_FALSE(translator.TryNewJsValueFuncByType(TypeOf<uint32_t>(), pushU));
-  ObjectTranslator::GetFunc<std::vector<uint8_t>> getBytes = nullptr;
-  EXPECT_FALSE(translator.TryGetFuncByType(TypeOf<std::vector<uint8_t>>(), getBytes));
-  ObjectTranslator::PushFunc<std::vector<uint8_t>> pushBytes = nullptr;
-  EXPECT_TRUE(translator.TryNewJsValueFuncByType(TypeOf<std::vector<uint8_t>>(), pushBytes));
-  EXPECT_NE(pushBytes, nullptr);
-}
 
 TEST_F(ObjectTranslatorTest, TypedConversions) {
   EXPECT_EQ(translator.Get<uint32_t>(ctx, Value("-1")), 4294967295u);
@@ -103,19 +69,6 @@ TEST_F(ObjectTranslatorTest, TypesWithoutAConverterFail) {
   expectGetFailed(uint64_t{}, "UInt64");
   expectGetFailed(Vector3{}, "Vector3");
   expectGetFailed(Ref<Animal>{}, "Animal");
-}
-
-TEST_F(ObjectTranslatorTest, Pushes) {
-  EXPECT_EQ(With(translator.Push(ctx, std::string("text")), "typeof $ + ':' + $"), "string:text");
-  EXPECT_EQ(With(translator.Push(ctx, std::vector<uint8_t>{0xC3, 0xA9}), "$.length + ':' + $"), "1:\u00e9");
-  EXPECT_EQ(With(translator.Push(ctx, 0.1f), "$"), "0.10000000149011612");
-  EXPECT_EQ(With(translator.Push(ctx, int64_t{5}), "$"), "5");
-  EXPECT_EQ(With(translator.Push(ctx, true), "$"), "true");
-  EXPECT_EQ(ErrorOf([&] { translator.Push(ctx, System::Any(5)); }),
-            "Exception: Push delegate not found, Type is System.Object");
-  log.Clear();
-  EXPECT_THROW(translator.Push(ctx, uint32_t{5}), System::NotImplementedException);
-  EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Push failed:    5"}));
 }
 
 }  // namespace

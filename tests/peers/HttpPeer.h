@@ -1,9 +1,12 @@
-// Starts tests/peers/http_peer.py on 127.0.0.1 for one test and stops it when the test ends.
+// The network tests' loopback peers: tests/peers/http_peer.py for one suite, a closed port, a full listener, polling.
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,8 +108,84 @@ protected:
     delete peer;
     peer = nullptr;
   }
+  // "http://127.0.0.1:<port>" of the suite's peer, followed by the path.
+  static std::string Url(const std::string& path) { return peer->Url(path); }
   static inline HttpPeer* peer = nullptr;
 };
+
+// A loopback port that was just free and has no listener.
+inline int ClosedPort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+// A loopback listener whose accept queue is full: it drops new connection attempts, so a connect to it never
+// finishes. Closed with the object.
+class FullListener {
+public:
+  FullListener() {
+    _listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(_listener, 0) != 0)
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    socklen_t length = sizeof address;
+    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    for (int i = 0; i < 4; ++i) {
+      int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      _fillers.push_back(s);
+    }
+  }
+  ~FullListener() {
+    for (int s : _fillers) close(s);
+    close(_listener);
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+
+  int Port() const { return _port; }
+
+private:
+  int _listener = -1;
+  int _port = 0;
+  std::vector<int> _fillers;
+};
+
+// Polls an HTTP client until nothing is outstanding, at most 30 seconds; polling is true while inside Poll, so
+// callbacks can check that they arrive there.
+template <class Client>
+void DrainClient(Client& client, bool& polling) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (client.HasPending() && std::chrono::steady_clock::now() < giveUp) {
+    polling = true;
+    client.Poll(0.05);
+    polling = false;
+  }
+  ASSERT_FALSE(client.HasPending());
+}
+
+// n bytes that repeat every 251, so a shifted or truncated body shows.
+inline std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
+  return s;
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // An empty folder for the running test, named after the prefix, the process and the test.
 inline std::filesystem::path FreshTestDir(const std::string& prefix) {

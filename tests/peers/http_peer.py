@@ -4,7 +4,7 @@
 Routes:
   /text                 200 "hello world"
   /status/<code>        that status, body "status <code> body"
-  /slow/<ms>            waits <ms> milliseconds, then 200 "slow"
+  /slow/<ms>            waits <ms> milliseconds, then 200 "slow"; each arrival is counted as "slow-<ms>"
   /cut                  promises 100 bytes, sends 10 and closes the connection
   /redirect/<n>         302 to /redirect/<n-1>; /redirect/0 answers 200 "redirected"
   /loop                 302 to itself
@@ -15,7 +15,7 @@ Routes:
   /empty                200 with an empty body
   /echo  (any method)   200, JSON {"method", "path", "headers": [[name, value], ...], "body"} of the request
   /sprite/<name>        200 "sprite <name>"; each request is counted
-  /hits/<name>          200, the number of /sprite/<name> requests so far, as text
+  /hits/<name>          200, the number of /sprite/<name> (or "slow-<ms>") requests so far, as text
   /capture/<name>/<code>  (any method) records the request under <name>, answers <code> (200 when left
                         out) with body "captured <code>"
   /captured/<name>      200, JSON array of the requests recorded under <name>, in arrival order: each
@@ -96,6 +96,8 @@ class Handler(BaseHTTPRequestHandler):
         elif route == "status":
             self.send_body(int(arg), ("status %s body" % arg).encode())
         elif route == "slow":
+            with HITS_LOCK:
+                HITS["slow-" + arg] = HITS.get("slow-" + arg, 0) + 1
             time.sleep(int(arg) / 1000.0)
             self.send_body(200, b"slow")
         elif route == "cut":

@@ -13,6 +13,9 @@
 #include "resources/QueueAction.h"
 #include "resources/RangeExtensions.h"
 #include "resources/ReflectionHelper.h"
+#include "platform/engine/PlayerLoop.h"
+#include "platform/engine/SceneManager.h"
+#include "resources/Singleton.h"
 #include "resources/SuperCallBack.h"
 #include "resources/Tuple.h"
 
@@ -166,6 +169,63 @@ TEST(ReflectionHelper, CreatesThroughTheMemberTable) {
   ASSERT_EQ(log.Count(), 2u);
   EXPECT_EQ(log.Texts()[0], "类型转换错误: Tests.Made");
   EXPECT_EQ(log.Texts()[1], "类型转换错误: Tests.NotMade");
+}
+
+// Each test has a singleton type of its own: the instance and the quit mark are per type.
+class MadeOne : public Singleton<MadeOne> {
+  DRUNE_CLASS("SingletonTest", MadeOne, Singleton<MadeOne>);
+
+public:
+  void Awake() override { awoke = true; }
+  bool awoke = false;
+};
+class FoundOne : public Singleton<FoundOne> {
+  DRUNE_CLASS("SingletonTest", FoundOne, Singleton<FoundOne>);
+};
+class QuitOne : public Singleton<QuitOne> {
+  DRUNE_CLASS("SingletonTest", QuitOne, Singleton<QuitOne>);
+};
+
+class SingletonTest : public ::testing::Test {
+protected:
+  void SetUp() override { HalvaneEngine::PlayerLoop::Reset(); }
+  void TearDown() override { HalvaneEngine::PlayerLoop::Reset(); }
+  HalvaneEngine::LogCapture log;
+};
+
+TEST_F(SingletonTest, MadeOnAPersistentObjectNamedAfterTheTypeWhenNoneIsLoaded) {
+  System::Ref<MadeOne> one = MadeOne::Instance();
+  ASSERT_TRUE(one);
+  EXPECT_TRUE(one->awoke);
+  EXPECT_EQ(one->sceneObject()->name(), "SingletonTest.MadeOne");
+  EXPECT_EQ(MadeOne::Instance(), one);
+  // It survives a scene load.
+  HalvaneEngine::SceneManager::LoadScene("Main");
+  HalvaneEngine::PlayerLoop::Tick();
+  EXPECT_EQ(MadeOne::Instance(), one);
+  EXPECT_TRUE(HalvaneEngine::IsAlive(one));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SingletonTest, FoundInTheLoadedScenesAndMoreThanOneIsAnError) {
+  auto first = System::MakeRef<HalvaneEngine::SceneObject>("first");
+  System::Ref<FoundOne> placed = first->AddComponent<FoundOne>();
+  auto second = System::MakeRef<HalvaneEngine::SceneObject>("second");
+  second->AddComponent<FoundOne>();
+  EXPECT_EQ(FoundOne::Instance(), placed);
+  EXPECT_TRUE(log.Contains("the Sigleton [SingletonTest.FoundOne] numbers is more than one"));
+  EXPECT_FALSE(HalvaneEngine::SceneObject::Find("SingletonTest.FoundOne"));
+}
+
+TEST_F(SingletonTest, OnceDestroyedNothingIsMadeAgain) {
+  System::Ref<QuitOne> one = QuitOne::Instance();
+  ASSERT_TRUE(one);
+  HalvaneEngine::EngineObject::DestroyImmediate(one->sceneObject());
+  log.Clear();
+  EXPECT_EQ(QuitOne::Instance(), nullptr);
+  EXPECT_TRUE(log.Contains(
+      "Singleton instance[SingletonTest.QuitOne] is destoryed on application quit,won't create again,return null"));
+  EXPECT_FALSE(HalvaneEngine::SceneObject::Find("SingletonTest.QuitOne"));
 }
 
 }  // namespace

@@ -41,4 +41,24 @@ TEST(XMLTools, ParseErrorsReachTheCaller) {
   }
 }
 
+// The inner texts are gathered recursively: nesting at the limit reads, one level more (or far more) is refused.
+TEST(XMLTools, NestingBeyondTheLimitIsRefused) {
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<e>";
+    text += "x";
+    for (int i = 0; i < levels; ++i) text += "</e>";
+    return text;
+  };
+  EXPECT_EQ(Read(nested(XMLTools::MaxDepth)), (Nodes{{"e", "x"}}));
+  for (int levels : {XMLTools::MaxDepth + 1, 200000}) {
+    try {
+      Read(nested(levels));
+      ADD_FAILURE() << levels;
+    } catch (const XmlException& e) {
+      EXPECT_NE(e.Message().find("nested deeper than"), std::string::npos) << e.Message();
+    }
+  }
+}
+
 }  // namespace

@@ -7,12 +7,8 @@
  * value handed to quick_set_global_prop_str, whose reference the engine takes over. Text handed out is UTF-8 that
  * the caller releases with quick_free_cstring.
  */
-#define QUICK_API __attribute__((visibility("default")))
+#include "quick_glue.h"
 
-typedef JSValue QuickJsFunction(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv);
-typedef JSValue QuickJsFunctionMagic(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv,
-                                     int magic);
-typedef void JsClassFinalizer(JSRuntime *rt, JSValue obj);
 
 /* Kind tests. */
 QUICK_API int quick_value_is_number(JSValueConst v) { return JS_IsNumber(v); }
@@ -160,12 +156,62 @@ QUICK_API JSValue quick_new_class(JSContext *ctx, const char *name, JSClassID cl
   return JS_GetClassProto(ctx, class_id);
 }
 
-/* Methods: writable and configurable, not enumerable, as the engine's own built-in methods. */
+static JSValue quick_entry_function(JSContext *ctx, const QuickFunctionEntry *e, QuickJsFunction *fn, int length) {
+  if (e->magic < 0) return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic, 0);
+  return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic_magic, e->magic);
+}
+
+/*
+ * Methods are writable and configurable, not enumerable, as the engine's own built-in methods; accessors are
+ * configurable and not enumerable (getter length 0, setter length 1), so a later definition of the same name
+ * replaces them. Nothing is evaluated. The object is not consumed. Returns the last definition's result, or -1 at
+ * the first failure (with the engine's error pending), leaving the entries before it defined.
+ */
+QUICK_API int quick_set_function_list(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len) {
+  int i, r = 0;
+  for (i = 0; i < len; i++) {
+    const QuickFunctionEntry *e = &tab[i];
+    if (e->function) {
+      JSValue f = quick_entry_function(ctx, e, e->function, e->length);
+      if (JS_IsException(f)) return -1;
+      r = JS_DefinePropertyValueStr(ctx, obj, e->name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    } else {
+      JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
+      JSAtom atom;
+      if (e->getter) {
+        g = quick_entry_function(ctx, e, e->getter, 0);
+        if (JS_IsException(g)) return -1;
+      }
+      if (e->setter) {
+        s = quick_entry_function(ctx, e, e->setter, 1);
+        if (JS_IsException(s)) {
+          JS_FreeValue(ctx, g);
+          return -1;
+        }
+      }
+      atom = JS_NewAtom(ctx, e->name);
+      if (atom == JS_ATOM_NULL) {
+        JS_FreeValue(ctx, g);
+        JS_FreeValue(ctx, s);
+        return -1;
+      }
+      r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
+                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
+                                JS_PROP_HAS_ENUMERABLE);
+      JS_FreeValue(ctx, g);
+      JS_FreeValue(ctx, s);
+      JS_FreeAtom(ctx, atom);
+    }
+    if (r < 0) return -1;
+  }
+  return r;
+}
+
+/* The one-entry forms of quick_set_function_list. */
 QUICK_API int quick_set_prop_function(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *fn,
                                       int length) {
-  JSValue f = JS_NewCFunction2(ctx, fn, name, length, JS_CFUNC_generic, 0);
-  if (JS_IsException(f)) return -1;
-  return JS_DefinePropertyValueStr(ctx, obj, name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+  QuickFunctionEntry e = {name, fn, length, -1, NULL, NULL};
+  return quick_set_function_list(ctx, obj, &e, 1);
 }
 
 QUICK_API int quick_set_prop_function_magic(JSContext *ctx, JSValueConst obj, const char *name,
@@ -175,39 +221,10 @@ QUICK_API int quick_set_prop_function_magic(JSContext *ctx, JSValueConst obj, co
   return JS_DefinePropertyValueStr(ctx, obj, name, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
 }
 
-/*
- * An accessor made of ordinary generic functions (getter length 0, setter length 1); either may be NULL. It is
- * configurable, so a later definition of the same name replaces it.
- */
 QUICK_API int quick_set_prop_get_set(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *getter,
                                      QuickJsFunction *setter) {
-  JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
-  JSAtom atom;
-  int r;
-  if (getter) {
-    g = JS_NewCFunction2(ctx, getter, name, 0, JS_CFUNC_generic, 0);
-    if (JS_IsException(g)) return -1;
-  }
-  if (setter) {
-    s = JS_NewCFunction2(ctx, setter, name, 1, JS_CFUNC_generic, 0);
-    if (JS_IsException(s)) {
-      JS_FreeValue(ctx, g);
-      return -1;
-    }
-  }
-  atom = JS_NewAtom(ctx, name);
-  if (atom == JS_ATOM_NULL) {
-    JS_FreeValue(ctx, g);
-    JS_FreeValue(ctx, s);
-    return -1;
-  }
-  r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
-                        JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
-                            JS_PROP_HAS_ENUMERABLE);
-  JS_FreeValue(ctx, g);
-  JS_FreeValue(ctx, s);
-  JS_FreeAtom(ctx, atom);
-  return r;
+  QuickFunctionEntry e = {name, NULL, 0, -1, getter, setter};
+  return quick_set_function_list(ctx, obj, &e, 1);
 }
 
 QUICK_API JSValue quick_new_cfunction(JSContext *ctx, QuickJsFunction *fn, const char *name, int length) {
@@ -268,6 +285,32 @@ QUICK_API const char *quick_object_key(JSContext *ctx, JSValueConst obj, int i) 
   return s;
 }
 
+/* Every key at once, each handed to sink with its byte length; the count, -1 with the engine's error pending, or -2
+ * when the sink stopped the listing. */
+QUICK_API int quick_object_own_keys(JSContext *ctx, JSValueConst obj, QuickKeySink *sink, void *opaque) {
+  JSPropertyEnum *tab = NULL;
+  uint32_t len = 0;
+  uint32_t i;
+  int result;
+  if (quick_object_keys(ctx, obj, &tab, &len) < 0) return -1;
+  result = len > INT32_MAX ? -1 : (int)len;
+  if (result < 0) JS_ThrowRangeError(ctx, "too many keys");
+  for (i = 0; result >= 0 && i < len; i++) {
+    size_t n = 0;
+    JSValue name = JS_AtomToString(ctx, tab[i].atom);
+    const char *s = JS_IsException(name) ? NULL : JS_ToCStringLen(ctx, &n, name);
+    JS_FreeValue(ctx, name);
+    if (!s) {
+      result = -1;
+      break;
+    }
+    if (sink(opaque, s, n) != 0) result = -2;
+    JS_FreeCString(ctx, s);
+  }
+  quick_free_keys(ctx, tab, len);
+  return result;
+}
+
 /*
  * Sets a pending InternalError whose message is the whole text. The engine's own thrower formats into a
  * 256-byte buffer, which would cut host messages with stack traces (and could split a UTF-8 sequence).
@@ -307,23 +350,29 @@ QUICK_API uint32_t quick_get_class_id(JSValueConst v) {
 }
 
 /*
+ * The value in p's first property slot when that slot holds atom as a plain data property (borrowed), else NULL:
+ * host-backed objects define their hidden class-id property first, so this finds it without a lookup.
+ */
+static JSValueConst *quick_first_slot(JSObject *p, JSAtom atom) {
+  if (p->shape->prop_count > 0) {
+    JSShapeProperty *prs = get_shape_prop(p->shape);
+    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) return &p->prop[0].u.value;
+  }
+  return NULL;
+}
+
+/*
  * The Int value of the own property atom, read from the object's first property slot when that slot still holds
  * atom as a plain data property (host-backed objects set it first), else by an ordinary property read. Objects
  * without the property, non-objects and non-Int values give 0; nothing is left pending.
  */
 QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, JSAtom atom) {
-  JSObject *p;
+  JSValueConst *slot;
   JSValue r;
   int32_t n = 0;
   if (!JS_IsObject(v)) return 0;
-  p = JS_VALUE_GET_OBJ(v);
-  if (p->shape->prop_count > 0) {
-    JSShapeProperty *prs = get_shape_prop(p->shape);
-    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
-      JSValueConst pv = p->prop[0].u.value;
-      return JS_VALUE_GET_TAG(pv) == JS_TAG_INT ? JS_VALUE_GET_INT(pv) : 0;
-    }
-  }
+  slot = quick_first_slot(JS_VALUE_GET_OBJ(v), atom);
+  if (slot) return JS_VALUE_GET_TAG(*slot) == JS_TAG_INT ? JS_VALUE_GET_INT(*slot) : 0;
   r = JS_GetProperty(ctx, v, atom);
   if (JS_IsException(r)) {
     JS_FreeValue(ctx, JS_GetException(ctx));
@@ -347,6 +396,7 @@ QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, 
 QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
                                       uint32_t words, int32_t *class_id, int *present) {
   JSObject *p;
+  JSValueConst *slot;
   JSValue r;
   int32_t id = 0;
   int has = 0;
@@ -357,21 +407,13 @@ QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom ato
     return NULL;
   }
   p = JS_VALUE_GET_OBJ(v);
-  if (p->shape->prop_count > 0) {
-    JSShapeProperty *prs = get_shape_prop(p->shape);
-    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
-      JSValueConst pv = p->prop[0].u.value;
-      if (JS_VALUE_GET_TAG(pv) == JS_TAG_INT) {
-        id = JS_VALUE_GET_INT(pv);
-        has = 1;
-        goto found;
-      }
-      r = JS_DupValue(ctx, pv);
-      goto convert;
-    }
+  slot = quick_first_slot(p, atom);
+  if (slot && JS_VALUE_GET_TAG(*slot) == JS_TAG_INT) {
+    id = JS_VALUE_GET_INT(*slot);
+    has = 1;
+    goto found;
   }
-  r = JS_GetProperty(ctx, v, atom);
-convert:
+  r = slot ? JS_DupValue(ctx, *slot) : JS_GetProperty(ctx, v, atom);
   if (JS_IsException(r)) {
     JS_FreeValue(ctx, JS_GetException(ctx));
     has = 1;

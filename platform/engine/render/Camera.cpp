@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GlmConvert.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
@@ -28,20 +29,6 @@ std::vector<Camera*>& Cameras() {
 Camera*& Current() {
   static Camera* current = nullptr;
   return current;
-}
-
-glm::mat4 ToGlm(const Matrix4x4& m) {
-  glm::mat4 g;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) g[c][r] = m(r, c);
-  return g;
-}
-
-Matrix4x4 FromGlm(const glm::mat4& g) {
-  Matrix4x4 m;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) m(r, c) = g[c][r];
-  return m;
 }
 
 glm::vec4 Apply(const Matrix4x4& m, const glm::vec4& v) { return ToGlm(m) * v; }

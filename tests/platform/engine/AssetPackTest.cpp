@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,36 @@ TEST_F(AssetPackTest, FailedAsyncLoadCompletesWithNullAndLogs) {
   EXPECT_TRUE(log.Contains("Unable to open archive file: "));
 }
 
+// Rewrites the local and central headers of the archive entry `name` inside a pack: its flags and the size it
+// declares once inflated.
+std::vector<uint8_t> PatchEntry(std::vector<uint8_t> pack, const std::string& name, uint16_t addFlags,
+                                std::optional<uint32_t> inflatedSize) {
+  auto put16 = [&](size_t at, uint16_t v) {
+    pack[at] = static_cast<uint8_t>(v);
+    pack[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto get16 = [&](size_t at) { return static_cast<uint16_t>(pack[at] | (pack[at + 1] << 8)); };
+  auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, static_cast<uint16_t>(v));
+    put16(at + 2, static_cast<uint16_t>(v >> 16));
+  };
+  int patched = 0;
+  for (size_t i = AssetPack::kHeaderSize; i + 46 < pack.size(); ++i) {
+    if (pack[i] != 'P' || pack[i + 1] != 'K') continue;
+    bool local = pack[i + 2] == 3 && pack[i + 3] == 4;
+    bool central = pack[i + 2] == 1 && pack[i + 3] == 2;
+    if (!local && !central) continue;
+    size_t flags = i + (local ? 6 : 8), size = i + (local ? 22 : 24), nameAt = i + (local ? 30 : 46);
+    uint16_t nameLength = get16(i + (local ? 26 : 28));
+    if (std::string(pack.begin() + nameAt, pack.begin() + nameAt + nameLength) != name) continue;
+    put16(flags, get16(flags) | addFlags);
+    if (inflatedSize) put32(size, *inflatedSize);
+    ++patched;
+  }
+  EXPECT_EQ(patched, 2) << name;
+  return pack;
+}
+
 TEST_F(AssetPackTest, BadPacksGiveNullWithOneErrorLine) {
   std::vector<uint8_t> good = UiPack();
   std::vector<uint8_t> rawZip(good.begin() + AssetPack::kHeaderSize, good.end());
@@ -158,6 +189,14 @@ TEST_F(AssetPackTest, BadPacksGiveNullWithOneErrorLine) {
   std::vector<uint8_t> noManifest = AssetPack::WrapArchive(AssetPackArchive::Write(kUiFiles, BuildCompression::LZ4()));
   std::vector<uint8_t> badManifest = AssetPack::WrapArchive(
       AssetPackArchive::Write({{"pack.json", "{\"format\":1,\"name\":\"\"}"}}, BuildCompression::LZ4()));
+  // Encrypted by a "strong" method that libzip cannot undo; an entry that inflates beyond what it declares; an
+  // entry declaring more than a pack may inflate to.
+  std::vector<uint8_t> strong = PatchEntry(good, "Assets/UI/Logo.txt", 0x0041, std::nullopt);
+  std::vector<uint8_t> zeros = AssetPackArchive::BuildPack(
+      "bomb", {{"Assets/zeros.txt", std::string(1 << 20, '\0')}}, {}, BuildCompression::LZMA());
+  std::vector<uint8_t> understated = PatchEntry(zeros, "Assets/zeros.txt", 0, 1000);
+  std::vector<uint8_t> overCap =
+      PatchEntry(zeros, "Assets/zeros.txt", 0, static_cast<uint32_t>(AssetPackArchive::MaxInflatedSize + 1));
   std::vector<uint8_t> bom(good);
   bom.insert(bom.begin(), {0xEF, 0xBB, 0xBF});
 
@@ -175,6 +214,9 @@ TEST_F(AssetPackTest, BadPacksGiveNullWithOneErrorLine) {
       {"wrong checksum", good, CrcOf(good) + 1, "CRC Mismatch. Provided "},
       {"no manifest", noManifest, 0, "has no valid manifest: pack.json is missing"},
       {"empty name", badManifest, 0, "has no valid manifest: \"name\" must be a non-empty string"},
+      {"unsupported encryption", strong, 0, "Assets/UI/Logo.txt: Encryption method not supported"},
+      {"inflates past its size", understated, 0, "Assets/zeros.txt: the entry inflates to more than its declared size"},
+      {"beyond the cap", overCap, 0, "Assets/zeros.txt: the pack inflates to more than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

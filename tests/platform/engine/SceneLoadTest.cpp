@@ -272,7 +272,16 @@ TEST_F(Scenes, FaultyOrMissingScenesChangeNothing) {
       {"NestedKeeper", R"({"objects":[{"name":"Partial","children":[{"name":"In","dontDestroyOnLoad":true}]}]})",
        "only root objects can survive loads"},
       {"Future", R"({"version":2,"objects":[]})", "only version 1 is known"},
+      // A number beyond the double range is the JSON library's range error, not a crash of the player.
+      {"Huge", R"({"objects":[{"name":"Partial","transform":{"position":[1e311,0,0]}}]})",
+       "Scenes/Huge.scene.json: not valid JSON"},
   };
+  // Children nested beyond the depth limit are refused before the recursive reader meets them.
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += R"({"name":"Partial","children":[)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  deep = R"({"objects":[)" + deep + "]}";
+  std::ofstream(package / "Scenes" / "Deep.scene.json") << deep;
   for (const Case& c : cases) std::ofstream(package / "Scenes" / (std::string(c.name) + ".scene.json")) << c.text;
   Application::SetDataPath(package.string());
   Scene launch = SceneManager::LoadScene("Launch");
@@ -290,11 +299,15 @@ TEST_F(Scenes, FaultyOrMissingScenesChangeNothing) {
   }
   // Nothing awoke in the scenes that failed while being built.
   EXPECT_TRUE(Notes().empty());
+  log.Clear();
+  EXPECT_FALSE(SceneManager::LoadScene("Deep").IsValid());
+  EXPECT_TRUE(log.Contains("Scenes/Deep.scene.json: nested deeper than"));
+  EXPECT_FALSE(SceneObject::Find("Partial"));
   for (const char* name : {"Nope", "../Launch", "Scenes/Launch", ""}) {
     EXPECT_FALSE(SceneManager::LoadScene(name).IsValid()) << name;
     EXPECT_FALSE(SceneManager::LoadSceneAsync(name)) << name;
   }
-  EXPECT_TRUE(log.Contains("couldn't be loaded because it has not been added to the build settings"));
+  EXPECT_TRUE(log.Contains("not found: the package has no Scenes/"));
   EXPECT_EQ(SceneManager::GetActiveScene(), launch);
   fs::remove_all(package);
 }

@@ -46,11 +46,9 @@ protected:
   }
 
   static std::string Text(const Ref<EngineWebRequest>& r) { return r->downloadHandler()->text(); }
-  static std::string Url(const std::string& path) { return peer->Url(path); }
 
   fs::path dir;
 };
-
 
 TEST_F(WebRequestTest, GetSucceedsAndCompletesItsOperationDuringThePoll) {
   auto request = EngineWebRequest::Get(Url("/text"));
@@ -76,15 +74,7 @@ TEST_F(WebRequestTest, GetSucceedsAndCompletesItsOperationDuringThePoll) {
 }
 
 TEST_F(WebRequestTest, FailuresCarryTheEngineErrors) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  std::string closedPort = "http://127.0.0.1:" + std::to_string(DruneTest::ClosedPort()) + "/";
 
   struct Case {
     std::string url;

@@ -25,16 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Pattern(size_t n) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
-  return s;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using DruneTest::Pattern;
+using DruneTest::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -42,24 +34,13 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 class HttpClientTest : public DruneTest::WithHttpPeer<> {
 protected:
-
   void SetUp() override {
     dir = DruneTest::FreshTestDir("drune-http");
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  static std::string Url(const std::string& path) { return peer->Url(path); }
-
   // Polls until nothing is outstanding; every callback must arrive inside Poll on this thread.
-  void Drain() {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (client.HasPending() && std::chrono::steady_clock::now() < giveUp) {
-      polling = true;
-      client.Poll(0.05);
-      polling = false;
-    }
-    ASSERT_FALSE(client.HasPending());
-  }
+  void Drain() { DruneTest::DrainClient(client, polling); }
 
   // Sends the request and polls until it has completed; returns its record.
   HttpResult Run(HttpRequest request) {
@@ -80,6 +61,20 @@ protected:
     return Run(std::move(request));
   }
 
+  // What the peer counted under the name, asked through a client of its own (the test's client keeps its
+  // transfers as they are).
+  static int Hits(const std::string& name) {
+    HttpClient probe;
+    std::optional<std::string> body;
+    HttpRequest request;
+    request.url = Url("/hits/" + name);
+    request.onComplete = [&body](const HttpResult& r) { body = r.body; };
+    probe.Send(std::move(request));
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (probe.HasPending() && std::chrono::steady_clock::now() < giveUp) probe.Poll(0.05);
+    return body ? std::stoi(*body) : -1;
+  }
+
   void Expect_InPoll() {
     EXPECT_TRUE(polling) << "callback outside Poll";
     EXPECT_EQ(std::this_thread::get_id(), mainThread);
@@ -90,7 +85,6 @@ protected:
   bool polling = false;
   std::thread::id mainThread = std::this_thread::get_id();
 };
-
 
 TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
   HttpResult r = Get("/headers");
@@ -132,23 +126,9 @@ TEST_F(HttpClientTest, SlowResponsePastTheTimeOutTimesOut) {
 }
 
 TEST_F(HttpClientTest, ConnectPhaseTimeOutIsTellableApart) {
-  // A listener whose accept queue is full drops new connection attempts, so the connect never finishes.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    fillers.push_back(s);
-  }
+  DruneTest::FullListener listener;
   HttpRequest request;
-  request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  request.url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/";
   request.connectTimeoutMs = 300;
   request.timeoutMs = 5000;
   HttpResult r = Run(std::move(request));
@@ -156,22 +136,11 @@ TEST_F(HttpClientTest, ConnectPhaseTimeOutIsTellableApart) {
   EXPECT_EQ(r.curlCode, 28);
   EXPECT_TRUE(r.connectTimedOut);
   EXPECT_FALSE(r.timedOut);
-  for (int s : fillers) close(s);
-  close(listener);
 }
 
 TEST_F(HttpClientTest, ClosedPortFailsWithCouldNotConnect) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);  // a port that was just free and has no listener
-
   HttpRequest request;
-  request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/text";
+  request.url = "http://127.0.0.1:" + std::to_string(DruneTest::ClosedPort()) + "/text";
   HttpResult r = Run(std::move(request));
   EXPECT_EQ(r.state, RequestState::Error);
   EXPECT_EQ(r.curlCode, 7);
@@ -319,7 +288,10 @@ TEST_F(HttpClientTest, AbortCompletesAsAbortedOnTheNextPoll) {
     EXPECT_TRUE(r.curlError.empty());
   };
   RequestId running = client.Send(request);
-  client.Poll(0.05);  // started, waiting for the server
+  // Aborted only once the server has it, so the abort meets a transfer in flight, not one still queued.
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Hits("slow-10000") < 1 && std::chrono::steady_clock::now() < giveUp) client.Poll(0.05);
+  ASSERT_EQ(Hits("slow-10000"), 1);
   ASSERT_TRUE(client.HasPending());
   client.Abort(running);
   client.Abort(running);  // twice is once

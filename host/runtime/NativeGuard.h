@@ -1,0 +1,43 @@
+// The runtime a native function runs with, and the guard that keeps host exceptions from leaving it.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "host/quickjs/JSValue.h"
+#include "host/quickjs/QuickJs.h"
+
+namespace Quick {
+
+class ScriptRuntime;
+
+// The runtime whose context is calling: the default one by a pointer comparison, any other from the registry,
+// which keeps it alive for the call (borrowed). InvalidOperationException when the context has no runtime, such
+// as a context that is being built or has been destroyed.
+ScriptRuntime& CallingRuntime(JSContext* ctx);
+
+// Raised by a body when a script error is already pending in the context (a getter or a constructor it called
+// raised): the native function returns the exception marker and the error reaches the script as it is.
+struct PendingScriptError {};
+
+// Runs body() -> JSValue, or body(ScriptRuntime&) with the calling runtime, for a native function of ctx. A
+// context without a runtime, and whatever host exception leaves it becomes the pending
+// script error "<simple type name>: <message>\n<stack>" (QuickJs::quick_throw_current_exception), and the
+// function returns the exception marker. Native functions of the binding layer and above use NativeCall
+// (binding/NativeCall.h), which builds on this.
+template <class F>
+JSValue GuardNative(JSContext* ctx, F&& body) noexcept {
+  try {
+    if constexpr (std::is_invocable_v<F&, ScriptRuntime&>) {
+      return body(CallingRuntime(ctx));
+    } else {
+      return body();
+    }
+  } catch (const PendingScriptError&) {
+    return JSValue::Exception;
+  } catch (...) {
+    return QuickJs::quick_throw_current_exception(ctx);
+  }
+}
+
+}  // namespace Quick
