@@ -5,12 +5,8 @@
 #include <string>
 
 #include "app/Game.h"
-#include "binding/QuickJsBinding.h"
+#include "binding/NativeCall.h"
 #include "host/handles/JsFunction.h"
-#include "host/quickjs/QuickJs.h"
-#include "host/runtime/JsEngine.h"
-#include "host/runtime/Marshal.h"
-#include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneObject.h"
@@ -19,7 +15,6 @@
 #include "platform/engine/render/Sprite.h"
 #include "platform/engine/text/Font.h"
 #include "platform/system/Exception.h"
-#include "platform/system/RuntimeType.h"
 
 namespace Quick {
 
@@ -28,24 +23,12 @@ namespace {
 using HalvaneEngine::EngineObject;
 using HalvaneEngine::Resources;
 
-ScriptRuntime& CallingRuntime(JSContext* ctx) {
-  System::Ref<ScriptRuntime> rt = JsEngine::GetRuntime(ctx);
-  if (!rt) throw System::InvalidOperationException("No script runtime is registered for this context.");
-  return *rt;
-}
-
-JSValue Arg(JSValue* argv, int32_t index) { return QuickJs::quick_value_from_args(argv, index); }
-
 template <class T>
-JSValue LoadTyped(JSContext* ctx, JSValue* argv) {
-  try {
-    ScriptRuntime& rt = CallingRuntime(ctx);
-    std::string path = rt.GetValue<std::optional<std::string>>(Arg(argv, 0)).value_or(std::string());
-    System::Ref<T> asset = Resources::Load<T>(path);
-    return rt.NewJsValue(System::Ref<EngineObject>(asset));
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+JSValue LoadTyped(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string path = call.Arg<std::optional<std::string>>(0).value_or(std::string());
+    return call.Return(System::Ref<EngineObject>(Resources::Load<T>(path)));
+  });
 }
 
 HalvaneEngine::Routine CallNextFrame(System::Ref<JsFunction> callback) {
@@ -56,72 +39,63 @@ HalvaneEngine::Routine CallNextFrame(System::Ref<JsFunction> callback) {
 }  // namespace
 
 void JsBindingManualResources::Export(JSContext* ctx) {
-  JSValue ns = QuickJsBinding::quick_namespace(ctx, "HalvaneEngine");
-  JSValue object = QuickJs::JS_NewObject(ctx);
-  QuickJs::quick_set_prop_function(ctx, object, "LoadSprite", &JsLoadSprite, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "LoadMaterial", &JsLoadMaterial, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "LoadGameObject", &JsLoadGameObject, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "LoadTextAsset", &JsLoadTextAsset, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "LoadFont", &JsLoadFont, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "Load", &JsLoad, 2);
-  QuickJs::quick_set_prop_function(ctx, object, "UnloadAsset", &JsUnloadAsset, 1);
-  QuickJs::quick_set_prop_function(ctx, object, "UnloadUnusedAssets", &JsUnloadUnusedAssets, -1);
-  QuickJs::JS_SetPropertyStr(ctx, ns, "Resources", object);
-  QuickJs::JS_FreeValue(ctx, ns);
+  static constexpr QuickFunctionEntry functions[] = {
+      QuickFunction("LoadSprite", &JsLoadSprite, 1),
+      QuickFunction("LoadMaterial", &JsLoadMaterial, 1),
+      QuickFunction("LoadGameObject", &JsLoadGameObject, 1),
+      QuickFunction("LoadTextAsset", &JsLoadTextAsset, 1),
+      QuickFunction("LoadFont", &JsLoadFont, 1),
+      QuickFunction("Load", &JsLoad, 2),
+      QuickFunction("UnloadAsset", &JsUnloadAsset, 1),
+      QuickFunction("UnloadUnusedAssets", &JsUnloadUnusedAssets, -1),
+  };
+  NativeCall::DefineObject(ctx, "HalvaneEngine", "Resources", functions);
 }
 
-JSValue JsBindingManualResources::JsLoadSprite(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return LoadTyped<HalvaneEngine::Sprite>(ctx, argv);
+JSValue JsBindingManualResources::JsLoadSprite(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return LoadTyped<HalvaneEngine::Sprite>(ctx, thisVal, argc, argv);
 }
-JSValue JsBindingManualResources::JsLoadMaterial(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return LoadTyped<HalvaneEngine::Material>(ctx, argv);
+JSValue JsBindingManualResources::JsLoadMaterial(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return LoadTyped<HalvaneEngine::Material>(ctx, thisVal, argc, argv);
 }
-JSValue JsBindingManualResources::JsLoadGameObject(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return LoadTyped<HalvaneEngine::SceneObject>(ctx, argv);
+JSValue JsBindingManualResources::JsLoadGameObject(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return LoadTyped<HalvaneEngine::SceneObject>(ctx, thisVal, argc, argv);
 }
-JSValue JsBindingManualResources::JsLoadTextAsset(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return LoadTyped<HalvaneEngine::TextAsset>(ctx, argv);
+JSValue JsBindingManualResources::JsLoadTextAsset(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return LoadTyped<HalvaneEngine::TextAsset>(ctx, thisVal, argc, argv);
 }
-JSValue JsBindingManualResources::JsLoadFont(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  return LoadTyped<HalvaneEngine::Font>(ctx, argv);
-}
-
-JSValue JsBindingManualResources::JsLoad(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    ScriptRuntime& rt = CallingRuntime(ctx);
-    std::string path = rt.GetValue<std::optional<std::string>>(Arg(argv, 0)).value_or(std::string());
-    System::Ref<System::RuntimeType> type = rt.GetValue<System::Ref<System::RuntimeType>>(Arg(argv, 1));
-    return rt.NewJsValue(Resources::Load(path, type ? type->type() : nullptr));
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+JSValue JsBindingManualResources::JsLoadFont(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return LoadTyped<HalvaneEngine::Font>(ctx, thisVal, argc, argv);
 }
 
-JSValue JsBindingManualResources::JsUnloadAsset(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
-  try {
-    ScriptRuntime& rt = CallingRuntime(ctx);
-    System::Ref<EngineObject> asset = rt.GetValue<System::Ref<EngineObject>>(Arg(argv, 0));
+JSValue JsBindingManualResources::JsLoad(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::string path = call.Arg<std::optional<std::string>>(0).value_or(std::string());
+    const System::Type* type = call.Arg<const System::Type*>(1);
+    return call.Return(Resources::Load(path, type));
+  });
+}
+
+JSValue JsBindingManualResources::JsUnloadAsset(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    System::Ref<EngineObject> asset = call.Arg<System::Ref<EngineObject>>(0);
     Resources::UnloadAsset(asset.get());
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
-JSValue JsBindingManualResources::JsUnloadUnusedAssets(JSContext* ctx, JSValue, int32_t argc, JSValue* argv) {
-  try {
-    ScriptRuntime& rt = CallingRuntime(ctx);
+// Only a call with exactly one argument waits a frame and calls it; the unload has started either way.
+JSValue JsBindingManualResources::JsUnloadUnusedAssets(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
     (void)Resources::UnloadUnusedAssets();
-    if (argc == 1) {
-      System::Ref<JsFunction> callback = rt.GetValue<System::Ref<JsFunction>>(Arg(argv, 0));
+    if (call.argc() == 1) {
+      System::Ref<JsFunction> callback = call.Arg<System::Ref<JsFunction>>(0);
       Game* game = Game::Instance();
       if (game == nullptr) throw System::NullReferenceException();
       game->StartCoroutine(CallNextFrame(callback));
     }
     return JSValue::Undefined;
-  } catch (...) {
-    return QuickJs::quick_throw_current_exception(ctx);
-  }
+  });
 }
 
 }  // namespace Quick
