@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/anim/AudioClip.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
+#include "resources/AudioFactory.h"
 #include "tests/resources/ResourceTestSupport.h"
 
 namespace {
@@ -124,6 +128,58 @@ TEST_F(Caches, TemplateCountsDecideWhatDisposeDrops) {
   materials.DumpCache("now");
   EXPECT_TRUE(log.Contains("Material cache: now (1)\n\t=> glow 1\n"));
   EXPECT_FALSE(materials.GetLoadedMaterial("glow"));
+}
+
+class PackedCaches : public ResourceTest::ResourceFixture {
+protected:
+  void SetUp() override {
+    ResourceFixture::SetUp();
+    WriteCatalogue({{"sounds", {{"audio/click.wav", "AudioClip"}, {"audio/boom.ogg", "AudioClip"}}, {}},
+                    {"mats", {{"mats/glow.mat", "Material"}, {"mats/coin.png", "Sprite"}}, {}}});
+    WritePack("sounds", {{"audio/click.wav", "RIFF"}, {"audio/boom.ogg", "OggS"}});
+    WritePack("mats", {{"mats/glow.mat", R"({"shader": "Unlit/Color", "color": [1, 0, 0, 1], "texture": "coin.png"})"},
+                       {"mats/coin.png", ResourceTest::Png()}});
+  }
+};
+
+TEST_F(PackedCaches, AClipAnyRequestAskedToKeepSurvivesDispose) {
+  InitCatalogue();
+  auto& audio = Quick::AudioFactory::Instance();
+  int arrived = 0;
+  Ref<HalvaneEngine::AudioClip> click, boom;
+  audio.GetClip("click", [&](const Ref<HalvaneEngine::AudioClip>& c) { click = c, ++arrived; });
+  audio.GetClip("click", [&](const Ref<HalvaneEngine::AudioClip>&) { ++arrived; }, false);
+  audio.GetClip("boom", [&](const Ref<HalvaneEngine::AudioClip>& c) { boom = c, ++arrived; });
+  audio.GetClip("none", [&](const Ref<HalvaneEngine::AudioClip>& c) { arrived += c ? 100 : 1; });
+  ASSERT_TRUE(TickUntil([&] { return arrived == 4; }));
+  ASSERT_TRUE(click && boom);
+  EXPECT_EQ(click->name(), "click");
+  EXPECT_TRUE(log.Contains("[AudioFactoryUnit] Get asset failed:    none"));
+  audio.Dispose(false);
+  EXPECT_TRUE(audio.Contains("click"));
+  EXPECT_FALSE(audio.Contains("boom"));
+  EXPECT_FALSE(audio.Contains("none"));
+  EXPECT_TRUE(boom->IsDestroyed());
+  audio.RemoveClip(click.get());
+  EXPECT_FALSE(audio.Contains("click"));
+  EXPECT_TRUE(click->IsDestroyed());
+  audio.RemoveClip(nullptr);
+}
+
+TEST_F(PackedCaches, MaterialsLoadFromTheirDescriptions) {
+  InitCatalogue();
+  auto& materials = MaterialFactory::Instance();
+  Ref<HalvaneEngine::Material> glow;
+  EXPECT_FALSE(materials.LoadMaterial("glow", [&](const Ref<HalvaneEngine::Material>& m) { glow = m; }));
+  ASSERT_TRUE(TickUntil([&] { return bool(glow); }));
+  EXPECT_EQ(glow->shader()->name(), "Unlit/Color");
+  EXPECT_EQ(glow->color(), HalvaneEngine::Color(1, 0, 0, 1));
+  ASSERT_TRUE(glow->mainTexture());
+  EXPECT_EQ(materials.GetLoadedMaterial("glow").get(), glow.get());
+  EXPECT_EQ(materials.LoadMaterial("glow", nullptr).get(), glow.get());
+  materials.Dispose(false);
+  EXPECT_FALSE(materials.GetLoadedMaterial("glow"));
+  EXPECT_FALSE(glow->IsDestroyed());
 }
 
 }  // namespace

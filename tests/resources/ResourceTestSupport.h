@@ -18,6 +18,7 @@
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetManager.h"
 #include "resources/AssetManagerDataFactory.h"
+#include "resources/AudioFactory.h"
 #include "resources/GameObjectFactory.h"
 #include "resources/TextureFactory.h"
 #include "resources/WWWManager.h"
@@ -34,6 +35,7 @@ inline void ResetServices() {
   gameObjectFactory::GameObjectFactory::Instance().Reset();
   gameObjectFactory::MaterialFactory::Instance().Reset();
   Quick::TextureFactory::Instance().Dispose();
+  Quick::AudioFactory::Instance().Reset();
 }
 
 // A PNG of w by h pixels.
