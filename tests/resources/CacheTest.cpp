@@ -8,6 +8,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
+#include "resources/AnimatorFactory.h"
 #include "resources/AudioFactory.h"
 #include "tests/resources/ResourceTestSupport.h"
 
@@ -180,6 +181,32 @@ TEST_F(PackedCaches, MaterialsLoadFromTheirDescriptions) {
   materials.Dispose(false);
   EXPECT_FALSE(materials.GetLoadedMaterial("glow"));
   EXPECT_FALSE(glow->IsDestroyed());
+}
+
+TEST_F(PackedCaches, PathCachesAnswerInListOrderAndDropOnlyUnusedEntries) {
+  InitCatalogue();
+  auto& materials = materialFactory::MaterialFactory::Instance();
+  std::vector<Ref<HalvaneEngine::Material>> got;
+  bool done = false;
+  materials.GetMaterials({"mats/glow.mat", "nothing"}, [&](const std::vector<Ref<HalvaneEngine::Material>>& m) {
+    got = m;
+    done = true;
+  });
+  ASSERT_TRUE(TickUntil([&] { return done; }));
+  ASSERT_EQ(got.size(), 2u);
+  ASSERT_TRUE(got[0]);
+  EXPECT_FALSE(got[1]);
+  // A negative count is kept as well as a positive one; only exactly 0 goes.
+  materials.AddUseNum("mats/glow.mat");
+  materials.DelUseNum("nothing");
+  materials.Dispose(false);
+  EXPECT_EQ(materials.size(), 2u);
+  materials.DelUseNum("mats/glow.mat");
+  materials.Dispose(false);
+  EXPECT_EQ(materials.size(), 1u);
+  EXPECT_TRUE(got[0]->IsDestroyed());
+  materials.Dispose(true);
+  EXPECT_EQ(materials.size(), 0u);
 }
 
 }  // namespace
