@@ -18,6 +18,7 @@
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
 #include "resources/AssetManagerDataFactory.h"
 #include "resources/GameResource.h"
 #include "tests/bindings/RenderingBindingFixture.h"
@@ -175,6 +176,13 @@ TEST_F(ResourceBindings, EngineResourcesObject) {
       {"H.Resources.UnloadAsset(null)", "undefined"},
   };
   Check(cases);
+  // Packaged files of a typed kind load as their asset.
+  auto png = ResourceTest::Png(4, 4);
+  Write("Resources/icons/star.png", std::vector<uint8_t>(png.begin(), png.end()));
+  HalvaneEngine::Resources::Refresh();
+  EXPECT_EQ(Value("H.Resources.LoadSprite('icons/star').texture.width"), "4");
+  EXPECT_EQ(Value("H.Resources.Load('icons/star', H.Texture2D.TypeOf()) === H.Resources.LoadSprite('icons/star').texture"), "true");
+  EXPECT_EQ(Value("H.Resources.LoadTextAsset('icons/star')"), "null");
   Run("H.Resources.UnloadUnusedAssets(() => log.push('one'));"
       "H.Resources.UnloadUnusedAssets(() => log.push('two'), () => log.push('three'));"
       "H.Resources.UnloadUnusedAssets();");
