@@ -11,6 +11,8 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {
@@ -52,8 +54,15 @@ void LaunchScene::AttachToBuiltInScene() {
   if (active.path() != "builtin:" + Config::SCENE_LAUNCH) return;
   System::Ref<HalvaneEngine::SceneObject> canvas = HalvaneEngine::SceneObject::Find("LaunchCanvas");
   if (!canvas || canvas->GetComponent<LaunchScene>()) return;
+  // The canvas spans the screen, scaled from the launch layout's 1280 x 720; the logo is an image.
+  canvas->AddComponent<HalvaneEngine::Canvas>();
+  auto scaler = canvas->AddComponent<HalvaneEngine::UI::CanvasScaler>();
+  scaler->set_uiScaleMode(HalvaneEngine::UI::ScaleMode::ScaleWithScreenSize);
+  scaler->set_referenceResolution(HalvaneEngine::Vector2(1280.0f, 720.0f));
   System::Ref<LaunchScene> launch = canvas->AddComponent<LaunchScene>();
   launch->logo = HalvaneEngine::SceneObject::Find("LaunchCanvas/Logo");
+  if (launch->logo && !launch->logo->GetComponent<HalvaneEngine::UI::Image>())
+    launch->logo->AddComponent<HalvaneEngine::UI::Image>();
 }
 
 void LaunchScene::Start() {

@@ -8,6 +8,7 @@
 
 #include "app/Config.h"
 #include "app/Drune.h"
+#include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
 #include "app/LaunchScene.h"
 #include "host/modules/FileResolver.h"
@@ -201,6 +202,7 @@ void Main::SetBindingExporter(BindingExporter exporter) { S().exporter = std::mo
 
 void Main::RegisterComponents() {
   LaunchScene::Register();
+  HalvaneEngine::UI::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
 }

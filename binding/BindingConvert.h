@@ -49,6 +49,9 @@ const System::Type* HostTypeOf() {
     return type;
   } else if constexpr (MarshalDetail::IsNullableVector<D>::value) {
     return HostTypeOf<typename D::value_type>();
+  } else if constexpr (MarshalDetail::IsStringMap<D>::value) {
+    // A dictionary by name crosses as a plain script object.
+    return System::TypeOf<System::Object>();
   } else {
     return System::TypeOf<D>();
   }
@@ -79,19 +82,25 @@ const System::Type* ReflectedTypeOf() {
   return HostTypeOf<P>();
 }
 
+// How a converted argument reaches the member: moved for an rvalue-reference parameter and for a by-value one that
+// is costly to copy, else lent.
+template <class P, class S>
+decltype(auto) PassStored(S& s) {
+  if constexpr (std::is_rvalue_reference_v<P> ||
+                (!std::is_reference_v<P> && !std::is_trivially_copyable_v<Bare<P>>)) {
+    return std::move(s);
+  } else {
+    return (s);
+  }
+}
+
 // One argument: Get converts it from the argument array (borrowed), Pass hands the stored value to the member.
 template <class P, class Enable = void>
 struct ArgCast {
   using D = Bare<P>;
   using Stored = D;
   static Stored Get(ScriptRuntime& rt, JSValue v) { return Marshal<D>::FromJs(rt, v); }
-  static decltype(auto) Pass(Stored& s) {
-    if constexpr (std::is_rvalue_reference_v<P> || (!std::is_reference_v<P> && !std::is_trivially_copyable_v<D>)) {
-      return std::move(s);
-    } else {
-      return (s);
-    }
-  }
+  static decltype(auto) Pass(Stored& s) { return PassStored<P>(s); }
 };
 
 // A raw script value: the argument itself, without a new reference.

@@ -3,7 +3,6 @@
 
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
-#include "host/runtime/JsEngine.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/NativeGuard.h"

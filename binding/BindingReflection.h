@@ -103,13 +103,7 @@ struct AnyCast {
       ThrowNotReflectable(ReflectedTypeOf<D>());
     }
   }
-  static decltype(auto) Pass(Stored& s) {
-    if constexpr (std::is_rvalue_reference_v<P> || (!std::is_reference_v<P> && !std::is_trivially_copyable_v<D>)) {
-      return std::move(s);
-    } else {
-      return (s);
-    }
-  }
+  static decltype(auto) Pass(Stored& s) { return PassStored<P>(s); }
 };
 
 // A host object by pointer: kept alive by the Any for the call.

@@ -37,6 +37,27 @@
 #include "bindings/engine/rendering/HalvaneEngine_SpriteJsBinding.h"
 #include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
 #include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_CanvasGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_CanvasJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_EventSystems_PointerEventDataJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_EventSystems_UIBehaviourJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ButtonJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ContentSizeFitterJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_GraphicJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_GridLayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_HorizontalLayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ImageJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_InputFieldJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_LayoutGroupJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_LayoutRebuilderJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_MaskableGraphicJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ScrollRectJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_SelectableJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_SliderJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_TextJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_ToggleJsBinding.h"
+#include "bindings/engine/ui/HalvaneEngine_UI_VerticalLayoutGroupJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
@@ -46,6 +67,21 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
+#include "bindings/uikit/events/Lumerel_InputEventJsBinding.h"
+#include "bindings/uikit/events/Lumerel_WidgetEventDispatcherJsBinding.h"
+#include "bindings/uikit/events/Lumerel_WidgetEventListenerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_CompositeWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_ControllerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_DragDropManagerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
@@ -53,21 +89,41 @@
 #include "bindings/manual/JsBindingManualAndroid.h"
 #include "bindings/manual/JsBindingManualCrelwinUtils.h"
 #include "bindings/manual/JsBindingManualFixAuto.h"
+#include "bindings/manual/JsBindingManualFixQuorvix.h"
+#include "bindings/manual/JsBindingManualFixOssivars.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
 #include "bindings/manual/JsBindingManualResources.h"
+#include "bindings/manual/JsBindingManualLumerel.h"
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
 #include "bindings/manual/JsBindingManualUtils.h"
 #include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_HandshakeDataJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_PacketJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketErrorInfoJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketManagerJsBinding.h"
+#include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
 #include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
+#include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureAnimationJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureComponentJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureDataJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureFactoryJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureJsBinding.h"
+#include "bindings/skeleton/Ossivars_BaseFactoryJsBinding.h"
+#include "bindings/skeleton/Ossivars_SkeletonAssetJsBinding.h"
+#include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
+#include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
+#include "bindings/skeleton/Ossivars_WorldClockJsBinding.h"
 
 namespace Quick {
 
@@ -98,14 +154,14 @@ const JsBindingEntry generated[] = {
     /*  22 */ {"HalvaneEngine", "Component", &MakeBinding<HalvaneEngine_ComponentJsBinding>},
     /*  23 */ {"HalvaneEngine", "Behaviour", &MakeBinding<HalvaneEngine_BehaviourJsBinding>},
     /*  24 */ {"HalvaneEngine", "Camera", &MakeBinding<HalvaneEngine_CameraJsBinding>},
-    /*  25 */ {"HalvaneEngine", "Canvas", nullptr},
+    /*  25 */ {"HalvaneEngine", "Canvas", &MakeBinding<HalvaneEngine_CanvasJsBinding>},
     /*  26 */ {"HalvaneEngine", "SceneObject", &MakeBinding<HalvaneEngine_SceneObjectJsBinding>},
     /*  27 */ {"HalvaneEngine", "Transform", &MakeBinding<HalvaneEngine_TransformJsBinding>},
     /*  28 */ {"HalvaneEngine", "RectTransform", &MakeBinding<HalvaneEngine_RectTransformJsBinding>},
     /*  29 */ {"HalvaneEngine", "FrameBehaviour", &MakeBinding<HalvaneEngine_FrameBehaviourJsBinding>},
-    /*  30 */ {"HalvaneEngine.EventSystems", "UIBehaviour", nullptr},
-    /*  31 */ {"HalvaneEngine.UI", "Selectable", nullptr},
-    /*  32 */ {"HalvaneEngine.EventSystems", "PointerEventData", nullptr},
+    /*  30 */ {"HalvaneEngine.EventSystems", "UIBehaviour", &MakeBinding<HalvaneEngine_EventSystems_UIBehaviourJsBinding>},
+    /*  31 */ {"HalvaneEngine.UI", "Selectable", &MakeBinding<HalvaneEngine_UI_SelectableJsBinding>},
+    /*  32 */ {"HalvaneEngine.EventSystems", "PointerEventData", &MakeBinding<HalvaneEngine_EventSystems_PointerEventDataJsBinding>},
     /*  33 */ {"HalvaneEngine", "PreferenceStore", &MakeBinding<HalvaneEngine_PreferenceStoreJsBinding>},
     /*  34 */ {"HalvaneEngine", "LayerMask", &MakeBinding<HalvaneEngine_LayerMaskJsBinding>},
     /*  35 */ {"HalvaneEngine", "Color", &MakeBinding<HalvaneEngine_ColorJsBinding>},
@@ -129,23 +185,23 @@ const JsBindingEntry generated[] = {
     /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", nullptr},
     /*  54 */ {"HalvaneEngine", "AnimationClip", nullptr},
     /*  55 */ {"HalvaneEngine", "AudioListener", nullptr},
-    /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", nullptr},
-    /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", nullptr},
-    /*  58 */ {"HalvaneEngine", "CanvasGroup", nullptr},
-    /*  59 */ {"HalvaneEngine.UI", "HorizontalOrVerticalLayoutGroup", nullptr},
-    /*  60 */ {"HalvaneEngine.UI", "HorizontalLayoutGroup", nullptr},
-    /*  61 */ {"HalvaneEngine.UI", "VerticalLayoutGroup", nullptr},
-    /*  62 */ {"HalvaneEngine.UI", "LayoutRebuilder", nullptr},
-    /*  63 */ {"HalvaneEngine.UI", "ContentSizeFitter", nullptr},
-    /*  64 */ {"HalvaneEngine.UI", "Graphic", nullptr},
-    /*  65 */ {"HalvaneEngine.UI", "MaskableGraphic", nullptr},
-    /*  66 */ {"HalvaneEngine.UI", "Text", nullptr},
-    /*  67 */ {"HalvaneEngine.UI", "InputField", nullptr},
-    /*  68 */ {"HalvaneEngine.UI", "Image", nullptr},
-    /*  69 */ {"HalvaneEngine.UI", "Button", nullptr},
-    /*  70 */ {"HalvaneEngine.UI", "Toggle", nullptr},
-    /*  71 */ {"HalvaneEngine.UI", "Slider", nullptr},
-    /*  72 */ {"HalvaneEngine.UI", "ScrollRect", nullptr},
+    /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", &MakeBinding<HalvaneEngine_UI_LayoutGroupJsBinding>},
+    /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", &MakeBinding<HalvaneEngine_UI_GridLayoutGroupJsBinding>},
+    /*  58 */ {"HalvaneEngine", "CanvasGroup", &MakeBinding<HalvaneEngine_CanvasGroupJsBinding>},
+    /*  59 */ {"HalvaneEngine.UI", "HorizontalOrVerticalLayoutGroup", &MakeBinding<HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding>},
+    /*  60 */ {"HalvaneEngine.UI", "HorizontalLayoutGroup", &MakeBinding<HalvaneEngine_UI_HorizontalLayoutGroupJsBinding>},
+    /*  61 */ {"HalvaneEngine.UI", "VerticalLayoutGroup", &MakeBinding<HalvaneEngine_UI_VerticalLayoutGroupJsBinding>},
+    /*  62 */ {"HalvaneEngine.UI", "LayoutRebuilder", &MakeBinding<HalvaneEngine_UI_LayoutRebuilderJsBinding>},
+    /*  63 */ {"HalvaneEngine.UI", "ContentSizeFitter", &MakeBinding<HalvaneEngine_UI_ContentSizeFitterJsBinding>},
+    /*  64 */ {"HalvaneEngine.UI", "Graphic", &MakeBinding<HalvaneEngine_UI_GraphicJsBinding>},
+    /*  65 */ {"HalvaneEngine.UI", "MaskableGraphic", &MakeBinding<HalvaneEngine_UI_MaskableGraphicJsBinding>},
+    /*  66 */ {"HalvaneEngine.UI", "Text", &MakeBinding<HalvaneEngine_UI_TextJsBinding>},
+    /*  67 */ {"HalvaneEngine.UI", "InputField", &MakeBinding<HalvaneEngine_UI_InputFieldJsBinding>},
+    /*  68 */ {"HalvaneEngine.UI", "Image", &MakeBinding<HalvaneEngine_UI_ImageJsBinding>},
+    /*  69 */ {"HalvaneEngine.UI", "Button", &MakeBinding<HalvaneEngine_UI_ButtonJsBinding>},
+    /*  70 */ {"HalvaneEngine.UI", "Toggle", &MakeBinding<HalvaneEngine_UI_ToggleJsBinding>},
+    /*  71 */ {"HalvaneEngine.UI", "Slider", &MakeBinding<HalvaneEngine_UI_SliderJsBinding>},
+    /*  72 */ {"HalvaneEngine.UI", "ScrollRect", &MakeBinding<HalvaneEngine_UI_ScrollRectJsBinding>},
     /*  73 */ {"CS", "UIComponents", nullptr},
     /*  74 */ {"Quick", "Container", nullptr},
     /*  75 */ {"Quick", "Fps", nullptr},
@@ -162,12 +218,12 @@ const JsBindingEntry generated[] = {
     /*  86 */ {"CS", "UITextStyle", nullptr},
     /*  87 */ {"CS", "TextStyle", nullptr},
     /*  88 */ {"CS", "TextStyleFactory", nullptr},
-    /*  89 */ {"Quorvix.SocketIO", "SocketErrorInfo", nullptr},
-    /*  90 */ {"Quorvix.SocketIO", "Packet", nullptr},
-    /*  91 */ {"Quorvix.SocketIO", "Socket", nullptr},
-    /*  92 */ {"Quorvix.SocketIO", "SocketOptions", nullptr},
-    /*  93 */ {"Quorvix.SocketIO", "HandshakeData", nullptr},
-    /*  94 */ {"Quorvix.SocketIO", "SocketManager", nullptr},
+    /*  89 */ {"Quorvix.SocketIO", "SocketErrorInfo", &MakeBinding<Quorvix_SocketIO_SocketErrorInfoJsBinding>},
+    /*  90 */ {"Quorvix.SocketIO", "Packet", &MakeBinding<Quorvix_SocketIO_PacketJsBinding>},
+    /*  91 */ {"Quorvix.SocketIO", "Socket", &MakeBinding<Quorvix_SocketIO_SocketJsBinding>},
+    /*  92 */ {"Quorvix.SocketIO", "SocketOptions", &MakeBinding<Quorvix_SocketIO_SocketOptionsJsBinding>},
+    /*  93 */ {"Quorvix.SocketIO", "HandshakeData", &MakeBinding<Quorvix_SocketIO_HandshakeDataJsBinding>},
+    /*  94 */ {"Quorvix.SocketIO", "SocketManager", &MakeBinding<Quorvix_SocketIO_SocketManagerJsBinding>},
     /*  95 */ {"Tavork.Tweening", "TweenSystem", &MakeBinding<Tavork_Tweening_TweenSystemJsBinding>},
     /*  96 */ {"Tavork.Tweening", "Tween", &MakeBinding<Tavork_Tweening_TweenJsBinding>},
     /*  97 */ {"Tavork.Tweening", "Sequence", &MakeBinding<Tavork_Tweening_SequenceJsBinding>},
@@ -185,64 +241,64 @@ const JsBindingEntry generated[] = {
     /* 109 */ {"Quick", "ScrollView", nullptr},
     /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
     /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
-    /* 112 */ {"Ossivars", "WorldClock", nullptr},
+    /* 112 */ {"Ossivars", "WorldClock", &MakeBinding<Ossivars_WorldClockJsBinding>},
     /* 113 */ {"Ossivars", "SkeletonRuntime", nullptr},
     /* 114 */ {"Ossivars", "SkeletonFileData", nullptr},
-    /* 115 */ {"Ossivars", "SkeletonAsset", nullptr},
-    /* 116 */ {"Ossivars", "TextureAtlas", nullptr},
-    /* 117 */ {"Ossivars", "ArmatureData", nullptr},
-    /* 118 */ {"Ossivars", "BaseFactory", nullptr},
-    /* 119 */ {"Ossivars", "ArmatureFactory", nullptr},
+    /* 115 */ {"Ossivars", "SkeletonAsset", &MakeBinding<Ossivars_SkeletonAssetJsBinding>},
+    /* 116 */ {"Ossivars", "TextureAtlas", &MakeBinding<Ossivars_SkeletonAsset_TextureAtlasJsBinding>},
+    /* 117 */ {"Ossivars", "ArmatureData", &MakeBinding<Ossivars_ArmatureDataJsBinding>},
+    /* 118 */ {"Ossivars", "BaseFactory", &MakeBinding<Ossivars_BaseFactoryJsBinding>},
+    /* 119 */ {"Ossivars", "ArmatureFactory", &MakeBinding<Ossivars_ArmatureFactoryJsBinding>},
     /* 120 */ {"Ossivars", "Rectangle", nullptr},
     /* 121 */ {"Ossivars", "ArmatureTransform", nullptr},
-    /* 122 */ {"Ossivars", "TransformObject", nullptr},
+    /* 122 */ {"Ossivars", "TransformObject", &MakeBinding<Ossivars_TransformObjectJsBinding>},
     /* 123 */ {"Ossivars", "Bone", nullptr},
     /* 124 */ {"Ossivars", "BoneData", nullptr},
     /* 125 */ {"Ossivars", "Slot", nullptr},
     /* 126 */ {"Ossivars", "SlotData", nullptr},
-    /* 127 */ {"Ossivars", "Armature", nullptr},
-    /* 128 */ {"Ossivars", "ArmatureAnimation", nullptr},
-    /* 129 */ {"Ossivars", "AnimationState", nullptr},
+    /* 127 */ {"Ossivars", "Armature", &MakeBinding<Ossivars_ArmatureJsBinding>},
+    /* 128 */ {"Ossivars", "ArmatureAnimation", &MakeBinding<Ossivars_ArmatureAnimationJsBinding>},
+    /* 129 */ {"Ossivars", "AnimationState", &MakeBinding<Ossivars_AnimationStateJsBinding>},
     /* 130 */ {"Ossivars", "EventObject", nullptr},
     /* 131 */ {"Ossivars", "ArmatureEventDispatcher", nullptr},
-    /* 132 */ {"Ossivars", "ArmatureComponent", nullptr},
+    /* 132 */ {"Ossivars", "ArmatureComponent", &MakeBinding<Ossivars_ArmatureComponentJsBinding>},
     /* 133 */ {"Ossivars", "ColorTransform", nullptr},
     /* 134 */ {"Lumerel", "StageCamera", nullptr},
-    /* 135 */ {"Lumerel", "InputEvent", nullptr},
-    /* 136 */ {"Lumerel", "EventContext", nullptr},
-    /* 137 */ {"Lumerel", "WidgetEventListener", nullptr},
-    /* 138 */ {"Lumerel", "WidgetEventDispatcher", nullptr},
-    /* 139 */ {"Lumerel", "DragDropManager", nullptr},
+    /* 135 */ {"Lumerel", "InputEvent", &MakeBinding<Lumerel_InputEventJsBinding>},
+    /* 136 */ {"Lumerel", "EventContext", &MakeBinding<Lumerel_EventContextJsBinding>},
+    /* 137 */ {"Lumerel", "WidgetEventListener", &MakeBinding<Lumerel_WidgetEventListenerJsBinding>},
+    /* 138 */ {"Lumerel", "WidgetEventDispatcher", &MakeBinding<Lumerel_WidgetEventDispatcherJsBinding>},
+    /* 139 */ {"Lumerel", "DragDropManager", &MakeBinding<Lumerel_DragDropManagerJsBinding>},
     /* 140 */ {"Lumerel", "WidgetAudioClip", nullptr},
     /* 141 */ {"Lumerel", "WidgetTexture", nullptr},
     /* 142 */ {"Lumerel", "BlurFilter", nullptr},
     /* 143 */ {"Lumerel", "ColorFilter", nullptr},
     /* 144 */ {"Lumerel", "WidgetTween", nullptr},
-    /* 145 */ {"Lumerel", "WidgetTweener", nullptr},
+    /* 145 */ {"Lumerel", "WidgetTweener", &MakeBinding<Lumerel_WidgetTweenerJsBinding>},
     /* 146 */ {"Lumerel", "TweenValue", nullptr},
     /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
     /* 148 */ {"Lumerel", "PackageItem", nullptr},
     /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
     /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
     /* 151 */ {"Lumerel", "WidgetContentScaler", nullptr},
-    /* 152 */ {"Lumerel", "Relations", nullptr},
+    /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
     /* 153 */ {"Lumerel", "Transition", nullptr},
-    /* 154 */ {"Lumerel", "Controller", nullptr},
+    /* 154 */ {"Lumerel", "Controller", &MakeBinding<Lumerel_ControllerJsBinding>},
     /* 155 */ {"Lumerel", "ScrollPane", nullptr},
     /* 156 */ {"Lumerel", "WidgetPanel", nullptr},
     /* 157 */ {"Lumerel", "DisplayObject", nullptr},
     /* 158 */ {"Lumerel", "DisplayContainer", nullptr},
-    /* 159 */ {"Lumerel", "Widget", nullptr},
-    /* 160 */ {"Lumerel", "CompositeWidget", nullptr},
-    /* 161 */ {"Lumerel", "Window", nullptr},
+    /* 159 */ {"Lumerel", "Widget", &MakeBinding<Lumerel_WidgetJsBinding>},
+    /* 160 */ {"Lumerel", "CompositeWidget", &MakeBinding<Lumerel_CompositeWidgetJsBinding>},
+    /* 161 */ {"Lumerel", "Window", &MakeBinding<Lumerel_WindowJsBinding>},
     /* 162 */ {"Lumerel", "Stage", nullptr},
-    /* 163 */ {"Lumerel", "WidgetRoot", nullptr},
-    /* 164 */ {"Lumerel", "GroupWidget", nullptr},
+    /* 163 */ {"Lumerel", "WidgetRoot", &MakeBinding<Lumerel_WidgetRootJsBinding>},
+    /* 164 */ {"Lumerel", "GroupWidget", &MakeBinding<Lumerel_GroupWidgetJsBinding>},
     /* 165 */ {"Lumerel", "LoaderWidget", nullptr},
     /* 166 */ {"Lumerel", "Loader3DWidget", nullptr},
     /* 167 */ {"Lumerel", "SceneObjectWrapper", nullptr},
-    /* 168 */ {"Lumerel", "ShapeWidget", nullptr},
-    /* 169 */ {"Lumerel", "ImageWidget", nullptr},
+    /* 168 */ {"Lumerel", "ShapeWidget", &MakeBinding<Lumerel_ShapeWidgetJsBinding>},
+    /* 169 */ {"Lumerel", "ImageWidget", &MakeBinding<Lumerel_ImageWidgetJsBinding>},
     /* 170 */ {"Lumerel", "LabelWidget", nullptr},
     /* 171 */ {"Lumerel", "TextFieldWidget", nullptr},
     /* 172 */ {"Lumerel", "RichTextFieldWidget", nullptr},
@@ -267,12 +323,12 @@ const JsBindingManualEntry manual[] = {
     /*  9 */ {"JsBindingManualUtils", &JsBindingManualUtils::Export},
     /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
     /* 11 */ {"JsBindingManualVexotanShortExtensions", &JsBindingManualVexotanShortExtensions::Export},
-    /* 12 */ {"JsBindingManualFixQuorvix", nullptr},
-    /* 13 */ {"JsBindingManualFixOssivars", nullptr},
+    /* 12 */ {"JsBindingManualFixQuorvix", &JsBindingManualFixQuorvix::Export},
+    /* 13 */ {"JsBindingManualFixOssivars", &JsBindingManualFixOssivars::Export},
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
     /* 15 */ {"JsBindingManualFixScrollView", nullptr},
     /* 16 */ {"JsBindingManualStoreHelper", &JsBindingManualStoreHelper::Export},
-    /* 17 */ {"JsBindingManualLumerel", nullptr},
+    /* 17 */ {"JsBindingManualLumerel", &JsBindingManualLumerel::Export},
 };
 
 }  // namespace

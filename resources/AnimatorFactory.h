@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/anim/AudioClip.h"
+#include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Material.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"

@@ -1,91 +1,111 @@
-// The audio clip cache.
+// The audio clip cache's requests, deliveries and releases.
 #include "resources/AudioFactory.h"
 
 #include "host/util/Log.h"
-#include "resources/TextureFactory.h"
-
-namespace Quick {
+#include "platform/engine/Resources.h"
+#include "resources/AssetManager.h"
 
 using HalvaneEngine::AudioClip;
-using System::Ref;
 
-Ref<AudioClip> AudioFactoryUnit::GetClip(Callback callback, bool willDisposeRequest) {
-  willDispose = willDispose && willDisposeRequest;
-  switch (type) {
-    case AssetLoadStatus::Loading:
-      callBackList.push_back(std::move(callback));
-      return nullptr;
-    case AssetLoadStatus::Loaded:
-      if (callback) callback(data);
-      return data;
-    case AssetLoadStatus::NoLoad:
-      break;
+System::Ref<AudioFactory> AudioFactory::_Instance;
+AudioFactory::Loader AudioFactory::_loader;
+
+AudioFactory* AudioFactory::Instance() {
+  if (!_Instance) _Instance = System::MakeRef<AudioFactory>();
+  return _Instance.get();
+}
+
+void AudioFactory::ResetStatics() {
+  _Instance = nullptr;
+  _loader = nullptr;
+}
+
+void AudioFactory::SetLoader(Loader loader) { _loader = std::move(loader); }
+
+System::Ref<AudioClip> AudioFactoryUnit::GetClip(AudioClipCallback callBack, bool _willDispose) {
+  willDispose = willDispose && _willDispose;
+  if (type == 0) {
+    callBackList.push_back(std::move(callBack));
+    return nullptr;
   }
-  type = AssetLoadStatus::Loading;
-  callBackList.push_back(std::move(callback));
-  Ref<AudioFactoryUnit> self(this);
-  AssetManager::Instance().GetAsset(name, System::TypeOf<AudioClip>(),
-                                    [self](const Ref<HalvaneEngine::EngineObject>& asset) {
-                                      self->GetAsset(System::StaticRefCast<AudioClip>(asset));
-                                    });
+  if (type == 1) {
+    if (callBack) callBack(data);
+    return data;
+  }
+  type = 0;
+  callBackList.push_back(std::move(callBack));
+  System::Ref<AudioFactoryUnit> self(this);
+  AudioClipCallback deliver = [self](System::Ref<AudioClip> clip) { self->GetAsset(std::move(clip)); };
+  if (AudioFactory::_loader) {
+    AudioFactory::_loader(name, std::move(deliver));
+  } else {
+    // The clip of the name through the catalogue and its pack.
+    Quick::AssetManager::Instance().GetAsset(name, System::TypeOf<AudioClip>(),
+                                             [deliver](const System::Ref<HalvaneEngine::EngineObject>& asset) {
+                                               deliver(System::StaticRefCast<AudioClip>(asset));
+                                             });
+  }
   return nullptr;
 }
 
-void AudioFactoryUnit::GetAsset(const Ref<AudioClip>& clip) {
-  if (!clip)
-    Log::Error("[AudioFactoryUnit] Get asset failed:", name);
-  else
+void AudioFactoryUnit::GetAsset(System::Ref<AudioClip> clip) {
+  if (!HalvaneEngine::IsAlive(clip)) {
+    clip = nullptr;
+    Quick::Log::Error("[AudioFactoryUnit] Get asset failed:", name);
+  } else {
+    // RemoveClip finds the entry by the clip's name.
     clip->set_name(name);
+  }
   data = clip;
-  type = AssetLoadStatus::Loaded;
-  std::vector<Callback> waiting;
+  type = 1;
+  std::vector<AudioClipCallback> waiting;
   waiting.swap(callBackList);
-  for (Callback& callback : waiting)
-    if (callback) callback(clip);
+  for (const AudioClipCallback& callBack : waiting) {
+    if (callBack) callBack(data);
+  }
 }
 
 void AudioFactoryUnit::Dispose() {
-  // A cached null clip has nothing to unload.
-  UnloadEngineAsset(data.get());
+  AudioFactory::Unload(data.get());
   data = nullptr;
 }
 
-AudioFactory& AudioFactory::Instance() {
-  static Ref<AudioFactory> instance(new AudioFactory());
-  return *instance;
+System::Ref<AudioClip> AudioFactory::GetClip(std::string_view name, AudioClipCallback callBack) {
+  return GetClip(name, std::move(callBack), true);
 }
 
-Ref<AudioClip> AudioFactory::GetClip(const std::string& name, Callback callback, bool willDispose) {
-  auto it = _cache.find(name);
-  Ref<AudioFactoryUnit> unit;
-  if (it == _cache.end()) {
-    unit = System::MakeRef<AudioFactoryUnit>(name);
-    _cache.emplace(name, unit);
-  } else {
-    unit = it->second;
-  }
-  return unit->GetClip(std::move(callback), willDispose);
+System::Ref<AudioClip> AudioFactory::GetClip(std::string_view name, AudioClipCallback callBack, bool willDispose) {
+  auto found = dic.find(name);
+  if (found == dic.end()) found = dic.emplace(std::string(name), System::MakeRef<AudioFactoryUnit>(std::string(name))).first;
+  System::Ref<AudioFactoryUnit> unit = found->second;
+  return unit->GetClip(std::move(callBack), willDispose);
 }
 
 void AudioFactory::RemoveClip(AudioClip* clip) {
+  // A missing clip has no name to find its entry by.
   if (clip == nullptr) return;
-  auto it = _cache.find(clip->name());
-  if (it == _cache.end()) return;
-  Ref<AudioFactoryUnit> unit = it->second;
-  _cache.erase(it);
+  auto found = dic.find(clip->name());
+  if (found == dic.end()) return;
+  System::Ref<AudioFactoryUnit> unit = found->second;
+  dic.erase(found);
   unit->Dispose();
 }
 
 void AudioFactory::Dispose(bool force) {
-  for (auto it = _cache.begin(); it != _cache.end();) {
+  std::vector<System::Ref<AudioFactoryUnit>> released;
+  for (auto it = dic.begin(); it != dic.end();) {
     if (force || it->second->willDispose) {
-      Ref<AudioFactoryUnit> unit = it->second;
-      it = _cache.erase(it);
-      unit->Dispose();
+      released.push_back(it->second);
+      it = dic.erase(it);
     } else {
       ++it;
     }
   }
+  for (auto& unit : released) unit->Dispose();
 }
 
-}  // namespace Quick
+void AudioFactory::Unload(AudioClip* clip) {
+  // An absent item has nothing to unload.
+  if (clip == nullptr) return;
+  HalvaneEngine::Resources::UnloadAsset(clip);
+}

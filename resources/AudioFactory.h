@@ -1,60 +1,68 @@
-// AudioFactory: the audio clip cache, with a keep flag instead of a use count.
+// The audio clip cache: one load per name, waiting callbacks answered in request order, and a keep flag.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
-#include "resources/AssetManager.h"
+#include "platform/system/Type.h"
 
-namespace Quick {
+using AudioClipCallback = std::function<void(System::Ref<HalvaneEngine::AudioClip>)>;
 
 class AudioFactoryUnit final : public System::Object {
-  DRUNE_CLASS("Quick", AudioFactoryUnit, System::Object);
+  DRUNE_CLASS("", AudioFactoryUnit, System::Object);
 
 public:
-  using Callback = std::function<void(const System::Ref<HalvaneEngine::AudioClip>& clip)>;
-  explicit AudioFactoryUnit(std::string key) : name(std::move(key)) {}
+  explicit AudioFactoryUnit(std::string _name) : name(std::move(_name)) {}
 
-  // One request that asks to keep the clip keeps it.
-  System::Ref<HalvaneEngine::AudioClip> GetClip(Callback callback, bool willDisposeRequest);
-  void GetAsset(const System::Ref<HalvaneEngine::AudioClip>& clip);
+  // Null while loading; the clip (or null for a missing one) once loaded.
+  System::Ref<HalvaneEngine::AudioClip> GetClip(AudioClipCallback callBack, bool _willDispose);
+  // The delivery of the load.
+  void GetAsset(System::Ref<HalvaneEngine::AudioClip> clip);
   void Dispose();
 
   std::string name;
   System::Ref<HalvaneEngine::AudioClip> data;
-  AssetLoadStatus type = AssetLoadStatus::NoLoad;
+  // NoLoad -1, Loading 0, Loaded 1.
+  int32_t type = -1;
+  // Cleared by any request that asks to keep the clip.
   bool willDispose = true;
-  std::vector<Callback> callBackList;
+  std::vector<AudioClipCallback> callBackList;
 };
 
 class AudioFactory final : public System::Object {
-  DRUNE_CLASS("Quick", AudioFactory, System::Object);
+  DRUNE_CLASS("", AudioFactory, System::Object);
 
 public:
-  using Callback = AudioFactoryUnit::Callback;
-  static AudioFactory& Instance();
+  // Asks for a clip by name and hands it to `deliver`, at once or on a later frame (null when there is none).
+  using Loader = std::function<void(const std::string& name, AudioClipCallback deliver)>;
 
-  System::Ref<HalvaneEngine::AudioClip> GetClip(const std::string& name, Callback callback) {
-    return GetClip(name, std::move(callback), true);
-  }
-  System::Ref<HalvaneEngine::AudioClip> GetClip(const std::string& name, Callback callback, bool willDispose);
-  // Unloads the clip cached under the clip's name; a null clip or an uncached name does nothing.
+  static AudioFactory* Instance();
+  // For tests: a fresh cache on the next Instance.
+  static void ResetStatics();
+  // Where clips come from; by default the asset manager (catalogue and packs).
+  static void SetLoader(Loader loader);
+
+  // A disposable clip.
+  System::Ref<HalvaneEngine::AudioClip> GetClip(std::string_view name, AudioClipCallback callBack);
+  System::Ref<HalvaneEngine::AudioClip> GetClip(std::string_view name, AudioClipCallback callBack, bool willDispose);
+  // Unloads the clip's entry, found by the clip's name.
   void RemoveClip(HalvaneEngine::AudioClip* clip);
-  // Unloads and drops every entry with force set or its keep flag clear.
+  // Unloads every entry that is disposable, or every entry when forced.
   void Dispose(bool force);
 
-  bool Contains(const std::string& name) const { return _cache.contains(name); }
-  size_t size() const { return _cache.size(); }
-  void Reset() { _cache.clear(); }
+  bool Has(std::string_view name) const { return dic.find(name) != dic.end(); }
 
 private:
-  AudioFactory() = default;
-  std::map<std::string, System::Ref<AudioFactoryUnit>> _cache;
-};
+  friend class AudioFactoryUnit;
+  static void Unload(HalvaneEngine::AudioClip* clip);
 
-}  // namespace Quick
+  std::map<std::string, System::Ref<AudioFactoryUnit>, std::less<>> dic;
+  static System::Ref<AudioFactory> _Instance;
+  static Loader _loader;
+};

@@ -10,6 +10,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   nlohmann-json3-dev libpugixml-dev libfribidi-dev libglm-dev libsqlite3-dev)
 # Rendering and fonts: PNG textures, glyph metrics, and the built-in face "BuiltinSans.ttf".
 packages+=(libpng-dev libfreetype-dev fonts-dejavu-core)
+# Text measuring: line breaks and character widths.
+packages+=(libicu-dev)
 # A machine may carry Node.js from elsewhere with its own npm; Debian's npm would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -29,3 +31,10 @@ if ((${#missing[@]})); then
 fi
 
 "$here/tools/fetch-quickjs.sh"
+
+# The Socket.IO client's tests talk to the real server, installed from the pinned lockfile (no install scripts).
+peer="$here/tests/peers/socketio"
+if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/.installed-lock"; then
+  (cd "$peer" && npm ci --ignore-scripts --no-audit --no-fund --silent)
+  cp "$peer/package-lock.json" "$peer/.installed-lock"
+fi

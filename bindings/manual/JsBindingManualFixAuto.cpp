@@ -7,8 +7,10 @@
 #include "binding/QuickJsBinding.h"
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
 #include "bindings/manual/JsBindingManualFixAutoGameResource.h"
+#include "bindings/manual/JsBindingManualFixAutoLumerel.h"
 #include "bindings/manual/JsBindingManualFixAutoPalvoDcs.h"
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
+#include "bindings/manual/JsBindingManualFixAutoSlider.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
@@ -121,9 +123,11 @@ void JsBindingManualFixAuto::Export(JSContext* ctx) {
   // The other groups, in their order, each skipped while its class has no binding. The text style, slider,
   // style factory, resource, iOS, web view and analytics additions join here with their classes.
   JsBindingManualFixAutoRectTransform::Export(ctx);
+  JsBindingManualFixAutoSlider::Export(ctx);
   JsBindingManualFixAutoGame::Export(ctx);
   JsBindingManualFixAutoGameResource::Export(ctx);
   JsBindingManualFixAutoPalvoDcs::Export(ctx);
+  JsBindingManualFixAutoLumerel::Export(ctx);
 }
 
 }  // namespace Quick

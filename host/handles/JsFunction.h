@@ -142,7 +142,7 @@ TResult JsFunction::CallFunc(const A&... args) {
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
   JSValue r = CallConverted(JSValue::Undefined, argv, tag);
   if (r.IsException()) return TResult{};
-  ScopedValue result(ctx(), r);
+  ScopedValue result(c, r);
   return rt->GetValue<TResult>(r);
 }
 

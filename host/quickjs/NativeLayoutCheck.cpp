@@ -90,19 +90,6 @@ DRUNE_SAME_KIND(JS_CFUNC_setter_magic)
 DRUNE_SAME_KIND(JS_CFUNC_iterator_next)
 #undef DRUNE_SAME_KIND
 
-// ---- A function-table entry, the glue's own structure, field for field.
-static_assert(sizeof(Quick::QuickFunctionEntry) == sizeof(::QuickFunctionEntry));
-#define DRUNE_SAME_ENTRY_FIELD(f)                                                                           \
-  static_assert(offsetof(Quick::QuickFunctionEntry, f) == offsetof(::QuickFunctionEntry, f), #f);          \
-  static_assert(sizeof(Quick::QuickFunctionEntry::f) == sizeof(::QuickFunctionEntry::f), #f);
-DRUNE_SAME_ENTRY_FIELD(name)
-DRUNE_SAME_ENTRY_FIELD(function)
-DRUNE_SAME_ENTRY_FIELD(length)
-DRUNE_SAME_ENTRY_FIELD(magic)
-DRUNE_SAME_ENTRY_FIELD(getter)
-DRUNE_SAME_ENTRY_FIELD(setter)
-#undef DRUNE_SAME_ENTRY_FIELD
-
 // ---- The memory report, copied field by field.
 static_assert(sizeof(Quick::JSMemoryUsage) == sizeof(::JSMemoryUsage));
 #define DRUNE_SAME_FIELD(f)                                                                                 \
@@ -134,6 +121,19 @@ DRUNE_SAME_FIELD(fast_array_count)
 DRUNE_SAME_FIELD(fast_array_elements)
 DRUNE_SAME_FIELD(binary_object_count)
 DRUNE_SAME_FIELD(binary_object_size)
+#undef DRUNE_SAME_FIELD
+
+// ---- The function-table entry, copied field by field.
+static_assert(sizeof(Quick::QuickFunctionEntry) == sizeof(::QuickFunctionEntry));
+#define DRUNE_SAME_FIELD(f)                                                                                 \
+  static_assert(offsetof(Quick::QuickFunctionEntry, f) == offsetof(::QuickFunctionEntry, f), #f);          \
+  static_assert(sizeof(Quick::QuickFunctionEntry::f) == sizeof(::QuickFunctionEntry::f), #f);
+DRUNE_SAME_FIELD(name)
+DRUNE_SAME_FIELD(function)
+DRUNE_SAME_FIELD(length)
+DRUNE_SAME_FIELD(magic)
+DRUNE_SAME_FIELD(getter)
+DRUNE_SAME_FIELD(setter)
 #undef DRUNE_SAME_FIELD
 
 // ---- Signatures. A host type and the engine's agree when the native call passes them alike: the same

@@ -3,6 +3,8 @@
 
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
+#include "marshal/MarshalObjects.h"
+#include "platform/system/Collections.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
@@ -78,9 +80,24 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
       if (handle) return handle->NewReferenceFor(rt);
       return rt.NewJsObject(v.ToObject());
     }
-    default:
+    default: {
+      // Object lists and string maps (decoded JSON among them) cross as plain arrays and objects; a type test
+      // by address keeps every other object's road free of casts.
+      namespace Generic = System::Collections::Generic;
+      const System::Type* type = v.GetType();
+      if (type == System::TypeOf<Generic::ObjectList>()) {
+        return rt.NewJsArray(static_cast<Generic::ObjectList*>(v.ObjectPtr())->items);
+      }
+      if (type == System::TypeOf<Generic::StringMap>()) {
+        ScopedValue object(ctx, QuickJs::JS_NewObject(ctx));
+        for (const auto& [key, item] : static_cast<Generic::StringMap*>(v.ObjectPtr())->entries) {
+          QuickJs::JS_SetProperty(ctx, object.get(), key, ToJs(rt, item));
+        }
+        return object.release();
+      }
       // Every other object: the host-object road.
       return rt.NewJsObject(v.ObjectPtr());
+    }
   }
 }
 

@@ -154,9 +154,9 @@ public:
   JSValue NewJsObject(const System::Ref<System::Object>& object);
   JSValue NewJsObject(System::Object* object);
 
-  // Script arrays and maps, forwarded to the object marshalling (marshal/MarshalObjects.h). GetArray reads "length" and each element as an E (a raw
-  // JSValue element keeps its reference for the receiver); NewJsArray and NewJsMap convert each item or value by
-  // its type. Results are the caller's.
+  // Script arrays and maps, forwarded to the object marshalling (marshal/MarshalObjects.h). GetArray reads
+  // "length" and each element as an E (a raw JSValue element keeps its reference for the receiver); NewJsArray
+  // and NewJsMap convert each item or value by its type. Results are the caller's.
   template <class E>
   std::vector<E> GetArray(JSValue value) {
     return MarshalDetail::GetArray<E>(*this, value);

@@ -107,7 +107,7 @@ void QuickJsFile::Init(JSContext* ctx) {
 
 JSValue QuickJsFile::JsFileReadAllText(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return GuardNative(ctx,
-                 [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FileUtils::ReadAllText(PathArg(rt, argv, 0)))); });
+                     [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FileUtils::ReadAllText(PathArg(rt, argv, 0)))); });
 }
 
 JSValue QuickJsFile::JsFileWriteAllText(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
@@ -203,7 +203,7 @@ JSValue QuickJsFile::JsPathCombine(JSContext* ctx, JSValue, int32_t, JSValue* ar
 
 JSValue QuickJsFile::JsPathGetDirectoryName(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return GuardNative(ctx,
-                 [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetDirectoryName(PathArg(rt, argv, 0))); });
+                     [&](ScriptRuntime& rt) { return rt.NewJsValue(FilePath::GetDirectoryName(PathArg(rt, argv, 0))); });
 }
 
 JSValue QuickJsFile::JsPathGetExtension(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
@@ -222,7 +222,7 @@ JSValue QuickJsFile::JsPathGetFileNameWithoutExtension(JSContext* ctx, JSValue, 
 
 JSValue QuickJsFile::JsPathGetFullPath(JSContext* ctx, JSValue, int32_t, JSValue* argv) {
   return GuardNative(ctx,
-                 [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetFullPath(PathArg(rt, argv, 0)))); });
+                     [&](ScriptRuntime& rt) { return rt.NewJsValue(Text(FilePath::GetFullPath(PathArg(rt, argv, 0)))); });
 }
 
 JSValue QuickJsFile::JsPathGetPathRoot(JSContext* ctx, JSValue, int32_t, JSValue* argv) {

@@ -132,6 +132,8 @@ void World::Tick() {
   // 4. LateUpdate; 5. the end of the frame.
   FlushStarts();
   Dispatch([](FrameBehaviour& b) { b.LateUpdate(); });
+  // The UI layer's layout and graphic rebuilds see every change of the frame's updates.
+  if (PlayerLoop::canvasUpdate) CallbackGuard::Run(PlayerLoop::canvasUpdate);
   ResumeRoutines(WaitKind::EndOfFrame);
 
   // 6. Deferred destruction.
@@ -244,6 +246,8 @@ double PlayerLoop::FrameInterval() {
   int32_t target = Application::targetFrameRate();
   return target > 0 ? 1.0 / target : 1.0 / world.frameRate;
 }
+
+std::function<void()> PlayerLoop::canvasUpdate;
 
 void PlayerLoop::Tick() { World::Get().Tick(); }
 

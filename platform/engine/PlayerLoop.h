@@ -37,6 +37,9 @@ public:
 
   static void Tick();
 
+  // Run each frame right after LateUpdate (the UI layer's canvas rebuilds); set once by that layer, kept by Reset.
+  static std::function<void()> canvasUpdate;
+
   // Returns an id for RemoveFramePoller. Pollers are called in the order they were added.
   static int32_t AddFramePoller(std::function<bool()> hasPendingWork, std::function<void(double waitSeconds)> poll);
   static void RemoveFramePoller(int32_t id);

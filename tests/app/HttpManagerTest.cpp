@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using Platform::Net::HttpClient;
 using System::Ref;
 
+using DruneTest::ClosedPort;
 using DruneTest::Pattern;
 using DruneTest::ReadFile;
 
@@ -205,7 +206,7 @@ TEST_F(HttpManagerTest, TransportFailuresCarryLibcurlsTextAndTheRequestLine) {
     std::string url;
     std::string state;
   };
-  for (const Case& c : {Case{"http://127.0.0.1:" + std::to_string(DruneTest::ClosedPort()) + "/text", "Error"},
+  for (const Case& c : {Case{"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/text", "Error"},
                         Case{Url("/cut"), "Error"}}) {
     SCOPED_TRACE(c.url);
     log.Clear();

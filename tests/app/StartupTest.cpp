@@ -15,6 +15,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/system/Exception.h"
 #include "tests/app/GameFixture.h"
 
@@ -150,6 +152,12 @@ TEST_F(StartupHook, FindsTheChannelAndSetsTheEngineUp) {
   auto launch = canvas->GetComponent<Quick::LaunchScene>();
   ASSERT_TRUE(launch);
   EXPECT_EQ(launch->logo.get(), HalvaneEngine::SceneObject::Find("LaunchCanvas/Logo").get());
+  // And its canvas, the scaler from the launch layout's size, and the logo's image.
+  EXPECT_TRUE(canvas->GetComponent<HalvaneEngine::Canvas>());
+  auto scaler = canvas->GetComponent<HalvaneEngine::UI::CanvasScaler>();
+  ASSERT_TRUE(scaler);
+  EXPECT_EQ(scaler->referenceResolution(), HalvaneEngine::Vector2(1280, 720));
+  EXPECT_TRUE(launch->logo->GetComponent<HalvaneEngine::UI::Image>());
 }
 
 TEST_F(StartupHook, AnUnknownChannelFailsWithoutTheLaunchHint) {

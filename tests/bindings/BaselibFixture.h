@@ -82,13 +82,14 @@ inline const Quick::JsBindingEntry Table[] = {
 
 class BaselibFixture : public HostTest::HostFixture {
 protected:
+  // Errors are compared by their first line.
+  BaselibFixture() { firstErrorLine = true; }
+
   void SetUp() override {
     HostFixture::SetUp();
     Quick::BindingExporter::Export(ctx, Table, {});
     // The delegate type scripts make delegates of.
     Run("var D = System.Type.ReflectionOnlyGetType('System.HostCallback', true, false);");
-    // Errors are compared by their first line.
-    firstErrorLine = true;
   }
 
   using Case = HostTest::ScriptCase;

@@ -24,11 +24,12 @@ inline const Quick::JsBindingEntry ValueTable[] = {
 
 class BaselibValueFixture : public HostTest::HostFixture {
 protected:
+  // Errors are compared by their first line.
+  BaselibValueFixture() { firstErrorLine = true; }
+
   void SetUp() override {
     HostFixture::SetUp();
     Quick::BindingExporter::Export(ctx, Bindings(), {});
-    // Errors are compared by their first line.
-    firstErrorLine = true;
   }
 
   using Case = HostTest::ScriptCase;

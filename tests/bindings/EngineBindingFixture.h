@@ -70,13 +70,14 @@ inline const Quick::JsBindingManualEntry Manual[] = {
 
 class EngineBindingFixture : public HostTest::HostFixture {
 protected:
+  // Errors are compared by their first line.
+  EngineBindingFixture() { firstErrorLine = true; }
+
   void SetUp() override {
     HostFixture::SetUp();
     HalvaneEngine::PlayerLoop::Reset();
     Quick::JsBindingExport::Export(ctx, Table, Manual);
     Run("globalThis.H = HalvaneEngine;");
-    // Errors are compared by their first line.
-    firstErrorLine = true;
   }
 
   using Case = HostTest::ScriptCase;

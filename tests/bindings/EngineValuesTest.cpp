@@ -47,13 +47,14 @@ const char* const kNoMatch = "error: arguments not match.";
 
 class ValueBindings : public HostTest::HostFixture {
 protected:
+  // Errors are compared by their first line.
+  ValueBindings() { firstErrorLine = true; }
+
   void SetUp() override {
     HostFixture::SetUp();
     HalvaneEngine::LayerMask::ResetLayerNames();
     JsBindingExport::Export(ctx, kTable, kManual);
     Run("var V = HalvaneEngine;");
-    // Errors are compared by their first line.
-    firstErrorLine = true;
   }
 
   void Check(const std::vector<Row>& rows) {

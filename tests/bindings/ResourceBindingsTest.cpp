@@ -99,7 +99,7 @@ TEST_F(ResourceBindings, AssetTypesShadersAndEmptyResults) {
   Init();
   const Case cases[] = {
       {"R.GetAsset('coin', H.Texture2D.TypeOf(), null)",
-       "error: NotSupportedException: The asset type not supported. HalvaneEngine.Texture2D\n*"},
+       "error: NotSupportedException: The asset type not supported. HalvaneEngine.Texture2D*"},
       {"R.GetAsset('nothing', H.Material.TypeOf(), m => log.push('material ' + m))", "null"},
       {"log.includes('material null')", "true"},
       {"R.GreyShader === null && R.WhiteShader === null && R.SkeletonDefaultShader === null", "true"},

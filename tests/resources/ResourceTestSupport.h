@@ -35,7 +35,7 @@ inline void ResetServices() {
   gameObjectFactory::GameObjectFactory::Instance().Reset();
   gameObjectFactory::MaterialFactory::Instance().Reset();
   Quick::TextureFactory::Instance().Dispose();
-  Quick::AudioFactory::Instance().Reset();
+  AudioFactory::ResetStatics();
 }
 
 // A PNG of w by h pixels.

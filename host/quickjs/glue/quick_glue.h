@@ -21,21 +21,6 @@ typedef void JsClassFinalizer(JSRuntime *rt, JSValue obj);
 /* Receives one key of quick_object_own_keys (not NUL-terminated in general, lent for the call); non-zero stops. */
 typedef int QuickKeySink(void *opaque, const char *key, size_t len);
 
-/*
- * One method or accessor of a table that quick_set_function_list installs, as the engine's own standard-library
- * tables declare theirs. With a function it is a method of that length; otherwise an accessor of getter and
- * setter (either may be NULL). magic < 0: plain generic functions; otherwise every function of the entry is a
- * magic function called with it (its pointer stored here as a generic one, as the engine's own union stores it).
- */
-typedef struct QuickFunctionEntry {
-  const char *name;
-  QuickJsFunction *function;
-  int length;
-  int magic;
-  QuickJsFunction *getter;
-  QuickJsFunction *setter;
-} QuickFunctionEntry;
-
 
 QUICK_API int quick_value_is_number(JSValueConst v);
 QUICK_API int quick_value_is_bool(JSValueConst v);
@@ -87,6 +72,21 @@ QUICK_API int quick_set_prop_function_magic(JSContext *ctx, JSValueConst obj, co
     QuickJsFunctionMagic *fn, int length, int kind, int magic);
 QUICK_API int quick_set_prop_get_set(JSContext *ctx, JSValueConst obj, const char *name, QuickJsFunction *getter,
     QuickJsFunction *setter);
+/*
+ * One method or accessor of a table that quick_set_function_list installs, as the engine's own standard-library
+ * tables declare theirs. With a function it is a method of that length; otherwise an accessor of getter and
+ * setter (either may be NULL). magic < 0: plain generic functions; otherwise every function of the entry is a
+ * magic function called with it (its pointer stored here as a generic one, as the engine's own union stores it).
+ */
+typedef struct QuickFunctionEntry {
+  const char *name;
+  QuickJsFunction *function;
+  int length;
+  int magic;
+  QuickJsFunction *getter;
+  QuickJsFunction *setter;
+} QuickFunctionEntry;
+QUICK_API int quick_set_function_list(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len);
 QUICK_API JSValue quick_new_cfunction(JSContext *ctx, QuickJsFunction *fn, const char *name, int length);
 QUICK_API JSValue quick_get_global_prop_str(JSContext *ctx, const char *name);
 QUICK_API int quick_set_global_prop_str(JSContext *ctx, const char *name, JSValue v);
@@ -101,7 +101,6 @@ QUICK_API uint32_t quick_get_class_id(JSValueConst v);
 QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, JSAtom atom);
 QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
     uint32_t words, int32_t *class_id, int *present);
-QUICK_API int quick_set_function_list(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len);
 
 #ifdef __cplusplus
 }

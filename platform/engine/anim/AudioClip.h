@@ -1,11 +1,10 @@
-// The engine's audio clip in its least form: a named asset with a length (no sound is played headless).
+// The engine's audio clip: a named sound asset of a length in seconds (no samples are kept: nothing plays sound).
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/engine/EngineObject.h"
-#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
 
 namespace HalvaneEngine {
 
@@ -13,26 +12,15 @@ class AudioClip final : public EngineObject {
   DRUNE_CLASS("HalvaneEngine", AudioClip, EngineObject);
 
 public:
-  AudioClip(std::string clipName, float lengthSeconds) : _length(lengthSeconds) { set_name(std::move(clipName)); }
-  // Seconds.
+  AudioClip() = default;
+  // A negative or non-number length counts as 0.
+  AudioClip(std::string name, float length);
+
+  // Seconds of sound at pitch 1.
   float length() const { return _length; }
 
 private:
-  float _length;
-};
-
-// The engine's animator controller in its least form: a named asset with a list of clip names.
-class RuntimeAnimatorController final : public EngineObject {
-  DRUNE_CLASS("HalvaneEngine", RuntimeAnimatorController, EngineObject);
-
-public:
-  RuntimeAnimatorController(std::string controllerName, std::vector<std::string> clips) : _clips(std::move(clips)) {
-    set_name(std::move(controllerName));
-  }
-  const std::vector<std::string>& animationClips() const { return _clips; }
-
-private:
-  std::vector<std::string> _clips;
+  float _length = 0;
 };
 
 }  // namespace HalvaneEngine

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/anim/AudioClip.h"
+#include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"

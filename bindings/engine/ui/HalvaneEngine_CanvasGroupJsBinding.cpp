@@ -1,0 +1,24 @@
+// HalvaneEngine.CanvasGroup: the alpha, interaction and raycast blocking of the elements below a group.
+#include "bindings/engine/ui/HalvaneEngine_CanvasGroupJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/engine/ui/Canvas.h"
+
+namespace Quick {
+
+using HalvaneEngine::CanvasGroup;
+
+HalvaneEngine_CanvasGroupJsBinding::HalvaneEngine_CanvasGroupJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<CanvasGroup>()) {}
+
+void HalvaneEngine_CanvasGroupJsBinding::Export() {
+  ClassBuilder<CanvasGroup> c(*this, "HalvaneEngine");
+  c.constructors<Ctor<>>();
+  c.property("alpha", &CanvasGroup::alpha, &CanvasGroup::set_alpha);
+  c.property("interactable", &CanvasGroup::interactable, &CanvasGroup::set_interactable);
+  c.property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::set_blocksRaycasts);
+  c.property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::set_ignoreParentGroups);
+  c.method("IsRaycastLocationValid", &CanvasGroup::IsRaycastLocationValid);
+}
+
+}  // namespace Quick

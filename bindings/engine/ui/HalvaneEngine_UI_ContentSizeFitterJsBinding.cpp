@@ -1,0 +1,23 @@
+// HalvaneEngine.UI.ContentSizeFitter: the fit mode per axis and the two placement steps.
+#include "bindings/engine/ui/HalvaneEngine_UI_ContentSizeFitterJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/engine/ui/Layout.h"
+
+namespace Quick {
+
+using HalvaneEngine::UI::ContentSizeFitter;
+
+HalvaneEngine_UI_ContentSizeFitterJsBinding::HalvaneEngine_UI_ContentSizeFitterJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<ContentSizeFitter>()) {}
+
+void HalvaneEngine_UI_ContentSizeFitterJsBinding::Export() {
+  ClassBuilder<ContentSizeFitter> c(*this, "HalvaneEngine.UI");
+  c.no_constructor();
+  c.property("horizontalFit", &ContentSizeFitter::horizontalFit, &ContentSizeFitter::set_horizontalFit);
+  c.property("verticalFit", &ContentSizeFitter::verticalFit, &ContentSizeFitter::set_verticalFit);
+  c.method("SetLayoutHorizontal", &ContentSizeFitter::SetLayoutHorizontal);
+  c.method("SetLayoutVertical", &ContentSizeFitter::SetLayoutVertical);
+}
+
+}  // namespace Quick

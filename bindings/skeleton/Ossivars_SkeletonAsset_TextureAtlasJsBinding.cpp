@@ -1,0 +1,22 @@
+// Ossivars.TextureAtlas: one texture atlas entry of a skeleton asset.
+#include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/skeleton/Factory.h"
+
+namespace Quick {
+
+using TextureAtlas = Ossivars::SkeletonAsset::TextureAtlas;
+
+Ossivars_SkeletonAsset_TextureAtlasJsBinding::Ossivars_SkeletonAsset_TextureAtlasJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TextureAtlas>()) {}
+
+void Ossivars_SkeletonAsset_TextureAtlasJsBinding::Export() {
+  ClassBuilder<TextureAtlas> c(*this, "Ossivars");
+  c.constructors<Ctor<>>();
+  c.property("textureAtlasJSON", &TextureAtlas::textureAtlasJSON);
+  c.property("texture", &TextureAtlas::texture);
+  c.property("material", &TextureAtlas::material);
+  c.property("uiMaterial", &TextureAtlas::uiMaterial);
+}
+
+}  // namespace Quick

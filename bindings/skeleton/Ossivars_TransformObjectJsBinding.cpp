@@ -1,0 +1,25 @@
+// Ossivars.TransformObject: the common base of bones and slots.
+#include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/skeleton/Armature.h"
+
+namespace Quick {
+
+using Ossivars::TransformObject;
+
+Ossivars_TransformObjectJsBinding::Ossivars_TransformObjectJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TransformObject>()) {}
+
+void Ossivars_TransformObjectJsBinding::Export() {
+  ClassBuilder<TransformObject> c(*this, "Ossivars");
+  c.not_instantiable();
+  c.property("armature", &TransformObject::armature);
+  c.property("globalTransformMatrix", &TransformObject::globalTransformMatrix);
+  c.property("global", &TransformObject::global);
+  c.property("offset", &TransformObject::offset);
+  c.property("origin", &TransformObject::origin);
+  c.property("userData", &TransformObject::userData);
+  c.method("UpdateGlobalTransform", &TransformObject::UpdateGlobalTransform);
+}
+
+}  // namespace Quick

@@ -1,0 +1,28 @@
+// Lumerel.EventContext: the argument of every toolkit event handler.
+#include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/uikit/Events.h"
+
+namespace Quick {
+
+using Lumerel::EventContext;
+
+Lumerel_EventContextJsBinding::Lumerel_EventContextJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<EventContext>()) {}
+
+void Lumerel_EventContextJsBinding::Export() {
+  ClassBuilder<EventContext> c(*this, "Lumerel");
+  c.constructors<Ctor<>>();
+  c.property("sender", &EventContext::sender);
+  c.property("initiator", [](EventContext& e) { return e.initiator(); });
+  c.property("inputEvent", &EventContext::inputEvent);
+  c.property("isDefaultPrevented", &EventContext::isDefaultPrevented);
+  c.property("type", &EventContext::type);
+  c.property("data", &EventContext::data);
+  c.method("stopPropagation", &EventContext::StopPropagation);
+  c.method("preventDefault", &EventContext::PreventDefault);
+  c.method("captureTouch", &EventContext::CaptureTouch);
+}
+
+}  // namespace Quick

@@ -1,0 +1,34 @@
+// Lumerel.GroupWidget: row and column layouts of the widgets that name the group.
+#include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/uikit/Widget.h"
+
+namespace Quick {
+
+using namespace Lumerel;
+using G = GroupWidget;
+
+Lumerel_GroupWidgetJsBinding::Lumerel_GroupWidgetJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<GroupWidget>()) {}
+
+void Lumerel_GroupWidgetJsBinding::Export() {
+  ClassBuilder<GroupWidget> c(*this, "Lumerel");
+  c.constructors<Ctor<>>();
+  c.property("layout", &G::layout, &G::set_layout);
+  c.property("lineGap", &G::lineGap, &G::set_lineGap);
+  c.property("columnGap", &G::columnGap, &G::set_columnGap);
+  c.property("excludeInvisibles", &G::excludeInvisibles, &G::set_excludeInvisibles);
+  c.property("autoSizeDisabled", &G::autoSizeDisabled);
+  c.property("mainGridMinSize", &G::mainGridMinSize);
+  c.property("mainGridIndex", &G::mainGridIndex);
+  c.method("setBoundsChangedFlag", [](G& g, bool positionChangedOnly) {
+    (void)positionChangedOnly;
+    g.SetBoundsChangedFlag();
+  });
+  c.method("ensureBoundsCorrect", &G::EnsureBoundsCorrect);
+  c.method("setup_BeforeAdd", [](G& g, ByteBuffer* b, int32_t pos) { g.Setup_BeforeAdd(b, pos); });
+  c.method("setup_AfterAdd", [](G& g, ByteBuffer* b, int32_t pos) { g.Setup_AfterAdd(b, pos); });
+}
+
+}  // namespace Quick

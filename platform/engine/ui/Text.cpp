@@ -1,0 +1,147 @@
+// The text graphic and its layout sizes.
+#include "platform/engine/ui/Text.h"
+
+#include "platform/engine/render/Texture2D.h"
+
+namespace HalvaneEngine::UI {
+
+Text::Text() : _font(Font::Builtin()) { set_color(Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f)); }
+
+Vector2 Text::GetTextAnchorPivot(TextAnchor anchor) {
+  switch (anchor) {
+    case TextAnchor::LowerLeft: return Vector2(0, 0);
+    case TextAnchor::LowerCenter: return Vector2(0.5f, 0);
+    case TextAnchor::LowerRight: return Vector2(1, 0);
+    case TextAnchor::MiddleLeft: return Vector2(0, 0.5f);
+    case TextAnchor::MiddleCenter: return Vector2(0.5f, 0.5f);
+    case TextAnchor::MiddleRight: return Vector2(1, 0.5f);
+    case TextAnchor::UpperLeft: return Vector2(0, 1);
+    case TextAnchor::UpperCenter: return Vector2(0.5f, 1);
+    case TextAnchor::UpperRight: return Vector2(1, 1);
+  }
+  return Vector2::zero;
+}
+
+System::Ref<Texture> Text::mainTexture() const {
+  if (_font && _font->texture() != nullptr) return System::Ref<Texture>(_font->texture());
+  return Texture2D::whiteTexture();
+}
+
+void Text::Changed() {
+  SetVerticesDirty();
+  SetLayoutDirty();
+}
+
+void Text::set_font(const System::Ref<Font>& value) {
+  if (_font.get() == value.get()) return;
+  _font = value;
+  SetAllDirty();
+}
+
+void Text::set_text(const std::string& value) {
+  if (_text == value) return;
+  _text = value;
+  Changed();
+}
+
+void Text::set_supportRichText(bool value) {
+  _richText = value;
+  Changed();
+}
+void Text::set_resizeTextForBestFit(bool value) {
+  _bestFit = value;
+  Changed();
+}
+void Text::set_resizeTextMinSize(int32_t value) {
+  _minSize = value;
+  Changed();
+}
+void Text::set_resizeTextMaxSize(int32_t value) {
+  _maxSize = value;
+  Changed();
+}
+void Text::set_alignment(TextAnchor value) {
+  _alignment = value;
+  Changed();
+}
+void Text::set_alignByGeometry(bool value) {
+  _alignByGeometry = value;
+  Changed();
+}
+void Text::set_fontSize(int32_t value) {
+  _fontSize = value;
+  Changed();
+}
+void Text::set_horizontalOverflow(HorizontalWrapMode value) {
+  _horizontalOverflow = value;
+  Changed();
+}
+void Text::set_verticalOverflow(VerticalWrapMode value) {
+  _verticalOverflow = value;
+  Changed();
+}
+void Text::set_lineSpacing(float value) {
+  _lineSpacing = value;
+  Changed();
+}
+void Text::set_fontStyle(FontStyle value) {
+  _fontStyle = value;
+  Changed();
+}
+
+float Text::pixelsPerUnit() const {
+  Canvas* c = canvas();
+  return c != nullptr && c->scaleFactor() > 0 ? c->scaleFactor() : 1.0f;
+}
+
+TextGenerationSettings Text::GetGenerationSettings(const Vector2& extents) const {
+  TextGenerationSettings s;
+  s.generationExtents = extents;
+  s.font = _font;
+  s.fontSize = _fontSize;
+  s.lineSpacing = _lineSpacing;
+  s.richText = _richText;
+  s.scaleFactor = pixelsPerUnit();
+  s.fontStyle = _fontStyle;
+  s.textAnchor = static_cast<int32_t>(_alignment);
+  s.alignByGeometry = _alignByGeometry;
+  s.resizeTextForBestFit = _bestFit;
+  s.resizeTextMinSize = _minSize;
+  s.resizeTextMaxSize = _maxSize;
+  s.updateBounds = false;
+  s.verticalOverflow = _verticalOverflow;
+  s.horizontalOverflow = _horizontalOverflow;
+  s.color = color();
+  if (RectTransform* rt = rectTransform()) s.pivot = rt->pivot();
+  return s;
+}
+
+float Text::preferredWidth() const {
+  TextGenerationSettings s = GetGenerationSettings(Vector2::zero);
+  return _layoutGenerator->GetPreferredWidth(text(), s);
+}
+
+float Text::preferredHeight() const {
+  TextGenerationSettings s = GetGenerationSettings(Vector2(GetPixelAdjustedRect().width, 0));
+  return _layoutGenerator->GetPreferredHeight(text(), s);
+}
+
+void Text::CopyFieldsTo(Component& clone, const CloneMap& map) const {
+  MaskableGraphic::CopyFieldsTo(clone, map);
+  auto& t = static_cast<Text&>(clone);
+  t._font = _font;
+  t._text = _text;
+  t._richText = _richText;
+  t._bestFit = _bestFit;
+  t._minSize = _minSize;
+  t._maxSize = _maxSize;
+  t._alignment = _alignment;
+  t._alignByGeometry = _alignByGeometry;
+  t._fontSize = _fontSize;
+  t._horizontalOverflow = _horizontalOverflow;
+  t._verticalOverflow = _verticalOverflow;
+  t._lineSpacing = _lineSpacing;
+  t._fontStyle = _fontStyle;
+}
+
+}  // namespace HalvaneEngine::UI

@@ -1,0 +1,68 @@
+// What a script sets on a Socket.IO connection before it opens, and the server's handshake record.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/socketio/Enums.h"
+#include "platform/system/Object.h"
+#include "platform/system/Type.h"
+
+namespace Quorvix::SocketIO {
+
+using Millis = std::chrono::milliseconds;
+// Intervals keep the 100-nanosecond ticks of the time spans scripts give them.
+using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+
+class SocketOptions : public System::Object {
+  DRUNE_CLASS("Quorvix.SocketIO", SocketOptions, System::Object);
+
+public:
+  TransportTypes ConnectWith = TransportTypes::Polling;
+  bool Reconnection = true;
+  int32_t ReconnectionAttempts = 2147483647;
+  Ticks ReconnectionDelay = Millis(1000);
+  Ticks ReconnectionDelayMax = Millis(5000);
+  Ticks Timeout = Millis(20000);
+  bool AutoConnect = true;
+  bool QueryParamsOnlyForHandshake = true;
+  SupportedSocketIOVersions ServerVersion = SupportedSocketIOVersions::Unknown;
+
+  // Kept within 0 to 1.
+  float RandomizationFactor() const { return _randomizationFactor; }
+  void SetRandomizationFactor(float value);
+
+  // Host-side options that scripts cannot reach: extra query parameters, and an authentication payload (JSON)
+  // per namespace for protocol 4's connect packets.
+  std::map<std::string, std::string> AdditionalQueryParams;
+  std::function<std::optional<std::string>(const std::string& nsp)> Auth;
+
+  // 4 when the server is of the v3 generation, else 3.
+  int32_t ProtocolVersion() const { return ServerVersion == SupportedSocketIOVersions::v3 ? 4 : 3; }
+
+private:
+  float _randomizationFactor = 0.5f;
+};
+
+class HandshakeData : public System::Object {
+  DRUNE_CLASS("Quorvix.SocketIO", HandshakeData, System::Object);
+
+public:
+  std::optional<std::string> Sid;
+  std::optional<std::vector<std::string>> Upgrades;
+  Ticks PingInterval{0};
+  Ticks PingTimeout{0};
+
+  // Reads the Engine.IO open packet's JSON: sid, upgrades, pingInterval, pingTimeout, each stored as soon as it
+  // was read. False for text that is not JSON (nothing changes) or a missing or mistyped key (logged; what was
+  // read before stays).
+  bool Parse(std::string_view text);
+};
+
+}  // namespace Quorvix::SocketIO

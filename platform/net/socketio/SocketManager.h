@@ -1,0 +1,175 @@
+// The Socket.IO client: a connection manager per server and a socket per namespace, polled from the frame loop.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/net/socketio/Enums.h"
+#include "platform/net/socketio/Options.h"
+#include "platform/net/socketio/Packet.h"
+#include "platform/net/socketio/Transport.h"
+#include "platform/system/Any.h"
+#include "platform/system/Object.h"
+#include "platform/system/Ref.h"
+#include "platform/system/Type.h"
+
+namespace Quorvix::SocketIO {
+
+class SocketManager;
+
+// (socket, the packet that carried the event or null for the client's own events, the decoded arguments or
+// none). The "error" event's arguments hold one SocketErrorInfo.
+using SocketEventCallback =
+    std::function<void(class Socket& socket, Packet* packet, const std::optional<std::vector<System::Any>>& args)>;
+
+// The client's own events reach every socket of the manager, in this order:
+//   opening fails before the handshake   "connect_error" [SocketErrorInfo], or "connect_timeout" when
+//                                        Timeout passed first;
+//   the connection is lost after it      "disconnect" ["transport close" | "ping timeout" | ...] on the sockets
+//                                        that were connected;
+//   a reconnection attempt starts        "reconnect_attempt" [n], then "reconnecting" [n];
+//   that attempt fails                   "reconnect_error" [SocketErrorInfo]; after the last allowed attempt
+//                                        "reconnect_failed" instead of another attempt;
+//   that attempt succeeds                "reconnect" [n] on every socket, then "connect" on each as it joins;
+//   a namespace joins                    "connect" on its socket; a connect error "error" [SocketErrorInfo];
+//   the server leaves a namespace        "disconnect" ["io server disconnect"] on its socket.
+class Socket : public System::Object {
+  DRUNE_CLASS("Quorvix.SocketIO", Socket, System::Object);
+
+public:
+  SocketManager* Manager() const { return _manager; }
+  const std::string& Namespace() const { return _namespace; }
+  const std::string& Id() const { return _id; }
+  bool IsOpen() const { return _open; }
+  bool AutoDecodePayload = true;
+
+  // Throws System::ArgumentNullException for a null callback.
+  void On(const std::string& eventName, SocketEventCallback callback);
+  void Off();
+  void Off(const std::optional<std::string>& eventName);
+  void Off(SocketIOEventTypes type);
+
+  // Sends the event with its arguments; the acknowledgement callback, when given, gets the server's answer.
+  // Blacklisted names raise System::ArgumentException("Blacklisted event: <name>").
+  void Emit(const std::string& eventName, const std::vector<System::Any>& args, SocketEventCallback ack = nullptr);
+  // Answers a received event that asked for an acknowledgement.
+  Socket& EmitAck(Packet* originalPacket, const std::vector<System::Any>& args);
+  void Disconnect();
+
+private:
+  friend class SocketManager;
+  struct Handler {
+    std::string name;
+    SocketEventCallback callback;
+    bool autoDecode;
+  };
+
+  Socket(SocketManager* manager, std::string nsp) : _manager(manager), _namespace(std::move(nsp)) {}
+  void Raise(const std::string& eventName, Packet* packet, const std::optional<std::vector<System::Any>>& args);
+  void OnPacket(Packet& packet);
+  void Joined(const std::string& id);
+  void Left(const std::string& reason, bool notify);
+
+  SocketManager* _manager;
+  std::string _namespace;
+  std::string _id;
+  bool _open = false;
+  std::vector<Handler> _handlers;
+  std::map<int32_t, SocketEventCallback> _acks;
+  std::vector<System::Ref<Packet>> _pendingOut;  // emitted before the namespace joined
+};
+
+class SocketManager : public System::Object {
+  DRUNE_CLASS("Quorvix.SocketIO", SocketManager, System::Object);
+
+public:
+  enum class States : int32_t { Initial = 0, Opening = 1, Open = 2, Paused = 3, Reconnecting = 4, Closed = 5 };
+
+  // uri: http(s):// or ws(s):// with the path ("/socket.io/" when it has none). Null options take defaults.
+  explicit SocketManager(std::string uri, System::Ref<SocketOptions> options = nullptr);
+  ~SocketManager() override;
+
+  static System::Ref<IJsonEncoder> DefaultEncoder;
+
+  int32_t ProtocolVersion() const { return _options->ProtocolVersion(); }
+  States State() const { return _state; }
+  const System::Ref<SocketOptions>& Options() const { return _options; }
+  const std::string& Uri() const { return _uri; }
+  const System::Ref<HandshakeData>& Handshake() const { return _handshake; }
+  System::Ref<ITransport> Transport() const { return _transport; }
+  uint64_t RequestCounter() const { return _requestCounter; }
+  int32_t ReconnectAttempts() const { return _reconnectAttempts; }
+  // Null takes the built-in encoder.
+  System::Ref<IJsonEncoder> Encoder;
+  // The server address as the caller gave it (the script's Uri object), handed back as it came.
+  System::Ref<System::Object> UriObject;
+
+  Socket& GetSocket();
+  // Throws System::ArgumentNullException for a null or empty name.
+  Socket& GetSocket(const std::optional<std::string>& nsp);
+  void Open();
+  void Close();
+  void EmitAll(const std::string& eventName, const std::vector<System::Any>& args);
+
+  // Moves every open manager on: transports, heartbeats, time-outs, reconnection. The frame loop calls it.
+  static void PollAll(double waitSeconds);
+  static bool AnyActive();
+
+private:
+  friend class Socket;
+  using Clock = std::chrono::steady_clock;
+
+  IJsonEncoder& ActiveEncoder() const;
+  void StartTransport();
+  ITransport::Callbacks TransportCallbacks(uint64_t generation);
+  void OnEnginePacket(EnginePacket packet);
+  void OnHandshake(const std::string& json);
+  void OnTransportError(const std::string& reason);
+  void StartUpgrade();
+  void FinishUpgrade();
+  void Lost(const std::string& reason);
+  void ScheduleReconnect();
+  void Tick();
+  void Poll(double waitSeconds);
+  void SendEngine(EnginePacket packet);
+  void SendPacket(const Packet& packet);
+  void ConnectNamespace(Socket& socket);
+  void RaiseAll(const std::string& eventName, const std::optional<std::vector<System::Any>>& args);
+  void Forget(Socket& socket);
+  void DropTransport(bool sendClose);
+  std::string EngineQuery(const char* transport) const;
+  std::string WebSocketUrl() const;
+
+  std::string _uri;
+  std::string _httpBase;  // scheme://authority/path/
+  System::Ref<SocketOptions> _options;
+  System::Ref<HandshakeData> _handshake;
+  System::Ref<ITransport> _transport;
+  System::Ref<WebSocketTransport> _probe;  // the upgrade's transport until it takes over
+  std::vector<System::Ref<ITransport>> _closing;  // ended transports finishing their last write
+  std::vector<System::Ref<Socket>> _sockets;      // in the order first requested
+  States _state = States::Initial;
+  uint64_t _requestCounter = 0;
+  int32_t _reconnectAttempts = 0;
+  int32_t _nextAckId = 0;
+  uint64_t _generation = 0;  // which transport's callbacks still count
+  bool _everOpened = false;
+  bool _reconnecting = false;
+  // A binary packet waiting for its attachments.
+  System::Ref<Packet> _assembling;
+  std::optional<Clock::time_point> _openDeadline;
+  std::optional<Clock::time_point> _reconnectAt;
+  std::optional<Clock::time_point> _nextPing;
+  std::optional<Clock::time_point> _heartbeatDeadline;
+  std::mt19937 _random{std::random_device{}()};
+};
+
+DRUNE_ENUM("Quorvix.SocketIO", SocketManager::States);
+
+}  // namespace Quorvix::SocketIO

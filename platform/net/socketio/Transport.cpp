@@ -1,0 +1,326 @@
+// Engine.IO's polling and WebSocket transports and the payload codecs.
+#include "platform/net/socketio/Transport.h"
+
+#include <atomic>
+#include <chrono>
+#include <utility>
+
+#include "platform/engine/HttpFramePoller.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/socketio/Packet.h"
+#include "platform/net/socketio/WebSocketConnection.h"
+#include "platform/system/Exception.h"
+#include "platform/system/Utf16.h"
+
+namespace Quorvix::SocketIO {
+
+namespace {
+
+constexpr char kRecordSeparator = '\x1e';
+
+TransportEventTypes TypeOf(char c) {
+  if (c < '0' || c > '6') throw System::FormatException("Unknown Engine.IO packet type.");
+  return static_cast<TransportEventTypes>(c - '0');
+}
+
+char TypeChar(TransportEventTypes type) { return static_cast<char>('0' + static_cast<int32_t>(type)); }
+
+EnginePacket DecodeBinaryText(std::string_view base64) {
+  std::optional<std::string> bytes = Base64Decode(base64);
+  if (!bytes) throw System::FormatException("Malformed Base64 in a binary packet.");
+  return EnginePacket{TransportEventTypes::Message, std::move(*bytes), true};
+}
+
+// A unique-enough cache buster for polling URLs.
+std::string Stamp() {
+  static std::atomic<uint64_t> counter{0};
+  static const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  uint64_t ms = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
+  std::string out;
+  for (uint64_t v = ms; v > 0; v /= 36) out.insert(out.begin(), digits[v % 36]);
+  return out + "." + std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+EnginePacket DecodeTextPacket(std::string_view text) {
+  if (text.empty()) throw System::FormatException("Empty Engine.IO packet.");
+  return EnginePacket{TypeOf(text[0]), std::string(text.substr(1)), false};
+}
+
+std::string EncodeTextPacket(const EnginePacket& packet) { return TypeChar(packet.type) + packet.data; }
+
+std::string PollingPayload::Encode(int32_t protocol, const std::vector<EnginePacket>& packets) {
+  std::string out;
+  for (const EnginePacket& p : packets) {
+    if (protocol >= 4) {
+      if (!out.empty()) out += kRecordSeparator;
+      out += p.binary ? "b" + Base64Encode(p.data) : EncodeTextPacket(p);
+    } else {
+      std::string body = p.binary ? "b4" + Base64Encode(p.data) : EncodeTextPacket(p);
+      out += std::to_string(System::Utf16Length(body)) + ":" + body;
+    }
+  }
+  return out;
+}
+
+std::vector<EnginePacket> PollingPayload::Decode(int32_t protocol, std::string_view payload) {
+  std::vector<EnginePacket> packets;
+  if (protocol >= 4) {
+    size_t start = 0;
+    while (start <= payload.size()) {
+      size_t end = payload.find(kRecordSeparator, start);
+      if (end == std::string_view::npos) end = payload.size();
+      std::string_view part = payload.substr(start, end - start);
+      if (part.empty()) throw System::FormatException("Empty packet in a polling payload.");
+      packets.push_back(part[0] == 'b' ? DecodeBinaryText(part.substr(1)) : DecodeTextPacket(part));
+      start = end + 1;
+    }
+    return packets;
+  }
+  size_t i = 0;
+  while (i < payload.size()) {
+    size_t colon = payload.find(':', i);
+    if (colon == std::string_view::npos || colon == i || colon - i > 10) {
+      throw System::FormatException("Malformed length in a polling payload.");
+    }
+    uint64_t units = 0;
+    for (size_t k = i; k < colon; ++k) {
+      char c = payload[k];
+      if (c < '0' || c > '9') throw System::FormatException("Malformed length in a polling payload.");
+      units = units * 10 + static_cast<uint64_t>(c - '0');
+    }
+    std::string_view rest = payload.substr(colon + 1);
+    if (units == 0 || units > System::Utf16Length(rest)) {
+      throw System::FormatException("A polling packet is longer than its payload.");
+    }
+    size_t bytes = System::Utf16IndexToByteOffset(rest, units);
+    std::string_view part = rest.substr(0, bytes);
+    if (part.size() >= 2 && part[0] == 'b') {
+      EnginePacket packet = DecodeBinaryText(part.substr(2));
+      packet.type = TypeOf(part[1]);
+      packets.push_back(std::move(packet));
+    } else {
+      packets.push_back(DecodeTextPacket(part));
+    }
+    i = colon + 1 + bytes;
+  }
+  return packets;
+}
+
+// ---- Polling
+
+struct PollingTransport::Alive {
+  PollingTransport* self;
+};
+
+PollingTransport::PollingTransport(std::string baseUrl, std::string query, int32_t protocol, Callbacks callbacks)
+    : _baseUrl(std::move(baseUrl)),
+      _query(std::move(query)),
+      _protocol(protocol),
+      _callbacks(std::move(callbacks)),
+      _alive(std::make_shared<Alive>(Alive{this})) {}
+
+PollingTransport::~PollingTransport() { _alive->self = nullptr; }
+
+std::string PollingTransport::Url() const {
+  std::string url = _baseUrl + "?" + _query + "&t=" + Stamp();
+  if (!_sid.empty()) url += "&sid=" + Platform::Net::HttpRequest::PercentEncode(_sid);
+  return url;
+}
+
+void PollingTransport::Open() { Get(); }
+
+void PollingTransport::Get() {
+  if (_closed || _paused || _getInFlight) return;
+  Platform::Net::HttpRequest request;
+  request.url = Url();
+  request.curlDefaultHeaders = false;
+  uint64_t getId = ++_getId;
+  std::shared_ptr<Alive> alive = _alive;
+  request.onComplete = [alive, getId](const Platform::Net::HttpResult& result) {
+    PollingTransport* self = alive->self;
+    if (self == nullptr || self->_closed || getId != self->_getId) return;
+    self->_getInFlight = false;
+    if (result.state != Platform::Net::RequestState::Finished || result.status() != 200) {
+      std::string reason = result.HasResponse() ? "polling: status " + std::to_string(result.status())
+                                                : "polling: " + result.curlError;
+      return self->Failed(reason);
+    }
+    std::vector<EnginePacket> packets;
+    try {
+      packets = PollingPayload::Decode(self->_protocol, result.body);
+    } catch (const System::Exception& e) {
+      return self->Failed(std::string("polling: ") + e.Message());
+    }
+    System::Ref<PollingTransport> keep(self);  // a packet's handler may drop the transport
+    for (EnginePacket& packet : packets) {
+      if (alive->self == nullptr || self->_closed) return;
+      if (packet.type == TransportEventTypes::Close) return self->Failed("transport close");
+      if (self->_callbacks.onPacket) self->_callbacks.onPacket(std::move(packet));
+    }
+    if (alive->self == nullptr || self->_closed) return;
+    if (self->_paused) {
+      if (!self->Busy() && self->_onPaused) std::exchange(self->_onPaused, nullptr)();
+      return;
+    }
+    self->Get();
+  };
+  _getInFlight = true;
+  HalvaneEngine::HttpFramePoller::Install();
+  Platform::Net::HttpClient::Shared().Send(std::move(request));
+  if (_callbacks.onRequest) _callbacks.onRequest();
+}
+
+void PollingTransport::Send(std::vector<EnginePacket> packets) {
+  if (_closed) return;
+  for (EnginePacket& p : packets) _outbox.push_back(std::move(p));
+  Flush();
+}
+
+void PollingTransport::Flush() {
+  // While paused for an upgrade, what is sent waits for the new transport (TakeOutbox).
+  if (_closed || _paused || _postInFlight || _outbox.empty()) return;
+  Platform::Net::HttpRequest request;
+  request.method = "POST";
+  request.url = Url();
+  request.curlDefaultHeaders = false;
+  request.SetHeader("Content-Type", "text/plain;charset=UTF-8");
+  request.body = PollingPayload::Encode(_protocol, _outbox);
+  _outbox.clear();
+  std::shared_ptr<Alive> alive = _alive;
+  request.onComplete = [alive](const Platform::Net::HttpResult& result) {
+    PollingTransport* self = alive->self;
+    if (self == nullptr || self->_closed) return;
+    self->_postInFlight = false;
+    if (result.state != Platform::Net::RequestState::Finished || result.status() != 200) {
+      std::string reason = result.HasResponse() ? "polling post: status " + std::to_string(result.status())
+                                                : "polling post: " + result.curlError;
+      return self->Failed(reason);
+    }
+    if (self->_paused) {
+      if (!self->Busy() && self->_onPaused) std::exchange(self->_onPaused, nullptr)();
+      return;
+    }
+    self->Flush();
+  };
+  _postInFlight = true;
+  HalvaneEngine::HttpFramePoller::Install();
+  Platform::Net::HttpClient::Shared().Send(std::move(request));
+  if (_callbacks.onRequest) _callbacks.onRequest();
+}
+
+void PollingTransport::Pause(std::function<void()> onPaused) {
+  _paused = true;
+  if (!Busy()) {
+    onPaused();
+    return;
+  }
+  _onPaused = std::move(onPaused);
+}
+
+void PollingTransport::Failed(const std::string& reason) {
+  if (_closed) return;
+  _closed = true;
+  if (_callbacks.onError) _callbacks.onError(reason);
+}
+
+void PollingTransport::Close(bool sendClosePacket) {
+  if (_closed) return;
+  if (sendClosePacket && !_sid.empty()) {
+    // A last POST with the close packet; its answer no longer matters.
+    Platform::Net::HttpRequest request;
+    request.method = "POST";
+    request.url = Url();
+    request.curlDefaultHeaders = false;
+    request.SetHeader("Content-Type", "text/plain;charset=UTF-8");
+    request.timeoutMs = 5000;
+    request.body = PollingPayload::Encode(_protocol, {EnginePacket{TransportEventTypes::Close, "", false}});
+    Platform::Net::HttpClient::Shared().Send(std::move(request));
+  }
+  _closed = true;
+  _alive->self = nullptr;
+}
+
+// ---- WebSocket
+
+WebSocketTransport::WebSocketTransport(std::string url, int32_t protocol, Callbacks callbacks,
+                                       std::function<void()> onOpen)
+    : _url(std::move(url)), _protocol(protocol), _callbacks(std::move(callbacks)), _onOpen(std::move(onOpen)) {}
+
+WebSocketTransport::~WebSocketTransport() {
+  if (_connection) _connection->Abandon();
+}
+
+void WebSocketTransport::Open() {
+  if (_connection || _closed) return;
+  WebSocketConnection::Callbacks callbacks;
+  callbacks.onOpen = [this] {
+    if (_onOpen) _onOpen();
+  };
+  callbacks.onMessage = [this](std::string data, bool binary) {
+    if (_closed) return;
+    EnginePacket packet;
+    if (binary) {
+      // Protocol 3 puts the packet type in the first byte of a binary frame; protocol 4 sends the bytes alone.
+      if (_protocol < 4) {
+        if (data.empty()) return;
+        data.erase(data.begin());
+      }
+      packet = EnginePacket{TransportEventTypes::Message, std::move(data), true};
+    } else {
+      try {
+        packet = DecodeTextPacket(data);
+      } catch (const System::Exception&) {
+        return;  // a frame that is no Engine.IO packet is dropped
+      }
+    }
+    if (packet.type == TransportEventTypes::Close) {
+      _closed = true;
+      if (_callbacks.onError) _callbacks.onError("transport close");
+      return;
+    }
+    if (_callbacks.onPacket) _callbacks.onPacket(std::move(packet));
+  };
+  callbacks.onClosed = [this](const std::string& reason) {
+    if (_closed) return;
+    _closed = true;
+    if (_callbacks.onError) _callbacks.onError(reason.empty() ? "transport close" : "websocket: " + reason);
+  };
+  _connection = WebSocketConnection::Create(_url, std::move(callbacks));
+  _connection->Connect();
+  if (_callbacks.onRequest) _callbacks.onRequest();
+}
+
+void WebSocketTransport::Send(std::vector<EnginePacket> packets) {
+  if (_closed || !_connection) return;
+  for (EnginePacket& p : packets) {
+    if (p.binary) {
+      std::string frame = _protocol < 4 ? std::string(1, '\x04') + p.data : std::move(p.data);
+      _connection->Send(std::move(frame), true);
+    } else {
+      _connection->Send(EncodeTextPacket(p), false);
+    }
+  }
+}
+
+void WebSocketTransport::Close(bool sendClosePacket) {
+  if (_closed) return;
+  _closed = true;
+  if (!_connection) return;
+  if (sendClosePacket && _connection->IsOpen()) _connection->Send("1", false);
+  _connection->Close();
+}
+
+void WebSocketTransport::Poll(double waitSeconds) {
+  if (!_connection) return;
+  std::shared_ptr<WebSocketConnection> keep = _connection;
+  System::Ref<WebSocketTransport> self(this);
+  keep->Poll(waitSeconds);
+}
+
+bool WebSocketTransport::Busy() const { return _connection && !_connection->IsEnded(); }
+
+}  // namespace Quorvix::SocketIO

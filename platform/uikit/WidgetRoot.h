@@ -1,0 +1,291 @@
+// Windows, the root widget (windows, modal layer, popups, tooltips, focus, sounds, content scale), the content
+// scaler, the toolkit configuration, drag and drop, and the declared package-side classes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/FrameBehaviour.h"
+#include "platform/uikit/Widget.h"
+
+namespace Lumerel {
+
+class WidgetRoot;
+
+// A window: a composite widget shown in a root above the ordinary children. Derived kinds (the UI glue's script
+// windows) hook its stages: OnInit once before the first show, DoShowAnimation / DoHideAnimation (which end in
+// OnShown / HideImmediately), OnShown, OnHide, and CloseEventHandler for its close button.
+class Window : public CompositeWidget {
+  DRUNE_CLASS("Lumerel", Window, CompositeWidget);
+
+public:
+  Window();
+  ~Window() override;
+
+  CompositeWidget* contentPane() const { return _contentPane.get(); }
+  void set_contentPane(CompositeWidget* pane);
+  bool modal = false;
+  bool bringToFontOnClick = true;
+  bool isShowing() const { return parent() != nullptr; }
+  // The pane's parts by name ("frame", and in it "closeButton", "dragArea", "contentArea"), settable.
+  CompositeWidget* frame() const { return _frame; }
+  Widget* closeButton() const { return _closeButton.get(); }
+  // Its click runs CloseEventHandler.
+  void set_closeButton(Widget* w);
+  System::Ref<Widget> dragArea, contentArea;
+  Widget* modalWaitingPane() const { return nullptr; }
+  bool isTop() const;
+  bool inited() const { return _inited; }
+
+  void Show();
+  void ShowOn(WidgetRoot* r);
+  void Hide();
+  void HideImmediately();
+  void CenterOn(WidgetRoot* r, bool restraint);
+  void ToggleStatus();
+  void BringToFront();
+  void Init();
+  // The modal wait of one command: a wait started for a command (non-zero) closes only for that command or 0.
+  void ShowModalWait() { ShowModalWait(0); }
+  void ShowModalWait(int32_t requestingCmd);
+  bool CloseModalWait() { return CloseModalWait(0); }
+  bool CloseModalWait(int32_t requestingCmd);
+  bool modalWaiting() const { return _modalWaiting; }
+
+  virtual void CloseEventHandler(EventContext* context);
+
+  // Internal, called by the root.
+  void NotifyShown();
+  void NotifyHidden();
+
+protected:
+  friend class WidgetRoot;
+  virtual void OnInit() {}
+  virtual void OnShown() {}
+  virtual void OnHide() {}
+  virtual void DoShowAnimation() { NotifyShown(); }
+  virtual void DoHideAnimation() { HideImmediately(); }
+
+private:
+  System::Ref<CompositeWidget> _contentPane;
+  CompositeWidget* _frame = nullptr;
+  System::Ref<Widget> _closeButton;
+  bool _inited = false;
+  bool _modalWaiting = false;
+  int32_t _requestingCmd = 0;
+};
+
+enum class ScreenMatchMode : int32_t { MatchWidthOrHeight = 0, MatchWidth = 1, MatchHeight = 2 };
+DRUNE_ENUM("Lumerel", ScreenMatchMode);
+
+// How the root's coordinates relate to the screen: root units are pixels over scaleFactor.
+class WidgetContentScaler : public System::Object {
+  DRUNE_CLASS("Lumerel", WidgetContentScaler, System::Object);
+
+public:
+  WidgetContentScaler() = default;
+  static inline float scaleFactor = 1;
+  static inline int32_t scaleLevel = 0;
+  static inline int32_t designResolutionX = 0, designResolutionY = 0;
+  static inline ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  static inline float constantScaleFactor = 1;
+  static inline bool useDesignResolution = false;
+  // Works the factor out from the screen and the settings above.
+  static void ApplyChange();
+};
+
+// The toolkit's global settings.
+class WidgetConfig : public System::Object {
+  DRUNE_CLASS("Lumerel", WidgetConfig, System::Object);
+
+public:
+  WidgetConfig() = default;
+  static inline std::optional<std::string> defaultFont = std::string();
+  static inline std::optional<std::string> buttonSound;
+  static inline float buttonSoundVolumeScale = 1;
+  static inline std::optional<std::string> horizontalScrollBar, verticalScrollBar;
+  static inline float defaultScrollStep = 25;
+  static inline float defaultScrollDecelerationRate = 0.967f;
+  static inline bool defaultScrollTouchEffect = true, defaultScrollBounceEffect = true;
+  static inline std::optional<std::string> popupMenu, popupMenu_seperator, loaderErrorSign, tooltipsWin;
+  static inline HalvaneEngine::Color modalLayerColor{0, 0, 0, 0.4f};
+  static inline int32_t defaultComboBoxVisibleItemCount = 10;
+  static inline int32_t touchScrollSensitivity = 20, touchDragSensitivity = 10, clickDragSensitivity = 2;
+  static inline bool bringWindowToFrontOnClick = true;
+  static inline float frameTimeForAsyncUIConstruction = 0.002f;
+  static inline bool depthSupportForPaintingMode = true;
+  static inline bool enhancedTextOutlineEffect = false;
+  static inline std::optional<std::string> globalModalWaiting, windowModalWaiting;
+  static inline bool allowSoftnessOnTopOrLeftSide = true;
+  static inline float inputCaretSize = 1;
+  static inline HalvaneEngine::Color inputHighlightColor{1, 0.9333f, 0.4667f, 0.6f};
+  static inline bool makePixelPerfect = false;
+  static void ResetDefaults();
+};
+
+// The toolkit's single root: windows above the ordinary children, the modal layer behind the topmost modal
+// window, popups, tooltips, focus and UI sounds. Its display object is scaled by the content scale factor under
+// the stage.
+class WidgetRoot : public CompositeWidget {
+  DRUNE_CLASS("Lumerel", WidgetRoot, CompositeWidget);
+
+public:
+  WidgetRoot();
+
+  static WidgetRoot* inst();
+  static WidgetRoot* instOrNull();
+  static float contentScaleFactor() { return WidgetContentScaler::scaleFactor; }
+  static int32_t contentScaleLevel() { return WidgetContentScaler::scaleLevel; }
+
+  ShapeWidget* modalLayer();
+  bool hasModalWindow() const;
+  bool modalWaiting() const { return _modalWaiting; }
+  Widget* touchTarget() const { return _touchTarget; }
+  bool hasAnyPopup() const { return !_popups.empty(); }
+  Widget* focus() const { return _focus; }
+  void set_focus(Widget* w);
+  float soundVolume = 1;
+  bool soundEnabled() const { return _soundEnabled; }
+
+  void Dispose() override;
+  void SetContentScaleFactor(float constantScaleFactor);
+  void SetContentScaleFactor(int32_t designResolutionX, int32_t designResolutionY);
+  void SetContentScaleFactor(int32_t designResolutionX, int32_t designResolutionY, ScreenMatchMode mode);
+  void ApplyContentScaleFactor();
+
+  void ShowWindow(Window* win);
+  void HideWindow(Window* win);
+  void HideWindowImmediately(Window* win) { HideWindowImmediately(win, false); }
+  void HideWindowImmediately(Window* win, bool dispose);
+  void BringToFront(Window* win);
+  void ShowModalWait();
+  void CloseModalWait();
+  void CloseAllExceptModals();
+  void CloseAllWindows();
+  Window* GetTopWindow() const;
+  Widget* DisplayObjectToWidget(DisplayObject* obj) const;
+
+  void ShowPopup(Widget* popup) { ShowPopup(popup, nullptr, PopupDirection::Auto, false); }
+  void ShowPopup(Widget* popup, Widget* target) { ShowPopup(popup, target, PopupDirection::Auto, false); }
+  void ShowPopup(Widget* popup, Widget* target, PopupDirection dir) { ShowPopup(popup, target, dir, false); }
+  void ShowPopup(Widget* popup, Widget* target, PopupDirection dir, bool closeUntilUpEvent);
+  // Below the target (or above it where there is no room below, for Auto; Up always above), kept inside the
+  // root; with no target, at the last touch position.
+  HalvaneEngine::Vector2 GetPoupPosition(Widget* popup, Widget* target, PopupDirection dir);
+  void TogglePopup(Widget* popup) { TogglePopup(popup, nullptr, PopupDirection::Auto, false); }
+  void TogglePopup(Widget* popup, Widget* target) { TogglePopup(popup, target, PopupDirection::Auto, false); }
+  void TogglePopup(Widget* popup, Widget* target, PopupDirection dir) { TogglePopup(popup, target, dir, false); }
+  void TogglePopup(Widget* popup, Widget* target, PopupDirection dir, bool closeUntilUpEvent);
+  void HidePopup() { HidePopup(nullptr); }
+  // A null popup hides every popup.
+  void HidePopup(Widget* popup);
+  const std::vector<System::Ref<Widget>>& popups() const { return _popups; }
+  bool closeUntilUpEvent() const { return _closeUntilUpEvent; }
+
+  void ShowTooltips(const std::optional<std::string>& msg) { ShowTooltips(msg, 0.1f); }
+  void ShowTooltips(const std::optional<std::string>& msg, float delay);
+  void ShowTooltipsWin(Widget* tooltipWin) { ShowTooltipsWin(tooltipWin, 0.1f); }
+  void ShowTooltipsWin(Widget* tooltipWin, float delay);
+  void HideTooltips();
+  Widget* tooltipWin() const { return _tooltipWin.get(); }
+  const std::optional<std::string>& tooltipText() const { return _tooltipText; }
+
+  void EnableSound() { _soundEnabled = true; }
+  void DisableSound() { _soundEnabled = false; }
+  // No sound is played: the last clip asked for and its volume are kept so they read back.
+  void PlayOneShotSound(System::Object* clip) { PlayOneShotSound(clip, 1); }
+  void PlayOneShotSound(System::Object* clip, float volumeScale);
+  System::Object* lastSound() const { return _lastSound.get(); }
+  float lastSoundVolume() const { return _lastSoundVolume; }
+
+  // Frame work: delayed tooltips.
+  void Update(float deltaTime);
+
+  static void ResetForTests();
+
+private:
+  void AdjustModalLayer();
+  void ClosePopup(Widget* popup);
+  void ShowTooltipsNow();
+  System::Ref<ShapeWidget> _modalLayer;
+  bool _modalWaiting = false;
+  Widget* _touchTarget = nullptr;
+  Widget* _focus = nullptr;
+  bool _soundEnabled = true;
+  std::vector<System::Ref<Widget>> _popups;
+  bool _closeUntilUpEvent = false;
+  System::Ref<Widget> _tooltipWin;
+  System::Ref<Widget> _pendingTooltip;
+  std::optional<std::string> _tooltipText;
+  float _tooltipDelay = -1;
+  System::Ref<System::Object> _lastSound;
+  float _lastSoundVolume = 0;
+};
+
+// Drag and drop of a source widget's data through an agent that follows the touch. Drops onto targets come with
+// the display and input layer.
+class DragDropManager : public System::Object {
+  DRUNE_CLASS("Lumerel", DragDropManager, System::Object);
+
+public:
+  DragDropManager();
+  static DragDropManager* inst();
+  LoaderWidget* dragAgent() const { return _agent.get(); }
+  bool dragging() const { return _agent->parent() != nullptr; }
+  void StartDrag(Widget* source, const std::optional<std::string>& icon, const System::Any& sourceData,
+                 int32_t touchPointID = -1);
+  void Cancel();
+  Widget* source() const { return _source; }
+  const System::Any& sourceData() const { return _sourceData; }
+
+  // The one widget being dragged by StartDrag of a widget.
+  static Widget* draggingWidget();
+  static void BeginWidgetDrag(Widget* w, int32_t touchId);
+  static void EndWidgetDrag(Widget* w);
+  static void ResetForTests();
+
+private:
+  System::Ref<LoaderWidget> _agent;
+  Widget* _source = nullptr;
+  System::Any _sourceData;
+};
+
+// Declared here for the packages issue: packages, the factory and the panel component that shows a package
+// component in a scene.
+class WidgetPackage : public System::Object {
+  DRUNE_CLASS("Lumerel", WidgetPackage, System::Object);
+
+public:
+  WidgetPackage() = default;
+  std::string id, name;
+};
+class WidgetFactory : public System::Object {
+  DRUNE_CLASS("Lumerel", WidgetFactory, System::Object);
+
+public:
+  WidgetFactory() = default;
+};
+class WidgetPanel : public HalvaneEngine::FrameBehaviour {
+  DRUNE_CLASS("Lumerel", WidgetPanel, HalvaneEngine::FrameBehaviour);
+
+public:
+  WidgetPanel() = default;
+  std::string packageName, componentName;
+};
+
+// The hidden scene object's component that ticks the toolkit each frame (stage size, tweens, root work).
+class WidgetUpdater final : public HalvaneEngine::FrameBehaviour {
+  DRUNE_CLASS("Lumerel", WidgetUpdater, HalvaneEngine::FrameBehaviour);
+
+public:
+  void Update() override;
+  static void EnsureRunning();
+};
+
+// Restores every static of the toolkit (root, stage, scaler, configuration, tweens, drag state, pools, ids).
+void ResetToolkitForTests();
+
+}  // namespace Lumerel

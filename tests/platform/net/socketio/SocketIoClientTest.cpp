@@ -1,0 +1,247 @@
+// The Socket.IO client against the real npm server on 127.0.0.1, in both protocols and over each transport.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/PlayerLoop.h"
+#include "platform/net/socketio/SocketManager.h"
+#include "platform/system/Collections.h"
+#include "tests/peers/SocketIoPeer.h"
+
+namespace {
+
+using namespace Quorvix::SocketIO;
+using System::Any;
+using System::Ref;
+
+struct Mode {
+  const char* name;
+  SupportedSocketIOVersions version;
+  TransportTypes transport;
+};
+
+std::string Text(const std::optional<std::vector<Any>>& args) {
+  if (!args) return "null";
+  return DefaultJsonEncoder().Encode(*args);
+}
+
+class SocketIoClientTest : public ::testing::TestWithParam<Mode> {
+protected:
+  static void SetUpTestSuite() { peer = new DruneTest::SocketIoPeer(); }
+  static void TearDownTestSuite() {
+    delete peer;
+    peer = nullptr;
+  }
+  void SetUp() override { HalvaneEngine::PlayerLoop::Reset(); }
+  void TearDown() override {
+    for (auto& m : managers) m->Close();
+    managers.clear();
+    HalvaneEngine::PlayerLoop::Reset();
+  }
+
+  Ref<SocketManager> Make(const std::string& url) {
+    auto options = System::MakeRef<SocketOptions>();
+    options->ServerVersion = GetParam().version;
+    options->ConnectWith = GetParam().transport;
+    options->ReconnectionDelay = Millis(100);
+    options->ReconnectionDelayMax = Millis(300);
+    auto m = System::MakeRef<SocketManager>(url, options);
+    managers.push_back(m);
+    return m;
+  }
+
+  // Runs frames until done() holds; fails after a bounded time of real waiting.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      HalvaneEngine::PlayerLoop::Tick();
+    }
+    return true;
+  }
+  void RunFor(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) HalvaneEngine::PlayerLoop::Tick();
+  }
+
+  // Records "<event> <args>" for each named event on the socket.
+  void Record(Socket& socket, std::vector<std::string> events) {
+    for (const std::string& name : events) {
+      socket.On(name, [this, name](Socket&, Packet*, const std::optional<std::vector<Any>>& args) {
+        log.push_back(name + " " + Text(args));
+      });
+    }
+  }
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : log) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+  bool LoggedPrefix(const std::string& prefix) const {
+    for (const std::string& l : log) {
+      if (l.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+
+  static inline DruneTest::SocketIoPeer* peer = nullptr;
+  std::vector<Ref<SocketManager>> managers;
+  std::vector<std::string> log;
+};
+
+TEST_P(SocketIoClientTest, ConnectsExchangesEventsAndAcknowledgements) {
+  auto manager = Make(peer->Url());
+  Socket& socket = manager->GetSocket();
+  EXPECT_EQ(manager->State(), SocketManager::States::Opening);
+  Record(socket, {"connect", "echo", "error", "connect_error"});
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); })) << ::testing::PrintToString(log);
+  EXPECT_EQ(manager->State(), SocketManager::States::Open);
+  EXPECT_FALSE(socket.Id().empty());
+  ASSERT_TRUE(manager->Handshake());
+  EXPECT_EQ(manager->Handshake()->PingInterval, Millis(400));
+
+  auto map = System::MakeRef<System::Collections::Generic::StringMap>();
+  map->Set("n", Any(1));
+  std::string acked;
+  socket.Emit("hello", {Any(map)}, [&](Socket&, Packet* packet, const std::optional<std::vector<Any>>& args) {
+    ASSERT_NE(packet, nullptr);
+    acked = Text(args);
+  });
+  ASSERT_TRUE(RunUntil([&] { return !acked.empty() && Logged("echo [{\"n\":1}]"); }));
+  EXPECT_EQ(acked, "[{\"ok\":true,\"got\":{\"n\":1}}]");
+
+  // The server asks for an acknowledgement; the handler answers through EmitAck.
+  socket.On("question", [](Socket& s, Packet* packet, const std::optional<std::vector<Any>>& args) {
+    ASSERT_TRUE(args.has_value());
+    s.EmitAck(packet, {Any("yes"), Any(42)});
+  });
+  Record(socket, {"answered"});
+  socket.Emit("ask", {Any("ready?")});
+  EXPECT_TRUE(RunUntil([&] { return Logged("answered [[\"yes\",42]]"); })) << ::testing::PrintToString(log);
+  if (GetParam().transport == TransportTypes::Polling) {
+    // The server offers the upgrade, which the client takes.
+    EXPECT_TRUE(RunUntil([&] { return manager->Transport()->Kind() == TransportTypes::WebSocket; }));
+  }
+}
+
+TEST_P(SocketIoClientTest, NamespacesJoinAndConnectErrorsArriveAsEvents) {
+  auto manager = Make(peer->Url());
+  Socket& root = manager->GetSocket();
+  Socket& chat = manager->GetSocket(std::string("/chat"));
+  EXPECT_EQ(&manager->GetSocket(std::string("/chat")), &chat);
+  Socket& denied = manager->GetSocket(std::string("/private"));
+  Record(chat, {"connect", "welcome"});
+  Record(denied, {"error"});
+  ASSERT_TRUE(RunUntil([&] { return root.IsOpen() && chat.IsOpen() && Logged("welcome [\"/chat\"]"); }))
+      << ::testing::PrintToString(log);
+  EXPECT_TRUE(RunUntil([&] { return LoggedPrefix("error ["); })) << ::testing::PrintToString(log);
+  EXPECT_FALSE(denied.IsOpen());
+  std::string expected = R"(error ["Code: User Message: \"not allowed\""])";
+  EXPECT_TRUE(Logged(expected)) << ::testing::PrintToString(log);
+
+  // Leaving a namespace tells the server, notifies the socket's own handlers and forgets the socket.
+  Record(chat, {"disconnect"});
+  Ref<Socket> left(&chat);
+  chat.Disconnect();
+  EXPECT_EQ(log.back(), "disconnect [\"io client disconnect\"]");
+  EXPECT_NE(&manager->GetSocket(std::string("/chat")), left.get());
+}
+
+TEST_P(SocketIoClientTest, BinaryAttachmentsArriveAsBase64) {
+  auto manager = Make(peer->Url());
+  Socket& socket = manager->GetSocket();
+  Ref<Packet> received;
+  socket.On("bytes", [&](Socket&, Packet* packet, const std::optional<std::vector<Any>>& args) {
+    received = Ref<Packet>(packet);
+    log.push_back(Text(args));
+  });
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
+  socket.Emit("binary", {});
+  ASSERT_TRUE(RunUntil([&] { return received.get() != nullptr; })) << ::testing::PrintToString(log);
+  EXPECT_EQ(received->SocketIOEvent, SocketIOEventTypes::BinaryEvent);
+  EXPECT_EQ(received->AttachmentCount, 1);
+  EXPECT_TRUE(received->HasAllAttachment());
+  EXPECT_EQ((*received->Attachments)[0], std::string("\x00\x01\x02\xfa\xff", 5));
+  EXPECT_EQ(log.back(), "[\"AAEC+v8=\",\"tail\"]");
+}
+
+TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
+  auto manager = Make(peer->Url());
+  manager->Options()->Reconnection = false;
+  Socket& socket = manager->GetSocket();
+  Record(socket, {"disconnect"});
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
+  // Several ping intervals (400 ms, time-out 800 ms) pass without a loss.
+  RunFor(2.0);
+  EXPECT_TRUE(socket.IsOpen()) << ::testing::PrintToString(log);
+  EXPECT_TRUE(log.empty()) << ::testing::PrintToString(log);
+  socket.Emit("kick", {});
+  ASSERT_TRUE(RunUntil([&] { return !log.empty(); }));
+  EXPECT_EQ(log[0], "disconnect [\"io server disconnect\"]");
+  EXPECT_FALSE(socket.IsOpen());
+}
+
+TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
+  DruneTest::SocketIoPeer own;
+  auto manager = Make(own.Url());
+  Socket& socket = manager->GetSocket();
+  Record(socket, {"connect", "disconnect", "reconnect_attempt", "reconnecting", "reconnect", "reconnect_error"});
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
+  own.Stop();
+  ASSERT_TRUE(RunUntil([&] { return LoggedPrefix("disconnect"); })) << ::testing::PrintToString(log);
+  EXPECT_EQ(manager->State(), SocketManager::States::Reconnecting);
+  ASSERT_TRUE(RunUntil([&] { return LoggedPrefix("reconnect_error"); })) << ::testing::PrintToString(log);
+  own.Restart();
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen() && LoggedPrefix("reconnect ["); }, 15))
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(manager->ReconnectAttempts(), 0);
+  // Order: lost, attempts that fail, then the attempt that works and the namespace's join.
+  std::vector<std::string> kinds;
+  for (const std::string& l : log) kinds.push_back(l.substr(0, l.find(' ')));
+  EXPECT_EQ(kinds.front(), "connect");
+  EXPECT_EQ(kinds[1], "disconnect");
+  EXPECT_EQ(kinds[2], "reconnect_attempt");
+  EXPECT_EQ(kinds[3], "reconnecting");
+  EXPECT_EQ(kinds[kinds.size() - 2], "reconnect");
+  EXPECT_EQ(kinds.back(), "connect");
+
+  manager->Close();
+  EXPECT_EQ(manager->State(), SocketManager::States::Closed);
+  EXPECT_FALSE(socket.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, SocketIoClientTest,
+    ::testing::Values(Mode{"Eio3Polling", SupportedSocketIOVersions::Unknown, TransportTypes::Polling},
+                      Mode{"Eio3WebSocket", SupportedSocketIOVersions::v2, TransportTypes::WebSocket},
+                      Mode{"Eio4Polling", SupportedSocketIOVersions::v3, TransportTypes::Polling},
+                      Mode{"Eio4WebSocket", SupportedSocketIOVersions::v3, TransportTypes::WebSocket}),
+    [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+// Without a server: a refused port arrives as events, never as an exception.
+TEST(SocketIoClientOffline, RefusedPortArrivesAsEvents) {
+  HalvaneEngine::PlayerLoop::Reset();
+  auto options = System::MakeRef<SocketOptions>();
+  options->Reconnection = false;
+  auto manager = System::MakeRef<SocketManager>("http://127.0.0.1:1/socket.io/", options);
+  std::vector<std::string> log;
+  Socket& socket = manager->GetSocket();
+  socket.On("connect_error", [&](Socket&, Packet* packet, const std::optional<std::vector<Any>>& args) {
+    EXPECT_EQ(packet, nullptr);
+    ASSERT_TRUE(args && args->size() == 1);
+    auto* info = dynamic_cast<SocketErrorInfo*>((*args)[0].ObjectPtr());
+    ASSERT_NE(info, nullptr);
+    log.push_back(ErrorName(info->Code));
+  });
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (log.empty() && std::chrono::steady_clock::now() < end) HalvaneEngine::PlayerLoop::Tick();
+  EXPECT_EQ(log, std::vector<std::string>{"Internal"});
+  EXPECT_EQ(manager->State(), SocketManager::States::Closed);
+  HalvaneEngine::PlayerLoop::Reset();
+}
+
+}  // namespace

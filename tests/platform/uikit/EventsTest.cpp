@@ -1,0 +1,131 @@
+// The toolkit's events: handler order, identity, snapshots, pooled contexts, bubbling and broadcasting.
+#include <gtest/gtest.h>
+
+#include "platform/system/Exception.h"
+#include "tests/platform/uikit/UikitFixture.h"
+
+namespace {
+
+using namespace Lumerel;
+using System::Ref;
+using UikitTest::UikitFixture;
+
+class EventsTest : public UikitFixture {};
+
+TEST_F(EventsTest, HandlersRunInOrderOncePerKeyAndAreRemovedByIdentity) {
+  Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
+  int a = 0, b = 0;
+  d->AddEventListener("e", &a, [&] { journal.push_back("a"); });
+  d->AddEventListener("e", &b, [&](EventContext* c) { journal.push_back("b:" + c->type); });
+  d->AddEventListener("e", &a, [&] { journal.push_back("a2"); });  // same key: replaces, keeps its place
+  d->AddEventListener("other", &a, [&] { journal.push_back("other"); });
+  d->DispatchEvent(std::string("e"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a2", "b:e"}));
+  journal.clear();
+  d->RemoveEventListener("other", &b);  // unknown pair: nothing changes
+  d->RemoveEventListener("e", &a);
+  d->DispatchEvent(std::string("e"));
+  d->DispatchEvent(std::string("other"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:e", "other"}));
+  EXPECT_TRUE(d->hasEventListeners(std::string("e")));
+  EXPECT_FALSE(d->hasEventListeners(std::string("missing")));
+  EXPECT_FALSE(d->hasEventListeners(std::nullopt));
+  EXPECT_FALSE(d->DispatchEvent(std::optional<std::string>()));
+}
+
+TEST_F(EventsTest, DispatchRunsOverASnapshotAndReportsItsState) {
+  Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
+  int k1 = 0, k2 = 0, k3 = 0;
+  bool dispatchingSeen = false;
+  d->AddEventListener("e", &k1, [&] {
+    journal.push_back("1");
+    dispatchingSeen = d->isDispatching(std::string("e"));
+    d->RemoveEventListener("e", &k2);  // removed during the dispatch: does not run
+    d->AddEventListener("e", &k3, [&] { journal.push_back("3"); });  // added: waits for the next event
+  });
+  d->AddEventListener("e", &k2, [&] { journal.push_back("2"); });
+  d->DispatchEvent(std::string("e"));
+  EXPECT_TRUE(dispatchingSeen);
+  EXPECT_FALSE(d->isDispatching(std::string("e")));
+  EXPECT_EQ(journal, (std::vector<std::string>{"1"}));
+  journal.clear();
+  d->DispatchEvent(std::string("e"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(EventsTest, ContextsArePooledAndCarryDataSenderAndDefault) {
+  Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
+  int k = 0;
+  EventContext* seen = nullptr;
+  d->AddEventListener("e", &k, [&](EventContext* c) {
+    seen = c;
+    EXPECT_EQ(c->sender(), d.get());
+    EXPECT_EQ(c->data, System::Any(7));
+    c->PreventDefault();
+  });
+  EXPECT_TRUE(d->DispatchEvent(std::string("e"), System::Any(7)));
+  size_t pooled = EventContext::PoolSize();
+  EXPECT_GE(pooled, 1u);
+  // The returned context is cleared and handed out again.
+  EXPECT_FALSE(seen->isDefaultPrevented());
+  EXPECT_TRUE(seen->data.IsNull());
+  EXPECT_TRUE(d->DispatchEvent(std::string("e"), System::Any(7)));
+  EXPECT_EQ(EventContext::PoolSize(), pooled);
+}
+
+TEST_F(EventsTest, AThrowingHandlerReturnsTheContextToThePool) {
+  Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
+  int k = 0;
+  d->AddEventListener("e", &k, [] { throw System::InvalidOperationException("boom"); });
+  EXPECT_THROW(d->DispatchEvent(std::string("e")), System::InvalidOperationException);
+  EXPECT_EQ(EventContext::PoolSize(), 1u);
+  EXPECT_FALSE(d->isDispatching(std::string("e")));
+}
+
+TEST_F(EventsTest, BubblingClimbsUntilStoppedAndBroadcastReachesEveryDescendant) {
+  auto root = Make<CompositeWidget>(0, 0, 100, 100);
+  auto mid = Make<CompositeWidget>(0, 0, 50, 50);
+  auto leaf = Make<Widget>(0, 0, 10, 10);
+  root->AddChild(mid.get());
+  mid->AddChild(leaf.get());
+  int k = 0;
+  for (auto* w : std::vector<Widget*>{root.get(), mid.get(), leaf.get()})
+    w->AddEventListener("hit", &k, [this, w](EventContext* c) {
+      journal.push_back(w->id() + (c->sender() == w ? "" : "?"));
+      if (w->name == "stopper") c->StopPropagation();
+    });
+  leaf->BubbleEvent(std::string("hit"), System::Any());
+  EXPECT_EQ(journal, (std::vector<std::string>{leaf->id(), mid->id(), root->id()}));
+  journal.clear();
+  mid->name = "stopper";
+  leaf->BubbleEvent(std::string("hit"), System::Any());
+  EXPECT_EQ(journal, (std::vector<std::string>{leaf->id(), mid->id()}));
+  journal.clear();
+  root->BroadcastEvent(std::string("hit"), System::Any());
+  EXPECT_EQ(journal, (std::vector<std::string>{root->id(), mid->id(), leaf->id()}));
+}
+
+TEST_F(EventsTest, ListenersAreTheWidgetsOwnAndClearingDropsEntries) {
+  auto w = Make<Widget>(0, 0, 10, 10);
+  std::vector<const void*> dropped;
+  w->onEntryDropped = [&](const void* key) { dropped.push_back(key); };
+  WidgetEventListener* click = w->GetListener(Widget::Click);
+  EXPECT_EQ(click, w->GetListener(Widget::Click));
+  EXPECT_EQ(click->type(), "onClick");
+  EXPECT_TRUE(click->isEmpty());
+  int k1 = 0, k2 = 0;
+  click->Add(&k1, [&] { journal.push_back("1"); });
+  w->GetListener(Widget::TouchBegin)->Add(&k2, [&] { journal.push_back("2"); });
+  EXPECT_FALSE(click->isEmpty());
+  click->Call();
+  click->Clear();
+  click->Call();
+  EXPECT_EQ(journal, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(dropped, (std::vector<const void*>{&k1}));
+  w->Dispose();  // dispose drops the rest
+  EXPECT_EQ(dropped, (std::vector<const void*>{&k1, &k2}));
+  w->Dispose();
+  EXPECT_TRUE(w->isDisposed());
+}
+
+}  // namespace
