@@ -12,6 +12,7 @@
 #include "platform/engine/render/Texture.h"
 #include "platform/system/Exception.h"
 #include "platform/system/RuntimeType.h"
+#include "resources/OnlineFileUtils.h"
 #include "resources/TextureFactory.h"
 
 namespace Quick {
@@ -113,6 +114,32 @@ Ref<EngineObject> GameResource::GetAsset(const std::string& name, const System::
 
 Ref<EngineObject> GameResource::GetAssetSync(const std::string& name, const System::Type* type) {
   return Quick::AssetManager::Instance().GetAssetSync(name, type);
+}
+
+void GameResource::SetSprite(HalvaneEngine::UI::Image* image, const std::optional<std::string>& name,
+                             const Ref<JsFunction>& callback) {
+  if (!HalvaneEngine::IsAlive(image) || !name || name->empty()) return;
+  Ref<HalvaneEngine::UI::Image> target(image);
+  TextureFactory::Instance().LoadTexture<Sprite>(*name, [target, callback](const Ref<Sprite>& sprite) {
+    if (HalvaneEngine::IsAlive(target)) target->set_sprite(sprite);
+    if (callback) callback->Call();
+  });
+}
+
+void GameResource::SetSpriteByUrl(HalvaneEngine::UI::Image* image, const std::optional<std::string>& url,
+                                  const std::optional<std::string>& saveFolder, const Ref<JsFunction>& callback) {
+  if (!HalvaneEngine::IsAlive(image) || !url || url->empty()) return;
+  std::string lower = Lower(*url);
+  if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
+    Log::Error("Invalid url:", *url);
+    return;
+  }
+  Ref<HalvaneEngine::UI::Image> target(image);
+  OnlineFileUtils::LoadSprite(*url, saveFolder.value_or(std::string()), [target, callback](const Ref<Sprite>& sprite) {
+    if (!sprite) return;
+    if (HalvaneEngine::IsAlive(target)) target->set_sprite(sprite);
+    if (callback) callback->Call();
+  });
 }
 
 void GameResource::PreloadSprite(const std::string& name, const Ref<JsFunction>& callback) {

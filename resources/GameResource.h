@@ -14,6 +14,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
@@ -54,6 +55,13 @@ public:
                                                            const System::Ref<JsFunction>& callback);
   static System::Ref<HalvaneEngine::EngineObject> GetAssetSync(const std::string& name, const System::Type* type);
 
+  // Nothing for an absent or destroyed image or an empty name; otherwise the sprite of the name goes on the image
+  // (null clears it) and then the callback is called.
+  static void SetSprite(HalvaneEngine::UI::Image* image, const std::optional<std::string>& name,
+                        const System::Ref<JsFunction>& callback);
+  // http or https URLs (any case) only; a sprite that arrives goes on the image, then the callback; null: nothing.
+  static void SetSpriteByUrl(HalvaneEngine::UI::Image* image, const std::optional<std::string>& url,
+                             const std::optional<std::string>& saveFolder, const System::Ref<JsFunction>& callback);
   static void PreloadSprite(const std::string& name, const System::Ref<JsFunction>& callback);
   // One at a time in list order; the callback gets name -> sprite (null for a missing one).
   static void PreloadSprites(const std::vector<std::string>& names, const System::Ref<JsFunction>& callback);

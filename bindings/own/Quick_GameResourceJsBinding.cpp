@@ -31,6 +31,8 @@ void Quick_GameResourceJsBinding::Export() {
   c.static_method("GetAssetNameByPath", &R::GetAssetNameByPath);
   c.static_method("GetAsset", &R::GetAsset);
   c.static_method("GetAssetSync", &R::GetAssetSync);
+  c.static_method("SetSprite", &R::SetSprite);
+  c.static_method("SetSpriteByUrl", &R::SetSpriteByUrl);
   c.static_method("PreloadSprite", &R::PreloadSprite);
   c.static_method("GetLoadedSprite", &R::GetLoadedSprite);
   c.static_method("DisposeSprite", &R::DisposeSprite);
