@@ -7,8 +7,11 @@
 #include "app/HttpManager.h"
 #include "app/IconText.h"
 #include "app/SoundManager.h"
-#include "app/TextureFactory.h"
+#include "platform/engine/render/Sprite.h"
+#include "resources/OnlineFileUtils.h"
+#include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
+#include "app/Utils.h"
 #include "host/runtime/Marshal.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
@@ -34,6 +37,26 @@ System::Ref<HalvaneEngine::JniObject>& Activity() {
   static System::Ref<HalvaneEngine::JniObject> activity;
   return activity;
 }
+
+// The URL sprite loader's road to the HTTP manager and the pack check.
+class HttpSpriteSource final : public IUrlSpriteSource {
+public:
+  explicit HttpSpriteSource(System::Ref<HttpManager> http) : _http(std::move(http)) {}
+  void DownloadSprite(const std::string& url, const std::string& filePath,
+                      std::function<void(bool, const std::string&)> callback) override {
+    _http->DownloadSprite(url, filePath, std::move(callback));
+  }
+  bool IsAssetPackFile(const std::string& path) override {
+    try {
+      return Utils::CheckFileIsAssetbundle(path);
+    } catch (const System::Exception&) {
+      return false;
+    }
+  }
+
+private:
+  System::Ref<HttpManager> _http;
+};
 
 }  // namespace
 
@@ -112,8 +135,10 @@ void Game::Awake() {
     activityClass.CallStatic("setHalvaneGameObject", {System::Any(sceneObject()->name())});
   }
 
+  OnlineFileUtils::SetSource(std::make_shared<HttpSpriteSource>(_httpManager));
+
   IconText::loadCallBack = [](const std::string& imageName, const IconText::Delivery& deliver) {
-    TextureFactory::Instance().LoadTexture(imageName, deliver);
+    TextureFactory::Instance().LoadTexture(imageName, System::TypeOf<HalvaneEngine::Sprite>(), deliver);
   };
 }
 

@@ -93,6 +93,7 @@
 #include "bindings/manual/JsBindingManualFixOssivars.h"
 #include "bindings/manual/JsBindingManualFixSceneObject.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
+#include "bindings/manual/JsBindingManualResources.h"
 #include "bindings/manual/JsBindingManualLumerel.h"
 #include "bindings/manual/JsBindingManualScriptRuntime.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
@@ -108,6 +109,7 @@
 #include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
 #include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
 #include "bindings/own/Quick_GameJsBinding.h"
+#include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
@@ -227,7 +229,7 @@ const JsBindingEntry generated[] = {
     /*  97 */ {"Tavork.Tweening", "Sequence", &MakeBinding<Tavork_Tweening_SequenceJsBinding>},
     /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
-    /* 100 */ {"Quick", "GameResource", nullptr},
+    /* 100 */ {"Quick", "GameResource", &MakeBinding<Quick_GameResourceJsBinding>},
     /* 101 */ {"Quick", "SoundBinder", nullptr},
     /* 102 */ {"Quick", "SoundManager", nullptr},
     /* 103 */ {"Quick", "PalvoIos", nullptr},
@@ -313,7 +315,7 @@ const JsBindingManualEntry manual[] = {
     /*  1 */ {"JsBindingManualFixAuto", &JsBindingManualFixAuto::Export},
     /*  2 */ {"JsBindingManualAndroid", &JsBindingManualAndroid::Export},
     /*  3 */ {"JsBindingManualCrelwinUtils", &JsBindingManualCrelwinUtils::Export},
-    /*  4 */ {"JsBindingManualResources", nullptr},
+    /*  4 */ {"JsBindingManualResources", &JsBindingManualResources::Export},
     /*  5 */ {"JsBindingManualFixSceneObject", &JsBindingManualFixSceneObject::Export},
     /*  6 */ {"JsBindingManualUIEventUtils", nullptr},
     /*  7 */ {"JsBindingManualFixTableView", nullptr},

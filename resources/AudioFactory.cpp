@@ -3,6 +3,7 @@
 
 #include "host/util/Log.h"
 #include "platform/engine/Resources.h"
+#include "resources/AssetManager.h"
 
 using HalvaneEngine::AudioClip;
 
@@ -38,7 +39,11 @@ System::Ref<AudioClip> AudioFactoryUnit::GetClip(AudioClipCallback callBack, boo
   if (AudioFactory::_loader) {
     AudioFactory::_loader(name, std::move(deliver));
   } else {
-    deliver(HalvaneEngine::Resources::Load<AudioClip>(name));
+    // The clip of the name through the catalogue and its pack.
+    Quick::AssetManager::Instance().GetAsset(name, System::TypeOf<AudioClip>(),
+                                             [deliver](const System::Ref<HalvaneEngine::EngineObject>& asset) {
+                                               deliver(System::StaticRefCast<AudioClip>(asset));
+                                             });
   }
   return nullptr;
 }

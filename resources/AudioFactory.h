@@ -45,7 +45,7 @@ public:
   static AudioFactory* Instance();
   // For tests: a fresh cache on the next Instance.
   static void ResetStatics();
-  // Where clips come from. Until the asset manager supplies them, the default loader takes packaged resources.
+  // Where clips come from; by default the asset manager (catalogue and packs).
   static void SetLoader(Loader loader);
 
   // A disposable clip.

@@ -6,6 +6,7 @@
 #include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
+#include "bindings/manual/JsBindingManualFixAutoGameResource.h"
 #include "bindings/manual/JsBindingManualFixAutoLumerel.h"
 #include "bindings/manual/JsBindingManualFixAutoPalvoDcs.h"
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
@@ -124,6 +125,7 @@ void JsBindingManualFixAuto::Export(JSContext* ctx) {
   JsBindingManualFixAutoRectTransform::Export(ctx);
   JsBindingManualFixAutoSlider::Export(ctx);
   JsBindingManualFixAutoGame::Export(ctx);
+  JsBindingManualFixAutoGameResource::Export(ctx);
   JsBindingManualFixAutoPalvoDcs::Export(ctx);
   JsBindingManualFixAutoLumerel::Export(ctx);
 }

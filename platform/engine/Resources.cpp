@@ -1,4 +1,4 @@
-// The packaged-resource index and the cache of loaded text assets.
+// The packaged-resource index, the cache of loaded text assets and the typed files.
 #include "platform/engine/Resources.h"
 
 #include <algorithm>
@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/render/PackAssets.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
@@ -124,8 +127,36 @@ Ref<TextAsset> Resources::LoadTextAsset(std::string_view path) {
 }
 
 Ref<EngineObject> Resources::Load(std::string_view path, const System::Type* type) {
-  if (type != nullptr && !type->IsAssignableFrom(System::TypeOf<TextAsset>())) return nullptr;
-  return LoadTextAsset(path);
+  std::optional<std::string> file = FilePath(path);
+  PackAssets::Kind kind = file ? PackAssets::KindOf(*file) : PackAssets::Kind::Text;
+  if (kind == PackAssets::Kind::Text) {
+    if (type != nullptr && !type->IsAssignableFrom(System::TypeOf<TextAsset>())) return nullptr;
+    return LoadTextAsset(path);
+  }
+  // A typed file (a PNG, a material description, ...) loads as a pack entry of its kind would; it is kept by its
+  // file until it is destroyed or the index is built again.
+  static std::map<std::string, PackAssets::Made> typed;
+  PackAssets::Made made;
+  {
+    std::lock_guard lock(Lock());
+    auto it = typed.find(*file);
+    if (it != typed.end() && it->second.main && !it->second.main->IsDestroyed()) made = it->second;
+  }
+  if (!made.main) {
+    std::string name = std::string(path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1));
+    try {
+      made = PackAssets::Make(kind, *file, name, ReadAll(*file), [](std::string_view) { return Ref<Texture2D>(); });
+    } catch (const System::Exception& e) {
+      Debug::LogError("The resource '" + std::string(path) + "' cannot be read: " + e.Message());
+      return nullptr;
+    }
+    std::lock_guard lock(Lock());
+    typed[*file] = made;
+  }
+  if (made.main && (type == nullptr || type->IsAssignableFrom(made.main->GetType()))) return made.main;
+  for (const Ref<EngineObject>& sub : made.subAssets)
+    if (sub && (type == nullptr || type->IsAssignableFrom(sub->GetType()))) return sub;
+  return nullptr;
 }
 
 void Resources::UnloadAsset(EngineObject* asset) {

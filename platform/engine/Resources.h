@@ -23,8 +23,10 @@ namespace HalvaneEngine {
 // The folder is indexed on first use and again whenever the package folder changes (or on Refresh). A loaded
 // asset is kept and handed out again until it is unloaded. Thread-safe.
 //
-// The stand-in packages text assets only: every file is a text asset, so a load of another asset type finds
-// nothing (null), as a load of a name of the wrong type does in the engine.
+// Files are text assets, except the typed kinds of asset packs (docs/formats.md: .png, .spriteatlas, .shader,
+// .mat, audio files, .controller), which load as their asset and its sub-assets; a load of another type finds
+// nothing (null), as a load of a name of the wrong type does in the engine. A typed file that cannot be read logs
+// an error and loads as null. A material or atlas description names no texture here (they stay without one).
 class Resources {
 public:
   // Null when there is no such resource.

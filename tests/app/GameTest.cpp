@@ -13,7 +13,7 @@
 #include "app/HttpManager.h"
 #include "app/IconText.h"
 #include "app/SoundManager.h"
-#include "app/TextureFactory.h"
+#include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
 #include "host/runtime/Marshal.h"
 #include "host/handles/JsObject.h"
@@ -77,11 +77,13 @@ TEST_F(GameLoop, CreationBuildsTheServicesAndTellsTheHostWhereToSend) {
   EXPECT_EQ(calls[0].args[0].ToString(), "APIGame");
   // The icon loader asks the texture cache.
   ASSERT_TRUE(Quick::IconText::loadCallBack);
-  Quick::TextureFactory::Instance().ClearRequests();
+  Quick::TextureFactory::Instance().Dispose();
   bool delivered = false;
   Quick::IconText::loadCallBack("coin", [&](const System::Ref<HalvaneEngine::EngineObject>&) { delivered = true; });
   EXPECT_TRUE(delivered);
-  EXPECT_EQ(Quick::TextureFactory::Instance().requests(), std::vector<std::string>{"coin"});
+  // No catalogue lists it: the entry is cached with no sprite.
+  EXPECT_TRUE(Quick::TextureFactory::Instance().Contains("coin"));
+  EXPECT_FALSE(Quick::TextureFactory::Instance().GetLoadedTexture("coin"));
   // A second Init keeps the one component.
   Game::Init(HalvaneEngine::SceneObject::Find("APIGame").get());
   EXPECT_EQ(HalvaneEngine::SceneObject::Find("APIGame")->GetComponents<Game>().size(), 1u);

@@ -1,8 +1,12 @@
-// Reading the typed assets of asset packs: PNG textures and sprites, sprite atlases, shader descriptions.
+// Reading the typed assets of asset packs: PNG textures and sprites, sprite atlases, shader descriptions,
+// materials, audio clips and animator controllers.
 #include "platform/engine/render/PackAssets.h"
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/anim/AudioClip.h"
+#include "platform/engine/anim/RuntimeAnimatorController.h"
+#include "platform/engine/render/Material.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
 #include "platform/system/Exception.h"
@@ -105,11 +109,74 @@ Made MakeAtlas(std::string_view path, const std::string& name, const std::string
 
 }  // namespace
 
+// {"shader": name, "color": [r, g, b, a], "texture": PNG entry}; the shader is found by name, "Standard" when
+// none is given.
+Made MakeMaterial(std::string_view path, const std::string& name, const std::string& contents,
+                  const TextureLookup& textureAt) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(contents);
+  } catch (const nlohmann::json::exception& e) {
+    throw System::FormatException(std::string("not JSON: ") + e.what());
+  }
+  if (!j.is_object()) throw System::FormatException("a material description is a JSON object");
+  std::string shaderName = "Standard";
+  if (j.contains("shader")) {
+    if (!j["shader"].is_string()) throw System::FormatException("'shader' must be a shader name");
+    shaderName = j["shader"].get<std::string>();
+  }
+  System::Ref<Shader> shader = Shader::Find(shaderName);
+  if (!shader) throw System::FormatException("no shader is named '" + shaderName + "'");
+  System::Ref<Material> material(new Material(shader.get()));
+  material->set_name(name);
+  if (j.contains("color")) {
+    const nlohmann::json& c = j["color"];
+    if (!c.is_array() || c.size() != 4) throw System::FormatException("'color' must be four numbers");
+    for (const auto& v : c)
+      if (!v.is_number()) throw System::FormatException("'color' must be four numbers");
+    material->set_color(Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()));
+  }
+  if (j.contains("texture")) {
+    if (!j["texture"].is_string()) throw System::FormatException("'texture' must name a PNG entry of the pack");
+    std::string texturePath = j["texture"].get<std::string>();
+    size_t slash = path.rfind('/');
+    System::Ref<Texture2D> texture;
+    if (slash != std::string_view::npos) texture = textureAt(std::string(path.substr(0, slash + 1)) + texturePath);
+    if (!texture) texture = textureAt(texturePath);
+    if (!texture) throw System::FormatException("the pack has no PNG texture '" + texturePath + "'");
+    material->set_mainTexture(texture);
+  }
+  return Made{material, {}};
+}
+
+// {"clips": [names]}
+Made MakeController(const std::string& name, const std::string& contents) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(contents);
+  } catch (const nlohmann::json::exception& e) {
+    throw System::FormatException(std::string("not JSON: ") + e.what());
+  }
+  if (!j.is_object()) throw System::FormatException("a controller description is a JSON object");
+  std::vector<std::string> clips;
+  if (j.contains("clips")) {
+    if (!j["clips"].is_array()) throw System::FormatException("'clips' must be an array of names");
+    for (const auto& c : j["clips"]) {
+      if (!c.is_string()) throw System::FormatException("'clips' must be an array of names");
+      clips.push_back(c.get<std::string>());
+    }
+  }
+  return Made{System::Ref<EngineObject>(new RuntimeAnimatorController(name, std::move(clips))), {}};
+}
+
 Kind KindOf(std::string_view path) {
   std::string ext = LowerExtension(path);
   if (ext == ".png") return Kind::Texture;
   if (ext == ".spriteatlas") return Kind::Atlas;
   if (ext == ".shader") return Kind::Shader;
+  if (ext == ".mat") return Kind::Material;
+  if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return Kind::AudioClip;
+  if (ext == ".controller") return Kind::Controller;
   return Kind::Text;
 }
 
@@ -119,6 +186,9 @@ Made Make(Kind kind, std::string_view path, const std::string& name, const std::
     case Kind::Texture: return MakeTexture(name, contents);
     case Kind::Atlas: return MakeAtlas(path, name, contents, textureAt);
     case Kind::Shader: return Made{Shader::Register(ShaderDescription::FromJson(contents)), {}};
+    case Kind::Material: return MakeMaterial(path, name, contents, textureAt);
+    case Kind::AudioClip: return Made{System::Ref<EngineObject>(new AudioClip(name, 0.0f)), {}};
+    case Kind::Controller: return MakeController(name, contents);
     case Kind::Text:
     default: throw System::ArgumentException("A text entry is no typed asset.", "kind");
   }

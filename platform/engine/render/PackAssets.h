@@ -13,9 +13,10 @@
 
 namespace HalvaneEngine::PackAssets {
 
-enum class Kind { Text, Texture, Atlas, Shader };
+enum class Kind { Text, Texture, Atlas, Shader, Material, AudioClip, Controller };
 
-// By the entry's last extension, ignoring case: .png, .spriteatlas, .shader; anything else is text.
+// By the entry's last extension, ignoring case: .png, .spriteatlas, .shader, .mat, .wav/.ogg/.mp3, .controller;
+// anything else is text.
 Kind KindOf(std::string_view path);
 
 struct Made {
