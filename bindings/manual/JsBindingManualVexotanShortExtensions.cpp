@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "binding/NativeCall.h"
@@ -131,6 +133,23 @@ Ref<Tavork::Tweening::TweenerCore<float>> TweenFloat(const Ref<System::Object>& 
   return tween;
 }
 
+// A shortcut whose script arguments are, left to right, the host parameters after its target.
+template <class Target, auto Fn, class... A>
+struct Shortcut {
+  static JSValue Call(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+    return NativeCall::Run(ctx, thisVal, argc, argv,
+                           [](NativeCall& call) { return Invoke(call, std::index_sequence_for<A...>{}); });
+  }
+  template <size_t... I>
+  static JSValue Invoke(NativeCall& call, std::index_sequence<I...>) {
+    ScriptRuntime& rt = call.runtime();
+    // A braced list converts its elements in order.
+    std::tuple<A...> args{rt.GetValue<A>(call.Raw(static_cast<int32_t>(I)))...};
+    Target* target = &call.Self<Target>();
+    return std::apply([&](auto&... a) { return Result(rt, Fn(target, a...).get()); }, args);
+  }
+};
+
 void Define(JSContext* ctx, QuickJsBinding* binding, const char* name, QuickJsFunction f, int32_t length) {
   const QuickFunctionEntry entry[] = {QuickFunction(name, f, length)};
   NativeCall::Define(ctx, binding->prototype(), entry);
@@ -139,37 +158,6 @@ void Define(JSContext* ctx, QuickJsBinding* binding, const char* name, QuickJsFu
 }  // namespace
 
 // ---- Group 1: Transform -------------------------------------------------------------------------------------
-
-JSValue Self::ShortcutExtensions_Transform_VexoScale(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    return Result(rt, ShortcutExtensions::VexoScale(&call.Self<Transform>(), end, duration).get());
-  });
-}
-
-JSValue Self::ShortcutExtensions_Transform_VexoMove(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(rt, ShortcutExtensions::VexoMove(&call.Self<Transform>(), end, duration, snapping).get());
-  });
-}
-
-JSValue Self::ShortcutExtensions_Transform_VexoLocalMove(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                         JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    Vector3 end = rt.GetValue<Vector3>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(rt,
-                  ShortcutExtensions::VexoLocalMove(&call.Self<Transform>(), end, duration, snapping).get());
-  });
-}
 
 JSValue Self::ShortcutExtensions_Transform_VexoLocalJump(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                          JSValue* argv) {
@@ -196,30 +184,6 @@ JSValue Self::ShortcutExtensions_Transform_VexoRotate(JSContext* ctx, JSValue th
   });
 }
 
-JSValue Self::ShortcutExtensions_Transform_VexoLocalMoveY(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                          JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    float end = rt.GetValue<float>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(rt,
-                  ShortcutExtensions::VexoLocalMoveY(&call.Self<Transform>(), end, duration, snapping).get());
-  });
-}
-
-JSValue Self::ShortcutExtensions_Transform_VexoLocalMoveX(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                          JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    float end = rt.GetValue<float>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(rt,
-                  ShortcutExtensions::VexoLocalMoveX(&call.Self<Transform>(), end, duration, snapping).get());
-  });
-}
-
 JSValue Self::ShortcutExtensions_Transform_VexoKill(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
   return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
     ScriptRuntime& rt = call.runtime();
@@ -229,54 +193,6 @@ JSValue Self::ShortcutExtensions_Transform_VexoKill(JSContext* ctx, JSValue this
 }
 
 // ---- Group 2: RectTransform ---------------------------------------------------------------------------------
-
-JSValue Self::ShortcutExtensions_RectTransform_VexoAnchorPosX(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                              JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    float end = rt.GetValue<float>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(
-        rt, ShortcutExtensions::VexoAnchorPosX(&call.Self<RectTransform>(), end, duration, snapping).get());
-  });
-}
-
-JSValue Self::ShortcutExtensions_RectTransform_VexoAnchorPosY(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                              JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    float end = rt.GetValue<float>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(
-        rt, ShortcutExtensions::VexoAnchorPosY(&call.Self<RectTransform>(), end, duration, snapping).get());
-  });
-}
-
-JSValue Self::ShortcutExtensions_RectTransform_VexoAnchorPos(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                             JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    Vector2 end = rt.GetValue<Vector2>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(
-        rt, ShortcutExtensions::VexoAnchorPos(&call.Self<RectTransform>(), end, duration, snapping).get());
-  });
-}
-
-JSValue Self::ShortcutExtensions_RectTransform_VexoSizeDelta(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                             JSValue* argv) {
-  return NativeCall::Run(ctx, thisVal, argc, argv, [&](NativeCall& call) {
-    ScriptRuntime& rt = call.runtime();
-    Vector2 end = rt.GetValue<Vector2>(call.Raw(0));
-    float duration = rt.GetValue<float>(call.Raw(1));
-    bool snapping = rt.GetValue<bool>(call.Raw(2));
-    return Result(
-        rt, ShortcutExtensions::VexoSizeDelta(&call.Self<RectTransform>(), end, duration, snapping).get());
-  });
-}
 
 // ---- Groups 3 to 7: the engine UI classes -------------------------------------------------------------------
 
@@ -538,20 +454,20 @@ void Self::Export(JSContext* ctx) {
   JsEngine::AddTeardownHook([] { TweenSystem::Clear(true); });
 
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Transform>()) {
-    Define(ctx, b, "VexoScale", &ShortcutExtensions_Transform_VexoScale, 2);
-    Define(ctx, b, "VexoMove", &ShortcutExtensions_Transform_VexoMove, 3);
-    Define(ctx, b, "VexoLocalMove", &ShortcutExtensions_Transform_VexoLocalMove, 3);
+    Define(ctx, b, "VexoScale", &Shortcut<Transform, &ShortcutExtensions::VexoScale, Vector3, float>::Call, 2);
+    Define(ctx, b, "VexoMove", &Shortcut<Transform, &ShortcutExtensions::VexoMove, Vector3, float, bool>::Call, 3);
+    Define(ctx, b, "VexoLocalMove", &Shortcut<Transform, &ShortcutExtensions::VexoLocalMove, Vector3, float, bool>::Call, 3);
     Define(ctx, b, "VexoLocalJump", &ShortcutExtensions_Transform_VexoLocalJump, 5);
     Define(ctx, b, "VexoRotate", &ShortcutExtensions_Transform_VexoRotate, 3);
-    Define(ctx, b, "VexoLocalMoveY", &ShortcutExtensions_Transform_VexoLocalMoveY, 3);
-    Define(ctx, b, "VexoLocalMoveX", &ShortcutExtensions_Transform_VexoLocalMoveX, 3);
+    Define(ctx, b, "VexoLocalMoveY", &Shortcut<Transform, &ShortcutExtensions::VexoLocalMoveY, float, float, bool>::Call, 3);
+    Define(ctx, b, "VexoLocalMoveX", &Shortcut<Transform, &ShortcutExtensions::VexoLocalMoveX, float, float, bool>::Call, 3);
     Define(ctx, b, "VexoKill", &ShortcutExtensions_Transform_VexoKill, 1);
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<RectTransform>()) {
-    Define(ctx, b, "VexoAnchorPosX", &ShortcutExtensions_RectTransform_VexoAnchorPosX, 3);
-    Define(ctx, b, "VexoAnchorPosY", &ShortcutExtensions_RectTransform_VexoAnchorPosY, 3);
-    Define(ctx, b, "VexoAnchorPos", &ShortcutExtensions_RectTransform_VexoAnchorPos, 3);
-    Define(ctx, b, "VexoSizeDelta", &ShortcutExtensions_RectTransform_VexoSizeDelta, 3);
+    Define(ctx, b, "VexoAnchorPosX", &Shortcut<RectTransform, &ShortcutExtensions::VexoAnchorPosX, float, float, bool>::Call, 3);
+    Define(ctx, b, "VexoAnchorPosY", &Shortcut<RectTransform, &ShortcutExtensions::VexoAnchorPosY, float, float, bool>::Call, 3);
+    Define(ctx, b, "VexoAnchorPos", &Shortcut<RectTransform, &ShortcutExtensions::VexoAnchorPos, Vector2, float, bool>::Call, 3);
+    Define(ctx, b, "VexoSizeDelta", &Shortcut<RectTransform, &ShortcutExtensions::VexoSizeDelta, Vector2, float, bool>::Call, 3);
   }
   if (QuickJsBinding* b = BindingNamed(kGraphic)) Define(ctx, b, "VexoFade", &ShortcutExtensions_Graphic_VexoFade, 2);
   if (QuickJsBinding* b = BindingNamed(kImage)) Define(ctx, b, "VexoFade", &ShortcutExtensions_Image_VexoFade, 2);

@@ -13,26 +13,10 @@ public:
   // Installs each group on its class; a group whose class has no binding is skipped.
   static void Export(JSContext* ctx);
 
-  static JSValue ShortcutExtensions_Transform_VexoScale(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
-  static JSValue ShortcutExtensions_Transform_VexoMove(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
-  static JSValue ShortcutExtensions_Transform_VexoLocalMove(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                            JSValue* argv);
   static JSValue ShortcutExtensions_Transform_VexoLocalJump(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                             JSValue* argv);
   static JSValue ShortcutExtensions_Transform_VexoRotate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
-  static JSValue ShortcutExtensions_Transform_VexoLocalMoveY(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                             JSValue* argv);
-  static JSValue ShortcutExtensions_Transform_VexoLocalMoveX(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                             JSValue* argv);
   static JSValue ShortcutExtensions_Transform_VexoKill(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
-  static JSValue ShortcutExtensions_RectTransform_VexoAnchorPosX(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                                 JSValue* argv);
-  static JSValue ShortcutExtensions_RectTransform_VexoAnchorPosY(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                                 JSValue* argv);
-  static JSValue ShortcutExtensions_RectTransform_VexoAnchorPos(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                                JSValue* argv);
-  static JSValue ShortcutExtensions_RectTransform_VexoSizeDelta(JSContext* ctx, JSValue thisVal, int32_t argc,
-                                                                JSValue* argv);
   static JSValue ShortcutExtensions_Graphic_VexoFade(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue ShortcutExtensions_Image_VexoFade(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue ShortcutExtensions_CanvasGroup_VexoFade(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
