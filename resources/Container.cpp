@@ -252,6 +252,7 @@ System::Ref<ModalLayer> ModalLayer::_instance;
 ModalLayer* ModalLayer::Instance() {
   if (!_instance || !HalvaneEngine::IsAlive(_instance.get())) {
     auto go = System::MakeRef<SceneObject>("Modal");
+    go->AddComponent<HalvaneEngine::RectTransform>();
     _instance = InstantiateWithGameObject<ModalLayer>(go.get());
     _instance->Init();
   }
