@@ -1,6 +1,8 @@
 // Container, its event dispatcher and the modal layer.
 #include "resources/Container.h"
 
+#include "platform/engine/ComponentRegistry.h"
+
 #include <algorithm>
 
 #include "host/runtime/Marshal.h"
@@ -88,6 +90,11 @@ void EventDispatcher::DispatchEvent(const std::string& type, const System::Any& 
 }  // namespace PalvoGames
 
 namespace Quick {
+
+namespace {
+[[maybe_unused]] const bool registered = (HalvaneEngine::ComponentRegistry::Register<Container>(),
+                                          HalvaneEngine::ComponentRegistry::Register<ModalLayer>(), true);
+}  // namespace
 
 using HalvaneEngine::SceneObject;
 using HalvaneEngine::Transform;

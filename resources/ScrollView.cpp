@@ -1,6 +1,8 @@
 // The recycling scroll view: lazy item rectangles, views only for the items the viewport shows, the pool.
 #include "resources/ScrollView.h"
 
+#include "platform/engine/ComponentRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,37 @@
 #include "platform/system/Exception.h"
 
 namespace Quick {
+
+namespace {
+// Scene files set the layout, the pool size, the default item size and the item template.
+[[maybe_unused]] const bool registered = [] {
+  using Json = nlohmann::ordered_json;
+  using Ctx = HalvaneEngine::SceneReadContext;
+  auto number = [](const Json& v) {
+    if (!v.is_number()) throw System::FormatException("a number is expected");
+    return v.get<double>();
+  };
+  HalvaneEngine::ComponentRegistry::Register<ScrollView>()
+      .Property("layoutType",
+                [number](ScrollView& s, const Json& v, const Ctx&) {
+                  auto t = static_cast<int32_t>(number(v));
+                  if (t != 1 && t != 2 && t != 4 && t != 5) throw System::FormatException("an item layout is expected");
+                  s.set_layoutType(static_cast<ScrollView::ItemLayoutType>(t));
+                })
+      .Property("poolSize", [number](ScrollView& s, const Json& v, const Ctx&) { s.poolSize = static_cast<int32_t>(number(v)); })
+      .Property("defaultItemSize",
+                [number](ScrollView& s, const Json& v, const Ctx&) {
+                  if (!v.is_array() || v.size() != 2) throw System::FormatException("a pair of numbers is expected");
+                  s.defaultItemSize = HalvaneEngine::Vector2(static_cast<float>(number(v[0])), static_cast<float>(number(v[1])));
+                })
+      .Property("itemTemplate", [](ScrollView& s, const Json& v, const Ctx& ctx) {
+        if (!v.is_string()) throw System::FormatException("an object path is expected");
+        s.itemTemplate = System::Ref<HalvaneEngine::RectTransform>(
+            dynamic_cast<HalvaneEngine::RectTransform*>(ctx.FindObject(v.get<std::string>())->transform()));
+      });
+  return true;
+}();
+}  // namespace
 
 using HalvaneEngine::Rect;
 using HalvaneEngine::SceneObject;

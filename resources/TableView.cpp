@@ -1,6 +1,8 @@
 // The table view: lazily summed row heights, the visible range by binary search, padding and cell reuse.
 #include "resources/TableView.h"
 
+#include "platform/engine/ComponentRegistry.h"
+
 #include <algorithm>
 
 #include "platform/engine/Debug.h"
@@ -13,6 +15,11 @@
 #include "resources/RangeExtensions.h"
 
 namespace Quick {
+
+namespace {
+[[maybe_unused]] const bool registered = (HalvaneEngine::ComponentRegistry::Register<TableView>(),
+                                          HalvaneEngine::ComponentRegistry::Register<TableViewCell>(), true);
+}  // namespace
 
 using HalvaneEngine::RectTransform;
 using HalvaneEngine::SceneObject;

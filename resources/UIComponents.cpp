@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Color.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -23,6 +24,11 @@ using HalvaneEngine::Vector3;
 
 namespace {
 constexpr const char* kRedPointName = "redPointImage";
+[[maybe_unused]] const bool registered = (HalvaneEngine::ComponentRegistry::Register<UIButton>(),
+                                          HalvaneEngine::ComponentRegistry::Register<UIComponents>(),
+                                          HalvaneEngine::ComponentRegistry::Register<TextureMask>(),
+                                          HalvaneEngine::ComponentRegistry::Register<Quick::EmptyRaycast>(),
+                                          HalvaneEngine::ComponentRegistry::Register<Quick::ShakeCamera>(), true);
 }
 
 UIButton::UIButton() = default;

@@ -1,6 +1,8 @@
 // The pointer-event trigger, its script facade and the plain listener.
 #include "resources/UIEventTrigger.h"
 
+#include "platform/engine/ComponentRegistry.h"
+
 #include <utility>
 
 #include "host/runtime/Marshal.h"
@@ -15,6 +17,11 @@
 #include "platform/system/Exception.h"
 
 namespace Quick {
+
+namespace {
+[[maybe_unused]] const bool registered = (HalvaneEngine::ComponentRegistry::Register<UIEventTrigger>(),
+                                          HalvaneEngine::ComponentRegistry::Register<UIEventListener>(), true);
+}  // namespace
 
 using HalvaneEngine::EngineObject;
 using HalvaneEngine::SceneObject;
