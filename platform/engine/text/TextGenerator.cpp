@@ -383,6 +383,28 @@ float TextGenerator::GetPreferredHeight(std::string_view str, const TextGenerati
   return height / Scale(settings);
 }
 
+std::vector<std::u32string> TextGenerator::WrapLines(std::string_view str, const TextGenerationSettings& settings) {
+  const Font* font = settings.font.get();
+  int32_t size = PixelSize(settings);
+  float width = settings.generationExtents.x * Scale(settings);
+  bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap && width > 0;
+  std::vector<std::u32string> out;
+  for (const auto& paragraph : Paragraphs(Decode(str))) {
+    if (!wrap) {
+      out.push_back(paragraph);
+      continue;
+    }
+    std::vector<float> widths;
+    for (char32_t c : paragraph) widths.push_back(CharWidth(font, c, size));
+    std::vector<size_t> starts = BreakLines(paragraph, widths, width);
+    for (size_t n = 0; n < starts.size(); ++n) {
+      size_t end = n + 1 < starts.size() ? starts[n + 1] : paragraph.size();
+      out.push_back(paragraph.substr(starts[n], end - starts[n]));
+    }
+  }
+  return out;
+}
+
 void TextGenerator::Populate(std::string_view str, const TextGenerationSettings& settings) {
   _verts.clear();
   _lines.clear();

@@ -90,6 +90,9 @@ public:
   const std::vector<UILineInfo>& lines() const { return _lines; }
   int32_t fontSizeUsedForBestFit() const { return _fontSizeUsedForBestFit; }
 
+  // The text cut into the lines it takes wrapped at the settings' extents' width (line feeds end lines too and
+  // are dropped); every character is measured, markup included.
+  static std::vector<std::u32string> WrapLines(std::string_view str, const TextGenerationSettings& settings);
   // The text with rich-text tags removed.
   static std::u32string PlainText(std::string_view str, bool richText);
   // Width of one character in pixels at that size.
