@@ -43,11 +43,33 @@ std::u16string& TextBuilder() {
   return *builder;
 }
 
-void ReplaceAll(std::u16string& text, const std::u16string& from, const std::u16string& to) {
+// Every occurrence of the name outside the quad tags already in the text: a name inside a tag (the tag's own
+// name, or letters of "name" and "size") would break the tag it stands in.
+void ReplaceOutsideQuads(std::u16string& text, const std::u16string& from, const std::u16string& to,
+                         const Pattern& quads) {
   if (from.empty()) return;
-  for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+  std::vector<Match> tags = quads.FindAll(text);
+  std::u16string out;
+  size_t pos = 0;
+  size_t tag = 0;
+  while (pos < text.size()) {
+    while (tag < tags.size() && static_cast<size_t>(tags[tag].end) <= pos) ++tag;
+    size_t at = text.find(from, pos);
+    if (at == std::u16string::npos) break;
+    if (tag < tags.size() && at + from.size() > static_cast<size_t>(tags[tag].start) &&
+        at < static_cast<size_t>(tags[tag].end)) {
+      // Inside a tag: copy the tag as it is.
+      auto end = static_cast<size_t>(tags[tag].end);
+      out.append(text, pos, end - pos);
+      pos = end;
+      continue;
+    }
+    out.append(text, pos, at - pos);
+    out += to;
+    pos = at + from.size();
   }
+  out.append(text, std::min(pos, text.size()), std::u16string::npos);
+  text = std::move(out);
 }
 
 bool AtQuadStart(const std::vector<int32_t>& quadStarts, int32_t index) {
@@ -96,7 +118,7 @@ std::string UITextPic::GetOutputText() {
     for (const IconName& icon : *inspectorIconList) {
       if (icon.name.empty()) continue;
       std::u16string name = System::ToUtf16(icon.name);
-      ReplaceAll(fixedString, name, u"<quad name=" + name + u" size=" + size + u" width=1 />");
+      ReplaceOutsideQuads(fixedString, name, u"<quad name=" + name + u" size=" + size + u" width=1 />", QuadRegex());
     }
   }
   size_t count = 0;
