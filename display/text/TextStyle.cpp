@@ -136,9 +136,10 @@ void TextStyle::SetValueForKey(const std::optional<std::string>& key, const Syst
 }
 
 TextStyleFactory* TextStyleFactory::GetInstance() {
-  // Lives for the process, as the registry the whole system shares.
-  static auto* const instance = new TextStyleFactory();
-  return instance;
+  // Lives for the process, as the registry the whole system shares: the held reference outlasts every script
+  // object that stands for it, so collecting one never frees the registry.
+  static const auto* const instance = new System::Ref<TextStyleFactory>(System::MakeRef<TextStyleFactory>());
+  return instance->get();
 }
 
 const System::Ref<HalvaneEngine::Font>& TextStyleFactory::SYSTEM_FONT() { return HalvaneEngine::Font::Builtin(); }
