@@ -209,6 +209,36 @@ TEST_F(TextPicTest, LoadedSpritesArriveDuringTheWriteAndTagsBeforeTheLoaderAskNo
   EXPECT_FALSE(t->GetImages()[0]->raycastTarget());
 }
 
+TEST_F(TextPicTest, PointerTintsFollowTheButtonOrTheTextColour) {
+  auto t = MakeText<UITextPic>(0, 0, 400, 100);
+  t->inspectorIconList->push_back(IconName{"coin", MakeSprite("coin"), Vector2::zero, Vector2(1, 1)});
+  t->set_color(Color(0.5f, 0.5f, 0.5f, 1));
+  t->set_text("coin");
+  Ticks(2);
+  ASSERT_EQ(t->imagesPool().size(), 1u);
+  const auto& image = t->imagesPool()[0];
+  EventSystems::PointerEventData data(eventSystem.get());
+  // Without a button: entering changes nothing, leaving gives the text's colour.
+  image->set_color(Color::red);
+  t->OnPointerEnter(&data);
+  EXPECT_TRUE(t->Selected());
+  EXPECT_EQ(image->color(), Color::red);
+  t->OnPointerExit(&data);
+  EXPECT_FALSE(t->Selected());
+  EXPECT_EQ(image->color(), Color(0.5f, 0.5f, 0.5f, 1));
+  // With a button found before the first frame: its highlight and normal colours.
+  auto other = MakeText<UITextPic>(0, 200, 400, 100);
+  auto button = other->sceneObject()->AddComponent<UI::Button>();
+  other->inspectorIconList->push_back(IconName{"coin", MakeSprite("coin"), Vector2::zero, Vector2(1, 1)});
+  other->set_text("coin");
+  Ticks(2);
+  ASSERT_EQ(other->imagesPool().size(), 1u);
+  other->OnSelect(&data);
+  EXPECT_EQ(other->imagesPool()[0]->color(), button->colors().highlightedColor);
+  other->OnPointerExit(&data);
+  EXPECT_EQ(other->imagesPool()[0]->color(), button->colors().normalColor);
+}
+
 TEST(TextPicNumbering, FullNumberingOnlyForTheOldRenderers) {
   EXPECT_TRUE(UITextPic::UsesFullNumbering("7.1.0f1"));
   EXPECT_TRUE(UITextPic::UsesFullNumbering("7.1.4p2"));
