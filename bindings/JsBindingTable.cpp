@@ -111,6 +111,9 @@
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/TextStyleFactoryJsBinding.h"
+#include "bindings/own/TextStyleJsBinding.h"
+#include "bindings/own/UITextStyleJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
 #include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
@@ -223,9 +226,9 @@ const JsBindingEntry generated[] = {
     /*  83 */ {"Quick", "GZipUtils", nullptr},
     /*  84 */ {"Quick", "ColorUtils", nullptr},
     /*  85 */ {"Quick", "HalvaneLogRecording", nullptr},
-    /*  86 */ {"CS", "UITextStyle", nullptr},
-    /*  87 */ {"CS", "TextStyle", nullptr},
-    /*  88 */ {"CS", "TextStyleFactory", nullptr},
+    /*  86 */ {"CS", "UITextStyle", &MakeBinding<UITextStyleJsBinding>},
+    /*  87 */ {"CS", "TextStyle", &MakeBinding<TextStyleJsBinding>},
+    /*  88 */ {"CS", "TextStyleFactory", &MakeBinding<TextStyleFactoryJsBinding>},
     /*  89 */ {"Quorvix.SocketIO", "SocketErrorInfo", &MakeBinding<Quorvix_SocketIO_SocketErrorInfoJsBinding>},
     /*  90 */ {"Quorvix.SocketIO", "Packet", &MakeBinding<Quorvix_SocketIO_PacketJsBinding>},
     /*  91 */ {"Quorvix.SocketIO", "Socket", &MakeBinding<Quorvix_SocketIO_SocketJsBinding>},
