@@ -3,9 +3,11 @@
 #include "bindings/manual/JsBindingManualUIEventUtils.h"
 
 #include "binding/NativeCall.h"
+#include "display/text/UITextPic.h"
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
 #include "platform/engine/EngineObject.h"
+#include "platform/system/Exception.h"
 #include "resources/UIEventTrigger.h"
 
 namespace Quick {
@@ -60,6 +62,26 @@ DRUNE_UI_BIND(JsUIEventUtilsBindOnDragDelegate, BindJsOnDragHandler)
 DRUNE_UI_BIND(JsUIEventUtilsBindOnScrollDelegate, BindJsOnScrollHandler)
 #undef DRUNE_UI_BIND
 
+void JsBindingManualUIEventUtils::BindJsTextLinkClickHandler(UITextPic* text, const System::Ref<JsFunction>& fn) {
+  if (text == nullptr) throw System::NullReferenceException();
+  const System::Ref<HrefClickEvent>& event = text->onHrefClick();
+  if (!event) throw System::NullReferenceException();
+  event->RemoveAllListeners();
+  if (fn) event->AddListener([fn](std::string target) { fn->Call(target); });
+}
+
+JSValue JsBindingManualUIEventUtils::JsUIEventUtilsBindOnLinkClickDelegate(JSContext* ctx, JSValue thisVal,
+                                                                          int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [argc, argv](NativeCall& call) -> JSValue {
+    if (argc != 2 || !QuickJs::quick_type_match(call.ctx(), argv, 0, System::TypeOf<UITextPic>()) ||
+        !QuickJs::quick_type_match(call.ctx(), argv, 1, System::TypeOf<JsFunction>())) {
+      return QuickJs::quick_throw_internal_error(call.ctx(), "arguments not match.");
+    }
+    BindJsTextLinkClickHandler(call.Arg<UITextPic*>(0), call.Arg<System::Ref<JsFunction>>(1));
+    return JSValue::Undefined;
+  });
+}
+
 JSValue JsBindingManualUIEventUtils::JsUIEventUtilsSetClickSoundHandler(JSContext* ctx, JSValue thisVal, int32_t argc,
                                                                         JSValue* argv) {
   return Set<&UIEventUtils::SetClickSoundHandler>(ctx, thisVal, argc, argv);
@@ -84,6 +106,7 @@ void JsBindingManualUIEventUtils::Export(JSContext* ctx) {
       QuickFunction("BindOnEndDrag", &JsUIEventUtilsBindOnEndDragDelegate, 2),
       QuickFunction("BindOnDrag", &JsUIEventUtilsBindOnDragDelegate, 2),
       QuickFunction("BindOnScroll", &JsUIEventUtilsBindOnScrollDelegate, 2),
+      QuickFunction("BindLinkClick", &JsUIEventUtilsBindOnLinkClickDelegate, 2),
       QuickFunction("SetClickSoundHandler", &JsUIEventUtilsSetClickSoundHandler, 1),
       QuickFunction("SetDownSoundHandler", &JsUIEventUtilsSetDownSoundHandler, 1),
   };

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "host/handles/JsFunction.h"
 #include "host/quickjs/JSValue.h"
+
+class UITextPic;
 
 namespace Quick {
 
@@ -12,6 +15,8 @@ class JsBindingManualUIEventUtils {
 public:
   JsBindingManualUIEventUtils() = delete;
   static void Export(JSContext* ctx);
+  // The rich text's link clicks go to the function alone (with the link's target), or nowhere without one.
+  static void BindJsTextLinkClickHandler(UITextPic* text, const System::Ref<JsFunction>& fn);
 
   static JSValue JsUIEventUtilsBindClickDelegate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsUIEventUtilsBindDoubleClickDelegate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
@@ -25,6 +30,7 @@ public:
   static JSValue JsUIEventUtilsBindOnEndDragDelegate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsUIEventUtilsBindOnDragDelegate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsUIEventUtilsBindOnScrollDelegate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsUIEventUtilsBindOnLinkClickDelegate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsUIEventUtilsSetClickSoundHandler(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsUIEventUtilsSetDownSoundHandler(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
 };

@@ -4,6 +4,7 @@
 
 #include "bindings/JsBindingTable.h"
 #include "bindings/manual/JsBindingManualSpriteAtlasUtils.h"
+#include "display/text/UITextPic.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/SpriteAtlasManager.h"
@@ -211,6 +212,26 @@ TEST_F(UiGlueBindingsTest, UIEventUtilsArgumentErrors) {
       {"U.BindOnDown({}, function () {})", "error: *"},
       {"U.BindOnUp(new H.Vector3(1, 2, 3), function () {})", "error: arguments not match."},
       {"U.BindClick.length + ',' + U.SetDownSoundHandler.length", "2,1"},
+  };
+  Check(cases);
+}
+
+TEST_F(UiGlueBindingsTest, LinkClicksReachTheLastBoundFunction) {
+  auto rich = System::MakeRef<SceneObject>("Rich");
+  rich->AddComponent<RectTransform>();
+  auto pic = rich->AddComponent<UITextPic>();
+  Run("globalThis.rich = H.SceneObject.Find('Rich').GetComponent(UI.Text.TypeOf());"
+      "U.BindLinkClick(rich, function (t) { log.push('first:' + t); });"
+      "U.BindLinkClick(rich, function (t) { log.push('second:' + t); });");
+  pic->onHrefClick()->Invoke("shop");
+  EXPECT_EQ(Log(), "second:shop");
+  Run("U.BindLinkClick(rich, null); log.length = 0");
+  pic->onHrefClick()->Invoke("shop");
+  EXPECT_EQ(Log(), "");
+  const HostTest::ScriptCase cases[] = {
+      {"U.BindLinkClick(canvas, function () {})", "error: arguments not match."},
+      {"U.BindLinkClick(rich)", "error: arguments not match."},
+      {"U.BindLinkClick.length", "2"},
   };
   Check(cases);
 }
