@@ -106,7 +106,7 @@ Made MakeAtlas(std::string_view path, const std::string& name, const std::string
     throw System::FormatException("'texture' must name a PNG entry of the pack");
   std::string texturePath = j["texture"].get<std::string>();
   System::Ref<Texture2D> texture = ResolveTexture(path, texturePath, entryAt);
-  if (!texture) throw System::FormatException("the pack has no PNG texture '" + texturePath + "'");
+  if (!texture) throw System::FormatException("there is no PNG texture '" + texturePath + "'");
   float ppu = 100.0f;
   if (j.contains("pixelsPerUnit")) {
     if (!j["pixelsPerUnit"].is_number()) throw System::FormatException("'pixelsPerUnit' must be a number");
@@ -180,7 +180,7 @@ Made MakeMaterial(std::string_view path, const std::string& name, const std::str
     if (!j["texture"].is_string()) throw System::FormatException("'texture' must name a PNG entry of the pack");
     std::string texturePath = j["texture"].get<std::string>();
     System::Ref<Texture2D> texture = ResolveTexture(path, texturePath, entryAt);
-    if (!texture) throw System::FormatException("the pack has no PNG texture '" + texturePath + "'");
+    if (!texture) throw System::FormatException("there is no PNG texture '" + texturePath + "'");
     material->set_mainTexture(texture);
   }
   return Made{material, {}};
