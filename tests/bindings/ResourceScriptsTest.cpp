@@ -1,5 +1,6 @@
 // Scripts over the whole registration table: object templates from packs and packaged resources, cloned through
-// the resource facade, and sprites put on engine UI images by name and by URL.
+// the resource facade; sprites put on engine UI images by name and by URL; a packaged skeleton asset built as a
+// canvas-drawn armature.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,12 +10,15 @@
 #include <vector>
 
 #include "bindings/JsBindingTable.h"
+#include "bindings/manual/JsBindingManualFixOssivars.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Registration.h"
+#include "platform/skeleton/Factory.h"
 #include "resources/AssetManagerDataFactory.h"
 #include "resources/GameResource.h"
 #include "resources/OnlineFileUtils.h"
@@ -69,6 +73,7 @@ protected:
     Write("StreamingAssets/AssetBundles/ui",
           HalvaneEngine::AssetPackArchive::BuildPack("ui", {{"assets/ui/coin.png", ResourceTest::Png(4, 2)}}));
     HalvaneEngine::Resources::Refresh();
+    Ossivars::BaseFactory::ResetShared();
     Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
     Run("globalThis.H = HalvaneEngine; globalThis.UI = HalvaneEngine.UI; globalThis.R = Quick.GameResource;"
         "globalThis.log = [];");
@@ -77,6 +82,8 @@ protected:
     Run("log.length = 0;");
   }
   void TearDown() override {
+    Quick::JsBindingManualFixOssivars::Clear();
+    Ossivars::BaseFactory::ResetShared();
     Quick::OnlineFileUtils::SetSource(nullptr);
     Quick::GameResource::ClearHandlers();
     ResourceTest::ResetServices();
@@ -185,6 +192,41 @@ TEST_F(ResourceScripts, SetSpriteByUrlLoadsOnceAndRefusesOtherSchemes) {
   for (int i = 0; i < 5; ++i) HalvaneEngine::PlayerLoop::Tick();
   EXPECT_EQ(Value("log.length + ' ' + img.sprite.texture.height"), "1 5");
   EXPECT_EQ(source->downloads, 2);
+}
+
+TEST_F(ResourceScripts, APackagedSkeletonAssetBuildsACanvasDrawnArmature) {
+  for (const char* file : {"hero_ske.json", "hero_atlas.json", "hero.png", "hero_asset.skeletonasset"}) {
+    std::ifstream in(fs::path(DRUNE_SKELETON_PACKAGE) / "Resources" / "skeleton" / file, std::ios::binary);
+    Write(std::string("Resources/skeleton/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  HalvaneEngine::Resources::Refresh();
+  auto canvas = System::MakeRef<HalvaneEngine::SceneObject>("Canvas");
+  canvas->AddComponent<HalvaneEngine::RectTransform>();
+  canvas->AddComponent<HalvaneEngine::Canvas>();
+  Run("globalThis.O = Ossivars; globalThis.F = O.ArmatureFactory.factory;"
+      "globalThis.asset = H.Resources.Load('skeleton/hero_asset', O.SkeletonAsset.TypeOf());"
+      "F.loadData(asset, true, 1, 1);"
+      "globalThis.holder = new H.SceneObject('Hero', [H.RectTransform.TypeOf()]);"
+      "holder.transform.SetParent(H.SceneObject.Find('Canvas').transform, false);"
+      "globalThis.comp = F.buildArmatureComponent('hero', 'hero', null, null, holder, true);"
+      "globalThis.body = holder.transform.Find('body').sceneObject.GetComponent(UI.Graphic.TypeOf());");
+  const HostTest::ScriptCase cases[] = {
+      {"asset.dataName + ' ' + asset.textureAtlas.length", "hero 1"},
+      {"asset.textureAtlas[0].texture.width", "128"},
+      {"comp.isKanvo", "true"},
+      {"holder.transform.Find('body') instanceof H.RectTransform", "true"},
+      {"body !== null && body.mainTexture === asset.textureAtlas[0].texture", "true"},
+      {"body.material === asset.textureAtlas[0].uiMaterial", "true"},
+      {"holder.transform.Find('body').sceneObject.GetComponent(H.Renderer.TypeOf())", "null"},
+      {"(comp.setColor(1, 1, 1, 0.5), body.material.color.a)", "0.5"},
+      {"(comp.setMaterial('Sprites/ColorMatrix', null), body.material.ToString())", "CustomMaterial*"},
+      // The fade's material copy is what the canvas displays show, its alpha tweened on the frame clock.
+      {"(comp.setMaterial(null), comp.fadeInOut(0, 0.5), body.material !== comp.defaultMaterial)", "true"},
+      {"body.material.ToString() === comp.defaultMaterial.ToString()", "true"},
+  };
+  Check(cases);
+  for (int i = 0; i < 30; ++i) HalvaneEngine::PlayerLoop::Tick();
+  EXPECT_EQ(Value("body.material.color.a"), "0");
 }
 
 }  // namespace
