@@ -65,11 +65,16 @@ protected:
     fs::remove_all(dir);
     HalvaneEngine::Application::SetDataPath(dir.string());
     ResourceTest::ResetServices();
-    Write("StreamingAssets/ab.dat", Quick::AssetManagerDataFactory::Write(
-                                        {{"heroes", {{"assets/heroes/hero.object", "SceneObject"}}, {}},
-                                         {"ui", {{"assets/ui/coin.png", "Sprite"}}, {}}}));
-    Write("StreamingAssets/AssetBundles/heroes",
-          HalvaneEngine::AssetPackArchive::BuildPack("heroes", {{"assets/heroes/hero.object", kHero}}));
+    Write("StreamingAssets/ab.dat",
+          Quick::AssetManagerDataFactory::Write({{"heroes",
+                                                  {{"assets/heroes/hero.object", "SceneObject"},
+                                                   {"assets/heroes/hero_asset.skeletonasset", "SkeletonAsset"}},
+                                                  {}},
+                                                 {"ui", {{"assets/ui/coin.png", "Sprite"}}, {}}}));
+    std::vector<HalvaneEngine::AssetPackArchive::File> heroes = {{"assets/heroes/hero.object", kHero}};
+    for (const char* file : {"hero_ske.json", "hero_atlas.json", "hero.png", "hero_asset.skeletonasset"})
+      heroes.push_back({std::string("assets/heroes/") + file, Fixture(file)});
+    Write("StreamingAssets/AssetBundles/heroes", HalvaneEngine::AssetPackArchive::BuildPack("heroes", heroes));
     Write("StreamingAssets/AssetBundles/ui",
           HalvaneEngine::AssetPackArchive::BuildPack("ui", {{"assets/ui/coin.png", ResourceTest::Png(4, 2)}}));
     HalvaneEngine::Resources::Refresh();
@@ -92,6 +97,11 @@ protected:
     HalvaneEngine::Application::Reset();
     HalvaneEngine::Resources::Refresh();
     fs::remove_all(dir);
+  }
+  // A file of the skeleton fixture package.
+  static std::string Fixture(const std::string& file) {
+    std::ifstream in(fs::path(DRUNE_SKELETON_PACKAGE) / "Resources" / "skeleton" / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   template <class Bytes>
   void Write(const std::string& relative, const Bytes& bytes) {
@@ -195,10 +205,8 @@ TEST_F(ResourceScripts, SetSpriteByUrlLoadsOnceAndRefusesOtherSchemes) {
 }
 
 TEST_F(ResourceScripts, APackagedSkeletonAssetBuildsACanvasDrawnArmature) {
-  for (const char* file : {"hero_ske.json", "hero_atlas.json", "hero.png", "hero_asset.skeletonasset"}) {
-    std::ifstream in(fs::path(DRUNE_SKELETON_PACKAGE) / "Resources" / "skeleton" / file, std::ios::binary);
-    Write(std::string("Resources/skeleton/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  for (const char* file : {"hero_ske.json", "hero_atlas.json", "hero.png", "hero_asset.skeletonasset"})
+    Write(std::string("Resources/skeleton/") + file, Fixture(file));
   HalvaneEngine::Resources::Refresh();
   auto canvas = System::MakeRef<HalvaneEngine::SceneObject>("Canvas");
   canvas->AddComponent<HalvaneEngine::RectTransform>();
@@ -227,6 +235,23 @@ TEST_F(ResourceScripts, APackagedSkeletonAssetBuildsACanvasDrawnArmature) {
   Check(cases);
   for (int i = 0; i < 30; ++i) HalvaneEngine::PlayerLoop::Tick();
   EXPECT_EQ(Value("body.material.color.a"), "0");
+}
+
+TEST_F(ResourceScripts, SkeletonAssetsComeThroughTheCatalogue) {
+  Run("globalThis.O = Ossivars;"
+      "R.GetAsset('hero_asset', O.SkeletonAsset.TypeOf(), a => { globalThis.got = a; });");
+  ASSERT_TRUE(TickUntil("globalThis.got !== undefined"));
+  const HostTest::ScriptCase cases[] = {
+      {"got instanceof O.SkeletonAsset", "true"},
+      {"got.dataName", "hero"},
+      {"got.textureAtlas[0].texture.width", "128"},
+      {"got.ossivarsJSON.text.indexOf('ossivars-skeleton') > 0", "true"},
+      {"R.GetAssetSync('hero_asset', O.SkeletonAsset.TypeOf()) === got", "true"},
+      {"O.ArmatureFactory.factory.loadData(got, false, 1, 1) !== null", "true"},
+      {"O.ArmatureFactory.factory.buildArmatureComponent('hero', 'hero', null, null, null, false).halvaneData === got",
+       "true"},
+  };
+  Check(cases);
 }
 
 }  // namespace
