@@ -27,7 +27,8 @@ namespace HalvaneEngine {
 // .mat, audio files, .controller, .object templates and the kinds registered with PackAssets), which load as their
 // asset and its sub-assets; a load of another type finds nothing (null), as a load of a name of the wrong type does
 // in the engine. A typed file that cannot be read logs an error and loads as null. The textures and texts a
-// description names are other resources, by their names (relative to the description's folder first).
+// description names are other resources, by their names (relative to the description's folder first). Object
+// templates are scene objects: load them on the main thread, as every scene object is made.
 class Resources {
 public:
   // Null when there is no such resource.

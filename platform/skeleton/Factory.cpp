@@ -874,15 +874,18 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtl
                                                        const std::string& folder) {
   if (entry == nullptr) throw System::ArgumentNullException("Value cannot be null.", "textureAtlas");
   if (!entry->textureAtlasJSON) throw System::ArgumentException("The atlas entry has no atlas file.", "textureAtlas");
-  // The same atlas file is loaded once per name.
-  if (name) {
+  // The same atlas (by its texture) is loaded once per name.
+  auto known = [&](const Ref<Texture2D>& texture) -> Ref<SkeletonAtlasData> {
+    if (!name || !texture) return nullptr;
     if (auto list = GetTextureAtlasData(name)) {
       for (const auto& a : *list) {
         auto* s = dynamic_cast<SkeletonAtlasData*>(a.get());
-        if (s != nullptr && s->texture == entry->texture && s->texture) return Ref<SkeletonAtlasData>(s);
+        if (s != nullptr && s->texture == texture) return Ref<SkeletonAtlasData>(s);
       }
     }
-  }
+    return nullptr;
+  };
+  if (Ref<SkeletonAtlasData> loaded = known(entry->texture)) return loaded;
   auto atlas = MakeRef<SkeletonAtlasData>();
   _dataParser->ParseTextureAtlasData(entry->textureAtlasJSON->text(), *atlas, scale);
   atlas->texture = entry->texture;
@@ -892,6 +895,8 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtl
     const std::string image = HalvaneEngine::Resources::NameOf(atlas->imagePath);
     if (!folder.empty()) atlas->texture = HalvaneEngine::Resources::Load<Texture2D>(folder + image);
     if (!atlas->texture) atlas->texture = HalvaneEngine::Resources::Load<Texture2D>(image);
+    // Loading the same atlas file by its path again finds the same packaged image.
+    if (Ref<SkeletonAtlasData> loaded = known(atlas->texture)) return loaded;
   }
   if (!atlas->texture) {
     // Still none: a blank of the atlas's size.
@@ -944,14 +949,15 @@ void ArmatureFactory::ReplaceSlotDisplay(const std::optional<std::string>& ossiv
                                          const std::optional<std::string>& slotName,
                                          const std::optional<std::string>& displayName, Slot* slot,
                                          Texture2D* texture, Material* material, bool isKanvo, int32_t displayIndex) {
-  (void)isKanvo;
   if (!BaseFactory::ReplaceSlotDisplay(ossivarsName, armatureName, slotName, displayName, slot, displayIndex)) return;
   auto* rs = dynamic_cast<RenderSlot*>(slot);
   if (rs == nullptr) return;
   if (material != nullptr) {
     rs->SetCustomMaterial(material);
   } else if (texture != nullptr) {
-    rs->SetCustomMaterial(ArmatureFactoryHelper::GenerateMaterial("Sprites/Default", texture->name(), texture).get());
+    // A canvas-drawn slot draws with the UI shader, as the atlases' UI materials do.
+    rs->SetCustomMaterial(
+        ArmatureFactoryHelper::GenerateMaterial(isKanvo ? "UI/Default" : "Sprites/Default", texture->name(), texture).get());
   }
 }
 

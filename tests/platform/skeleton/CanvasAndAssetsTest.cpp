@@ -54,6 +54,13 @@ TEST_F(EngineAssets, TheAtlasImageIsThePackagedPngBesideTheAtlasFile) {
   EXPECT_EQ(atlas->texture->GetPixel(40, 127 - 5), Color(60 / 255.0f, 200 / 255.0f, 60 / 255.0f, 1));
   EXPECT_EQ(atlas->material->mainTexture().get(), atlas->texture.get());
   EXPECT_EQ(atlas->uiMaterial->mainTexture().get(), atlas->texture.get());
+  EXPECT_EQ(Factory()
+                .LoadTextureAtlasData(std::optional<std::string>("skeleton/hero_atlas"), std::optional<std::string>("hero"),
+                                      1.0f, false)
+                .get(),
+            atlas)
+      << "the same atlas file under the same name is loaded once";
+  EXPECT_EQ(Factory().GetTextureAtlasData(std::string("hero"))->size(), 1u);
 
   // An atlas whose image the package lacks gets a blank texture of its size.
   auto entry = MakeRef<SkeletonAsset::TextureAtlas>();
@@ -167,6 +174,13 @@ TEST_F(EngineAssets, CanvasDrawnArmaturesShowRegionsThroughUiGraphics) {
   EXPECT_EQ(body->canvasDisplay()->material().get(), custom.get());
   body->SetCustomMaterial(nullptr);
   EXPECT_EQ(body->canvasDisplay()->material().get(), atlas->uiMaterial.get());
+
+  // A replaced display brings its region, and a texture given with it a material of the UI shader.
+  Factory().ReplaceSlotDisplay(std::string("hero"), std::string("hero"), std::string("arm"), std::string("arm"), body,
+                               atlas->texture.get(), nullptr, true, 0);
+  EXPECT_EQ(body->canvasDisplay()->uvRect(), Rect(0.25f, 1 - 16 / 128.0f, 0.25f, 16 / 128.0f));
+  ASSERT_TRUE(body->canvasDisplay()->material()->shader());
+  EXPECT_EQ(body->canvasDisplay()->material()->shader()->name(), "UI/Default");
 }
 
 }  // namespace
