@@ -405,12 +405,18 @@ TEST_F(Scenes, FaultyObjectTemplatesAreRefusedAndLeaveNothing) {
       {R"({"object": {"name": "Partial", "components": [{"type": "Nope.Thing"}]}})", "is not a registered component type"},
       {R"({"object": [1]})", "expected an object"},
   };
-  for (const Case& c : cases) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += R"({"name":"Partial","children":[)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  deep = R"({"object":)" + deep + "}";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({deep.c_str(), "nested deeper than 128 levels"});
+  for (const Case& c : all) {
     try {
       SceneFile::ParseTemplate(c.text, "t.object");
-      ADD_FAILURE() << c.text;
+      ADD_FAILURE() << std::string(c.text).substr(0, 80);
     } catch (const System::FormatException& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << c.text << ": " << e.Message();
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << std::string(c.text).substr(0, 80) << ": " << e.Message();
       EXPECT_EQ(e.Message().rfind("t.object", 0), 0u) << "the message names the file: " << e.Message();
     }
   }
