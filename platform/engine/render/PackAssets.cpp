@@ -9,7 +9,6 @@
 
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
-
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Material.h"
