@@ -73,7 +73,11 @@ Ref<Material> ArmatureComponentExtensions::FadeInOut(ArmatureComponent* componen
   Ref<Material> source = GetDefaultMaterial(component);
   if (!source) throw System::ArgumentException("The object you want to copy is null.", "original");
   auto copy = System::MakeRef<Material>(source.get());
-  // Canvas slot displays come with the engine UI layer; a mesh-drawn armature has none, so the copy shows nowhere.
+  // The canvas displays show the copy; a mesh-drawn armature has none, so there the copy shows nowhere.
+  if (HalvaneEngine::SceneObject* object = component->sceneObject()) {
+    for (const auto& display : object->GetComponentsInChildren<Ossivars::CanvasSlotDisplay>(true))
+      if (display->texture() != nullptr) display->set_material(copy);
+  }
   Tavork::Tweening::TweenSystem::To<float>([copy] { return copy->color().a; },
                                            [copy](float a) {
                                              HalvaneEngine::Color c = copy->color();

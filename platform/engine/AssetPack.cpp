@@ -311,8 +311,10 @@ System::Ref<EngineObject> AssetPack::Materialize(Entry& entry) {
   try {
     PackAssets::Made made = PackAssets::Make(kind, entry.path, name, entry.contents, [this](std::string_view path) {
       Entry* other = Find(path);
-      if (other == nullptr || PackAssets::KindOf(other->path) != PackAssets::Kind::Texture) return System::Ref<Texture2D>();
-      return System::StaticRefCast<Texture2D>(Materialize(*other));
+      if (other == nullptr) return System::Ref<EngineObject>();
+      PackAssets::Kind otherKind = PackAssets::KindOf(other->path);
+      if (otherKind != PackAssets::Kind::Texture && otherKind != PackAssets::Kind::Text) return System::Ref<EngineObject>();
+      return Materialize(*other);
     });
     entry.loaded = std::move(made.main);
     entry.subAssets = std::move(made.subAssets);

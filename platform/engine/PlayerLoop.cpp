@@ -201,6 +201,7 @@ void World::Reset() {
   scenes.clear();
   activeScene = 0;
   persistentScene = 0;
+  templateScene = 0;
   clock = Clock();
   clockMode = ClockMode::Virtual;
   frameRate = 30.0;

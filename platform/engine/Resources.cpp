@@ -145,7 +145,24 @@ Ref<EngineObject> Resources::Load(std::string_view path, const System::Type* typ
   if (!made.main) {
     std::string name = std::string(path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1));
     try {
-      made = PackAssets::Make(kind, *file, name, ReadAll(*file), [](std::string_view) { return Ref<Texture2D>(); });
+      // Descriptions name other resources by their names; only texts and textures, so none leads back to itself.
+      // A name may be given with its file's extension ("coin.png" for the resource "coin").
+      PackAssets::EntryLookup entryAt = [](std::string_view given) -> Ref<EngineObject> {
+        std::string other(given);
+        std::optional<std::string> otherFile = FilePath(other);
+        if (!otherFile) {
+          other = NameOf(given);
+          otherFile = FilePath(other);
+        }
+        if (!otherFile) return nullptr;
+        PackAssets::Kind otherKind = PackAssets::KindOf(*otherFile);
+        if (otherKind == PackAssets::Kind::Text) return LoadTextAsset(other);
+        if (otherKind == PackAssets::Kind::Texture) return Load(other, System::TypeOf<Texture2D>());
+        return nullptr;
+      };
+      // Paths in descriptions are relative to the resource's own folder: its path below Resources/.
+      std::string relative = std::string(path) + fs::path(*file).extension().string();
+      made = PackAssets::Make(kind, relative, name, ReadAll(*file), entryAt);
     } catch (const System::Exception& e) {
       Debug::LogError("The resource '" + std::string(path) + "' cannot be read: " + e.Message());
       return nullptr;

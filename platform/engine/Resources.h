@@ -24,9 +24,11 @@ namespace HalvaneEngine {
 // asset is kept and handed out again until it is unloaded. Thread-safe.
 //
 // Files are text assets, except the typed kinds of asset packs (docs/formats.md: .png, .spriteatlas, .shader,
-// .mat, audio files, .controller), which load as their asset and its sub-assets; a load of another type finds
-// nothing (null), as a load of a name of the wrong type does in the engine. A typed file that cannot be read logs
-// an error and loads as null. A material or atlas description names no texture here (they stay without one).
+// .mat, audio files, .controller, .object templates and the kinds registered with PackAssets), which load as their
+// asset and its sub-assets; a load of another type finds nothing (null), as a load of a name of the wrong type does
+// in the engine. A typed file that cannot be read logs an error and loads as null. The textures and texts a
+// description names are other resources, by their names (relative to the description's folder first). Object
+// templates are scene objects: load them on the main thread, as every scene object is made.
 class Resources {
 public:
   // Null when there is no such resource.

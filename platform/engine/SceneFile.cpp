@@ -146,13 +146,15 @@ bool SceneFile::IsValidName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-SceneDescription SceneFile::Parse(std::string_view text, std::string sceneName, std::string path) {
+namespace {
+
+// The reader recurses once per level of children: a deeper file is refused before it is read.
+Json ParseLimited(std::string_view text, const std::string& path) {
   Json json;
-  // The reader below recurses once per level of children: a deeper file is refused before it is read.
   bool tooDeep = false;
   Json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t event, Json&) {
-    if (depth > MaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
-                             event == nlohmann::json::parse_event_t::array_start)) {
+    if (depth > SceneFile::MaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                        event == nlohmann::json::parse_event_t::array_start)) {
       tooDeep = true;
       throw std::length_error("too deep");
     }
@@ -165,14 +167,36 @@ SceneDescription SceneFile::Parse(std::string_view text, std::string sceneName, 
     Fail(path, std::string("not valid JSON: ") + e.what());
   } catch (const std::length_error&) {
     if (!tooDeep) throw;
-    Fail(path, "nested deeper than " + std::to_string(MaxDepth) + " levels");
+    Fail(path, "nested deeper than " + std::to_string(SceneFile::MaxDepth) + " levels");
   }
-  if (!json.is_object()) Fail(path, "expected an object at the top");
-  CheckKeys(json, path, {"version", "objects"});
+  return json;
+}
+
+void CheckVersion(const Json& json, const std::string& path) {
   if (json.contains("version")) {
     const Json& version = json["version"];
     if (!version.is_number_integer() || version.get<int64_t>() != 1) Fail(path + ": version", "only version 1 is known");
   }
+}
+
+}  // namespace
+
+SceneObjectDescription SceneFile::ParseTemplate(std::string_view text, const std::string& path) {
+  Json json = ParseLimited(text, path);
+  if (!json.is_object()) Fail(path, "expected an object at the top");
+  CheckKeys(json, path, {"version", "object"});
+  CheckVersion(json, path);
+  if (!json.contains("object")) Fail(path, "missing \"object\"");
+  // Not a root of any scene, so nothing in it can ask to survive scene loads.
+  SceneObjectDescription object = ReadObject(json["object"], path + ": object", false);
+  return object;
+}
+
+SceneDescription SceneFile::Parse(std::string_view text, std::string sceneName, std::string path) {
+  Json json = ParseLimited(text, path);
+  if (!json.is_object()) Fail(path, "expected an object at the top");
+  CheckKeys(json, path, {"version", "objects"});
+  CheckVersion(json, path);
   SceneDescription scene;
   scene.name = std::move(sceneName);
   scene.path = path;

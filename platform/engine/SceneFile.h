@@ -57,6 +57,9 @@ public:
   // type that is not registered) raises FormatException naming the file and the place.
   static SceneDescription Read(const std::string& filePath, std::string sceneName, std::string path);
   static SceneDescription Parse(std::string_view text, std::string sceneName, std::string path);
+  // Reads and checks an object template: `{"version": 1, "object": <an object of a scene file>}`. Faults raise
+  // FormatException as for scene files; `dontDestroyOnLoad` is refused (a template is in no scene).
+  static SceneObjectDescription ParseTemplate(std::string_view text, const std::string& path);
   // "Launch" and "Main"; nullopt for other names.
   static std::optional<SceneDescription> BuiltIn(std::string_view sceneName);
   // A scene name is a single file name: not empty, no '/', '\\' or NUL, not "." or "..".

@@ -74,10 +74,8 @@ private:
 
 }  // namespace
 
-Scene World::LoadDescription(const SceneDescription& description, LoadSceneMode mode) {
-  int32_t handle = NewScene(description.name, description.path, SceneManager::BuildIndexOf(description.name), false).handle;
-  std::vector<System::Ref<SceneObject>> made;
-  std::vector<System::Ref<SceneObject>> roots;
+void World::BuildDescribed(const std::vector<const SceneObjectDescription*>& descriptions, int32_t handle,
+                           std::vector<System::Ref<SceneObject>>& made, std::vector<System::Ref<SceneObject>>& roots) {
   std::vector<std::pair<const SceneComponentDescription*, Component*>> components;
 
   std::function<SceneObject*(const SceneObjectDescription&, SceneObject*)> build =
@@ -116,7 +114,7 @@ Scene World::LoadDescription(const SceneDescription& description, LoadSceneMode 
   };
 
   try {
-    for (const SceneObjectDescription& d : description.objects) roots.emplace_back(build(d, nullptr));
+    for (const SceneObjectDescription* d : descriptions) roots.emplace_back(build(*d, nullptr));
     // Properties come after every object exists, so that they can refer to objects further on.
     SceneContext context(roots);
     for (auto& [d, component] : components) {
@@ -131,9 +129,40 @@ Scene World::LoadDescription(const SceneDescription& description, LoadSceneMode 
         }
       }
     }
-  } catch (const std::exception& e) {
+  } catch (...) {
     for (auto& object : made) object->_building = false;
     for (auto& object : made) DestroySceneObject(*object);
+    roots.clear();
+    made.clear();
+    throw;
+  }
+}
+
+SceneRecord& World::TemplateScene() {
+  if (SceneRecord* scene = FindScene(templateScene)) return *scene;
+  // Never loaded: searches, scene loads and unloads pass it by.
+  SceneRecord& scene = NewScene("", "", -1, false);
+  templateScene = scene.handle;
+  return scene;
+}
+
+System::Ref<SceneObject> World::BuildTemplate(const SceneObjectDescription& description) {
+  std::vector<System::Ref<SceneObject>> made;
+  std::vector<System::Ref<SceneObject>> roots;
+  BuildDescribed({&description}, TemplateScene().handle, made, roots);
+  // The template stays in its building state for good: its components get no callbacks; its clones do.
+  return roots.front();
+}
+
+Scene World::LoadDescription(const SceneDescription& description, LoadSceneMode mode) {
+  int32_t handle = NewScene(description.name, description.path, SceneManager::BuildIndexOf(description.name), false).handle;
+  std::vector<System::Ref<SceneObject>> made;
+  std::vector<System::Ref<SceneObject>> roots;
+  std::vector<const SceneObjectDescription*> descriptions;
+  for (const SceneObjectDescription& d : description.objects) descriptions.push_back(&d);
+  try {
+    BuildDescribed(descriptions, handle, made, roots);
+  } catch (const std::exception& e) {
     Debug::LogError("Scene '" + description.name + "' couldn't be loaded: " + e.what());
     return Scene{};
   }

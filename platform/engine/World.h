@@ -112,6 +112,8 @@ public:
   // The active scene, making an empty run-time one when no scene is loaded.
   int32_t ActiveSceneHandle();
   SceneRecord& PersistentScene();
+  // The scene that is never loaded, where object templates (assets) live.
+  SceneRecord& TemplateScene();
   // Moves a root transform between scene root lists (and sets the scene of its subtree).
   void MoveRoot(Transform* root, int32_t toScene);
   void SetSubtreeScene(Transform* t, int32_t scene);
@@ -164,6 +166,14 @@ public:
 
   // Builds a described scene and activates it; an invalid handle when building failed (logged).
   Scene LoadDescription(const SceneDescription& description, LoadSceneMode mode);
+  // Builds a described object as a template: in the template scene, found by no search, its components never
+  // called; Instantiate makes live copies. A fault (a property setter failing) is thrown, nothing left behind.
+  System::Ref<SceneObject> BuildTemplate(const SceneObjectDescription& description);
+  // Builds described objects into a scene and sets their components' properties with no engine callback yet
+  // (the made objects stay in their building state). On a fault whatever was made goes without callbacks and
+  // the fault is thrown on.
+  void BuildDescribed(const std::vector<const SceneObjectDescription*>& descriptions, int32_t handle,
+                      std::vector<System::Ref<SceneObject>>& made, std::vector<System::Ref<SceneObject>>& roots);
   // Scene operations waiting for a frame start, in the order they were asked for.
   void ProcessSceneOperations();
   // Clones a scene object's hierarchy (see EngineObject::Instantiate).
@@ -175,6 +185,7 @@ public:
   std::vector<std::unique_ptr<SceneRecord>> scenes;
   int32_t activeScene = 0;
   int32_t persistentScene = 0;
+  int32_t templateScene = 0;
   int32_t nextSceneHandle = 1;
 
   std::vector<System::Ref<FrameBehaviour>> behaviours;

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/render/PackAssets.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/system/Exception.h"
 
@@ -93,6 +95,30 @@ Ref<SkeletonAsset> SkeletonAsset::FromDescription(
   }
   return asset;
 }
+
+void SkeletonAsset::RegisterAssetKind() {
+  namespace PackAssets = HalvaneEngine::PackAssets;
+  PackAssets::RegisterKind(".skeletonasset", [](const std::string& name, const std::string& contents,
+                                                const PackAssets::EntryLookup& entryAt) {
+    Ref<SkeletonAsset> asset = FromDescription(
+        contents,
+        [&](std::string_view path) {
+          Ref<HalvaneEngine::EngineObject> found = entryAt(path);
+          return Ref<HalvaneEngine::TextAsset>(dynamic_cast<HalvaneEngine::TextAsset*>(found.get()));
+        },
+        [&](std::string_view path) {
+          Ref<HalvaneEngine::EngineObject> found = entryAt(path);
+          return Ref<Texture2D>(dynamic_cast<Texture2D*>(found.get()));
+        });
+    asset->set_name(name);
+    return PackAssets::Made{asset, {}};
+  });
+}
+
+namespace {
+// Packs and packaged resources know the kind as soon as anything of this library is linked in.
+[[maybe_unused]] const bool assetKindRegistered = (SkeletonAsset::RegisterAssetKind(), true);
+}  // namespace
 
 void SkeletonAsset::RemoveFromFactory(bool disposeData) {
   ArmatureFactory* f = ArmatureFactory::factory();
@@ -215,6 +241,12 @@ void ArmatureComponent::set_color(ColorTransform* value) {
 
 void ArmatureComponent::ApplySorting(SceneObject* display, int32_t drawIndex) const {
   if (display == nullptr) return;
+  if (display->GetComponent<CanvasSlotDisplay>()) {
+    // A canvas draws in hierarchy order: the draw order becomes the sibling order, nothing moves in depth.
+    if (display->transform()->parent() != nullptr && display->transform()->GetSiblingIndex() != drawIndex)
+      display->transform()->SetSiblingIndex(drawIndex);
+    return;
+  }
   auto renderer = display->GetComponent<HalvaneEngine::MeshRenderer>();
   if (renderer) {
     renderer->set_sortingLayerName(_sortingLayerName.value_or("Default"));
@@ -285,7 +317,11 @@ RenderSlot::RenderSlot(Ref<SceneObject> display, ArmatureComponent* component, b
     : _object(std::move(display)), _mesh(MakeRef<HalvaneEngine::Mesh>()), _component(component), _isKanvo(isKanvo) {
   _rawDisplay = Ref<System::Object>(_object.get());
   _meshDisplay = _rawDisplay;
-  if (_object) {
+  if (_object && _isKanvo) {
+    if (dynamic_cast<HalvaneEngine::RectTransform*>(_object->transform()) == nullptr)
+      _object->AddComponent(System::TypeOf<HalvaneEngine::RectTransform>());
+    _canvasDisplay = _object->AddComponent<CanvasSlotDisplay>();
+  } else if (_object) {
     auto filter = _object->AddComponent<HalvaneEngine::MeshFilter>();
     filter->set_sharedMesh(_mesh);
     _object->AddComponent<HalvaneEngine::MeshRenderer>();
@@ -307,6 +343,7 @@ SkeletonAtlasData* RenderSlot::currentTextureAtlasData() const {
 
 Material* RenderSlot::sharedMaterial() const {
   if (!_object) return nullptr;
+  if (_canvasDisplay) return _canvasDisplay->material().get();
   auto renderer = _object->GetComponent<HalvaneEngine::MeshRenderer>();
   return renderer ? renderer->sharedMaterial().get() : nullptr;
 }
@@ -316,11 +353,38 @@ void RenderSlot::ApplyMaterial() {
   if (!_object || atlas == nullptr) return;
   Material* chosen = _customMaterial && *_customMaterial ? _customMaterial.get()
                                                           : (_isKanvo ? atlas->uiMaterial.get() : atlas->material.get());
+  if (_canvasDisplay) {
+    _canvasDisplay->set_material(Ref<Material>(chosen));
+    DisplayData* d = currentDisplayData();
+    Ref<TextureData> region = d != nullptr ? atlas->GetTexture(d->path) : nullptr;
+    _canvasDisplay->SetRegion(atlas->texture, region ? region->region.get() : nullptr, region && region->rotated);
+    _canvasShown = Ref<DisplayData>(d);
+    return;
+  }
   auto filter = _object->GetComponent<HalvaneEngine::MeshFilter>();
   if (filter) filter->set_sharedMesh(_mesh);
   auto renderer = _object->GetComponent<HalvaneEngine::MeshRenderer>();
   if (renderer) renderer->set_sharedMaterial(Ref<Material>(chosen));
   if (chosen != nullptr) _mesh->set_name(chosen->name());
+}
+
+void RenderSlot::ApplyCanvasColor() {
+  if (!_canvasDisplay) return;
+  const ColorTransform& own = colorTransform();
+  const ColorTransform* tint = _component != nullptr ? _component->color() : nullptr;
+  // The slot's transform on white, then the component's on top; offsets are in 0 to 255.
+  auto channel = [](float m, int32_t offset, const ColorTransform* t, float tm, int32_t toffset) {
+    float v = m + static_cast<float>(offset) / 255.0f;
+    if (t != nullptr) v = v * tm + static_cast<float>(toffset) / 255.0f;
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+  };
+  HalvaneEngine::Color c(
+      channel(own.redMultiplier, own.redOffset, tint, tint ? tint->redMultiplier : 1.0f, tint ? tint->redOffset : 0),
+      channel(own.greenMultiplier, own.greenOffset, tint, tint ? tint->greenMultiplier : 1.0f, tint ? tint->greenOffset : 0),
+      channel(own.blueMultiplier, own.blueOffset, tint, tint ? tint->blueMultiplier : 1.0f, tint ? tint->blueOffset : 0),
+      channel(own.alphaMultiplier, own.alphaOffset, tint, tint ? tint->alphaMultiplier : 1.0f, tint ? tint->alphaOffset : 0));
+  const HalvaneEngine::Color& now = _canvasDisplay->color();
+  if (now.r != c.r || now.g != c.g || now.b != c.b || now.a != c.a) _canvasDisplay->set_color(c);
 }
 
 void RenderSlot::SetCustomMaterial(Material* mat) {
@@ -331,6 +395,7 @@ void RenderSlot::SetCustomMaterial(Material* mat) {
 
 void RenderSlot::Clear() {
   _customMaterial = nullptr;
+  _canvasShown = nullptr;
   _appliedBlendMode = static_cast<BlendMode>(-1);
 }
 
@@ -357,6 +422,65 @@ void RenderSlot::UpdateDisplay() {
     ApplyMaterial();
     _appliedBlendMode = mode;
   }
+  if (_canvasDisplay) {
+    // A canvas display shows one region: another display of the slot brings another region.
+    if (shows && !_childArmature && d != _canvasShown.get() && currentTextureAtlasData() != nullptr) ApplyMaterial();
+    ApplyCanvasColor();
+  }
+}
+
+// ---- CanvasSlotDisplay
+
+void CanvasSlotDisplay::SetRegion(Ref<Texture2D> texture, const Rectangle* region, bool rotated) {
+  _texture = std::move(texture);
+  _rotated = rotated;
+  _uv = HalvaneEngine::Rect(0, 0, 0, 0);
+  if (_texture && region != nullptr && _texture->width() > 0 && _texture->height() > 0) {
+    const float w = static_cast<float>(_texture->width());
+    const float h = static_cast<float>(_texture->height());
+    // Stored turned: the region's width runs down the image.
+    const float rw = rotated ? region->height : region->width;
+    const float rh = rotated ? region->width : region->height;
+    // The image's rows are kept bottom-up: a region from the top left lies at 1 - (y + height) / h.
+    _uv = HalvaneEngine::Rect(region->x / w, 1.0f - (region->y + rh) / h, rw / w, rh / h);
+    if (HalvaneEngine::RectTransform* rect = rectTransform())
+      rect->set_sizeDelta(HalvaneEngine::Vector2(region->width, region->height));
+  }
+  SetVerticesDirty();
+  SetMaterialDirty();
+}
+
+System::Ref<HalvaneEngine::Texture> CanvasSlotDisplay::mainTexture() const {
+  if (_texture) return _texture;
+  return MaskableGraphic::mainTexture();
+}
+
+void CanvasSlotDisplay::OnPopulateMesh(HalvaneEngine::UI::VertexHelper& vh) {
+  vh.Clear();
+  if (!_texture || _uv.width <= 0.0f || _uv.height <= 0.0f) return;
+  HalvaneEngine::Rect r = GetPixelAdjustedRect();
+  const HalvaneEngine::Color& c = color();
+  const float u0 = _uv.x, v0 = _uv.y, u1 = _uv.x + _uv.width, v1 = _uv.y + _uv.height;
+  // Corners lower left, upper left, upper right, lower right; a turned region maps them a quarter round.
+  HalvaneEngine::Vector2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+  if (_rotated) {
+    HalvaneEngine::Vector2 turned[4] = {uv[3], uv[0], uv[1], uv[2]};
+    for (int i = 0; i < 4; ++i) uv[i] = turned[i];
+  }
+  vh.AddVert(HalvaneEngine::Vector3(r.x, r.y, 0.0f), c, uv[0]);
+  vh.AddVert(HalvaneEngine::Vector3(r.x, r.y + r.height, 0.0f), c, uv[1]);
+  vh.AddVert(HalvaneEngine::Vector3(r.x + r.width, r.y + r.height, 0.0f), c, uv[2]);
+  vh.AddVert(HalvaneEngine::Vector3(r.x + r.width, r.y, 0.0f), c, uv[3]);
+  vh.AddTriangle(0, 1, 2);
+  vh.AddTriangle(2, 3, 0);
+}
+
+void CanvasSlotDisplay::CopyFieldsTo(HalvaneEngine::Component& clone, const HalvaneEngine::CloneMap& map) const {
+  MaskableGraphic::CopyFieldsTo(clone, map);
+  auto& to = static_cast<CanvasSlotDisplay&>(clone);
+  to._texture = _texture;
+  to._uv = _uv;
+  to._rotated = _rotated;
 }
 
 // ---- BaseFactory
@@ -733,28 +857,49 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadTextureAtlasData(const std::optional
   if (!text) throw System::FileNotFoundException("No atlas resource \"" + *path + "\".");
   auto entry = MakeRef<SkeletonAsset::TextureAtlas>();
   entry->textureAtlasJSON = text;
-  return LoadTextureAtlasData(entry.get(), name, scale, isKanvo);
+  size_t slash = path->rfind('/');
+  (void)isKanvo;
+  return LoadAtlasEntry(entry.get(), name, scale, slash == std::string::npos ? std::string() : path->substr(0, slash + 1));
 }
 
 Ref<SkeletonAtlasData> ArmatureFactory::LoadTextureAtlasData(SkeletonAsset::TextureAtlas* entry,
                                                              const std::optional<std::string>& name, float scale,
                                                              bool isKanvo) {
+  (void)isKanvo;
+  return LoadAtlasEntry(entry, name, scale, std::string());
+}
+
+Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtlas* entry,
+                                                       const std::optional<std::string>& name, float scale,
+                                                       const std::string& folder) {
   if (entry == nullptr) throw System::ArgumentNullException("Value cannot be null.", "textureAtlas");
   if (!entry->textureAtlasJSON) throw System::ArgumentException("The atlas entry has no atlas file.", "textureAtlas");
-  // The same atlas file is loaded once per name.
-  if (name) {
+  // The same atlas (by its texture) is loaded once per name.
+  auto known = [&](const Ref<Texture2D>& texture) -> Ref<SkeletonAtlasData> {
+    if (!name || !texture) return nullptr;
     if (auto list = GetTextureAtlasData(name)) {
       for (const auto& a : *list) {
         auto* s = dynamic_cast<SkeletonAtlasData*>(a.get());
-        if (s != nullptr && s->texture == entry->texture && s->texture) return Ref<SkeletonAtlasData>(s);
+        if (s != nullptr && s->texture == texture) return Ref<SkeletonAtlasData>(s);
       }
     }
-  }
+    return nullptr;
+  };
+  if (Ref<SkeletonAtlasData> loaded = known(entry->texture)) return loaded;
   auto atlas = MakeRef<SkeletonAtlasData>();
   _dataParser->ParseTextureAtlasData(entry->textureAtlasJSON->text(), *atlas, scale);
   atlas->texture = entry->texture;
+  if (!atlas->texture && !atlas->imagePath.empty()) {
+    // No texture given: the image the atlas names, a packaged resource beside the atlas file, else from the root.
+    // Resource names are keys of the package's index, so no image path reaches outside it.
+    const std::string image = HalvaneEngine::Resources::NameOf(atlas->imagePath);
+    if (!folder.empty()) atlas->texture = HalvaneEngine::Resources::Load<Texture2D>(folder + image);
+    if (!atlas->texture) atlas->texture = HalvaneEngine::Resources::Load<Texture2D>(image);
+    // Loading the same atlas file by its path again finds the same packaged image.
+    if (Ref<SkeletonAtlasData> loaded = known(atlas->texture)) return loaded;
+  }
   if (!atlas->texture) {
-    // No texture given: the image the atlas names, as a packaged resource, else a blank of the atlas's size.
+    // Still none: a blank of the atlas's size.
     atlas->texture = MakeRef<Texture2D>(std::max<int32_t>(1, static_cast<int32_t>(atlas->width)),
                                         std::max<int32_t>(1, static_cast<int32_t>(atlas->height)));
     atlas->texture->set_name(atlas->imagePath);
@@ -768,7 +913,6 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadTextureAtlasData(SkeletonAsset::Text
   if (!entry->material) entry->material = atlas->material;
   if (!entry->uiMaterial) entry->uiMaterial = atlas->uiMaterial;
   if (!entry->texture) entry->texture = atlas->texture;
-  (void)isKanvo;
   AddTextureAtlasData(atlas.get(), name);
   return atlas;
 }
@@ -805,14 +949,15 @@ void ArmatureFactory::ReplaceSlotDisplay(const std::optional<std::string>& ossiv
                                          const std::optional<std::string>& slotName,
                                          const std::optional<std::string>& displayName, Slot* slot,
                                          Texture2D* texture, Material* material, bool isKanvo, int32_t displayIndex) {
-  (void)isKanvo;
   if (!BaseFactory::ReplaceSlotDisplay(ossivarsName, armatureName, slotName, displayName, slot, displayIndex)) return;
   auto* rs = dynamic_cast<RenderSlot*>(slot);
   if (rs == nullptr) return;
   if (material != nullptr) {
     rs->SetCustomMaterial(material);
   } else if (texture != nullptr) {
-    rs->SetCustomMaterial(ArmatureFactoryHelper::GenerateMaterial("Sprites/Default", texture->name(), texture).get());
+    // A canvas-drawn slot draws with the UI shader, as the atlases' UI materials do.
+    rs->SetCustomMaterial(
+        ArmatureFactoryHelper::GenerateMaterial(isKanvo ? "UI/Default" : "Sprites/Default", texture->name(), texture).get());
   }
 }
 

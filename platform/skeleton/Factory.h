@@ -17,6 +17,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/render/Texture2D.h"
+#include "platform/engine/ui/Graphic.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/DataParser.h"
 
@@ -41,6 +42,9 @@ public:
   };
 
   SkeletonAsset() = default;
+  // Makes asset packs and packaged resources read ".skeletonasset" entries (descriptions) as skeleton assets, the
+  // texts and textures they name being other entries. Done once when the library loads; calling again is harmless.
+  static void RegisterAssetKind();
   // An asset from its description (docs/formats.md): names of text resources and textures, found by the
   // loaders (null when missing: FormatException names it). Faults raise FormatException.
   static System::Ref<SkeletonAsset> FromDescription(
@@ -148,7 +152,35 @@ private:
   bool _combineMeshes = true;
 };
 
-// The slot kind the engine factory builds: a scene object with a mesh filter and renderer as raw and mesh display.
+// What a canvas-drawn slot shows: one atlas region of a texture as a quad over its rectangle, through the engine
+// UI layer (so it draws only below a canvas, in hierarchy order). A rotated region is stored turned by 90 degrees
+// in the image and is turned back here.
+class CanvasSlotDisplay : public HalvaneEngine::UI::MaskableGraphic {
+  DRUNE_CLASS("Ossivars", CanvasSlotDisplay, HalvaneEngine::UI::MaskableGraphic);
+
+public:
+  CanvasSlotDisplay() = default;
+  // The region is in the texture's pixels from its top left; the rectangle takes the region's size (turned back
+  // when rotated). A null texture or region shows nothing.
+  void SetRegion(System::Ref<HalvaneEngine::Texture2D> texture, const Rectangle* region, bool rotated);
+  HalvaneEngine::Texture2D* texture() const { return _texture.get(); }
+  // The region's corners in texture coordinates (origin lower left), as drawn: x, y, width, height.
+  const HalvaneEngine::Rect& uvRect() const { return _uv; }
+  bool rotated() const { return _rotated; }
+  System::Ref<HalvaneEngine::Texture> mainTexture() const override;
+  void CopyFieldsTo(HalvaneEngine::Component& clone, const HalvaneEngine::CloneMap& map) const override;
+
+protected:
+  void OnPopulateMesh(HalvaneEngine::UI::VertexHelper& vh) override;
+
+private:
+  System::Ref<HalvaneEngine::Texture2D> _texture;
+  HalvaneEngine::Rect _uv{0, 0, 0, 0};
+  bool _rotated = false;
+};
+
+// The slot kind the engine factory builds: a scene object as raw and mesh display, with a mesh filter and renderer,
+// or, for canvas-drawn armatures, a rectangle transform and a CanvasSlotDisplay.
 class RenderSlot : public Slot {
   DRUNE_CLASS("Ossivars", RenderSlot, Slot);
 
@@ -157,6 +189,9 @@ public:
   ~RenderSlot() override;
 
   HalvaneEngine::SceneObject* displayObject() const { return _object.get(); }
+  // The canvas graphic of a canvas-drawn slot; null otherwise.
+  CanvasSlotDisplay* canvasDisplay() const { return _canvasDisplay.get(); }
+  bool isKanvo() const { return _isKanvo; }
   HalvaneEngine::Material* customMaterial() const { return _customMaterial.get(); }
   // Stores the material; when the slot shows atlas content, puts it (or, for null, the atlas material of the
   // slot's rendering kind) on the display.
@@ -178,8 +213,11 @@ private:
   friend class ArmatureComponent;
   friend class ArmatureFactory;
   void ApplyMaterial();
+  void ApplyCanvasColor();
   System::Ref<HalvaneEngine::SceneObject> _object;
   System::Ref<HalvaneEngine::Mesh> _mesh;
+  System::Ref<CanvasSlotDisplay> _canvasDisplay;
+  System::Ref<DisplayData> _canvasShown;  // the display whose region the canvas display shows
   ArmatureComponent* _component;
   std::vector<System::Ref<TextureAtlasData>> _atlases;
   System::Ref<HalvaneEngine::Material> _customMaterial;
@@ -306,6 +344,10 @@ protected:
   System::Ref<TextureAtlasData> MakeTextureAtlasData() override;
 
 private:
+  // `folder` is where the atlas file lies among the packaged resources ("skeleton/"), empty when unknown.
+  System::Ref<SkeletonAtlasData> LoadAtlasEntry(SkeletonAsset::TextureAtlas* entry,
+                                                const std::optional<std::string>& name, float scale,
+                                                const std::string& folder);
   System::Ref<ArmatureEventDispatcher> _soundEventManager;
   std::map<std::string, System::Ref<SkeletonAsset>> _assetCache;
   // The component being built: the slots' scene objects go below its object.

@@ -136,7 +136,9 @@ protected:
   void SetUp() override {
     ResourceFixture::SetUp();
     WriteCatalogue({{"sounds", {{"audio/click.wav", "AudioClip"}, {"audio/boom.ogg", "AudioClip"}}, {}},
-                    {"mats", {{"mats/glow.mat", "Material"}, {"mats/coin.png", "Sprite"}}, {}}});
+                    {"mats", {{"mats/glow.mat", "Material"}, {"mats/coin.png", "Sprite"}}, {}},
+                    {"objs", {{"objs/coin.object", "SceneObject"}}, {}}});
+    WritePack("objs", {{"objs/coin.object", R"({"object": {"name": "Coin", "children": [{"name": "Shine"}]}})"}});
     WritePack("sounds", {{"audio/click.wav", "RIFF"}, {"audio/boom.ogg", "OggS"}});
     WritePack("mats", {{"mats/glow.mat", R"({"shader": "Unlit/Color", "color": [1, 0, 0, 1], "texture": "coin.png"})"},
                        {"mats/coin.png", ResourceTest::Png()}});
@@ -163,6 +165,30 @@ TEST_F(PackedCaches, AClipAnyRequestAskedToKeepSurvivesDispose) {
   audio.RemoveClip(click.get());
   EXPECT_FALSE(audio.Has("click"));
   audio.RemoveClip(nullptr);
+}
+
+TEST_F(PackedCaches, TemplatesAskedForTwiceBeforeTheyArriveReachBothInRequestOrder) {
+  InitCatalogue();
+  auto& templates = GameObjectFactory::Instance();
+  std::vector<std::string> order;
+  Ref<SceneObject> first, second;
+  EXPECT_FALSE(templates.GetGameObject("coin", [&](const Ref<SceneObject>& t) { first = t, order.push_back("one"); }));
+  EXPECT_FALSE(templates.GetGameObject("coin", [&](const Ref<SceneObject>& t) { second = t, order.push_back("two"); }));
+  ASSERT_TRUE(TickUntil([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"one", "two"}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(first->name(), "Coin");
+  EXPECT_FALSE(HalvaneEngine::SceneObject::Find("Coin")) << "a template is in no loaded scene";
+  // A third request is answered at once, during the call.
+  bool third = false;
+  EXPECT_EQ(templates.GetGameObject("coin", [&](const Ref<SceneObject>& t) { third = t.get() == first.get(); }).get(),
+            first.get());
+  EXPECT_TRUE(third);
+  // Not held: a plain Dispose forgets it; the engine unloads nothing, so the template itself lives on.
+  templates.Dispose(false);
+  EXPECT_FALSE(templates.Find("coin"));
+  EXPECT_FALSE(first->IsDestroyed());
 }
 
 TEST_F(PackedCaches, MaterialsLoadFromTheirDescriptions) {

@@ -1,9 +1,14 @@
 // Reading the typed assets of asset packs: PNG textures and sprites, sprite atlases, shader descriptions,
-// materials, audio clips and animator controllers.
+// materials, audio clips, animator controllers, object templates and the kinds registered from outside.
 #include "platform/engine/render/PackAssets.h"
+
+#include <map>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Material.h"
@@ -38,6 +43,44 @@ std::vector<float> Numbers(const nlohmann::json& j, const char* key, size_t coun
   return out;
 }
 
+// A path a description gives: relative to the description's folder first, then to the root.
+System::Ref<EngineObject> Resolve(std::string_view path, const std::string& target, const EntryLookup& entryAt) {
+  size_t slash = path.rfind('/');
+  System::Ref<EngineObject> found;
+  if (slash != std::string_view::npos) found = entryAt(std::string(path.substr(0, slash + 1)) + target);
+  if (!found) found = entryAt(target);
+  return found;
+}
+
+System::Ref<Texture2D> ResolveTexture(std::string_view path, const std::string& target, const EntryLookup& entryAt) {
+  System::Ref<EngineObject> found = Resolve(path, target, entryAt);
+  return System::Ref<Texture2D>(dynamic_cast<Texture2D*>(found.get()));
+}
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, Maker> makers;
+};
+
+Registry& Registered() {
+  static Registry* registry = new Registry();  // used by loads that may run during static destruction
+  return *registry;
+}
+
+Maker FindMaker(const std::string& extension) {
+  Registry& r = Registered();
+  std::lock_guard lock(r.mutex);
+  auto it = r.makers.find(extension);
+  return it == r.makers.end() ? Maker() : it->second;
+}
+
+// The object form of a scene file, built into the template scene: never searched, never called; clones are.
+// The object keeps the name its description gives.
+Made MakeTemplate(std::string_view path, const std::string& contents) {
+  SceneObjectDescription description = SceneFile::ParseTemplate(contents, std::string(path));
+  return Made{World::Get().BuildTemplate(description), {}};
+}
+
 Made MakeTexture(const std::string& name, const std::string& contents) {
   System::Ref<Texture2D> texture(new Texture2D(1, 1, TextureFormat::RGBA32, false));
   texture->LoadImage(std::vector<uint8_t>(contents.begin(), contents.end()));
@@ -50,7 +93,7 @@ Made MakeTexture(const std::string& name, const std::string& contents) {
 }
 
 Made MakeAtlas(std::string_view path, const std::string& name, const std::string& contents,
-               const TextureLookup& textureAt) {
+               const EntryLookup& entryAt) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(contents);
@@ -61,12 +104,8 @@ Made MakeAtlas(std::string_view path, const std::string& name, const std::string
   if (!j.contains("texture") || !j["texture"].is_string())
     throw System::FormatException("'texture' must name a PNG entry of the pack");
   std::string texturePath = j["texture"].get<std::string>();
-  // Relative to the description's folder first, then to the pack's root.
-  size_t slash = path.rfind('/');
-  System::Ref<Texture2D> texture;
-  if (slash != std::string_view::npos) texture = textureAt(std::string(path.substr(0, slash + 1)) + texturePath);
-  if (!texture) texture = textureAt(texturePath);
-  if (!texture) throw System::FormatException("the pack has no PNG texture '" + texturePath + "'");
+  System::Ref<Texture2D> texture = ResolveTexture(path, texturePath, entryAt);
+  if (!texture) throw System::FormatException("there is no PNG texture '" + texturePath + "'");
   float ppu = 100.0f;
   if (j.contains("pixelsPerUnit")) {
     if (!j["pixelsPerUnit"].is_number()) throw System::FormatException("'pixelsPerUnit' must be a number");
@@ -112,7 +151,7 @@ Made MakeAtlas(std::string_view path, const std::string& name, const std::string
 // {"shader": name, "color": [r, g, b, a], "texture": PNG entry}; the shader is found by name, "Standard" when
 // none is given.
 Made MakeMaterial(std::string_view path, const std::string& name, const std::string& contents,
-                  const TextureLookup& textureAt) {
+                  const EntryLookup& entryAt) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(contents);
@@ -139,11 +178,8 @@ Made MakeMaterial(std::string_view path, const std::string& name, const std::str
   if (j.contains("texture")) {
     if (!j["texture"].is_string()) throw System::FormatException("'texture' must name a PNG entry of the pack");
     std::string texturePath = j["texture"].get<std::string>();
-    size_t slash = path.rfind('/');
-    System::Ref<Texture2D> texture;
-    if (slash != std::string_view::npos) texture = textureAt(std::string(path.substr(0, slash + 1)) + texturePath);
-    if (!texture) texture = textureAt(texturePath);
-    if (!texture) throw System::FormatException("the pack has no PNG texture '" + texturePath + "'");
+    System::Ref<Texture2D> texture = ResolveTexture(path, texturePath, entryAt);
+    if (!texture) throw System::FormatException("there is no PNG texture '" + texturePath + "'");
     material->set_mainTexture(texture);
   }
   return Made{material, {}};
@@ -177,18 +213,32 @@ Kind KindOf(std::string_view path) {
   if (ext == ".mat") return Kind::Material;
   if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return Kind::AudioClip;
   if (ext == ".controller") return Kind::Controller;
+  if (ext == ".object") return Kind::Template;
+  if (!ext.empty() && FindMaker(ext)) return Kind::Registered;
   return Kind::Text;
 }
 
+void RegisterKind(const std::string& extension, Maker maker) {
+  Registry& r = Registered();
+  std::lock_guard lock(r.mutex);
+  r.makers[extension] = std::move(maker);
+}
+
 Made Make(Kind kind, std::string_view path, const std::string& name, const std::string& contents,
-          const TextureLookup& textureAt) {
+          const EntryLookup& entryAt) {
   switch (kind) {
     case Kind::Texture: return MakeTexture(name, contents);
-    case Kind::Atlas: return MakeAtlas(path, name, contents, textureAt);
+    case Kind::Atlas: return MakeAtlas(path, name, contents, entryAt);
     case Kind::Shader: return Made{Shader::Register(ShaderDescription::FromJson(contents)), {}};
-    case Kind::Material: return MakeMaterial(path, name, contents, textureAt);
+    case Kind::Material: return MakeMaterial(path, name, contents, entryAt);
     case Kind::AudioClip: return Made{System::Ref<EngineObject>(new AudioClip(name, 0.0f)), {}};
     case Kind::Controller: return MakeController(name, contents);
+    case Kind::Template: return MakeTemplate(path, contents);
+    case Kind::Registered: {
+      Maker maker = FindMaker(LowerExtension(path));
+      if (!maker) throw System::ArgumentException("No kind is registered for the entry '" + std::string(path) + "'.", "kind");
+      return maker(name, contents, [&](std::string_view target) { return Resolve(path, std::string(target), entryAt); });
+    }
     case Kind::Text:
     default: throw System::ArgumentException("A text entry is no typed asset.", "kind");
   }

@@ -1,4 +1,5 @@
-// Fuzz target: scene file text, with one registered component type whose properties take any value.
+// Fuzz target: scene file text and object template text, with one registered component type whose properties take
+// any value.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     (void)HalvaneEngine::SceneFile::Parse(text, "Fuzz", "Scenes/Fuzz.scene.json");
+  } catch (const System::FormatException&) {
+  }
+  try {
+    (void)HalvaneEngine::SceneFile::ParseTemplate(text, "fuzz.object");
   } catch (const System::FormatException&) {
   }
   return 0;

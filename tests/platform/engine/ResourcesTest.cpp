@@ -1,4 +1,5 @@
-// Packaged text resources by name, the name rule and the duplicate-name error.
+// Packaged resources by name: texts, the name rule and the duplicate-name error; typed files whose descriptions
+// name other resources.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +7,10 @@
 #include <fstream>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Sprite.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/TextAsset.h"
 
@@ -123,6 +127,40 @@ TEST_F(ResourcesTest, AnotherPackageIsIndexedAfresh) {
   Application::SetDataPath(other.string());
   EXPECT_EQ(Resources::Names(), std::vector<std::string>{"only"});
   EXPECT_FALSE(Resources::LoadTextAsset("ch"));
+}
+
+TEST_F(ResourcesTest, MaterialsAndAtlasesFindTheirTexturesAmongTheResources) {
+  Texture2D red(4, 2, TextureFormat::RGBA32, false);
+  red.SetPixels(std::vector<Color>(8, Color(1, 0, 0, 1)));
+  std::vector<uint8_t> png = red.EncodeToPNG();
+  Write("ui/coin.png", std::string(png.begin(), png.end()));
+  Write("ui/coin_mat.mat", R"({"shader": "Unlit/Texture", "texture": "coin.png"})");
+  Write("mats/rooted.mat", R"({"texture": "ui/coin.png"})");
+  Write("ui/icons.spriteatlas", R"({"texture": "coin", "sprites": [{"name": "left", "rect": [0, 0, 2, 2]}]})");
+  // Names that lead to no texture, or back to descriptions: refused, never followed round.
+  Write("ui/self.mat", R"({"texture": "self.mat"})");
+  Write("ui/other.mat", R"({"texture": "coin_mat.mat"})");
+  Resources::Refresh();
+  LogCapture log;
+
+  Ref<Texture2D> texture = Resources::Load<Texture2D>("ui/coin");
+  ASSERT_TRUE(texture);
+  Ref<Material> material = Resources::Load<Material>("ui/coin_mat");
+  ASSERT_TRUE(material) << (log.Texts().empty() ? "" : log.Texts().back());
+  EXPECT_EQ(material->mainTexture().get(), texture.get()) << "beside the description, as one asset";
+  Ref<Material> rooted = Resources::Load<Material>("mats/rooted");
+  ASSERT_TRUE(rooted);
+  EXPECT_EQ(rooted->mainTexture().get(), texture.get()) << "from the root when not beside it";
+  auto atlas = Resources::Load<Sprakel::SpriteAtlas>("ui/icons");
+  ASSERT_TRUE(atlas);
+  ASSERT_TRUE(atlas->GetSprite("left"));
+  EXPECT_EQ(atlas->GetSprite("left")->texture(), texture.get());
+
+  for (const char* name : {"ui/self", "ui/other"}) {
+    log.Clear();
+    EXPECT_FALSE(Resources::Load<Material>(name)) << name;
+    EXPECT_TRUE(log.Contains("cannot be read: there is no PNG texture")) << name;
+  }
 }
 
 TEST(TextAssetTest, MadeFromTextOrNothing) {

@@ -1,5 +1,6 @@
 // Scenes: the built-in ones, scene files with objects, components and properties, single and additive loads
-// keeping persistent objects, asynchronous loads, and faulty files that change nothing.
+// keeping persistent objects, asynchronous loads, and faulty files that change nothing; object templates (the
+// scene files' object form as pack entries and packaged resources), which live in no scene until cloned.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +10,12 @@
 #include <unistd.h>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AssetPack.h"
+#include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneManager.h"
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -329,6 +335,127 @@ TEST_F(Scenes, TimeSinceLevelLoadStartsAgainWithEachSingleLoad) {
   EXPECT_EQ(Time::timeSinceLevelLoad(), 0.0f);
   Ticks(1);
   EXPECT_NEAR(Time::timeSinceLevelLoad(), 1.0f / 30, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kCoin = R"({"version": 1, "object": {"name": "Coin", "layer": 3,
+    "transform": {"position": [1, 2, 0]},
+    "components": [{"type": "EngineTest.Marker", "properties": {"label": "coin", "target": "Coin/Shine"}}],
+    "children": [{"name": "Shine", "active": false}]}})";
+
+TEST_F(Scenes, ObjectTemplatesLiveInNoSceneAndTheirClonesAreLive) {
+  Scene launch = SceneManager::LoadScene("Launch");
+  ASSERT_TRUE(launch.IsValid());
+  Ticks(1);
+  Notes();
+  std::vector<uint8_t> bytes = AssetPackArchive::BuildPack("items", {{"Assets/Items/coin.object", kCoin}});
+  Ref<AssetPack> pack = AssetPack::LoadFromMemory(bytes);
+  ASSERT_TRUE(pack);
+  auto coin = System::StaticRefCast<SceneObject>(pack->LoadAsset("coin", System::TypeOf<SceneObject>()));
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(pack->LoadAsset("coin").get(), coin.get()) << "one template per entry";
+  EXPECT_EQ(coin->name(), "Coin");
+  EXPECT_EQ(coin->layer(), 3);
+  auto marker = coin->GetComponent<Marker>();
+  ASSERT_TRUE(marker);
+  EXPECT_EQ(marker->label, "coin");
+  ASSERT_NE(marker->target, nullptr);
+  EXPECT_EQ(marker->target, coin->transform()->Find("Shine")) << "references are resolved inside the template";
+  // An asset, not a scene's object: no callbacks, no searches, no scene load takes it.
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(SceneObject::Find("Coin"));
+  EXPECT_FALSE(coin->scene().isLoaded());
+  for (Ref<SceneObject>& root : launch.GetRootSceneObjects()) EXPECT_NE(root.get(), coin.get());
+  Ticks(2);
+  EXPECT_TRUE(Notes().empty()) << "frames do not reach a template";
+
+  auto clone = System::StaticRefCast<SceneObject>(EngineObject::Instantiate(coin.get()));
+  ASSERT_TRUE(clone);
+  EXPECT_EQ(clone->name(), "Coin(Clone)");
+  EXPECT_EQ(clone->scene(), launch);
+  EXPECT_EQ(clone->transform()->position(), Vector3(1, 2, 0));
+  EXPECT_EQ(SceneObject::Find("Coin(Clone)").get(), clone.get());
+  ASSERT_NE(clone->transform()->Find("Shine"), nullptr);
+  EXPECT_FALSE(clone->transform()->Find("Shine")->sceneObject()->activeSelf());
+  EXPECT_EQ(Notes(), (Journal{"Awake:", "OnEnable:"})) << "the clone wakes (its label is not a copied field)";
+
+  // A single load leaves the template alone; unloading the pack with its objects destroys it, without callbacks.
+  ASSERT_TRUE(SceneManager::LoadScene("Main").IsValid());
+  EXPECT_FALSE(coin->IsDestroyed());
+  Notes();
+  pack->Unload(true);
+  EXPECT_TRUE(coin->IsDestroyed());
+  EXPECT_TRUE(Notes().empty());
+}
+
+TEST_F(Scenes, FaultyObjectTemplatesAreRefusedAndLeaveNothing) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{ not json", "not valid JSON"},
+      {R"({"version": 1})", "missing \"object\""},
+      {R"({"objects": []})", "unknown key \"objects\""},
+      {R"({"version": 2, "object": {"name": "Partial"}})", "only version 1 is known"},
+      {R"({"object": {"name": "Partial", "dontDestroyOnLoad": true}})", "only root objects can survive loads"},
+      {R"({"object": {"name": "Partial", "components": [{"type": "Nope.Thing"}]}})", "is not a registered component type"},
+      {R"({"object": [1]})", "expected an object"},
+  };
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += R"({"name":"Partial","children":[)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  deep = R"({"object":)" + deep + "}";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({deep.c_str(), "nested deeper than 128 levels"});
+  for (const Case& c : all) {
+    try {
+      SceneFile::ParseTemplate(c.text, "t.object");
+      ADD_FAILURE() << std::string(c.text).substr(0, 80);
+    } catch (const System::FormatException& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << std::string(c.text).substr(0, 80) << ": " << e.Message();
+      EXPECT_EQ(e.Message().rfind("t.object", 0), 0u) << "the message names the file: " << e.Message();
+    }
+  }
+  // A property that fails while the template is built: the entry loads as nothing, and no object is left.
+  size_t objectsBefore = World::Get().objects.size();
+  std::vector<uint8_t> bytes = AssetPackArchive::BuildPack(
+      "bad", {{"bad.object", R"({"object": {"name": "Partial", "children": [{"name": "In"}],
+          "components": [{"type": "EngineTest.Marker", "properties": {"target": "Partial/Missing"}}]}})"}});
+  Ref<AssetPack> pack = AssetPack::LoadFromMemory(bytes);
+  ASSERT_TRUE(pack);
+  log.Clear();
+  EXPECT_FALSE(pack->LoadAsset("bad"));
+  EXPECT_TRUE(log.Contains("The asset 'bad.object' of the asset pack 'bad' cannot be read"));
+  EXPECT_TRUE(log.Contains("no object at the path 'Partial/Missing'"));
+  size_t alive = 0;
+  for (auto& o : World::Get().objects) alive += o->IsDestroyed() ? 0 : 1;
+  EXPECT_LE(alive, objectsBefore);
+  EXPECT_TRUE(Notes().empty());
+}
+
+TEST_F(Scenes, PackagedObjectTemplatesLoadByName) {
+  fs::path package = fs::temp_directory_path() / ("drune-templates-" + std::to_string(::getpid()));
+  fs::remove_all(package);
+  fs::create_directories(package / "Resources" / "prefabs");
+  std::ofstream(package / "Resources" / "prefabs" / "coin.object") << kCoin;
+  Application::SetDataPath(package.string());
+  Resources::Refresh();
+  Ref<SceneObject> coin = Resources::Load<SceneObject>("prefabs/coin");
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(Resources::Load<SceneObject>("prefabs/coin").get(), coin.get()) << "kept until destroyed";
+  EXPECT_FALSE(Resources::Load<TextAsset>("prefabs/coin")) << "a template is no text";
+  EXPECT_FALSE(SceneObject::Find("Coin"));
+  EXPECT_TRUE(Notes().empty());
+  EngineObject::DestroyImmediate(coin.get());
+  Ref<SceneObject> again = Resources::Load<SceneObject>("prefabs/coin");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.get(), coin.get()) << "a destroyed template is read again";
+  Resources::Refresh();
+  fs::remove_all(package);
 }
 
 }  // namespace

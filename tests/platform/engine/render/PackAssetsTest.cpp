@@ -80,7 +80,7 @@ TEST_F(PackAssetsTest, EntriesThatCannotBeReadLogAnErrorAndLoadAsNothing) {
   EXPECT_TRUE(pack->LoadAsset("small"));
   EXPECT_FALSE(pack->LoadAsset("bad"));
   EXPECT_TRUE(log.Contains("The asset 'broken.png' of the asset pack 'broken' cannot be read: "));
-  EXPECT_TRUE(log.Contains("the pack has no PNG texture 'missing.png'"));
+  EXPECT_TRUE(log.Contains("there is no PNG texture 'missing.png'"));
   EXPECT_TRUE(log.Contains("lies outside the texture"));
 }
 
