@@ -29,9 +29,9 @@ TextFieldWidget* FindTextField(Widget* titleObject) {
 namespace {
 void SetFontSize(TextFieldWidget* tf, int32_t size) {
   if (tf == nullptr) return;
-  Ref<TextFormat> f = tf->textFormat()->Clone();
+  Ref<TextFormat> f = tf->textFormat();
   f->size = size;
-  tf->set_textFormat(f);
+  tf->set_textFormat(f);  // measures again
 }
 void PlaySound(WidgetAudioClip* clip, float volume) {
   if (clip != nullptr) WidgetRoot::inst()->PlayOneShotSound(clip, volume);

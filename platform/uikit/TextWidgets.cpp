@@ -355,10 +355,8 @@ void TextFieldWidget::set_textFormat(const Ref<TextFormat>& f) {
 }
 
 void TextFieldWidget::set_color(Color c) {
-  // The format may be shared: the colour goes on a copy owned by this field.
-  Ref<TextFormat> own = _format->Clone();
-  own->color = c;
-  _format = own;
+  // On the format itself: fields that share it share the colour, as they share the rest of the look.
+  _format->color = c;
 }
 
 void TextFieldWidget::set_singleLine(bool v) {
