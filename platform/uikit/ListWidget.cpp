@@ -143,7 +143,7 @@ int32_t ListWidget::numItems() const { return _virtual ? _numItems : numChildren
 std::string ListWidget::UrlFor(int32_t index) {
   std::string url;
   if (itemProvider) url = itemProvider(index);
-  return url.empty() ? defaultItem : url;
+  return url.empty() ? defaultItem.value_or("") : url;
 }
 
 void ListWidget::Render(int32_t index, Widget* item) {
@@ -155,7 +155,7 @@ void ListWidget::Render(int32_t index, Widget* item) {
 }
 
 Ref<Widget> ListWidget::GetFromPool(const std::optional<std::string>& url) {
-  std::string u = url && !url->empty() ? *url : defaultItem;
+  std::string u = url && !url->empty() ? *url : defaultItem.value_or("");
   Ref<Widget> w = _pool->GetObject(u);
   if (w != nullptr) w->set_visible(true);
   return w;
@@ -199,6 +199,8 @@ Widget* ListWidget::AddChildAt(Widget* child, int32_t index) {
 Widget* ListWidget::RemoveChildAt(int32_t index, bool dispose) {
   Ref<Widget> keep(GetChildAt(index));
   DetachItem(keep.get());
+  for (auto& info : _infos)
+    if (info.obj == keep) info.obj = nullptr;
   SetSelectedChild(keep.get(), false);
   CompositeWidget::RemoveChildAt(index, dispose);
   if (!_virtual) EnsureLayout();

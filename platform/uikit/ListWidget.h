@@ -60,7 +60,7 @@ public:
   ListWidget();
   ~ListWidget() override;
 
-  std::string defaultItem;
+  std::optional<std::string> defaultItem;
   bool foldInvisibleItems = false;
   ListSelectionMode selectionMode = ListSelectionMode::Single;
   bool scrollItemToViewOnClick = true;

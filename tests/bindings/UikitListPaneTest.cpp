@@ -241,4 +241,16 @@ TEST_F(UikitListPaneTest, PagesOfAVirtualListShowTheirOwnItems) {
   Check(cases);
 }
 
+TEST_F(UikitListPaneTest, TreeWidgetsAnswerAsLists) {
+  System::Ref<Lumerel::TreeWidget> tree(new Lumerel::TreeWidget());
+  Lumerel::WidgetRoot::inst()->AddChild(tree.get());
+  const Case cases[] = {
+      {"globalThis.t = L.WidgetRoot.inst.getChildAt(0), t instanceof L.ListWidget && t.GetType().FullName", "Lumerel.TreeWidget"},
+      {"t.defaultItem = 'ui://item', t.numItems = 3, t.getChildAt(2).y + ',' + t.getSelection().length", "60,0"},
+      {"t.defaultItem = null, t.defaultItem", "null"},
+      {"t.itemRenderer = (i, item) => item.title = 'n' + i, t.numItems = 2, t.getChildAt(1).title", "n1"},
+  };
+  Check(cases);
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ void Lumerel_ListWidgetJsBinding::Export() {
   c.property("touchItem", &L::touchItem);
   c.property("isVirtual", &L::isVirtual);
   c.property("numItems", &L::numItems, &L::set_numItems);
-  c.property("defaultItem", [](L& l) { return l.defaultItem; }, [](L& l, const Text& v) { l.defaultItem = v.value_or(""); });
+  c.property("defaultItem", &L::defaultItem);
   c.property("foldInvisibleItems", &L::foldInvisibleItems);
   c.property("selectionMode", &L::selectionMode);
   c.property("scrollItemToViewOnClick", &L::scrollItemToViewOnClick);

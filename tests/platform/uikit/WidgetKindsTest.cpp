@@ -477,6 +477,17 @@ TEST_F(WidgetKindsTest, ButtonStatesFollowTouchesOnItsController) {
   EXPECT_EQ(b->state(), "selectedDisabled");
   EXPECT_EQ(*c->selectedPage(), "down");  // no page of that name: the selected look
 
+  // A click plays the button's sound at its volume and opens its linked popup.
+  Ref<WidgetAudioClip> clip(new WidgetAudioClip());
+  b->sound = clip;
+  b->soundVolumeScale = 0.5f;
+  b->linkedPopup = Make<CompositeWidget>(0, 0, 30, 30);
+  WidgetRoot::inst()->AddChild(b.get());
+  b->FireClick(false, true);
+  EXPECT_EQ(WidgetRoot::inst()->lastSound(), clip.get());
+  EXPECT_FLOAT_EQ(WidgetRoot::inst()->lastSoundVolume(), 0.5f);
+  EXPECT_EQ(b->linkedPopup->parent(), WidgetRoot::inst());
+
   // The down effect shows briefly, then the state comes back.
   WidgetRoot::inst();
   b->set_grayed(false);
