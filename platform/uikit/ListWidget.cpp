@@ -199,8 +199,8 @@ Widget* ListWidget::AddChildAt(Widget* child, int32_t index) {
 Widget* ListWidget::RemoveChildAt(int32_t index, bool dispose) {
   Ref<Widget> keep(GetChildAt(index));
   DetachItem(keep.get());
-  for (auto& info : _infos)
-    if (info.obj == keep) info.obj = nullptr;
+  for (int32_t i : _shown)
+    if (_infos[static_cast<size_t>(i)].obj == keep) _infos[static_cast<size_t>(i)].obj = nullptr;
   SetSelectedChild(keep.get(), false);
   CompositeWidget::RemoveChildAt(index, dispose);
   if (!_virtual) EnsureLayout();
@@ -234,8 +234,9 @@ void ListWidget::set_numItems(int32_t v) {
   if (_virtual) {
     _numItems = v;
     int32_t real = RealCount();
-    for (size_t i = static_cast<size_t>(real); i < _infos.size(); ++i)
-      if (_infos[i].obj != nullptr) {
+    for (int32_t shown : std::vector<int32_t>(_shown))
+      if (shown >= real && _infos[static_cast<size_t>(shown)].obj != nullptr) {
+        size_t i = static_cast<size_t>(shown);
         Ref<Widget> obj = _infos[i].obj;
         _infos[i].obj = nullptr;
         int32_t ci = GetChildIndex(obj.get());
@@ -246,6 +247,7 @@ void ListWidget::set_numItems(int32_t v) {
         _pool->ReturnObject(obj.get());
       }
     _infos.resize(static_cast<size_t>(real));
+    std::erase_if(_shown, [&](int32_t i) { return i >= real; });
     if (_loop && scrollPane() != nullptr && v > 0) {
       // Start in the middle copy so both directions have room.
       LayoutVirtual(false);
@@ -642,6 +644,7 @@ void ListWidget::SetVirtualMode(bool loop) {
   scrollPane()->contentMoved = [this] { LayoutVirtual(false); };
   _numItems = 0;
   _infos.clear();
+  _shown.clear();
   LayoutVirtual(false);
 }
 
@@ -713,19 +716,41 @@ void ListWidget::LayoutVirtual(bool force) {
     }
     float px = scrollPane()->scrollingPosX(), py = scrollPane()->scrollingPosY();
     Rect view(px, py, vw, vh);
-    std::vector<char> need(static_cast<size_t>(real), 0);
-    for (int32_t i = 0; i < real; ++i) {
+    // Only the cells around the view are tested: the scroll position gives their index range.
+    float stepX = c1.x + gapX, stepY = c1.y + gapY;
+    auto cellAt = [](float pos, float step) { return std::max(0, static_cast<int32_t>(std::floor(pos / step))); };
+    int64_t lo = 0, hi = 0;
+    switch (_layout) {
+      case ListLayoutType::SingleColumn: lo = cellAt(py, stepY), hi = cellAt(py + vh, stepY) + 1; break;
+      case ListLayoutType::SingleRow: lo = cellAt(px, stepX), hi = cellAt(px + vw, stepX) + 1; break;
+      case ListLayoutType::FlowHorizontal:
+        lo = int64_t{cellAt(py, stepY)} * perLine, hi = (int64_t{cellAt(py + vh, stepY)} + 1) * perLine;
+        break;
+      case ListLayoutType::FlowVertical:
+        lo = int64_t{cellAt(px, stepX)} * perLine, hi = (int64_t{cellAt(px + vw, stepX)} + 1) * perLine;
+        break;
+      case ListLayoutType::Pagination: {
+        float page = std::max(1.f, vw);
+        lo = int64_t{cellAt(px, page)} * perPage, hi = (int64_t{cellAt(px + vw, page)} + 1) * perPage;
+        break;
+      }
+    }
+    lo = std::clamp<int64_t>(lo, 0, real);
+    hi = std::clamp<int64_t>(hi, lo, real);
+    std::vector<int32_t> need;
+    for (auto i = static_cast<int32_t>(lo); i < hi; ++i) {
       Vector2 at = CellOf(i, c1, perLine, perPage);
       float iw = _autoResizeItem && _layout == ListLayoutType::SingleColumn ? vw : c1.x;
       float ih = _autoResizeItem && _layout == ListLayoutType::SingleRow ? vh : c1.y;
       if (at.x + iw > view.x && at.x < view.x + view.width && at.y + ih > view.y && at.y < view.y + view.height)
-        need[static_cast<size_t>(i)] = 1;
+        need.push_back(i);
     }
     // Items that left the view go back to the pool; the indices that came in get one each.
     if (_infos.size() < static_cast<size_t>(real)) _infos.resize(static_cast<size_t>(real));
-    for (int32_t i = 0; i < real; ++i) {
+    for (int32_t i : _shown) {
+      if (i >= real || std::binary_search(need.begin(), need.end(), i)) continue;
       ItemInfo& info = _infos[static_cast<size_t>(i)];
-      if (need[static_cast<size_t>(i)] || info.obj == nullptr) continue;
+      if (info.obj == nullptr) continue;
       Ref<Widget> obj = std::move(info.obj);
       info.obj = nullptr;
       int32_t ci = GetChildIndex(obj.get());
@@ -735,8 +760,8 @@ void ListWidget::LayoutVirtual(bool force) {
       }
       _pool->ReturnObject(obj.get());
     }
-    for (int32_t i = 0; i < real; ++i) {
-      if (!need[static_cast<size_t>(i)]) continue;
+    _shown.clear();
+    for (int32_t i : need) {
       ItemInfo& info = _infos[static_cast<size_t>(i)];
       int32_t index = _numItems > 0 ? i % _numItems : i;
       bool fresh = info.obj == nullptr;
@@ -761,6 +786,7 @@ void ListWidget::LayoutVirtual(bool force) {
         AttachItem(obj.get());
         info.obj = obj;
       }
+      _shown.push_back(i);
       Widget* w = info.obj.get();
       Vector2 at = CellOf(i, c1, perLine, perPage);
       if (_autoResizeItem && _layout == ListLayoutType::SingleColumn && vw > 0) w->set_width(vw);
@@ -771,7 +797,7 @@ void ListWidget::LayoutVirtual(bool force) {
     }
     // Children in index order, so child positions follow item indices.
     int32_t k = 0;
-    for (int32_t i = 0; i < real; ++i)
+    for (int32_t i : _shown)
       if (Widget* w = _infos[static_cast<size_t>(i)].obj.get()) {
         if (GetChildIndex(w) != k) CompositeWidget::SetChildIndex(w, k);
         ++k;
@@ -787,16 +813,17 @@ int32_t ListWidget::ChildIndexToItemIndex(int32_t index) {
   if (!_virtual) return index;
   if (index < 0 || index >= numChildren()) return -1;
   Widget* w = GetChildAt(index);
-  for (size_t i = 0; i < _infos.size(); ++i)
-    if (_infos[i].obj.get() == w) return _numItems > 0 ? static_cast<int32_t>(i) % _numItems : static_cast<int32_t>(i);
+  for (int32_t i : _shown)
+    if (_infos[static_cast<size_t>(i)].obj.get() == w) return _numItems > 0 ? i % _numItems : i;
   return -1;
 }
 
 int32_t ListWidget::ItemIndexToChildIndex(int32_t index) {
   if (!_virtual) return index;
   if (index < 0 || index >= _numItems) return -1;
-  for (size_t i = static_cast<size_t>(index); i < _infos.size(); i += static_cast<size_t>(_numItems))
-    if (_infos[i].obj != nullptr) return GetChildIndex(_infos[i].obj.get());
+  for (int32_t i : _shown)
+    if (i % _numItems == index && _infos[static_cast<size_t>(i)].obj != nullptr)
+      return GetChildIndex(_infos[static_cast<size_t>(i)].obj.get());
   return -1;
 }
 
@@ -892,6 +919,7 @@ void ListWidget::Dispose() {
   _selectedChildren.clear();
   for (auto& info : _infos) info.obj = nullptr;
   _infos.clear();
+  _shown.clear();
   _pool->Clear();
   _selectionController = nullptr;
   CompositeWidget::Dispose();

@@ -186,6 +186,7 @@ private:
   bool _virtual = false, _loop = false;
   int32_t _numItems = 0;
   std::vector<ItemInfo> _infos;
+  std::vector<int32_t> _shown;  // the indices with an item now, ascending
   std::vector<Widget*> _selectedChildren;  // non-virtual selection, by child
   int32_t _lastSelected = -1;
   bool _selectionFocusEvents = false;

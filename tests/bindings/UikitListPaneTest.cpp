@@ -148,6 +148,9 @@ TEST_F(UikitListPaneTest, VirtualListRendersOnlyWhatShowsAndTheRightIndicesAfter
       {"l.addSelection(500, true), l.scrollPane.posY + ',' + l.getSelection().join()", "14730,500"},
       {"l.scrollToView(20), l.scrollPane.posY + ',' + l.getChildAt(0).title", "600,row 20"},
       {"l.selectedIndex = 21, l.getChildAt(1).selected", "true"},
+      {"l.itemRenderer = null, l.numItems = 1000000, l.scrollPane.posY = 15000000, "
+       "l.childIndexToItemIndex(0) + ',' + l.numChildren", "500000,10"},
+      {"l.numItems = 3, l.numChildren + ',' + l.scrollPane.posY", "3,0"},
   };
   Check(cases);
   EXPECT_LE(MadeItems(), 14);  // items come back from the pool as they scroll
