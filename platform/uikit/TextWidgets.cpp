@@ -527,8 +527,15 @@ TextInputWidget::TextInputWidget() : TextFieldWidget(Ref<DisplayObject>(new Inpu
   _autoSize = AutoSizeType::None;
   _singleLine = false;
   focusable = true;
+  // Key events on the focused field: editing keys, and the characters they type.
   GetListener(Widget::KeyDown)->Add(this, [this](EventContext* c) {
-    if (c->inputEvent() != nullptr) HandleKey(c->inputEvent()->keyCode(), c->inputEvent()->modifiers());
+    InputEvent* e = c->inputEvent();
+    if (e == nullptr) return;
+    char16_t ch = e->character();
+    if (ch >= 0x20 && ch != 0x7f && (ch < 0xD800 || ch > 0xDFFF) && !e->ctrlOrCmd())
+      ReceiveInput(EncodeUtf8(std::u32string(1, static_cast<char32_t>(ch))));
+    else
+      HandleKey(e->keyCode(), e->modifiers());
   });
   Relayout();
 }

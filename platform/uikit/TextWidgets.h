@@ -197,8 +197,9 @@ protected:
   void Publish(const TextLayout& layout, const std::vector<TextRun>& runs) override;
 };
 
-// An editable text field over an InputTextField. Focused, it takes typed text (ReceiveInput, which the stage
-// calls with its text input) and editing keys; programmatic changes fire no events.
+// An editable text field over an InputTextField. Focused, it takes typed text (key events carrying a character,
+// or ReceiveInput with a string the stage's text input gives) and editing keys; programmatic changes fire no
+// events.
 class TextInputWidget : public TextFieldWidget {
   DRUNE_CLASS("Lumerel", TextInputWidget, TextFieldWidget);
 

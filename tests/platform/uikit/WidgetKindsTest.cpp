@@ -22,10 +22,10 @@ using System::Ref;
 // Raises an input event on a dispatcher as the input layer does.
 struct Input : WidgetEventDispatcher {
   static void Raise(WidgetEventDispatcher* target, const std::string& type, float x = 0, float y = 0,
-                    KeyCode key = KeyCode::None, int32_t modifiers = 0) {
+                    KeyCode key = KeyCode::None, int32_t modifiers = 0, char16_t character = 0) {
     Ref<InputEvent> e(new InputEvent());
     e->Set(x, y, 0);
-    e->SetKey(key, 0, modifiers);
+    e->SetKey(key, character, modifiers);
     (target->*(&Input::Dispatch))(type, System::Any(), System::Any(), e.get());
   }
 };
@@ -193,10 +193,14 @@ TEST_F(WidgetKindsTest, InputTakesRestrictedLimitedTypingAndEditingKeys) {
   EXPECT_EQ(submitted, 1);
   EXPECT_NE(in->text()->find('\n'), std::string::npos);
 
-  // Keys reach it as key events; a read-only field takes none.
+  // Keys reach it as key events, typed characters too; a read-only field takes none.
   in->set_text("xy");
   Input::Raise(in.get(), "onKeyDown", 0, 0, KeyCode::Backspace);
   EXPECT_EQ(*in->text(), "x");
+  Input::Raise(in.get(), "onKeyDown", 0, 0, KeyCode::Q, 0, u'q');
+  Input::Raise(in.get(), "onKeyDown", 0, 0, KeyCode::Q, 2, u'q');  // with control: a shortcut, not text
+  EXPECT_EQ(*in->text(), "xq");
+  Input::Raise(in.get(), "onKeyDown", 0, 0, KeyCode::Backspace);
   in->editable = false;
   in->ReceiveInput("z");
   in->HandleKey(KeyCode::Backspace, 0);
