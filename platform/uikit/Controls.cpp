@@ -597,6 +597,7 @@ void SliderWidget::HookGrip() {
   _hookedGrip = grip;
   grip->GetListener(Widget::TouchBegin)->Add(this, [this](EventContext* c) {
     if (c->inputEvent() != nullptr) GripTouchBegin(c->inputEvent()->position());
+    if (_dragging) c->CaptureTouch();
     c->StopPropagation();
   });
   grip->GetListener(Widget::TouchMove)->Add(this, [this](EventContext* c) {

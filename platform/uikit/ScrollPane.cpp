@@ -79,8 +79,11 @@ ScrollPane::ScrollPane(CompositeWidget* owner) : _owner(owner) {
   Ref<ScrollPane> keep(this);  // the owner's reference; the caller holds its own
   if (owner->_scrollPane != nullptr && owner->_scrollPane.get() != this) owner->_scrollPane->OwnerGone();
   owner->_scrollPane = keep;
+  // The pane keeps the touch it began with, so moves and the end reach it outside the owner too.
   owner->GetListener(Widget::TouchBegin)->Add(this, [this](EventContext* c) {
-    if (c->inputEvent() != nullptr) OnTouchBegin(c->inputEvent()->position());
+    if (c->inputEvent() == nullptr) return;
+    OnTouchBegin(c->inputEvent()->position());
+    if (_touching) c->CaptureTouch();
   });
   owner->GetListener(Widget::TouchMove)->Add(this, [this](EventContext* c) {
     if (c->inputEvent() != nullptr) OnTouchMove(c->inputEvent()->position());
