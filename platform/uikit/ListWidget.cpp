@@ -494,7 +494,11 @@ int32_t ListWidget::LinesPerPage(Vector2 cell) const {
   return std::max(1, n);
 }
 
-int32_t ListWidget::RealCount() const { return _loop && _numItems > 0 ? _numItems * 5 : _numItems; }
+int32_t ListWidget::RealCount() const {
+  // Five copies of a looping list, as many as an int holds.
+  if (!_loop || _numItems <= 0) return _numItems;
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{_numItems} * 5, std::numeric_limits<int32_t>::max()));
+}
 
 Vector2 ListWidget::CellOf(int32_t i, Vector2 cell, int32_t perLine, int32_t perPage) {
   float cw = std::max(1.f, cell.x) + static_cast<float>(_columnGap);
@@ -718,7 +722,10 @@ void ListWidget::LayoutVirtual(bool force) {
     Rect view(px, py, vw, vh);
     // Only the cells around the view are tested: the scroll position gives their index range.
     float stepX = c1.x + gapX, stepY = c1.y + gapY;
-    auto cellAt = [](float pos, float step) { return std::max(0, static_cast<int32_t>(std::floor(pos / step))); };
+    auto cellAt = [](float pos, float step) {
+      double at = std::floor(static_cast<double>(pos) / static_cast<double>(step));
+      return static_cast<int32_t>(std::clamp(std::isnan(at) ? 0.0 : at, 0.0, 2e9));
+    };
     int64_t lo = 0, hi = 0;
     switch (_layout) {
       case ListLayoutType::SingleColumn: lo = cellAt(py, stepY), hi = cellAt(py + vh, stepY) + 1; break;
