@@ -82,6 +82,17 @@
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ButtonWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ComboBoxWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_LabelWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ListWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_LoaderWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ProgressBarWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_RichTextFieldWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ScrollPaneJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_SliderWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_TextFieldWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_TextInputWidgetJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
 #include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
@@ -306,7 +317,7 @@ const JsBindingEntry generated[] = {
     /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
     /* 153 */ {"Lumerel", "Transition", nullptr},
     /* 154 */ {"Lumerel", "Controller", &MakeBinding<Lumerel_ControllerJsBinding>},
-    /* 155 */ {"Lumerel", "ScrollPane", nullptr},
+    /* 155 */ {"Lumerel", "ScrollPane", &MakeBinding<Lumerel_ScrollPaneJsBinding>},
     /* 156 */ {"Lumerel", "WidgetPanel", nullptr},
     /* 157 */ {"Lumerel", "DisplayObject", nullptr},
     /* 158 */ {"Lumerel", "DisplayContainer", nullptr},
@@ -316,20 +327,20 @@ const JsBindingEntry generated[] = {
     /* 162 */ {"Lumerel", "Stage", nullptr},
     /* 163 */ {"Lumerel", "WidgetRoot", &MakeBinding<Lumerel_WidgetRootJsBinding>},
     /* 164 */ {"Lumerel", "GroupWidget", &MakeBinding<Lumerel_GroupWidgetJsBinding>},
-    /* 165 */ {"Lumerel", "LoaderWidget", nullptr},
+    /* 165 */ {"Lumerel", "LoaderWidget", &MakeBinding<Lumerel_LoaderWidgetJsBinding>},
     /* 166 */ {"Lumerel", "Loader3DWidget", nullptr},
     /* 167 */ {"Lumerel", "SceneObjectWrapper", nullptr},
     /* 168 */ {"Lumerel", "ShapeWidget", &MakeBinding<Lumerel_ShapeWidgetJsBinding>},
     /* 169 */ {"Lumerel", "ImageWidget", &MakeBinding<Lumerel_ImageWidgetJsBinding>},
-    /* 170 */ {"Lumerel", "LabelWidget", nullptr},
-    /* 171 */ {"Lumerel", "TextFieldWidget", nullptr},
-    /* 172 */ {"Lumerel", "RichTextFieldWidget", nullptr},
-    /* 173 */ {"Lumerel", "TextInputWidget", nullptr},
-    /* 174 */ {"Lumerel", "ButtonWidget", nullptr},
-    /* 175 */ {"Lumerel", "ListWidget", nullptr},
-    /* 176 */ {"Lumerel", "ComboBoxWidget", nullptr},
-    /* 177 */ {"Lumerel", "SliderWidget", nullptr},
-    /* 178 */ {"Lumerel", "ProgressBarWidget", nullptr},
+    /* 170 */ {"Lumerel", "LabelWidget", &MakeBinding<Lumerel_LabelWidgetJsBinding>},
+    /* 171 */ {"Lumerel", "TextFieldWidget", &MakeBinding<Lumerel_TextFieldWidgetJsBinding>},
+    /* 172 */ {"Lumerel", "RichTextFieldWidget", &MakeBinding<Lumerel_RichTextFieldWidgetJsBinding>},
+    /* 173 */ {"Lumerel", "TextInputWidget", &MakeBinding<Lumerel_TextInputWidgetJsBinding>},
+    /* 174 */ {"Lumerel", "ButtonWidget", &MakeBinding<Lumerel_ButtonWidgetJsBinding>},
+    /* 175 */ {"Lumerel", "ListWidget", &MakeBinding<Lumerel_ListWidgetJsBinding>},
+    /* 176 */ {"Lumerel", "ComboBoxWidget", &MakeBinding<Lumerel_ComboBoxWidgetJsBinding>},
+    /* 177 */ {"Lumerel", "SliderWidget", &MakeBinding<Lumerel_SliderWidgetJsBinding>},
+    /* 178 */ {"Lumerel", "ProgressBarWidget", &MakeBinding<Lumerel_ProgressBarWidgetJsBinding>},
     /* 179 */ {"Quick", "ScriptWindow", &MakeBinding<Quick_ScriptWindowJsBinding>},
 };
 

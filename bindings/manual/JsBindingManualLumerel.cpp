@@ -52,7 +52,22 @@ struct Owner {
   std::vector<std::shared_ptr<Entry>> entries;
 };
 
+// The script item renderer, provider and their `this` of one list. The registry holds the list and the handles;
+// the list's callbacks reach the wrap through a weak link.
+struct ListWrap {
+  Ref<JsFunction> itemRenderer;
+  Ref<JsFunction> itemProvider;
+  Ref<JsObject> callbackThisObj;
+  JSValue self() const { return callbackThisObj != nullptr ? callbackThisObj->value() : JSValue::Undefined; }
+};
+
+struct ListEntry {
+  Ref<Lumerel::ListWidget> list;
+  std::shared_ptr<ListWrap> wrap;
+};
+
 struct Registry {
+  std::unordered_map<Lumerel::ListWidget*, ListEntry> lists;
   std::unordered_map<System::Object*, Owner> owners;
   std::unordered_map<const void*, System::Object*> ownerOfEntry;
   std::unordered_set<Widget*> widgetsWithData;
@@ -171,6 +186,8 @@ JSValue Convert(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
 }
 
 }  // namespace
+
+size_t Self::RegisteredLists() { return R().lists.size(); }
 
 size_t Self::RegisteredEntries() { return R().ownerOfEntry.size(); }
 size_t Self::WidgetsWithData() { return R().widgetsWithData.size(); }
@@ -351,6 +368,103 @@ JSValue Self::JsWidgetRootToLocal(JSContext* ctx, JSValue thisVal, int32_t argc,
   });
 }
 
+// ---- ListWidget ---------------------------------------------------------------------------------------------
+
+namespace {
+
+ListWrap& WrapOf(Lumerel::ListWidget& list) {
+  ListEntry& e = R().lists[&list];
+  if (e.wrap == nullptr) {
+    e.list = Ref<Lumerel::ListWidget>(&list);
+    e.wrap = std::make_shared<ListWrap>();
+  }
+  return *e.wrap;
+}
+
+ListWrap* FindWrap(Lumerel::ListWidget& list) {
+  auto it = R().lists.find(&list);
+  return it != R().lists.end() ? it->second.wrap.get() : nullptr;
+}
+
+std::weak_ptr<ListWrap> WeakWrap(Lumerel::ListWidget& list) { return R().lists[&list].wrap; }
+
+// A new reference to a handle's value, or undefined.
+JSValue Held(JSContext* ctx, JsBase* handle) {
+  if (handle == nullptr) return JSValue::Undefined;
+  return QuickJs::JS_DupValue(ctx, handle->value());
+}
+
+}  // namespace
+
+JSValue Self::JsListWidgetCallbackThisObjGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    ListWrap* w = FindWrap(call.Self<Lumerel::ListWidget>());
+    return Held(call.ctx(), w != nullptr ? w->callbackThisObj.get() : nullptr);
+  });
+}
+
+JSValue Self::JsListWidgetCallbackThisObjSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    Lumerel::ListWidget& list = call.Self<Lumerel::ListWidget>();
+    WrapOf(list).callbackThisObj = Ref<JsObject>(new JsObject(call.ctx(), call.Raw(0)));
+    return JSValue::Undefined;
+  });
+}
+
+JSValue Self::JsListWidgetItemRendererGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    ListWrap* w = FindWrap(call.Self<Lumerel::ListWidget>());
+    return Held(call.ctx(), w != nullptr ? w->itemRenderer.get() : nullptr);
+  });
+}
+
+JSValue Self::JsListWidgetItemRendererSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    Lumerel::ListWidget& list = call.Self<Lumerel::ListWidget>();
+    WrapOf(list).itemRenderer = Ref<JsFunction>(new JsFunction(call.ctx(), call.Raw(0)));
+    list.itemRenderer = [weak = WeakWrap(list)](int32_t index, Widget* item) {
+      std::shared_ptr<ListWrap> w = weak.lock();
+      if (!w || w->itemRenderer == nullptr) return;
+      Ref<JsFunction> f = w->itemRenderer;  // the call may replace it
+      Ref<JsObject> self = w->callbackThisObj;
+      f->CallThis(self != nullptr ? self->value() : JSValue::Undefined, index, Ref<Widget>(item));
+    };
+    return JSValue::Undefined;
+  });
+}
+
+JSValue Self::JsListWidgetItemProviderGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    ListWrap* w = FindWrap(call.Self<Lumerel::ListWidget>());
+    return Held(call.ctx(), w != nullptr ? w->itemProvider.get() : nullptr);
+  });
+}
+
+JSValue Self::JsListWidgetItemProviderSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    Lumerel::ListWidget& list = call.Self<Lumerel::ListWidget>();
+    WrapOf(list).itemProvider = Ref<JsFunction>(new JsFunction(call.ctx(), call.Raw(0)));
+    list.itemProvider = [weak = WeakWrap(list)](int32_t index) -> std::string {
+      std::shared_ptr<ListWrap> w = weak.lock();
+      if (!w || w->itemProvider == nullptr) return std::string();
+      Ref<JsFunction> f = w->itemProvider;
+      Ref<JsObject> self = w->callbackThisObj;
+      JSContext* c = f->ctx();
+      if (c == nullptr) return std::string();
+      JSValue args[1] = {QuickJs::JS_NewInt32(c, index)};
+      JSValue r = QuickJs::quick_call(c, f->value(), self != nullptr ? self->value() : JSValue::Undefined, args);
+      if (r.IsException()) {
+        QuickJs::quick_dump_exception(c, "CallItemProvider");
+        return std::string();
+      }
+      std::optional<std::string> text = QuickJs::quick_to_cs_string(c, r);
+      QuickJs::JS_FreeValue(c, r);
+      return text.value_or(std::string());
+    };
+    return JSValue::Undefined;
+  });
+}
+
 // ---- Export -------------------------------------------------------------------------------------------------
 
 void Self::Export(JSContext* ctx) {
@@ -361,6 +475,13 @@ void Self::Export(JSContext* ctx) {
     std::unordered_set<Widget*> widgets = std::move(r.widgetsWithData);
     r.widgetsWithData.clear();
     for (Widget* w : widgets) w->data = System::Any();
+    auto lists = std::move(r.lists);
+    r.lists.clear();
+    for (auto& [list, entry] : lists) {
+      entry.list->itemRenderer = nullptr;
+      entry.list->itemProvider = nullptr;
+    }
+    lists.clear();
     auto owners = std::move(r.owners);
     r.owners.clear();
     r.ownerOfEntry.clear();
@@ -381,6 +502,14 @@ void Self::Export(JSContext* ctx) {
         QuickFunction("removeEventListener", &JsWidgetEventDispatcherRemoveEventListener, 3),
         QuickFunction("dispatchEvent", &JsWidgetEventDispatcherDispatchEvent, 0),
         QuickFunction("dispatchEventWith", &JsWidgetEventDispatcherDispatchEventWith, 0),
+    };
+    NativeCall::Define(ctx, b->prototype(), entries);
+  }
+  if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Lumerel::ListWidget>()) {
+    static constexpr QuickFunctionEntry entries[] = {
+        QuickAccessor("callbackThisObj", &JsListWidgetCallbackThisObjGet, &JsListWidgetCallbackThisObjSet),
+        QuickAccessor("itemRenderer", &JsListWidgetItemRendererGet, &JsListWidgetItemRendererSet),
+        QuickAccessor("itemProvider", &JsListWidgetItemProviderGet, &JsListWidgetItemProviderSet),
     };
     NativeCall::Define(ctx, b->prototype(), entries);
   }

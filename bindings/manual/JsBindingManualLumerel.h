@@ -33,6 +33,14 @@ public:
   static JSValue JsWidgetGlobalToLocal(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsWidgetLocalToRoot(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsWidgetRootToLocal(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsListWidgetCallbackThisObjGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsListWidgetCallbackThisObjSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsListWidgetItemRendererGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsListWidgetItemRendererSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsListWidgetItemProviderGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsListWidgetItemProviderSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  // Lists holding script renderers or providers (kept until a full teardown).
+  static size_t RegisteredLists();
 };
 
 }  // namespace Quick

@@ -333,6 +333,7 @@ void Controller::Setup(ByteBuffer* buffer) {
 CompositeWidget::CompositeWidget() : Widget(Ref<DisplayObject>(new DisplayContainer())) {}
 
 CompositeWidget::~CompositeWidget() {
+  if (_scrollPane != nullptr) _scrollPane->OwnerGone();
   if (_onDrop != nullptr) _onDrop->Detach();
   for (auto& c : _children) c->InternalSetParent(nullptr);
   for (auto& c : _controllers) c->parent = nullptr;
@@ -520,6 +521,7 @@ void CompositeWidget::Dispose() {
   if (_disposed) return;
   Ref<Widget> keep(this);
   OnDispose();
+  if (_scrollPane != nullptr) _scrollPane->Dispose();
   for (auto& t : _transitions) t->owner = nullptr;
   _transitions.clear();
   for (auto& c : _controllers) c->Dispose();
@@ -551,6 +553,7 @@ int32_t CompositeWidget::SetChildIndexBefore(Widget* child, int32_t index) {
 
 bool CompositeWidget::IsChildInView(Widget* child) const {
   if (child == nullptr) throw System::ArgumentNullException("A child is needed.", "child");
+  if (_scrollPane != nullptr) return _scrollPane->IsChildInView(child);
   return child->xMin() + child->actualWidth() >= 0 && child->xMin() <= width() &&
          child->yMin() + child->actualHeight() >= 0 && child->yMin() <= height();
 }

@@ -74,10 +74,11 @@ void Widget::UpdateDisplayPlacement() {
   if (_displayObject == nullptr) return;
   Vector2 pivotPx(_pivotX * _width, _pivotY * _height);
   _displayObject->SetPivot(pivotPx);
+  Vector2 offset = _parent != nullptr ? _parent->contentOffset() : Vector2();
   if (_pivotAsAnchor)
-    _displayObject->SetXY(_x - pivotPx.x, _y - pivotPx.y);
+    _displayObject->SetXY(_x - pivotPx.x + offset.x, _y - pivotPx.y + offset.y);
   else
-    _displayObject->SetXY(_x, _y);
+    _displayObject->SetXY(_x + offset.x, _y + offset.y);
   _displayObject->set_z(_z);
   _displayObject->SetScale(_scaleX, _scaleY);
   _displayObject->set_skew(_skew);

@@ -308,7 +308,10 @@ public:
   WidgetEventDispatcher* GetEventParent() const override;
 
   // Internal: the tree and the relations.
-  void InternalSetParent(CompositeWidget* p) { _parent = p; }
+  void InternalSetParent(CompositeWidget* p) {
+    _parent = p;
+    UpdateDisplayPlacement();
+  }
   void AddDependent(Relations* r);
   void RemoveDependent(Relations* r);
   void HandlePositionChanged(float dx, float dy);
@@ -326,6 +329,7 @@ protected:
   System::Ref<DisplayObject> _displayObject;
 
 private:
+  friend class CompositeWidget;
   std::string _id;
   CompositeWidget* _parent = nullptr;
   System::Ref<Relations> _relations;
@@ -457,13 +461,7 @@ public:
   bool playing = false;
 };
 
-class ScrollPane : public WidgetEventDispatcher {
-  DRUNE_CLASS("Lumerel", ScrollPane, WidgetEventDispatcher);
-
-public:
-  explicit ScrollPane(CompositeWidget* owner) : owner(owner) {}
-  CompositeWidget* owner;
-};
+class ScrollPane;
 
 // A widget that holds children (mirrored in its display container, in the same order), controllers and
 // transitions.
@@ -508,6 +506,9 @@ public:
   void AddTransition(Transition* t);
 
   ScrollPane* scrollPane() const { return _scrollPane.get(); }
+  // Where the scrolled content starts in this widget: the children are drawn shifted by it.
+  HalvaneEngine::Vector2 contentOffset() const { return _contentOffset; }
+  void SetContentOffset(HalvaneEngine::Vector2 offset);
   bool opaque = false;
   HalvaneEngine::Rect margin;
   // Drawing state: kept so it reads back (nothing is drawn).
@@ -544,6 +545,8 @@ private:
   std::vector<System::Ref<Controller>> _controllers;
   std::vector<System::Ref<Transition>> _transitions;
   System::Ref<ScrollPane> _scrollPane;
+  HalvaneEngine::Vector2 _contentOffset;
+  friend class ScrollPane;
   System::Ref<WidgetEventListener> _onDrop;
   std::optional<std::string> _baseUserData;
 };
@@ -623,44 +626,11 @@ private:
   bool _updating = false;
 };
 
-// The widget kinds: declared with their bases now; their members come with the widgets issue.
 class MovieClipWidget : public Widget {
   DRUNE_CLASS("Lumerel", MovieClipWidget, Widget);
 
 public:
   MovieClipWidget() = default;
-};
-class TextFieldWidget : public Widget {
-  DRUNE_CLASS("Lumerel", TextFieldWidget, Widget);
-
-public:
-  TextFieldWidget() = default;
-  std::optional<std::string> text() const override { return _text; }
-  void set_text(const std::optional<std::string>& v) override { _text = v; }
-
-protected:
-  std::optional<std::string> _text;
-};
-class RichTextFieldWidget : public TextFieldWidget {
-  DRUNE_CLASS("Lumerel", RichTextFieldWidget, TextFieldWidget);
-
-public:
-  RichTextFieldWidget() = default;
-};
-class TextInputWidget : public TextFieldWidget {
-  DRUNE_CLASS("Lumerel", TextInputWidget, TextFieldWidget);
-
-public:
-  TextInputWidget() = default;
-};
-class LoaderWidget : public Widget {
-  DRUNE_CLASS("Lumerel", LoaderWidget, Widget);
-
-public:
-  LoaderWidget() = default;
-  std::optional<std::string> icon() const override { return url; }
-  void set_icon(const std::optional<std::string>& v) override { url = v; }
-  std::optional<std::string> url;
 };
 class Loader3DWidget : public Widget {
   DRUNE_CLASS("Lumerel", Loader3DWidget, Widget);
@@ -668,53 +638,12 @@ class Loader3DWidget : public Widget {
 public:
   Loader3DWidget() = default;
 };
-class ButtonWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", ButtonWidget, CompositeWidget);
-
-public:
-  ButtonWidget() = default;
-};
-class LabelWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", LabelWidget, CompositeWidget);
-
-public:
-  LabelWidget() = default;
-};
-class ProgressBarWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", ProgressBarWidget, CompositeWidget);
-
-public:
-  ProgressBarWidget() = default;
-};
-class SliderWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", SliderWidget, CompositeWidget);
-
-public:
-  SliderWidget() = default;
-};
-class ComboBoxWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", ComboBoxWidget, CompositeWidget);
-
-public:
-  ComboBoxWidget() = default;
-};
-class ListWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", ListWidget, CompositeWidget);
-
-public:
-  ListWidget() = default;
-};
-class TreeWidget : public ListWidget {
-  DRUNE_CLASS("Lumerel", TreeWidget, ListWidget);
-
-public:
-  TreeWidget() = default;
-};
-class ScrollBarWidget : public CompositeWidget {
-  DRUNE_CLASS("Lumerel", ScrollBarWidget, CompositeWidget);
-
-public:
-  ScrollBarWidget() = default;
-};
 
 }  // namespace Lumerel
+
+// The widget kinds, each in its own header.
+#include "platform/uikit/TextWidgets.h"
+#include "platform/uikit/ScrollPane.h"
+#include "platform/uikit/ListWidget.h"
+#include "platform/uikit/Controls.h"
+#include "platform/uikit/LoaderWidget.h"

@@ -571,6 +571,7 @@ void WidgetUpdater::Update() {
   }
   float dt = HalvaneEngine::Time::unscaledDeltaTime();
   WidgetTween::Update(dt);
+  UpdateWidgetKinds(dt);
   if (WidgetRoot* r = WidgetRoot::instOrNull()) r->Update(dt);
 }
 
@@ -584,6 +585,7 @@ void WidgetUpdater::EnsureRunning() {
 
 void ResetToolkitForTests() {
   WidgetTween::Clear();
+  ResetWidgetKindsForTests();
   DragDropManager::ResetForTests();
   WidgetRoot::ResetForTests();
   Stage::ResetForTests();

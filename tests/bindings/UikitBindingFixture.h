@@ -23,6 +23,17 @@
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ButtonWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ComboBoxWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_LabelWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ListWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_LoaderWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ProgressBarWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_RichTextFieldWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_ScrollPaneJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_SliderWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_TextFieldWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_TextInputWidgetJsBinding.h"
 #include "platform/engine/Screen.h"
 #include "platform/uikit/WidgetRoot.h"
 #include "tests/bindings/EngineBindingFixture.h"
@@ -51,6 +62,17 @@ inline const Quick::JsBindingEntry Table[] = {
     {"Lumerel", "GroupWidget", &Quick::MakeBinding<Quick::Lumerel_GroupWidgetJsBinding>},
     {"Lumerel", "ShapeWidget", &Quick::MakeBinding<Quick::Lumerel_ShapeWidgetJsBinding>},
     {"Lumerel", "ImageWidget", &Quick::MakeBinding<Quick::Lumerel_ImageWidgetJsBinding>},
+    {"Lumerel", "ScrollPane", &Quick::MakeBinding<Quick::Lumerel_ScrollPaneJsBinding>},
+    {"Lumerel", "LoaderWidget", &Quick::MakeBinding<Quick::Lumerel_LoaderWidgetJsBinding>},
+    {"Lumerel", "LabelWidget", &Quick::MakeBinding<Quick::Lumerel_LabelWidgetJsBinding>},
+    {"Lumerel", "TextFieldWidget", &Quick::MakeBinding<Quick::Lumerel_TextFieldWidgetJsBinding>},
+    {"Lumerel", "RichTextFieldWidget", &Quick::MakeBinding<Quick::Lumerel_RichTextFieldWidgetJsBinding>},
+    {"Lumerel", "TextInputWidget", &Quick::MakeBinding<Quick::Lumerel_TextInputWidgetJsBinding>},
+    {"Lumerel", "ButtonWidget", &Quick::MakeBinding<Quick::Lumerel_ButtonWidgetJsBinding>},
+    {"Lumerel", "ListWidget", &Quick::MakeBinding<Quick::Lumerel_ListWidgetJsBinding>},
+    {"Lumerel", "ComboBoxWidget", &Quick::MakeBinding<Quick::Lumerel_ComboBoxWidgetJsBinding>},
+    {"Lumerel", "SliderWidget", &Quick::MakeBinding<Quick::Lumerel_SliderWidgetJsBinding>},
+    {"Lumerel", "ProgressBarWidget", &Quick::MakeBinding<Quick::Lumerel_ProgressBarWidgetJsBinding>},
 };
 
 inline const Quick::JsBindingManualEntry Manual[] = {

@@ -1,0 +1,20 @@
+// Lumerel.RichTextFieldWidget: a text field that reads markup, over its rich text display object.
+#include "bindings/uikit/widgets/Lumerel_RichTextFieldWidgetJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/uikit/Widget.h"
+
+namespace Quick {
+
+using namespace Lumerel;
+
+Lumerel_RichTextFieldWidgetJsBinding::Lumerel_RichTextFieldWidgetJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<RichTextFieldWidget>()) {}
+
+void Lumerel_RichTextFieldWidgetJsBinding::Export() {
+  ClassBuilder<RichTextFieldWidget> c(*this, "Lumerel");
+  c.constructors<Ctor<>>();
+  c.property("richTextField", [](RichTextFieldWidget& r) { return static_cast<DisplayObject*>(r.richTextField()); });
+}
+
+}  // namespace Quick
