@@ -10,6 +10,7 @@
 #include "bindings/baselib/System_TimeSpanJsBinding.h"
 #include "bindings/baselib/System_UriJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AudioListenerJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
@@ -67,6 +68,8 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/own/Quick_SoundBinderJsBinding.h"
+#include "bindings/own/Quick_SoundManagerJsBinding.h"
 #include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
 #include "bindings/uikit/events/Lumerel_InputEventJsBinding.h"
 #include "bindings/uikit/events/Lumerel_WidgetEventDispatcherJsBinding.h"
@@ -184,7 +187,7 @@ const JsBindingEntry generated[] = {
     /*  52 */ {"HalvaneEngine", "Animation", nullptr},
     /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", nullptr},
     /*  54 */ {"HalvaneEngine", "AnimationClip", nullptr},
-    /*  55 */ {"HalvaneEngine", "AudioListener", nullptr},
+    /*  55 */ {"HalvaneEngine", "AudioListener", &MakeBinding<HalvaneEngine_AudioListenerJsBinding>},
     /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", &MakeBinding<HalvaneEngine_UI_LayoutGroupJsBinding>},
     /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", &MakeBinding<HalvaneEngine_UI_GridLayoutGroupJsBinding>},
     /*  58 */ {"HalvaneEngine", "CanvasGroup", &MakeBinding<HalvaneEngine_CanvasGroupJsBinding>},
@@ -230,8 +233,8 @@ const JsBindingEntry generated[] = {
     /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
     /* 100 */ {"Quick", "GameResource", &MakeBinding<Quick_GameResourceJsBinding>},
-    /* 101 */ {"Quick", "SoundBinder", nullptr},
-    /* 102 */ {"Quick", "SoundManager", nullptr},
+    /* 101 */ {"Quick", "SoundBinder", &MakeBinding<Quick_SoundBinderJsBinding>},
+    /* 102 */ {"Quick", "SoundManager", &MakeBinding<Quick_SoundManagerJsBinding>},
     /* 103 */ {"Quick", "PalvoIos", nullptr},
     /* 104 */ {"CS", "ScreenRecorderBridge", nullptr},
     /* 105 */ {"Quick", "TovaMerleUtils", nullptr},
