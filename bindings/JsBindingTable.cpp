@@ -10,7 +10,14 @@
 #include "bindings/baselib/System_TimeSpanJsBinding.h"
 #include "bindings/baselib/System_UriJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimationClipJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimationJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimatorJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimatorStateInfoJsBinding.h"
 #include "bindings/engine/animation/HalvaneEngine_AudioListenerJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_ParticleSystemJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_ParticleSystemRendererJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_RuntimeAnimatorControllerJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
@@ -175,18 +182,18 @@ const JsBindingEntry generated[] = {
     /*  40 */ {"HalvaneEngine", "Quaternion", &MakeBinding<HalvaneEngine_QuaternionJsBinding>},
     /*  41 */ {"HalvaneEngine", "Rect", &MakeBinding<HalvaneEngine_RectJsBinding>},
     /*  42 */ {"HalvaneEngine", "RectOffset", &MakeBinding<HalvaneEngine_RectOffsetJsBinding>},
-    /*  43 */ {"HalvaneEngine", "Animator", nullptr},
-    /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", nullptr},
+    /*  43 */ {"HalvaneEngine", "Animator", &MakeBinding<HalvaneEngine_AnimatorJsBinding>},
+    /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", &MakeBinding<HalvaneEngine_AnimatorStateInfoJsBinding>},
     /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", &MakeBinding<HalvaneEngine_Sprakel_SpriteAtlasJsBinding>},
     /*  46 */ {"HalvaneEngine", "Sprite", &MakeBinding<HalvaneEngine_SpriteJsBinding>},
     /*  47 */ {"HalvaneEngine", "Texture", &MakeBinding<HalvaneEngine_TextureJsBinding>},
     /*  48 */ {"HalvaneEngine", "Texture2D", &MakeBinding<HalvaneEngine_Texture2DJsBinding>},
     /*  49 */ {"HalvaneEngine", "Renderer", &MakeBinding<HalvaneEngine_RendererJsBinding>},
-    /*  50 */ {"HalvaneEngine", "ParticleSystem", nullptr},
-    /*  51 */ {"HalvaneEngine", "ParticleSystemRenderer", nullptr},
-    /*  52 */ {"HalvaneEngine", "Animation", nullptr},
-    /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", nullptr},
-    /*  54 */ {"HalvaneEngine", "AnimationClip", nullptr},
+    /*  50 */ {"HalvaneEngine", "ParticleSystem", &MakeBinding<HalvaneEngine_ParticleSystemJsBinding>},
+    /*  51 */ {"HalvaneEngine", "ParticleSystemRenderer", &MakeBinding<HalvaneEngine_ParticleSystemRendererJsBinding>},
+    /*  52 */ {"HalvaneEngine", "Animation", &MakeBinding<HalvaneEngine_AnimationJsBinding>},
+    /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", &MakeBinding<HalvaneEngine_RuntimeAnimatorControllerJsBinding>},
+    /*  54 */ {"HalvaneEngine", "AnimationClip", &MakeBinding<HalvaneEngine_AnimationClipJsBinding>},
     /*  55 */ {"HalvaneEngine", "AudioListener", &MakeBinding<HalvaneEngine_AudioListenerJsBinding>},
     /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", &MakeBinding<HalvaneEngine_UI_LayoutGroupJsBinding>},
     /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", &MakeBinding<HalvaneEngine_UI_GridLayoutGroupJsBinding>},

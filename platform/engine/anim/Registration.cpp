@@ -10,6 +10,10 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/Animation.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AudioListener.h"
+#include "platform/engine/anim/AudioSource.h"
 #include "platform/engine/anim/particles/ParticleSystem.h"
 #include "platform/engine/anim/particles/ParticleSystemRenderer.h"
 #include "platform/system/Exception.h"
@@ -75,6 +79,20 @@ std::vector<ParticleBurst> Bursts(const Json& v) {
 }  // namespace
 
 void RegisterComponents() {
+  ComponentRegistry::Register<Animator>()
+      .Property("speed", [](Animator& a, const Json& v, const Ctx&) { a.set_speed(Number(v)); })
+      .Property("updateMode", [](Animator& a, const Json& v, const Ctx&) {
+        int32_t m = Int(v);
+        if (m < 0 || m > 2) throw System::FormatException("updateMode is 0, 1 or 2");
+        a.set_updateMode(static_cast<AnimatorUpdateMode>(m));
+      });
+  ComponentRegistry::Register<Animation>()
+      .Property("playAutomatically", [](Animation& a, const Json& v, const Ctx&) { a.set_playAutomatically(Bool(v)); });
+  ComponentRegistry::Register<AudioSource>()
+      .Property("loop", [](AudioSource& a, const Json& v, const Ctx&) { a.set_loop(Bool(v)); })
+      .Property("volume", [](AudioSource& a, const Json& v, const Ctx&) { a.set_volume(Number(v)); })
+      .Property("mute", [](AudioSource& a, const Json& v, const Ctx&) { a.set_mute(Bool(v)); });
+  ComponentRegistry::Register<AudioListener>();
   using PS = ParticleSystem;
   ComponentRegistry::Register<ParticleSystem>()
       .Property("duration", [](PS& p, const Json& v, const Ctx&) { p.settings().duration = std::max(0.05f, Number(v)); })
