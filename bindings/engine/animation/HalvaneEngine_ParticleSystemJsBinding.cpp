@@ -26,7 +26,8 @@ void HalvaneEngine_ParticleSystemJsBinding::Export() {
   c.property("isPaused", &P::isPaused);
   c.property("particleCount", &P::particleCount);
   c.property("time", &P::time, &P::set_time);
-  c.property("randomSeed", &P::randomSeed, &P::set_randomSeed);
+  // An unsigned seed reaches scripts as a plain number.
+  c.property("randomSeed", [](const P& p) { return static_cast<int64_t>(p.randomSeed()); }, &P::set_randomSeed);
   c.property("useAutoRandomSeed", &P::useAutoRandomSeed, &P::set_useAutoRandomSeed);
   c.property("proceduralSimulationSupported", &P::proceduralSimulationSupported);
   c.property("main", &P::main);
