@@ -273,7 +273,9 @@ void Animation::Apply(bool events, const std::vector<float>& before) {
   // A state may be dropped by a clip event's code: hold them while posing.
   std::vector<System::Ref<AnimationState>> hold;
   for (auto& [s, _] : order) hold.emplace_back(s);
-  for (auto& [s, previous] : order) {
+  for (auto& entry : order) {
+    AnimationState* s = entry.first;
+    float previous = entry.second;
     WrapMode mode = ModeOf(*s);
     auto clipTime = [&](float t) {
       if (s->_length <= 0) return s->_start;
