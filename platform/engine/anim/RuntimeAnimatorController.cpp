@@ -47,7 +47,8 @@ RuntimeAnimatorController::RuntimeAnimatorController(std::string controllerName,
     Finish(s, layer.name);
     layer.states.push_back(std::move(s));
   }
-  _layers.push_back(std::move(layer));
+  // A layer has at least one state: without clips there is none.
+  if (!layer.states.empty()) _layers.push_back(std::move(layer));
 }
 
 RuntimeAnimatorController::RuntimeAnimatorController(std::string controllerName, std::vector<AnimatorLayer> layers,

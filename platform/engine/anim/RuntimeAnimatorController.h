@@ -82,7 +82,8 @@ class RuntimeAnimatorController : public EngineObject {
   DRUNE_CLASS("HalvaneEngine", RuntimeAnimatorController, EngineObject);
 
 public:
-  // A controller of one layer with one state per named clip (the least form packs and caches made).
+  // A controller of one layer with one state per named clip (the least form packs and caches made); no layer
+  // without clips.
   RuntimeAnimatorController(std::string controllerName, std::vector<std::string> clips);
   RuntimeAnimatorController(std::string controllerName, std::vector<AnimatorLayer> layers,
                             std::vector<System::Ref<AnimatorControllerParameter>> parameters,

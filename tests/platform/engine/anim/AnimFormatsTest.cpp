@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/anim/AnimationClip.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/system/Exception.h"
@@ -66,6 +67,13 @@ TEST(AnimFormats, ControllersAndTheirFaults) {
   ASSERT_EQ(least->animationClips().size(), 2u);
   EXPECT_EQ(least->animationClips()[1]->name(), "run");
   EXPECT_EQ(least->layers()[0].states.size(), 2u);
+  // No clips: no layer, and an animator running it has nothing to move.
+  auto empty = RuntimeAnimatorController::FromJson("e", "{}");
+  EXPECT_TRUE(empty->layers().empty());
+  auto animator = System::MakeRef<Animator>();
+  animator->set_runtimeAnimatorController(empty);
+  animator->Update(1);
+  EXPECT_EQ(animator->layerCount(), 0);
   const std::pair<const char*, const char*> bad[] = {
       {"[]", "a controller is a JSON object"},
       {"{", "not JSON"},
