@@ -6,7 +6,7 @@
 #include "app/CrelwinUtils.h"
 #include "app/HttpManager.h"
 #include "display/text/IconText.h"
-#include "app/SoundManager.h"
+#include "resources/SoundManager.h"
 #include "platform/engine/render/Sprite.h"
 #include "resources/OnlineFileUtils.h"
 #include "resources/TextureFactory.h"
@@ -78,6 +78,8 @@ void Game::ResetStatics() {
   g_instance = nullptr;
   Activity() = nullptr;
   IconText::loadCallBack = nullptr;
+  SoundManager::SetRoutineHost(nullptr);
+  SoundManager::SetTimeout(nullptr);
 }
 
 void Game::Init(HalvaneEngine::FrameBehaviour* component) {
@@ -127,6 +129,12 @@ void Game::Awake() {
   CrelwinUtils::SetEnabled(true, false);
   _timerManager = System::MakeRef<TimerManager>();
   _soundManager = System::MakeRef<SoundManager>(0.35f, 0.8f);
+  // resources/ calls nothing here: the sound manager's fades run on this component, its one-shot effects leave
+  // their map through these timers.
+  SoundManager::SetRoutineHost(this);
+  SoundManager::SetTimeout([timers = _timerManager](SoundManager::Handler handler, float seconds) {
+    timers->SetTimeout(std::move(handler), seconds);
+  });
   _httpManager = System::MakeRef<HttpManager>();
   // The stand-in engine has no advertising identifier service: the id stays empty, as on a device that
   // refuses the request (OnAdvertisingIdentifier is where an answer lands).
@@ -140,11 +148,15 @@ void Game::Awake() {
   }
 
   OnlineFileUtils::SetSource(std::make_shared<HttpSpriteSource>(_httpManager));
-  // The pointer-event trigger waits on the real-time timers; bound UI sounds come with the sound manager.
+  // The pointer-event trigger waits on the real-time timers and plays the UI sounds bound to objects.
   System::Ref<TimerManager> timers = _timerManager;
+  System::Ref<SoundManager> sounds = _soundManager;
   UIEventTriggerServices triggerServices;
   triggerServices.setTimeout = [timers](std::function<void()> action, float seconds) {
     timers->SetTimeout(std::move(action), seconds);
+  };
+  triggerServices.playBoundSound = [sounds](HalvaneEngine::SceneObject* target, int32_t eventType) {
+    return sounds->PlayGameObjectSound(target, static_cast<UIEventType>(eventType));
   };
   UIEventTrigger::SetServices(std::move(triggerServices));
 
@@ -357,7 +369,11 @@ void Game::CaptureScreen(const System::Ref<JsFunction>& callback) {
 
 void Game::OnDestroy() {
   // A destroyed component is no instance: host code asking for it later finds none instead of a dead object.
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    g_instance = nullptr;
+    SoundManager::SetRoutineHost(nullptr);
+    SoundManager::SetTimeout(nullptr);
+  }
 }
 
 }  // namespace Quick

@@ -8,6 +8,7 @@
 
 #include "app/Config.h"
 #include "app/Drune.h"
+#include "platform/engine/anim/Registration.h"
 #include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
 #include "app/LaunchScene.h"
@@ -205,6 +206,7 @@ void Main::RegisterComponents() {
   LaunchScene::Register();
   HalvaneEngine::UI::RegisterComponents();
   DisplayText::RegisterComponents();
+  HalvaneEngine::Anim::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/anim/AudioClip.h"
@@ -101,6 +102,43 @@ public:
 private:
   AnimatorFactory() = default;
   Quick::PathCache<HalvaneEngine::RuntimeAnimatorController> _cache;
+};
+
+// The animator table asset: controllers by name, from the text asset at PATH/FILE_NAME (docs/formats.md: a JSON
+// object of two parallel arrays, `names` and `animators`, each animator in the controller format).
+class AnimatorControllerManager final : public HalvaneEngine::EngineObject {
+  DRUNE_CLASS("animatorFactoty", AnimatorControllerManager, HalvaneEngine::EngineObject);
+
+public:
+  static constexpr const char* PATH = "Assets/Arts/animation";
+  static constexpr const char* FILE_NAME = "animators.asset";
+
+  AnimatorControllerManager() = default;
+
+  // Loads the table through the asset manager; the callback runs when it has arrived (also when it is missing or
+  // unreadable, which logs one error and leaves Instance null).
+  static void Init(std::function<void()> callback);
+  // Builds the table from the loaded asset, makes it the instance, and calls back.
+  static void LoadOK(const System::Ref<AnimatorControllerManager>& asset, const std::function<void()>& callback);
+  // The loaded table, or null before Init has finished.
+  static AnimatorControllerManager* Instance();
+  // For tests.
+  static void ResetStatics();
+  // Reads the table's text; FormatException with the place and the fault.
+  static System::Ref<AnimatorControllerManager> FromJson(std::string_view json);
+
+  System::Ref<HalvaneEngine::RuntimeAnimatorController> GetAnimator(const std::string& name) const;
+  // Stores the two arrays (the table is built by InitDic).
+  void Save(std::vector<std::string> names, std::vector<System::Ref<HalvaneEngine::RuntimeAnimatorController>> animators);
+  // The table from the arrays in order: a repeated name is an error (logged; the first stays); a name without an
+  // animator is skipped.
+  void InitDic();
+
+  std::vector<std::string> names;
+  std::vector<System::Ref<HalvaneEngine::RuntimeAnimatorController>> animators;
+
+private:
+  std::map<std::string, System::Ref<HalvaneEngine::RuntimeAnimatorController>> dic;
 };
 
 }  // namespace animatorFactoty

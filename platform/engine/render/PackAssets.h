@@ -15,10 +15,10 @@
 
 namespace HalvaneEngine::PackAssets {
 
-enum class Kind { Text, Texture, Atlas, Shader, Material, AudioClip, Controller, Template, Registered };
+enum class Kind { Text, Texture, Atlas, Shader, Material, AudioClip, Controller, Clip, Template, Registered };
 
 // By the entry's last extension, ignoring case: .png, .spriteatlas, .shader, .mat, .wav/.ogg/.mp3, .controller,
-// .object, or one that RegisterKind added; anything else is text.
+// .object, or one that RegisterKind added; by the last two: .controller.json, .anim.json; anything else is text.
 Kind KindOf(std::string_view path);
 
 struct Made {
