@@ -106,6 +106,10 @@ public:
   void LateUpdate() override;
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
+protected:
+  // Moves the content on the scrolling axes, with no velocity and no bounds of its own.
+  void SetContentAnchoredPosition(Vector2 position);
+
 private:
   struct Box {
     Vector2 min, max;
@@ -116,7 +120,6 @@ private:
   void UpdateBounds() const;
   Box ContentBounds() const;
   Vector2 CalculateOffset(const Vector2& delta) const;
-  void SetContentAnchoredPosition(Vector2 position);
   void SetNormalizedPosition(float value, int32_t axis);
   void UpdateScrollbars(const Vector2& offset);
   void UpdatePrevData();
