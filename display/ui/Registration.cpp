@@ -7,6 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "display/scene/ScreenScale.h"
+#include "display/ui/CaptureUI.h"
+#include "display/ui/GreyAndReverse.h"
+#include "display/ui/ImageIgnoreScale.h"
+#include "display/ui/RenderQueue.h"
+#include "display/ui/SkewedImage.h"
 #include "display/ui/SuperGraphicRaycast.h"
 #include "display/ui/SuperList.h"
 #include "display/ui/SuperScrollRect.h"
@@ -39,6 +44,18 @@ int32_t Int(const Json& v) {
 std::string String(const Json& v) {
   if (!v.is_string()) Bad("a string is expected");
   return v.get<std::string>();
+}
+HalvaneEngine::Vector2 Vec2(const Json& v) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Bad("2 numbers are expected");
+  return HalvaneEngine::Vector2(v[0].get<float>(), v[1].get<float>());
+}
+HalvaneEngine::Color Colour(const Json& v) {
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
+  for (const auto& c : v) {
+    if (!c.is_number()) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
+  }
+  return HalvaneEngine::Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                              v.size() == 4 ? v[3].get<float>() : 1.0f);
 }
 RectTransform* RectAt(const Json& v, const Ctx& ctx) {
   auto* rt = dynamic_cast<RectTransform*>(ctx.FindObject(String(v))->transform());
@@ -95,6 +112,28 @@ void RegisterComponents() {
 
   ComponentRegistry::Register<superGraphicRaycast::SuperGraphicRaycast>();
   ComponentRegistry::Register<superGraphicRaycast::SuperGraphicRaycastScript>();
+
+  ComponentRegistry::Register<GreyAndReverse>()
+      .Property("greyShadowColor", [](GreyAndReverse& g, const Json& v, const Ctx&) { g.greyShadowColor = Colour(v); })
+      .Property("greyTextColor", [](GreyAndReverse& g, const Json& v, const Ctx&) { g.greyTextColor = Colour(v); })
+      .Property("isMask2", [](GreyAndReverse& g, const Json& v, const Ctx&) { g.isMask2 = Bool(v); });
+  ComponentRegistry::Register<CaptureUI>()
+      .Property("useBlur", [](CaptureUI& c, const Json& v, const Ctx&) { c.useBlur = Bool(v); })
+      .Property("renderTextureWidth", [](CaptureUI& c, const Json& v, const Ctx&) { c.renderTextureWidth = Int(v); })
+      .Property("renderMasks", [](CaptureUI& c, const Json& v, const Ctx&) { c.renderMasks = Int(v); });
+  ComponentRegistry::Register<Blur>();
+  using UIExtensions::SkewedImage;
+  ComponentRegistry::Register<SkewedImage>()
+      .Property("color", [](SkewedImage& i, const Json& v, const Ctx&) { i.set_color(Colour(v)); })
+      .Property("raycastTarget", [](SkewedImage& i, const Json& v, const Ctx&) { i.set_raycastTarget(Bool(v)); })
+      .Property("SkewVector", [](SkewedImage& i, const Json& v, const Ctx&) { i.set_SkewVector(Vec2(v)); });
+  ComponentRegistry::Register<ImageIgnoreScale>();
+  ComponentRegistry::Register<shader::UIRenderQueue>()
+      .Property("renderQueue", [](shader::UIRenderQueue& q, const Json& v, const Ctx&) { q.renderQueue = Int(v); })
+      .Property("isIndependent",
+                [](shader::UIRenderQueue& q, const Json& v, const Ctx&) { q.isIndependent = Bool(v); });
+  ComponentRegistry::Register<shader::MeshRenderQueue>().Property(
+      "renderQueue", [](shader::MeshRenderQueue& q, const Json& v, const Ctx&) { q.renderQueue = Int(v); });
 }
 
 }  // namespace Quick::DisplayUI
