@@ -111,6 +111,7 @@
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/UIComponentsJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
 #include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
@@ -202,7 +203,7 @@ const JsBindingEntry generated[] = {
     /*  70 */ {"HalvaneEngine.UI", "Toggle", &MakeBinding<HalvaneEngine_UI_ToggleJsBinding>},
     /*  71 */ {"HalvaneEngine.UI", "Slider", &MakeBinding<HalvaneEngine_UI_SliderJsBinding>},
     /*  72 */ {"HalvaneEngine.UI", "ScrollRect", &MakeBinding<HalvaneEngine_UI_ScrollRectJsBinding>},
-    /*  73 */ {"CS", "UIComponents", nullptr},
+    /*  73 */ {"CS", "UIComponents", &MakeBinding<UIComponentsJsBinding>},
     /*  74 */ {"Quick", "Container", nullptr},
     /*  75 */ {"Quick", "Fps", nullptr},
     /*  76 */ {"Quick", "JsBehaviour", nullptr},

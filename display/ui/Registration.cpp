@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@
 #include "display/ui/SuperScrollRect.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/system/Exception.h"
+#include "resources/UIComponents.h"
 
 namespace Quick::DisplayUI {
 
@@ -56,6 +59,23 @@ HalvaneEngine::Color Colour(const Json& v) {
   }
   return HalvaneEngine::Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
                               v.size() == 4 ? v[3].get<float>() : 1.0f);
+}
+// An array of paths, each to an object carrying a T (T = SceneObject: the object itself); null reads as none.
+template <class T>
+UIComponents::Array<T> Elements(const Json& v, const Ctx& ctx) {
+  if (v.is_null()) return std::nullopt;
+  if (!v.is_array()) Bad("an array of paths is expected");
+  std::vector<System::Ref<T>> items;
+  for (const auto& p : v) {
+    if (p.is_null()) {
+      items.push_back(nullptr);
+    } else if constexpr (std::is_same_v<T, HalvaneEngine::SceneObject>) {
+      items.emplace_back(ctx.FindObject(String(p)));
+    } else {
+      items.emplace_back(ctx.FindComponent<T>(String(p)));
+    }
+  }
+  return items;
 }
 RectTransform* RectAt(const Json& v, const Ctx& ctx) {
   auto* rt = dynamic_cast<RectTransform*>(ctx.FindObject(String(v))->transform());
@@ -112,6 +132,22 @@ void RegisterComponents() {
 
   ComponentRegistry::Register<superGraphicRaycast::SuperGraphicRaycast>();
   ComponentRegistry::Register<superGraphicRaycast::SuperGraphicRaycastScript>();
+
+  // The template lists scripts read; they belong to the UI glue, which has no registration of its own yet.
+  using namespace HalvaneEngine::UI;
+  ComponentRegistry::Register<UIComponents>()
+      .Property("buttons", [](UIComponents& u, const Json& v, const Ctx& ctx) { u.buttons = Elements<Button>(v, ctx); })
+      .Property("texts", [](UIComponents& u, const Json& v, const Ctx& ctx) { u.texts = Elements<Text>(v, ctx); })
+      .Property("images", [](UIComponents& u, const Json& v, const Ctx& ctx) { u.images = Elements<Image>(v, ctx); })
+      .Property("toggles", [](UIComponents& u, const Json& v, const Ctx& ctx) { u.toggles = Elements<Toggle>(v, ctx); })
+      .Property("sliders", [](UIComponents& u, const Json& v, const Ctx& ctx) { u.sliders = Elements<Slider>(v, ctx); })
+      .Property("inputs",
+                [](UIComponents& u, const Json& v, const Ctx& ctx) { u.inputs = Elements<InputField>(v, ctx); })
+      .Property("scrollRects",
+                [](UIComponents& u, const Json& v, const Ctx& ctx) { u.scrollRects = Elements<ScrollRect>(v, ctx); })
+      .Property("objs", [](UIComponents& u, const Json& v, const Ctx& ctx) {
+        u.objs = Elements<HalvaneEngine::SceneObject>(v, ctx);
+      });
 
   ComponentRegistry::Register<GreyAndReverse>()
       .Property("greyShadowColor", [](GreyAndReverse& g, const Json& v, const Ctx&) { g.greyShadowColor = Colour(v); })
