@@ -2,6 +2,12 @@
 #include "bindings/own/UIComponentsJsBinding.h"
 
 #include "binding/ClassBuilder.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 
 namespace Quick {

@@ -19,6 +19,10 @@
 #include "display/ui/SuperScrollRect.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/system/Exception.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 
 namespace Quick::DisplayUI {

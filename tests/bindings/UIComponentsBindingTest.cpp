@@ -8,6 +8,10 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Registration.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 #include "tests/bindings/EngineBindingFixture.h"
 

@@ -107,8 +107,11 @@ public:
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
 protected:
-  // Moves the content on the scrolling axes, with no velocity and no bounds of its own.
-  void SetContentAnchoredPosition(Vector2 position);
+  // The step that moves the content (drags, inertia, normalized-position changes); subclasses that lay out
+  // their own content override it and call this one first.
+  virtual void SetContentAnchoredPosition(Vector2 position);
+  // The viewport, or the scroll rect's own rectangle without one.
+  RectTransform* viewRect() const;
 
 private:
   struct Box {
@@ -116,7 +119,6 @@ private:
     Vector2 size() const { return Vector2(max.x - min.x, max.y - min.y); }
     bool operator==(const Box& o) const { return min == o.min && max == o.max; }
   };
-  RectTransform* viewRect() const;
   void UpdateBounds() const;
   Box ContentBounds() const;
   Vector2 CalculateOffset(const Vector2& delta) const;

@@ -12,6 +12,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ui/Registration.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 #include "tests/display/ui/DisplayUiTestSupport.h"
 
