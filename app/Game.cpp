@@ -6,7 +6,7 @@
 #include "app/CrelwinUtils.h"
 #include "app/HttpManager.h"
 #include "app/IconText.h"
-#include "app/SoundManager.h"
+#include "resources/SoundManager.h"
 #include "platform/engine/render/Sprite.h"
 #include "resources/OnlineFileUtils.h"
 #include "resources/TextureFactory.h"
@@ -78,6 +78,8 @@ void Game::ResetStatics() {
   g_instance = nullptr;
   Activity() = nullptr;
   IconText::loadCallBack = nullptr;
+  SoundManager::SetRoutineHost(nullptr);
+  SoundManager::SetTimeout(nullptr);
 }
 
 void Game::Init(HalvaneEngine::FrameBehaviour* component) {
@@ -127,6 +129,12 @@ void Game::Awake() {
   CrelwinUtils::SetEnabled(true, false);
   _timerManager = System::MakeRef<TimerManager>();
   _soundManager = System::MakeRef<SoundManager>(0.35f, 0.8f);
+  // resources/ calls nothing here: the sound manager's fades run on this component, its one-shot effects leave
+  // their map through these timers.
+  SoundManager::SetRoutineHost(this);
+  SoundManager::SetTimeout([timers = _timerManager](SoundManager::Handler handler, float seconds) {
+    timers->SetTimeout(std::move(handler), seconds);
+  });
   _httpManager = System::MakeRef<HttpManager>();
   // The stand-in engine has no advertising identifier service: the id stays empty, as on a device that
   // refuses the request (OnAdvertisingIdentifier is where an answer lands).
@@ -357,7 +365,11 @@ void Game::CaptureScreen(const System::Ref<JsFunction>& callback) {
 
 void Game::OnDestroy() {
   // A destroyed component is no instance: host code asking for it later finds none instead of a dead object.
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    g_instance = nullptr;
+    SoundManager::SetRoutineHost(nullptr);
+    SoundManager::SetTimeout(nullptr);
+  }
 }
 
 }  // namespace Quick

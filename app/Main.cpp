@@ -8,6 +8,7 @@
 
 #include "app/Config.h"
 #include "app/Drune.h"
+#include "platform/engine/anim/Registration.h"
 #include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
 #include "app/LaunchScene.h"
@@ -204,6 +205,7 @@ void Main::SetBindingExporter(BindingExporter exporter) { S().exporter = std::mo
 void Main::RegisterComponents() {
   LaunchScene::Register();
   HalvaneEngine::UI::RegisterComponents();
+  HalvaneEngine::Anim::RegisterComponents();
   DisplayUI::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();

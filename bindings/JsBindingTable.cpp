@@ -10,6 +10,14 @@
 #include "bindings/baselib/System_TimeSpanJsBinding.h"
 #include "bindings/baselib/System_UriJsBinding.h"
 #include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimationClipJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimationJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimatorJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AnimatorStateInfoJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_AudioListenerJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_ParticleSystemJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_ParticleSystemRendererJsBinding.h"
+#include "bindings/engine/animation/HalvaneEngine_RuntimeAnimatorControllerJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
 #include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
@@ -67,6 +75,8 @@
 #include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/own/Quick_SoundBinderJsBinding.h"
+#include "bindings/own/Quick_SoundManagerJsBinding.h"
 #include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
 #include "bindings/uikit/events/Lumerel_InputEventJsBinding.h"
 #include "bindings/uikit/events/Lumerel_WidgetEventDispatcherJsBinding.h"
@@ -181,19 +191,19 @@ const JsBindingEntry generated[] = {
     /*  40 */ {"HalvaneEngine", "Quaternion", &MakeBinding<HalvaneEngine_QuaternionJsBinding>},
     /*  41 */ {"HalvaneEngine", "Rect", &MakeBinding<HalvaneEngine_RectJsBinding>},
     /*  42 */ {"HalvaneEngine", "RectOffset", &MakeBinding<HalvaneEngine_RectOffsetJsBinding>},
-    /*  43 */ {"HalvaneEngine", "Animator", nullptr},
-    /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", nullptr},
+    /*  43 */ {"HalvaneEngine", "Animator", &MakeBinding<HalvaneEngine_AnimatorJsBinding>},
+    /*  44 */ {"HalvaneEngine", "AnimatorStateInfo", &MakeBinding<HalvaneEngine_AnimatorStateInfoJsBinding>},
     /*  45 */ {"HalvaneEngine.Sprakel", "SpriteAtlas", &MakeBinding<HalvaneEngine_Sprakel_SpriteAtlasJsBinding>},
     /*  46 */ {"HalvaneEngine", "Sprite", &MakeBinding<HalvaneEngine_SpriteJsBinding>},
     /*  47 */ {"HalvaneEngine", "Texture", &MakeBinding<HalvaneEngine_TextureJsBinding>},
     /*  48 */ {"HalvaneEngine", "Texture2D", &MakeBinding<HalvaneEngine_Texture2DJsBinding>},
     /*  49 */ {"HalvaneEngine", "Renderer", &MakeBinding<HalvaneEngine_RendererJsBinding>},
-    /*  50 */ {"HalvaneEngine", "ParticleSystem", nullptr},
-    /*  51 */ {"HalvaneEngine", "ParticleSystemRenderer", nullptr},
-    /*  52 */ {"HalvaneEngine", "Animation", nullptr},
-    /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", nullptr},
-    /*  54 */ {"HalvaneEngine", "AnimationClip", nullptr},
-    /*  55 */ {"HalvaneEngine", "AudioListener", nullptr},
+    /*  50 */ {"HalvaneEngine", "ParticleSystem", &MakeBinding<HalvaneEngine_ParticleSystemJsBinding>},
+    /*  51 */ {"HalvaneEngine", "ParticleSystemRenderer", &MakeBinding<HalvaneEngine_ParticleSystemRendererJsBinding>},
+    /*  52 */ {"HalvaneEngine", "Animation", &MakeBinding<HalvaneEngine_AnimationJsBinding>},
+    /*  53 */ {"HalvaneEngine", "RuntimeAnimatorController", &MakeBinding<HalvaneEngine_RuntimeAnimatorControllerJsBinding>},
+    /*  54 */ {"HalvaneEngine", "AnimationClip", &MakeBinding<HalvaneEngine_AnimationClipJsBinding>},
+    /*  55 */ {"HalvaneEngine", "AudioListener", &MakeBinding<HalvaneEngine_AudioListenerJsBinding>},
     /*  56 */ {"HalvaneEngine.UI", "LayoutGroup", &MakeBinding<HalvaneEngine_UI_LayoutGroupJsBinding>},
     /*  57 */ {"HalvaneEngine.UI", "GridLayoutGroup", &MakeBinding<HalvaneEngine_UI_GridLayoutGroupJsBinding>},
     /*  58 */ {"HalvaneEngine", "CanvasGroup", &MakeBinding<HalvaneEngine_CanvasGroupJsBinding>},
@@ -239,8 +249,8 @@ const JsBindingEntry generated[] = {
     /*  98 */ {"Tavork.Tweening", "Tweener", &MakeBinding<Tavork_Tweening_TweenerJsBinding>},
     /*  99 */ {"Quick", "Game", &MakeBinding<Quick_GameJsBinding>},
     /* 100 */ {"Quick", "GameResource", &MakeBinding<Quick_GameResourceJsBinding>},
-    /* 101 */ {"Quick", "SoundBinder", nullptr},
-    /* 102 */ {"Quick", "SoundManager", nullptr},
+    /* 101 */ {"Quick", "SoundBinder", &MakeBinding<Quick_SoundBinderJsBinding>},
+    /* 102 */ {"Quick", "SoundManager", &MakeBinding<Quick_SoundManagerJsBinding>},
     /* 103 */ {"Quick", "PalvoIos", nullptr},
     /* 104 */ {"CS", "ScreenRecorderBridge", nullptr},
     /* 105 */ {"Quick", "TovaMerleUtils", nullptr},

@@ -5,7 +5,7 @@
 
 #include "app/Game.h"
 #include "app/HttpManager.h"
-#include "app/SoundManager.h"
+#include "resources/SoundManager.h"
 #include "app/TimerManager.h"
 #include "binding/ClassBuilder.h"
 #include "host/handles/JsFunction.h"

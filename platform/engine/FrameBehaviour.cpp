@@ -174,4 +174,11 @@ void FrameBehaviour::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   static_cast<FrameBehaviour&>(clone)._useGUILayout = _useGUILayout;
 }
 
+bool FrameBehaviour::CallMethodByName(std::string_view methodName) {
+  std::function<void()> method = FindMethod(methodName);
+  if (!method) return false;
+  method();
+  return true;
+}
+
 }  // namespace HalvaneEngine

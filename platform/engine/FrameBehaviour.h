@@ -82,6 +82,9 @@ public:
   bool IsInvoking() const;
   bool IsInvoking(std::string_view methodName) const;
 
+  // Calls now the member Invoke would find by that name; false when there is none (animation events use it).
+  bool CallMethodByName(std::string_view methodName);
+
   // Members found by name; a later registration of a name replaces the earlier one.
   void RegisterMethod(std::string name, std::function<void()> method);
   void RegisterRoutine(std::string name, std::function<System::Ref<System::Object>(const System::Any& argument)> factory);

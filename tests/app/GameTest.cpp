@@ -12,7 +12,7 @@
 #include "app/Game.h"
 #include "app/HttpManager.h"
 #include "app/IconText.h"
-#include "app/SoundManager.h"
+#include "resources/SoundManager.h"
 #include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
 #include "host/runtime/Marshal.h"

@@ -133,11 +133,24 @@ TEST_F(Caches, TemplateCountsDecideWhatDisposeDrops) {
 
 class PackedCaches : public ResourceTest::ResourceFixture {
 protected:
+  // A PCM WAV file of 4800 silent 16-bit mono frames at 48000 Hz: a tenth of a second.
+  static std::string Wav() {
+    std::string w = "RIFF";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w.push_back(static_cast<char>(v >> (8 * i))); };
+    u32(36 + 9600);
+    w += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(48000), u32(96000), u16(2), u16(16);
+    w += "data";
+    u32(9600);
+    w.append(9600, '\0');
+    return w;
+  }
   void SetUp() override {
     ResourceFixture::SetUp();
     WriteCatalogue({{"sounds", {{"audio/click.wav", "AudioClip"}, {"audio/boom.ogg", "AudioClip"}}, {}},
                     {"mats", {{"mats/glow.mat", "Material"}, {"mats/coin.png", "Sprite"}}, {}}});
-    WritePack("sounds", {{"audio/click.wav", "RIFF"}, {"audio/boom.ogg", "OggS"}});
+    WritePack("sounds", {{"audio/click.wav", Wav()}, {"audio/boom.ogg", "OggS"}});
     WritePack("mats", {{"mats/glow.mat", R"({"shader": "Unlit/Color", "color": [1, 0, 0, 1], "texture": "coin.png"})"},
                        {"mats/coin.png", ResourceTest::Png()}});
   }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/anim/AnimationClip.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Material.h"
@@ -149,24 +150,10 @@ Made MakeMaterial(std::string_view path, const std::string& name, const std::str
   return Made{material, {}};
 }
 
-// {"clips": [names]}
-Made MakeController(const std::string& name, const std::string& contents) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(contents);
-  } catch (const nlohmann::json::exception& e) {
-    throw System::FormatException(std::string("not JSON: ") + e.what());
-  }
-  if (!j.is_object()) throw System::FormatException("a controller description is a JSON object");
-  std::vector<std::string> clips;
-  if (j.contains("clips")) {
-    if (!j["clips"].is_array()) throw System::FormatException("'clips' must be an array of names");
-    for (const auto& c : j["clips"]) {
-      if (!c.is_string()) throw System::FormatException("'clips' must be an array of names");
-      clips.push_back(c.get<std::string>());
-    }
-  }
-  return Made{System::Ref<EngineObject>(new RuntimeAnimatorController(name, std::move(clips))), {}};
+// "hero.controller" (the entry name of hero.controller.json) names the asset "hero".
+static std::string StripSuffix(const std::string& name, std::string_view suffix) {
+  if (name.size() > suffix.size() && LowerExtension(name) == suffix) return name.substr(0, name.size() - suffix.size());
+  return name;
 }
 
 Kind KindOf(std::string_view path) {
@@ -177,6 +164,11 @@ Kind KindOf(std::string_view path) {
   if (ext == ".mat") return Kind::Material;
   if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return Kind::AudioClip;
   if (ext == ".controller") return Kind::Controller;
+  if (ext == ".json") {
+    std::string lower = LowerExtension(path.substr(0, path.size() - 5));
+    if (lower == ".controller") return Kind::Controller;
+    if (lower == ".anim") return Kind::Clip;
+  }
   return Kind::Text;
 }
 
@@ -187,8 +179,13 @@ Made Make(Kind kind, std::string_view path, const std::string& name, const std::
     case Kind::Atlas: return MakeAtlas(path, name, contents, textureAt);
     case Kind::Shader: return Made{Shader::Register(ShaderDescription::FromJson(contents)), {}};
     case Kind::Material: return MakeMaterial(path, name, contents, textureAt);
-    case Kind::AudioClip: return Made{System::Ref<EngineObject>(new AudioClip(name, 0.0f)), {}};
-    case Kind::Controller: return MakeController(name, contents);
+    case Kind::AudioClip: {
+      // Only WAV is read; other sound files stand as clips of no length.
+      if (LowerExtension(path) == ".wav") return Made{AudioClip::FromWav(name, contents), {}};
+      return Made{System::Ref<EngineObject>(new AudioClip(name, 0.0f)), {}};
+    }
+    case Kind::Controller: return Made{RuntimeAnimatorController::FromJson(StripSuffix(name, ".controller"), contents), {}};
+    case Kind::Clip: return Made{AnimationClip::FromJson(StripSuffix(name, ".anim"), contents), {}};
     case Kind::Text:
     default: throw System::ArgumentException("A text entry is no typed asset.", "kind");
   }

@@ -13,10 +13,10 @@
 
 namespace HalvaneEngine::PackAssets {
 
-enum class Kind { Text, Texture, Atlas, Shader, Material, AudioClip, Controller };
+enum class Kind { Text, Texture, Atlas, Shader, Material, AudioClip, Controller, Clip };
 
 // By the entry's last extension, ignoring case: .png, .spriteatlas, .shader, .mat, .wav/.ogg/.mp3, .controller;
-// anything else is text.
+// and by the last two: .controller.json, .anim.json; anything else is text.
 Kind KindOf(std::string_view path);
 
 struct Made {

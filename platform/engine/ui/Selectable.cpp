@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/Mathf.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/SceneObject.h"
 
 namespace HalvaneEngine::UI {
@@ -147,6 +148,20 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
                               : state == SelectionState::Highlighted ? _spriteState.highlightedSprite
                                                                      : System::Ref<Sprite>();
       img->set_overrideSprite(s);
+      break;
+    }
+    case Transition::Animation: {
+      // The animator hears the state as a trigger of the state's name; the other three are reset.
+      auto* anim = static_cast<Animator*>(animator());
+      if (anim == nullptr || !anim->isActiveAndEnabled() || anim->runtimeAnimatorController() == nullptr) return;
+      const AnimationTriggers& t = *_animationTriggers;
+      const std::string& trigger = state == SelectionState::Disabled      ? t.disabledTrigger
+                                   : state == SelectionState::Pressed     ? t.pressedTrigger
+                                   : state == SelectionState::Highlighted ? t.highlightedTrigger
+                                                                          : t.normalTrigger;
+      for (const std::string* name : {&t.normalTrigger, &t.highlightedTrigger, &t.pressedTrigger, &t.disabledTrigger})
+        anim->ResetTrigger(*name);
+      anim->SetTrigger(trigger);
       break;
     }
     default:

@@ -1,0 +1,32 @@
+// HalvaneEngine.AnimatorStateInfo: a read-only snapshot of one animator layer's state.
+#include "bindings/engine/animation/HalvaneEngine_AnimatorStateInfoJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/anim/Animator.h"
+
+namespace Quick {
+
+using HalvaneEngine::AnimatorStateInfo;
+
+HalvaneEngine_AnimatorStateInfoJsBinding::HalvaneEngine_AnimatorStateInfoJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<AnimatorStateInfo>()) {}
+
+void HalvaneEngine_AnimatorStateInfoJsBinding::Export() {
+  using S = AnimatorStateInfo;
+  ClassBuilder<S> c(*this, "HalvaneEngine");
+  c.no_constructor();
+  c.property("fullPathHash", &S::fullPathHash);
+  c.property("shortNameHash", &S::shortNameHash);
+  c.property("normalizedTime", &S::normalizedTime);
+  c.property("length", &S::length);
+  c.property("speed", &S::speed);
+  c.property("speedMultiplier", &S::speedMultiplier);
+  c.property("tagHash", &S::tagHash);
+  c.property("loop", &S::loop);
+  c.method("IsName", &S::IsName);
+  c.method("IsTag", &S::IsTag);
+}
+
+}  // namespace Quick

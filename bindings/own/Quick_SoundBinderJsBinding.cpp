@@ -1,0 +1,22 @@
+// Quick.SoundBinder: the sounds bound to scene objects for UI events.
+#include "bindings/own/Quick_SoundBinderJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "resources/SoundManager.h"
+
+namespace Quick {
+
+Quick_SoundBinderJsBinding::Quick_SoundBinderJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<SoundBinder>()) {}
+
+void Quick_SoundBinderJsBinding::Export() {
+  ClassBuilder<SoundBinder> c(*this, "Quick");
+  c.constructors<Ctor<>>();
+  c.method("BindGameObjectSound", &SoundBinder::BindGameObjectSound);
+  c.method("BindGameObjectClickSound", &SoundBinder::BindGameObjectClickSound);
+  c.method("UnbindGameObjectSound", &SoundBinder::UnbindGameObjectSound);
+  c.method("UnbindGameObjectAllSounds", &SoundBinder::UnbindGameObjectAllSounds);
+  c.method("GetGameObjectSoundName", &SoundBinder::GetGameObjectSoundName);
+}
+
+}  // namespace Quick
