@@ -14,6 +14,7 @@
 #include "display/ui/ImageIgnoreScale.h"
 #include "display/ui/RenderQueue.h"
 #include "display/ui/SkewedImage.h"
+#include "display/ui/UIParticle.h"
 #include "display/ui/SuperGraphicRaycast.h"
 #include "display/ui/SuperList.h"
 #include "display/ui/SuperScrollRect.h"
@@ -172,6 +173,11 @@ void RegisterComponents() {
       .Property("renderQueue", [](shader::UIRenderQueue& q, const Json& v, const Ctx&) { q.renderQueue = Int(v); })
       .Property("isIndependent",
                 [](shader::UIRenderQueue& q, const Json& v, const Ctx&) { q.isIndependent = Bool(v); });
+  ComponentRegistry::Register<UIParticle>();
+  ComponentRegistry::Register<UIParticleFix>();
+  ComponentRegistry::Register<UIParticleContainerFix>();
+  ComponentRegistry::Register<ParticleFix>();
+  ComponentRegistry::Register<ST::UIParticleScale>();
   ComponentRegistry::Register<shader::MeshRenderQueue>().Property(
       "renderQueue", [](shader::MeshRenderQueue& q, const Json& v, const Ctx&) { q.renderQueue = Int(v); });
 }

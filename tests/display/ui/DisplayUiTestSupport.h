@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "display/ui/Registration.h"
 #include "display/ui/SuperGraphicRaycast.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Registration.h"
 #include "resources/SuperFunction.h"
 #include "resources/SuperTween.h"
 #include "tests/platform/engine/ui/UiTestSupport.h"
@@ -22,6 +24,9 @@ protected:
   void SetUp() override {
     superTween::SuperTween::ResetStatics();
     superFunction::SuperFunction::ResetStatics();
+    // The canvas updates (screen fitting among them) and the helpers' registrations, as the player has them.
+    UI::RegisterComponents();
+    Quick::DisplayUI::RegisterComponents();
     UiFixture::SetUp();
   }
   void TearDown() override {
