@@ -13,6 +13,7 @@
 #include "app/Game.h"
 #include "app/LaunchScene.h"
 #include "display/text/Registration.h"
+#include "display/ui/Registration.h"
 #include "host/modules/FileResolver.h"
 #include "host/modules/HalvaneFileSystem.h"
 #include "host/runtime/JsEngine.h"
@@ -207,6 +208,7 @@ void Main::RegisterComponents() {
   HalvaneEngine::UI::RegisterComponents();
   DisplayText::RegisterComponents();
   HalvaneEngine::Anim::RegisterComponents();
+  DisplayUI::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
 }

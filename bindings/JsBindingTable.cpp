@@ -135,6 +135,7 @@
 #include "bindings/own/TextStyleFactoryJsBinding.h"
 #include "bindings/own/TextStyleJsBinding.h"
 #include "bindings/own/UITextStyleJsBinding.h"
+#include "bindings/own/UIComponentsJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
 #include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
@@ -245,7 +246,7 @@ const JsBindingEntry generated[] = {
     /*  70 */ {"HalvaneEngine.UI", "Toggle", &MakeBinding<HalvaneEngine_UI_ToggleJsBinding>},
     /*  71 */ {"HalvaneEngine.UI", "Slider", &MakeBinding<HalvaneEngine_UI_SliderJsBinding>},
     /*  72 */ {"HalvaneEngine.UI", "ScrollRect", &MakeBinding<HalvaneEngine_UI_ScrollRectJsBinding>},
-    /*  73 */ {"CS", "UIComponents", nullptr},
+    /*  73 */ {"CS", "UIComponents", &MakeBinding<UIComponentsJsBinding>},
     /*  74 */ {"Quick", "Container", &MakeBinding<Quick_ContainerJsBinding>},
     /*  75 */ {"Quick", "Fps", nullptr},
     /*  76 */ {"Quick", "JsBehaviour", &MakeBinding<Quick_JsBehaviourJsBinding>},

@@ -93,8 +93,10 @@ void UIComponents::CopyFieldsTo(HalvaneEngine::Component& clone, const HalvaneEn
   FrameBehaviour::CopyFieldsTo(clone, map);
   auto& c = static_cast<UIComponents&>(clone);
   auto mapAll = [&map](const auto& from, auto& to) {
-    to.clear();
-    for (const auto& r : from) to.push_back(map.Map(r));
+    to.reset();
+    if (!from) return;
+    to.emplace();
+    for (const auto& r : *from) to->push_back(map.Map(r));
   };
   mapAll(buttons, c.buttons);
   mapAll(texts, c.texts);

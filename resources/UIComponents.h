@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/FrameBehaviour.h"
@@ -47,20 +48,24 @@ private:
   System::Ref<HalvaneEngine::Transform> _redPointImage;
 };
 
-// References to the UI elements of a template, for scripts; no behaviour of its own.
+// References to the UI elements of a template, for scripts; no behaviour of its own. Each array may be null, as
+// it is on a new component.
 class UIComponents : public HalvaneEngine::FrameBehaviour {
   DRUNE_CLASS("", UIComponents, HalvaneEngine::FrameBehaviour);
 
 public:
+  template <class T>
+  using Array = std::optional<std::vector<System::Ref<T>>>;
+
   UIComponents() = default;
-  std::vector<System::Ref<HalvaneEngine::UI::Button>> buttons;
-  std::vector<System::Ref<HalvaneEngine::UI::Text>> texts;
-  std::vector<System::Ref<HalvaneEngine::UI::Image>> images;
-  std::vector<System::Ref<HalvaneEngine::UI::Toggle>> toggles;
-  std::vector<System::Ref<HalvaneEngine::UI::Slider>> sliders;
-  std::vector<System::Ref<HalvaneEngine::UI::InputField>> inputs;
-  std::vector<System::Ref<HalvaneEngine::UI::ScrollRect>> scrollRects;
-  std::vector<System::Ref<HalvaneEngine::SceneObject>> objs;
+  Array<HalvaneEngine::UI::Button> buttons;
+  Array<HalvaneEngine::UI::Text> texts;
+  Array<HalvaneEngine::UI::Image> images;
+  Array<HalvaneEngine::UI::Toggle> toggles;
+  Array<HalvaneEngine::UI::Slider> sliders;
+  Array<HalvaneEngine::UI::InputField> inputs;
+  Array<HalvaneEngine::UI::ScrollRect> scrollRects;
+  Array<HalvaneEngine::SceneObject> objs;
   void CopyFieldsTo(HalvaneEngine::Component& clone, const HalvaneEngine::CloneMap& map) const override;
 };
 

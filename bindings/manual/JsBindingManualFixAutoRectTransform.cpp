@@ -1,7 +1,8 @@
-// JsBindingManualFixAutoRectTransform: one size of the rectangle set, the other kept, with the anchors as they are.
+// JsBindingManualFixAutoRectTransform: one size of the rectangle set around its pivot, the other kept.
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 
 #include "binding/NativeCall.h"
+#include "display/ui/RectTransformExtensions.h"
 #include "binding/QuickJsBinding.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
@@ -20,7 +21,12 @@ template <RectTransformAxis Axis>
 JSValue SetSize(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
   return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
     float size = call.Arg<float>(0);
-    call.Self<RectTransform>().SetSizeWithCurrentAnchors(Axis, size);
+    RectTransform* rect = &call.Self<RectTransform>();
+    if constexpr (Axis == RectTransformAxis::Horizontal) {
+      RectTransformExtensions::SetWidth(rect, size);
+    } else {
+      RectTransformExtensions::SetHeight(rect, size);
+    }
     return JSValue::Undefined;
   });
 }

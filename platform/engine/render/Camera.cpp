@@ -12,6 +12,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/render/RenderHooks.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
@@ -342,6 +343,7 @@ void Camera::Render() {
     target.Fill(pixelRect(), _s._backgroundColor);
   }
   _s._previousViewProjection = ViewProjection();
+  RenderLog::AfterRender(*this);
   Current() = previous;
 }
 
