@@ -146,6 +146,12 @@ void DisplayObject::SyncSceneObject() {
   t->set_rotation(HalvaneEngine::Quaternion::Euler(HalvaneEngine::Vector3(0, 0, -rot)));
 }
 
+void DisplayObject::SetOwnerHeld(Widget* w) {
+  gOwner = w;
+  // The widget that draws with this object holds it already; holding it back would make a cycle.
+  _ownerHold = (w != nullptr && w->displayObject() != this) ? Ref<System::Object>(w) : nullptr;
+}
+
 void DisplayObject::set_layer(int32_t v) {
   if (v < 0 || v > 31) throw System::ArgumentOutOfRangeException("A layer is in the range 0 to 31.", "value");
   _layer = v;
@@ -317,6 +323,7 @@ void DisplayObject::Dispose() {
   RemoveFromParent();
   RemoveEventListeners();
   gOwner = nullptr;
+  _ownerHold = nullptr;
   set_filter(nullptr);
   _paintingRequestors.clear();
   _paintingGraphics = nullptr;

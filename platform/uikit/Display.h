@@ -196,6 +196,8 @@ public:
   bool focusable = false;
   bool tabStop = false;
   std::optional<std::string> cursor;
+  // gOwner set from outside the toolkit (scripts): the owner is held, so the field cannot outlive it.
+  void SetOwnerHeld(Widget* w);
   bool cacheAsBitmap() const { return _cacheAsBitmap; }
   void set_cacheAsBitmap(bool v);
 
@@ -287,6 +289,7 @@ private:
   int32_t _layer = 5;
   bool _cacheAsBitmap = false;
   System::Ref<IFilter> _filter;
+  System::Ref<System::Object> _ownerHold;
 };
 
 // The descendants of a container in a fixed order, taken when it is made: depth first, each container before

@@ -387,3 +387,14 @@ TEST_F(DisplayTest, PanelsKeepTheirOrderOnTheStage) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DisplayTest, AContainerAttachedToASceneObjectUsesIt) {
+  Ref<HalvaneEngine::SceneObject> so(new HalvaneEngine::SceneObject("host"));
+  Ref<DisplayContainer> hc(new DisplayContainer(so.get()));
+  EXPECT_EQ(hc->sceneObject(), so.get());
+  EXPECT_EQ(hc->name, "host");
+  hc->Dispose();
+  EXPECT_TRUE(HalvaneEngine::IsAlive(so));
+}
+}  // namespace
