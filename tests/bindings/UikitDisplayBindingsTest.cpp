@@ -323,6 +323,9 @@ TEST_F(UikitDisplayBindingsTest, TextureAndAudioClipMembers) {
       {"globalThis.root = new L.WidgetTexture(tex), root.width + ',' + root.height + ',' + (root.root === root)",
        "200,100,true"},
       {"new L.WidgetTexture(root)", "error: arguments not match."},
+      {"globalThis.sp = H.Sprite.Create(tex, new H.Rect(0, 0, 50, 100), V2(0, 0)),"
+       " globalThis.st = new L.WidgetTexture(sp), st.width + ',' + st.uvRect.width + ',' + (st.nativeTexture === tex)",
+       "50,0.25,true"},
       {"new L.WidgetTexture(null).nativeTexture", "null"},
       {"new L.WidgetTexture(tex, 5)", "error: arguments not match."},
       {"new L.WidgetTexture(tex, tex, 0.5, 0.5).width", "100"},
