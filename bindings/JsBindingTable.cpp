@@ -77,6 +77,17 @@
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
 #include "bindings/own/Quick_SoundBinderJsBinding.h"
 #include "bindings/own/Quick_SoundManagerJsBinding.h"
+#include "bindings/uikit/display/Lumerel_BlurFilterJsBinding.h"
+#include "bindings/uikit/display/Lumerel_ColorFilterJsBinding.h"
+#include "bindings/uikit/display/Lumerel_DisplayContainerJsBinding.h"
+#include "bindings/uikit/display/Lumerel_DisplayObjectJsBinding.h"
+#include "bindings/uikit/display/Lumerel_SceneObjectWrapperJsBinding.h"
+#include "bindings/uikit/display/Lumerel_StageJsBinding.h"
+#include "bindings/uikit/display/Lumerel_StageCameraJsBinding.h"
+#include "bindings/uikit/display/Lumerel_WidgetAudioClipJsBinding.h"
+#include "bindings/uikit/display/Lumerel_WidgetContentScalerJsBinding.h"
+#include "bindings/uikit/display/Lumerel_WidgetPanelJsBinding.h"
+#include "bindings/uikit/display/Lumerel_WidgetTextureJsBinding.h"
 #include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
 #include "bindings/uikit/events/Lumerel_InputEventJsBinding.h"
 #include "bindings/uikit/events/Lumerel_WidgetEventDispatcherJsBinding.h"
@@ -307,16 +318,16 @@ const JsBindingEntry generated[] = {
     /* 131 */ {"Ossivars", "ArmatureEventDispatcher", &MakeBinding<Ossivars_ArmatureEventDispatcherJsBinding>},
     /* 132 */ {"Ossivars", "ArmatureComponent", &MakeBinding<Ossivars_ArmatureComponentJsBinding>},
     /* 133 */ {"Ossivars", "ColorTransform", &MakeBinding<Ossivars_ColorTransformJsBinding>},
-    /* 134 */ {"Lumerel", "StageCamera", nullptr},
+    /* 134 */ {"Lumerel", "StageCamera", &MakeBinding<Lumerel_StageCameraJsBinding>},
     /* 135 */ {"Lumerel", "InputEvent", &MakeBinding<Lumerel_InputEventJsBinding>},
     /* 136 */ {"Lumerel", "EventContext", &MakeBinding<Lumerel_EventContextJsBinding>},
     /* 137 */ {"Lumerel", "WidgetEventListener", &MakeBinding<Lumerel_WidgetEventListenerJsBinding>},
     /* 138 */ {"Lumerel", "WidgetEventDispatcher", &MakeBinding<Lumerel_WidgetEventDispatcherJsBinding>},
     /* 139 */ {"Lumerel", "DragDropManager", &MakeBinding<Lumerel_DragDropManagerJsBinding>},
-    /* 140 */ {"Lumerel", "WidgetAudioClip", nullptr},
-    /* 141 */ {"Lumerel", "WidgetTexture", nullptr},
-    /* 142 */ {"Lumerel", "BlurFilter", nullptr},
-    /* 143 */ {"Lumerel", "ColorFilter", nullptr},
+    /* 140 */ {"Lumerel", "WidgetAudioClip", &MakeBinding<Lumerel_WidgetAudioClipJsBinding>},
+    /* 141 */ {"Lumerel", "WidgetTexture", &MakeBinding<Lumerel_WidgetTextureJsBinding>},
+    /* 142 */ {"Lumerel", "BlurFilter", &MakeBinding<Lumerel_BlurFilterJsBinding>},
+    /* 143 */ {"Lumerel", "ColorFilter", &MakeBinding<Lumerel_ColorFilterJsBinding>},
     /* 144 */ {"Lumerel", "WidgetTween", nullptr},
     /* 145 */ {"Lumerel", "WidgetTweener", &MakeBinding<Lumerel_WidgetTweenerJsBinding>},
     /* 146 */ {"Lumerel", "TweenValue", nullptr},
@@ -324,23 +335,23 @@ const JsBindingEntry generated[] = {
     /* 148 */ {"Lumerel", "PackageItem", nullptr},
     /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
     /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
-    /* 151 */ {"Lumerel", "WidgetContentScaler", nullptr},
+    /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},
     /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
     /* 153 */ {"Lumerel", "Transition", nullptr},
     /* 154 */ {"Lumerel", "Controller", &MakeBinding<Lumerel_ControllerJsBinding>},
     /* 155 */ {"Lumerel", "ScrollPane", &MakeBinding<Lumerel_ScrollPaneJsBinding>},
-    /* 156 */ {"Lumerel", "WidgetPanel", nullptr},
-    /* 157 */ {"Lumerel", "DisplayObject", nullptr},
-    /* 158 */ {"Lumerel", "DisplayContainer", nullptr},
+    /* 156 */ {"Lumerel", "WidgetPanel", &MakeBinding<Lumerel_WidgetPanelJsBinding>},
+    /* 157 */ {"Lumerel", "DisplayObject", &MakeBinding<Lumerel_DisplayObjectJsBinding>},
+    /* 158 */ {"Lumerel", "DisplayContainer", &MakeBinding<Lumerel_DisplayContainerJsBinding>},
     /* 159 */ {"Lumerel", "Widget", &MakeBinding<Lumerel_WidgetJsBinding>},
     /* 160 */ {"Lumerel", "CompositeWidget", &MakeBinding<Lumerel_CompositeWidgetJsBinding>},
     /* 161 */ {"Lumerel", "Window", &MakeBinding<Lumerel_WindowJsBinding>},
-    /* 162 */ {"Lumerel", "Stage", nullptr},
+    /* 162 */ {"Lumerel", "Stage", &MakeBinding<Lumerel_StageJsBinding>},
     /* 163 */ {"Lumerel", "WidgetRoot", &MakeBinding<Lumerel_WidgetRootJsBinding>},
     /* 164 */ {"Lumerel", "GroupWidget", &MakeBinding<Lumerel_GroupWidgetJsBinding>},
     /* 165 */ {"Lumerel", "LoaderWidget", &MakeBinding<Lumerel_LoaderWidgetJsBinding>},
     /* 166 */ {"Lumerel", "Loader3DWidget", nullptr},
-    /* 167 */ {"Lumerel", "SceneObjectWrapper", nullptr},
+    /* 167 */ {"Lumerel", "SceneObjectWrapper", &MakeBinding<Lumerel_SceneObjectWrapperJsBinding>},
     /* 168 */ {"Lumerel", "ShapeWidget", &MakeBinding<Lumerel_ShapeWidgetJsBinding>},
     /* 169 */ {"Lumerel", "ImageWidget", &MakeBinding<Lumerel_ImageWidgetJsBinding>},
     /* 170 */ {"Lumerel", "LabelWidget", &MakeBinding<Lumerel_LabelWidgetJsBinding>},

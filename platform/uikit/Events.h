@@ -106,6 +106,7 @@ public:
 private:
   friend class WidgetEventDispatcher;
   friend class WidgetEventListener;
+  friend class Stage;
   void Reset();
   WidgetEventDispatcher* _sender = nullptr;
   System::Any _initiator;

@@ -214,9 +214,8 @@ void Widget::set_visible(bool v) {
 
 void Widget::set_filter(const Ref<IFilter>& f) {
   if (_filter == f) return;
-  if (_filter != nullptr) _filter->target = nullptr;
   _filter = f;
-  if (_filter != nullptr) _filter->target = _displayObject.get();
+  if (_displayObject != nullptr) _displayObject->set_filter(f);
 }
 
 void Widget::set_blendMode(BlendMode v) {

@@ -121,21 +121,21 @@ void Window::NotifyHidden() { OnHide(); }
 
 // ---- WidgetContentScaler, WidgetConfig -------------------------------------------------------------------------
 
-void WidgetContentScaler::ApplyChange() {
+void WidgetContentScaler::Recompute() {
   float sw = static_cast<float>(HalvaneEngine::Screen::width());
   float sh = static_cast<float>(HalvaneEngine::Screen::height());
   float f = 1;
-  if (useDesignResolution && designResolutionX > 0 && designResolutionY > 0 && sw > 0 && sh > 0) {
+  if (activeUseDesignResolution && activeDesignResolutionX > 0 && activeDesignResolutionY > 0 && sw > 0 && sh > 0) {
     // The design resolution is taken in the screen's orientation.
-    float dx = static_cast<float>(designResolutionX), dy = static_cast<float>(designResolutionY);
-    if ((sw > sh) != (dx > dy)) std::swap(dx, dy);
-    switch (screenMatchMode) {
+    float dx = static_cast<float>(activeDesignResolutionX), dy = static_cast<float>(activeDesignResolutionY);
+    if (!activeIgnoreOrientation && (sw > sh) != (dx > dy)) std::swap(dx, dy);
+    switch (activeScreenMatchMode) {
       case ScreenMatchMode::MatchWidthOrHeight: f = std::min(sw / dx, sh / dy); break;
       case ScreenMatchMode::MatchWidth: f = sw / dx; break;
       case ScreenMatchMode::MatchHeight: f = sh / dy; break;
     }
-  } else if (!useDesignResolution) {
-    f = constantScaleFactor;
+  } else if (!activeUseDesignResolution) {
+    f = activeConstantScaleFactor;
   }
   if (!(f > 0) || !std::isfinite(f)) f = 1;
   scaleFactor = f;
@@ -204,7 +204,6 @@ void WidgetRoot::Dispose() {
   _tooltipWin = nullptr;
   _pendingTooltip = nullptr;
   _focus = nullptr;
-  _touchTarget = nullptr;
   if (_modalLayer != nullptr) _modalLayer->Dispose();
   CompositeWidget::Dispose();
   if (RootSlot().get() == this) RootSlot() = nullptr;
@@ -231,11 +230,17 @@ void WidgetRoot::set_focus(Widget* w) {
   _focus = w;
   if (old != nullptr && !old->isDisposed()) old->DispatchEvent(std::string("onFocusOut"));
   if (w != nullptr) w->DispatchEvent(std::string("onFocusIn"));
+  if (Stage* s = Stage::instOrNull()) s->OnRootFocusChanged(_focus);
+}
+
+Widget* WidgetRoot::touchTarget() const {
+  Stage* s = Stage::instOrNull();
+  return s != nullptr ? DisplayObjectToWidget(s->touchTarget()) : nullptr;
 }
 
 void WidgetRoot::SetContentScaleFactor(float constantScaleFactor) {
-  WidgetContentScaler::useDesignResolution = false;
-  WidgetContentScaler::constantScaleFactor = constantScaleFactor;
+  WidgetContentScaler::activeUseDesignResolution = false;
+  WidgetContentScaler::activeConstantScaleFactor = constantScaleFactor;
   ApplyContentScaleFactor();
 }
 
@@ -244,15 +249,15 @@ void WidgetRoot::SetContentScaleFactor(int32_t dx, int32_t dy) {
 }
 
 void WidgetRoot::SetContentScaleFactor(int32_t dx, int32_t dy, ScreenMatchMode mode) {
-  WidgetContentScaler::useDesignResolution = true;
-  WidgetContentScaler::designResolutionX = dx;
-  WidgetContentScaler::designResolutionY = dy;
-  WidgetContentScaler::screenMatchMode = mode;
+  WidgetContentScaler::activeUseDesignResolution = true;
+  WidgetContentScaler::activeDesignResolutionX = dx;
+  WidgetContentScaler::activeDesignResolutionY = dy;
+  WidgetContentScaler::activeScreenMatchMode = mode;
   ApplyContentScaleFactor();
 }
 
 void WidgetRoot::ApplyContentScaleFactor() {
-  WidgetContentScaler::ApplyChange();
+  WidgetContentScaler::Recompute();
   float f = WidgetContentScaler::scaleFactor;
   SetScale(f, f);
   SetSize(std::ceil(static_cast<float>(HalvaneEngine::Screen::width()) / f),
@@ -469,6 +474,9 @@ void WidgetRoot::PlayOneShotSound(System::Object* clip, float volumeScale) {
   if (!_soundEnabled || clip == nullptr) return;
   _lastSound = clip;
   _lastSoundVolume = soundVolume * volumeScale;
+  HalvaneEngine::AudioClip* audio = dynamic_cast<HalvaneEngine::AudioClip*>(clip);
+  if (auto* w = dynamic_cast<WidgetAudioClip*>(clip)) audio = w->nativeClip.get();
+  if (audio != nullptr) Stage::inst()->PlayOneShotSound(audio, _lastSoundVolume);
 }
 
 void WidgetRoot::Update(float deltaTime) {
@@ -569,6 +577,7 @@ void WidgetUpdater::Update() {
       if (WidgetRoot* r = WidgetRoot::instOrNull()) r->ApplyContentScaleFactor();
     }
   }
+  if (Stage* s = Stage::instOrNull()) s->InternalUpdate();
   float dt = HalvaneEngine::Time::unscaledDeltaTime();
   WidgetTween::Update(dt);
   UpdateWidgetKinds(dt);
@@ -595,10 +604,12 @@ void ResetToolkitForTests() {
     HalvaneEngine::EngineObject::DestroyImmediate(u->sceneObject());
   WidgetContentScaler::scaleFactor = 1;
   WidgetContentScaler::scaleLevel = 0;
-  WidgetContentScaler::designResolutionX = WidgetContentScaler::designResolutionY = 0;
-  WidgetContentScaler::screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-  WidgetContentScaler::constantScaleFactor = 1;
-  WidgetContentScaler::useDesignResolution = false;
+  WidgetContentScaler::activeDesignResolutionX = WidgetContentScaler::activeDesignResolutionY = 0;
+  WidgetContentScaler::activeScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  WidgetContentScaler::activeConstantScaleFactor = 1;
+  WidgetContentScaler::activeUseDesignResolution = false;
+  WidgetContentScaler::activeIgnoreOrientation = false;
+  WidgetPanel::createObjectHook = nullptr;
   WidgetConfig::ResetDefaults();
   EventContext::ClearPool();
   Controller::_nextPageId = 0;

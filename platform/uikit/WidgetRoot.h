@@ -81,20 +81,41 @@ private:
 enum class ScreenMatchMode : int32_t { MatchWidthOrHeight = 0, MatchWidth = 1, MatchHeight = 2 };
 DRUNE_ENUM("Lumerel", ScreenMatchMode);
 
-// How the root's coordinates relate to the screen: root units are pixels over scaleFactor.
-class WidgetContentScaler : public System::Object {
-  DRUNE_CLASS("Lumerel", WidgetContentScaler, System::Object);
+// How the root's coordinates relate to the screen: root units are pixels over scaleFactor. The statics hold what
+// is in force (set by the root's SetContentScaleFactor or by a scaler component's ApplyChange); a scaler
+// component's own fields are its settings.
+class WidgetContentScaler : public HalvaneEngine::FrameBehaviour {
+  DRUNE_CLASS("Lumerel", WidgetContentScaler, HalvaneEngine::FrameBehaviour);
 
 public:
+  enum class ScaleMode : int32_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
+
   WidgetContentScaler() = default;
   static inline float scaleFactor = 1;
   static inline int32_t scaleLevel = 0;
-  static inline int32_t designResolutionX = 0, designResolutionY = 0;
-  static inline ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-  static inline float constantScaleFactor = 1;
-  static inline bool useDesignResolution = false;
-  // Works the factor out from the screen and the settings above.
-  static void ApplyChange();
+  static inline int32_t activeDesignResolutionX = 0, activeDesignResolutionY = 0;
+  static inline ScreenMatchMode activeScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  static inline float activeConstantScaleFactor = 1;
+  static inline bool activeUseDesignResolution = false;
+  static inline bool activeIgnoreOrientation = false;
+  // Works the factor out from the screen and the statics above.
+  static void Recompute();
+
+  // Public fields: the component's settings, plain state.
+  ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  int32_t designResolutionX = 1136, designResolutionY = 640;
+  int32_t fallbackScreenDPI = 96, defaultSpriteDPI = 96;
+  float constantScaleFactor = 1;
+  bool ignoreOrientation = false;
+  // Puts this component's settings in force (and re-scales the root when there is one).
+  void ApplyChange();
+  void ApplyModifiedProperties() { ApplyChange(); }
+  void OnEnable() override { ApplyChange(); }
+  void Update() override;
+
+private:
+  int32_t _seenW = -1, _seenH = -1;
 };
 
 // The toolkit's global settings.
@@ -143,7 +164,8 @@ public:
   ShapeWidget* modalLayer();
   bool hasModalWindow() const;
   bool modalWaiting() const { return _modalWaiting; }
-  Widget* touchTarget() const { return _touchTarget; }
+  // The widget that owns what the stage's last touch began on.
+  Widget* touchTarget() const;
   bool hasAnyPopup() const { return !_popups.empty(); }
   Widget* focus() const { return _focus; }
   void set_focus(Widget* w);
@@ -195,7 +217,8 @@ public:
 
   void EnableSound() { _soundEnabled = true; }
   void DisableSound() { _soundEnabled = false; }
-  // No sound is played: the last clip asked for and its volume are kept so they read back.
+  // An engine clip (or a toolkit clip's) plays on the stage's audio source; the last clip asked for and its
+  // volume are kept so they read back.
   void PlayOneShotSound(System::Object* clip) { PlayOneShotSound(clip, 1); }
   void PlayOneShotSound(System::Object* clip, float volumeScale);
   System::Object* lastSound() const { return _lastSound.get(); }
@@ -212,7 +235,6 @@ private:
   void ShowTooltipsNow();
   System::Ref<ShapeWidget> _modalLayer;
   bool _modalWaiting = false;
-  Widget* _touchTarget = nullptr;
   Widget* _focus = nullptr;
   bool _soundEnabled = true;
   std::vector<System::Ref<Widget>> _popups;
@@ -268,12 +290,53 @@ class WidgetFactory : public System::Object {
 public:
   WidgetFactory() = default;
 };
+// The component that shows one component of a package in the scene: its UI is made by the package factory
+// (createObjectHook, which the package loader sets) into the panel's container on the stage.
 class WidgetPanel : public HalvaneEngine::FrameBehaviour {
   DRUNE_CLASS("Lumerel", WidgetPanel, HalvaneEngine::FrameBehaviour);
 
 public:
-  WidgetPanel() = default;
+  enum class FitScreen : int32_t { None = 0, FitSize = 1, FitWidthAndSetMiddle = 2, FitHeightAndSetCenter = 3 };
+  enum class HitTestMode : int32_t { Default = 0, Raycast = 1 };
+
+  WidgetPanel();
+  ~WidgetPanel() override;
+
+  // Makes a package component by package and component name, or null.
+  static inline System::Ref<CompositeWidget> (*createObjectHook)(const std::string& packageName,
+                                                                  const std::string& componentName) = nullptr;
+
+  DisplayContainer* container() const { return _container.get(); }
+  CompositeWidget* ui() const { return _ui.get(); }
+  int32_t EM_sortingOrder() const { return sortingOrder; }
+  // Public fields: plain state, no logic on store.
   std::string packageName, componentName;
+  FitScreen fitScreen = FitScreen::None;
+  int32_t sortingOrder = 0;
+  HitTestMode hitTestMode() const { return _hitTestMode; }
+
+  void CreateUI();
+  void SetSortingOrder(int32_t value, bool apply);
+  void SetHitTestMode(HitTestMode value) { _hitTestMode = value; }
+  void CacheNativeChildrenRenderers();
+  int32_t cachedRendererCount() const { return _cachedRenderers; }
+  void ApplyModifiedProperties(bool sortingOrderChanged, bool fitScreenChanged);
+  void MoveUI(HalvaneEngine::Vector3 delta);
+  HalvaneEngine::Vector3 GetUIWorldPosition() const;
+  void EM_BeforeUpdate() {}
+  void EM_Update(UpdateContext* context);
+  void EM_Reload();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+private:
+  void ApplyFitScreen();
+  System::Ref<DisplayContainer> _container;
+  System::Ref<CompositeWidget> _ui;
+  HitTestMode _hitTestMode = HitTestMode::Default;
+  int32_t _cachedRenderers = 0;
 };
 
 // The hidden scene object's component that ticks the toolkit each frame (stage size, tweens, root work).

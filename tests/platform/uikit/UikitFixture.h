@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Input.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/Screen.h"
 #include "platform/uikit/WidgetRoot.h"
@@ -18,6 +20,7 @@ class UikitFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     HalvaneEngine::PlayerLoop::Reset();
+    HalvaneEngine::Input::Reset();
     Lumerel::ResetToolkitForTests();
     HalvaneEngine::Screen::SetSize(1000, 600);
   }

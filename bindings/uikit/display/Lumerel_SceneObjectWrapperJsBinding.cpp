@@ -1,0 +1,27 @@
+// Lumerel.SceneObjectWrapper: a display object that shows an engine scene object in the widget tree.
+#include "bindings/uikit/display/Lumerel_SceneObjectWrapperJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/uikit/Display.h"
+
+namespace Quick {
+
+using namespace Lumerel;
+using W = SceneObjectWrapper;
+
+Lumerel_SceneObjectWrapperJsBinding::Lumerel_SceneObjectWrapperJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<SceneObjectWrapper>()) {}
+
+void Lumerel_SceneObjectWrapperJsBinding::Export() {
+  ClassBuilder<SceneObjectWrapper> c(*this, "Lumerel");
+  c.constructors<Ctor<>, Ctor<HalvaneEngine::SceneObject*>>();
+  c.property("wrapTarget", &W::wrapTarget, &W::set_wrapTarget);
+  c.property("renderingOrder", [](W& w) { return w.renderingOrder(); },
+             [](W& w, int32_t v) { w.set_renderingOrder(v); });
+  c.method("setWrapTarget", &W::SetWrapTarget);
+  c.method("cacheRenderers", &W::CacheRenderers);
+  c.method("update", [](W& w, UpdateContext* ctx) { w.Update(ctx); });
+  c.method("dispose", [](W& w) { w.Dispose(); });
+}
+
+}  // namespace Quick

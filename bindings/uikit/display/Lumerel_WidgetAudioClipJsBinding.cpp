@@ -1,0 +1,24 @@
+// Lumerel.WidgetAudioClip: the toolkit's wrapper of an engine audio clip.
+#include "bindings/uikit/display/Lumerel_WidgetAudioClipJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/uikit/Display.h"
+
+namespace Quick {
+
+using namespace Lumerel;
+using A = WidgetAudioClip;
+
+Lumerel_WidgetAudioClipJsBinding::Lumerel_WidgetAudioClipJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<WidgetAudioClip>()) {}
+
+void Lumerel_WidgetAudioClipJsBinding::Export() {
+  ClassBuilder<WidgetAudioClip> c(*this, "Lumerel");
+  c.constructors<Ctor<HalvaneEngine::AudioClip*>>();
+  c.property("destroyMethod", &A::destroyMethod);
+  c.property("nativeClip", &A::nativeClip);
+  c.method("unload", &A::Unload);
+  c.method("reload", &A::Reload);
+}
+
+}  // namespace Quick
