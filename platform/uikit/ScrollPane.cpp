@@ -90,6 +90,10 @@ ScrollPane::ScrollPane(CompositeWidget* owner) : _owner(owner) {
   });
   owner->GetListener(Widget::TouchEnd)->Add(this, [this] { OnTouchEnd(); });
   owner->GetListener(Widget::SizeChanged)->Add(this, [this] { OnOwnerSizeChanged(); });
+  // The stage sends the wheel over the owner (or over something inside it) up the display chain.
+  owner->AddEventListener("onMouseWheel", this, EventCallback1([this](EventContext* c) {
+    if (c != nullptr && c->inputEvent() != nullptr) OnMouseWheel(c->inputEvent()->mouseWheelDelta());
+  }));
   LivePanes().insert(this);
 }
 
@@ -108,6 +112,7 @@ void ScrollPane::OwnerGone() {
   _tweening = false;
   for (auto kind : {Widget::TouchBegin, Widget::TouchMove, Widget::TouchEnd, Widget::SizeChanged})
     o->GetListener(kind)->Remove(this);
+  o->RemoveEventListener("onMouseWheel", this);
   contentMoved = nullptr;
 }
 

@@ -136,15 +136,6 @@ void Stage::CloseKeyboard() {
   if (_keyboard != nullptr) _keyboard->Close();
 }
 
-namespace {
-void PopLastCodePoint(std::string& s) {
-  if (s.empty()) return;
-  size_t i = s.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-  s.erase(i);
-}
-}  // namespace
-
 void Stage::InputString(const std::optional<std::string>& value) {
   if (!value || value->empty()) return;
   WidgetRoot* root = WidgetRoot::instOrNull();
@@ -152,15 +143,19 @@ void Stage::InputString(const std::optional<std::string>& value) {
   auto* input = dynamic_cast<TextInputWidget*>(w);
   if (input == nullptr) return;
   Ref<Widget> keep(input);
-  std::string text = input->text().value_or(std::string());
+  // Typed characters go through the field's own input (limits, restriction, change events); a backspace is
+  // its editing key.
+  std::string run;
   for (char ch : *value) {
-    if (ch == '\b')
-      PopLastCodePoint(text);
-    else
-      text.push_back(ch);
+    if (ch != '\b') {
+      run.push_back(ch);
+      continue;
+    }
+    if (!run.empty()) input->ReceiveInput(run);
+    run.clear();
+    input->HandleKey(HalvaneEngine::KeyCode::Backspace, 0);
   }
-  input->set_text(text);
-  input->DispatchEvent(std::string("onChanged"));
+  if (!run.empty()) input->ReceiveInput(run);
 }
 
 void Stage::RegisterCursor(const std::optional<std::string>& cursorName, HalvaneEngine::Texture2D* texture,

@@ -394,6 +394,29 @@ TEST_F(InputTest, TypedTextGoesToTheFocusedInput) {
   EXPECT_FALSE(kb->isOpen());
 }
 
+TEST_F(InputTest, TypedTextKeepsTheFieldsLimitsAndTheWheelScrollsAPane) {
+  Ref<TextInputWidget> in(new TextInputWidget());
+  in->SetSize(100, 20);
+  in->focusable = true;
+  in->set_maxLength(3);
+  root->AddChild(in.get());
+  in->RequestFocus();
+  int changes = 0;
+  in->onChanged()->Add(&changes, [&] { ++changes; });
+  Stage::inst()->InputString("abcdef");
+  EXPECT_EQ(in->text(), "abc");
+  EXPECT_EQ(changes, 1);
+  Stage::inst()->InputString("\b\bz");
+  EXPECT_EQ(in->text(), "az");
+
+  Ref<ScrollPane> pane(new ScrollPane(a.get()));
+  a->AddChild(Make<Widget>(0, 0, 400, 2000).get());
+  MouseTo(300, 300);
+  Input::InjectScroll(Vector2(0, -2));
+  Frames(1);
+  EXPECT_GT(pane->posY(), 0) << "the wheel over the pane's owner scrolls it";
+}
+
 TEST_F(InputTest, OneShotSoundsPlayOnTheStagesSource) {
   Stage* s = Stage::inst();
   Ref<HalvaneEngine::AudioClip> clip(new HalvaneEngine::AudioClip("tap", 1));
