@@ -316,7 +316,8 @@ void Raw_EmptyFrame(benchmark::State& state) {
 BENCHMARK(Host_EmptyFrame)->Name("Host/EmptyFrame");
 BENCHMARK(Raw_EmptyFrame)->Name("Raw/EmptyFrame");
 
-// ---- 4. Memory per script object over 100,000 objects kept alive, from QuickJS's own count.
+// ---- 4. Memory per script object over 100,000 objects kept alive: QuickJS's own count of the engine's bytes, and
+// the growth of the live C++ heap (usable sizes, so the object cache's table and the allocator's rounding count).
 
 constexpr int kObjects = 100000;
 
@@ -337,7 +338,7 @@ void HostMemory(benchmark::State& state, const char* maker) {
     size_t after = RawBench::MemoryUsed(nrt);
     Bench::AllocCount heapAfter = Bench::Allocations();
     engineBytes = static_cast<double>(after - before) / kObjects;
-    heapBytes = static_cast<double>(heapAfter.bytes - heapBefore.bytes) / kObjects;
+    heapBytes = static_cast<double>(heapAfter.live - heapBefore.live) / kObjects;
     QuickJs::JS_SetPropertyStr(e.ctx, e.global, "kept", JSValue::Undefined);
     QuickJs::JS_RunGC(nrt);
   }
@@ -355,7 +356,7 @@ void RawMemory(benchmark::State& state, const char* maker) {
     size_t after = RawBench::MemoryUsed(RawBench::Runtime());
     Bench::AllocCount heapAfter = Bench::Allocations();
     engineBytes = static_cast<double>(after - before) / kObjects;
-    heapBytes = static_cast<double>(heapAfter.bytes - heapBefore.bytes) / kObjects;
+    heapBytes = static_cast<double>(heapAfter.live - heapBefore.live) / kObjects;
     RawBench::DropObjects();
   }
   state.counters["bytes_per_object"] = engineBytes;
