@@ -202,9 +202,21 @@ void Game::RunScheduled(const std::unique_ptr<CallList>& list) {
   if (!list) return;
   // The length is read again before each call: entries added during the pass run in it, and removing one at or
   // before the index shifts the next one past it.
+  // Entries are borrowed, not copied: one removed during the pass waits in _retiredCalls until the pass is over,
+  // so the function and `this` of a running call stay alive.
+  struct Pass {
+    Game& game;
+    explicit Pass(Game& g) : game(g) { ++game._scheduledPasses; }
+    ~Pass() {
+      if (--game._scheduledPasses == 0) {
+        CallList retired;
+        retired.swap(game._retiredCalls);
+      }
+    }
+  } pass(*this);
   for (size_t i = 0; i < list->size(); ++i) {
-    System::Ref<ScheduledCall> entry = (*list)[i];
-    entry->First()->CallThis(entry->Second()->thisValue());
+    const ScheduledCall* entry = (*list)[i].get();
+    entry->First()->CallThisHeld(entry->Second()->thisValue());
   }
 }
 
@@ -226,6 +238,7 @@ void Game::UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunct
   if (!list) return;
   for (auto it = list->begin(); it != list->end(); ++it) {
     if (JsFunction::AreEqual((*it)->First(), function)) {
+      if (_scheduledPasses > 0) _retiredCalls.push_back(*it);
       list->erase(it);
       return;
     }

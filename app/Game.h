@@ -111,8 +111,8 @@ protected:
 private:
   using CallList = std::vector<System::Ref<ScheduledCall>>;
   static void Schedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function, JSValue thisValue);
-  static void UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function);
-  static void RunScheduled(const std::unique_ptr<CallList>& list);
+  void UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function);
+  void RunScheduled(const std::unique_ptr<CallList>& list);
   void RunExecutionQueue();
   void RunNextFrameCalls();
   static void CallHandler(System::Ref<JsFunction> handler, bool flag);
@@ -126,6 +126,10 @@ private:
   System::Ref<JsFunction> _applicationFocusHandler;
   std::unique_ptr<CallList> _scriptUpdateList;
   std::unique_ptr<CallList> _scriptFixedUpdateList;
+  // A pass over a scheduled list borrows its entries; one unscheduled while a pass runs (perhaps by the very call
+  // it holds) waits here until the outermost pass ends.
+  int32_t _scheduledPasses = 0;
+  CallList _retiredCalls;
   std::unique_ptr<std::vector<System::Ref<JsFunction>>> _nextFrameCallList;
   // Held while the queue runs: a post from the main thread during the run lands in the same pass.
   std::recursive_mutex _executionQueueLock;

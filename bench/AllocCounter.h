@@ -8,6 +8,8 @@ namespace Bench {
 struct AllocCount {
   uint64_t calls;
   uint64_t bytes;
+  // The usable bytes of what is allocated and not yet freed.
+  int64_t live;
 };
 
 AllocCount Allocations();

@@ -8,7 +8,8 @@ namespace Bench {
 // Calls per loop-function run in the script-to-host benchmarks.
 inline constexpr int kLoopCalls = 1000;
 
-// Expects Bench.Host (constructor, static methods S0 S1 S3 B Str MakeVec; methods Add Take Pick Other Pos SetOther).
+// Expects Bench.Host (constructor; static methods S0 S1 S3 B Str MakeVec Name Arr; property value; methods Add Take
+// Pick Other Pos Move SetOther) and Bench.Host.MakeVec's objects with a field x.
 inline constexpr const char* kLoopScript = R"JS(
 var H = Bench.Host;
 var h = new H();
@@ -26,11 +27,23 @@ function pick(n) { for (var i = 0; i < n; i++) h.Pick(i); }
 function other(n) { var r; for (var i = 0; i < n; i++) r = h.Other(); return r; }
 function pos(n) { var r; for (var i = 0; i < n; i++) r = h.Pos(); return r; }
 function vec(n) { var r; for (var i = 0; i < n; i++) r = H.MakeVec(i); return r; }
+var v3 = H.MakeVec(1.5);
+function move(n) { for (var i = 0; i < n; i++) h.Move(v3); }
+function pset(n) { for (var i = 0; i < n; i++) h.value = i; }
+function pget(n) { var r; for (var i = 0; i < n; i++) r = h.value; return r; }
+function field(n) { var r; for (var i = 0; i < n; i++) r = v3.x; return r; }
+function sres(n) { var r; for (var i = 0; i < n; i++) r = H.Name(); return r; }
+function ares(n) { var r; for (var i = 0; i < n; i++) r = H.Arr(); return r; }
 function f0() {}
 function f2(a, b) { return a + b; }
 var updates = 0;
 function makeUpdate() { return function () { updates++; }; }
 function makeHosts(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = new H(); return a; }
+// Script components: objects of a script class whose update the frame calls with the object as `this`.
+function Comp() { this.t = 0; }
+Comp.prototype.update = function () { this.t++; };
+var comps = [];
+function makeComps(n) { comps = new Array(n); for (var i = 0; i < n; i++) comps[i] = new Comp(); return comps; }
 function makeVecs(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = H.MakeVec(i); return a; }
 )JS";
 

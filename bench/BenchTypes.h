@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "binding/BindingExporter.h"
 #include "binding/ClassBuilder.h"
@@ -47,6 +48,8 @@ public:
   static void B(bool b) { sink += b ? 1.0 : 0.0; }
   static void Str(const std::string& s) { sink += static_cast<double>(s.size()); }
   static Vec3 MakeVec(float x) { return Vec3(x, 0.0f, 0.0f); }
+  static std::string Name() { return "hello, world"; }
+  static std::vector<int32_t> Arr() { return {1, 2, 3, 4}; }
 
   void Add(double a) { total += a; }
   void Take(Host* h) { total += h != nullptr ? 1.0 : 0.0; }
@@ -56,6 +59,9 @@ public:
   void Pick(double a) { total += a; }
   Host* Other() const { return other.get(); }
   Vec3 Pos() const { return position; }
+  void Move(const Vec3& v) { total += v.x + v.y + v.z; }
+  double value() const { return total; }
+  void set_value(double v) { total = v; }
 };
 
 // The root class every host-backed object's prototype chain ends in.
@@ -81,12 +87,16 @@ public:
     c.static_method("B", &Host::B);
     c.static_method("Str", &Host::Str);
     c.static_method("MakeVec", &Host::MakeVec);
+    c.static_method("Name", &Host::Name);
+    c.static_method("Arr", &Host::Arr);
+    c.property("value", &Host::value, &Host::set_value);
     c.method("Add", &Host::Add);
     c.method("Take", &Host::Take);
     c.method("Pick", Quick::overload<void (Host::*)(const std::string&)>(&Host::Pick),
              Quick::overload<void (Host::*)(Host*)>(&Host::Pick), Quick::overload<void (Host::*)(double)>(&Host::Pick));
     c.method("Other", &Host::Other);
     c.method("Pos", &Host::Pos);
+    c.method("Move", &Host::Move);
     c.method("SetOther", [](Host& self, Host* o) { self.other = System::Ref<Host>(o); });
   }
 };

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/Game.h"
 #include "bench/AllocCounter.h"
 #include "bench/BenchScripts.h"
+#include "bench/BenchStartup.h"
 #include "bench/BenchTypes.h"
 #include "bench/RawQuickJs.h"
 #include "binding/BindingExporter.h"
@@ -24,6 +27,9 @@
 #include "host/quickjs/QuickJs.h"
 #include "host/modules/QuickJsRequire.h"
 #include "host/runtime/ScriptRuntime.h"
+#include "platform/engine/FrameBehaviour.h"
+#include "platform/engine/PlayerLoop.h"
+#include "platform/engine/SceneObject.h"
 
 #ifdef DRUNE_BENCH_ALL_BINDINGS
 #include "bindings/JsBindingExport.h"
@@ -52,6 +58,8 @@ struct HostEnv {
   JSValue global = JSValue::Undefined;
   std::map<std::string, System::Ref<Quick::JsFunction>> functions;
   std::vector<System::Ref<Quick::JsFunction>> scheduled;
+  // "APIGame" with its Game, made at the first game frame.
+  System::Ref<HalvaneEngine::SceneObject> gameObject;
 };
 
 HostEnv* env = nullptr;
@@ -72,6 +80,9 @@ void StopHost() {
   if (env) {
     env->functions.clear();
     env->scheduled.clear();
+    // The game's scheduled calls let go of their handles while the runtime still lives.
+    if (env->gameObject) HalvaneEngine::PlayerLoop::Reset();
+    env->gameObject = nullptr;
     QuickJs::JS_FreeValue(env->ctx, env->global);
     delete env;
     env = nullptr;
@@ -119,9 +130,26 @@ void HostRunLoop(const char* name, int n) {
 
 bool rawOpen = false;
 void Raw() {
-  if (!rawOpen) RawBench::Open();
+  if (!rawOpen) RawBench::Open(QuickJs::NativeClassIdProp.data());
   rawOpen = true;
 }
+
+// Heap allocations per unit of work over a benchmark's timed loop, on either side (the raw side's own C++ work
+// counts too: a member that builds a vector allocates on both).
+class AllocMeter {
+public:
+  AllocMeter() : _before(Bench::Allocations()) {}
+  void Report(benchmark::State& state, double unitsPerIteration) const {
+    Bench::AllocCount after = Bench::Allocations();
+    double units = static_cast<double>(state.iterations()) * unitsPerIteration;
+    if (units <= 0) return;
+    state.counters["allocs_per_call"] = static_cast<double>(after.calls - _before.calls) / units;
+    state.counters["bytes_per_call"] = static_cast<double>(after.bytes - _before.bytes) / units;
+  }
+
+private:
+  Bench::AllocCount _before;
+};
 
 // ---- 1. Script to host: one loop of kLoopCalls calls per iteration; the counter is the time per call.
 
@@ -133,14 +161,18 @@ void PerCall(benchmark::State& state) {
 
 void HostLoop(benchmark::State& state, const char* name) {
   HostRunLoop(name, 10);  // warm: the engine's inline caches and the host object cache
+  AllocMeter allocs;
   for (auto _ : state) HostRunLoop(name, Bench::kLoopCalls);
+  allocs.Report(state, Bench::kLoopCalls);
   PerCall(state);
 }
 
 void RawLoop(benchmark::State& state, const char* name) {
   Raw();
   RawBench::RunLoop(name, 10);
+  AllocMeter allocs;
   for (auto _ : state) RawBench::RunLoop(name, Bench::kLoopCalls);
+  allocs.Report(state, Bench::kLoopCalls);
   PerCall(state);
 }
 
@@ -160,28 +192,12 @@ DRUNE_LOOP_PAIR(Overloads3, "pick")
 DRUNE_LOOP_PAIR(ReturnHostObject, "other")
 DRUNE_LOOP_PAIR(ReturnStructSame, "pos")
 DRUNE_LOOP_PAIR(ReturnStructNew, "vec")
-
-// Heap allocations per call on the host side (the raw side makes none by construction).
-void HostAllocs(benchmark::State& state, const char* name) {
-  HostRunLoop(name, 10);
-  Bench::AllocCount before = Bench::Allocations();
-  uint64_t loops = 0;
-  for (auto _ : state) {
-    HostRunLoop(name, Bench::kLoopCalls);
-    ++loops;
-  }
-  Bench::AllocCount after = Bench::Allocations();
-  double calls = static_cast<double>(loops) * Bench::kLoopCalls;
-  state.counters["allocs_per_call"] = static_cast<double>(after.calls - before.calls) / calls;
-  state.counters["bytes_per_call"] = static_cast<double>(after.bytes - before.bytes) / calls;
-}
-BENCHMARK_CAPTURE(HostAllocs, Static1, "s1")->Name("Allocs/Static1");
-BENCHMARK_CAPTURE(HostAllocs, Static3, "s3")->Name("Allocs/Static3");
-BENCHMARK_CAPTURE(HostAllocs, StaticBool, "bo")->Name("Allocs/StaticBool");
-BENCHMARK_CAPTURE(HostAllocs, Instance1, "inst")->Name("Allocs/Instance1");
-BENCHMARK_CAPTURE(HostAllocs, InstanceHostArg, "take")->Name("Allocs/InstanceHostArg");
-BENCHMARK_CAPTURE(HostAllocs, Overloads3, "pick")->Name("Allocs/Overloads3");
-BENCHMARK_CAPTURE(HostAllocs, ReturnHostObject, "other")->Name("Allocs/ReturnHostObject");
+DRUNE_LOOP_PAIR(InstanceVector3Arg, "move")
+DRUNE_LOOP_PAIR(PropertySet, "pset")
+DRUNE_LOOP_PAIR(PropertyGet, "pget")
+DRUNE_LOOP_PAIR(StructFieldRead, "field")
+DRUNE_LOOP_PAIR(ReturnString, "sres")
+DRUNE_LOOP_PAIR(ReturnArray, "ares")
 
 // ---- 2. Host to script: JsFunction against JS_Call on a cached function.
 
@@ -195,7 +211,9 @@ void Raw_Call0(benchmark::State& state) {
 }
 void Host_Call2(benchmark::State& state) {
   const System::Ref<Quick::JsFunction>& f = HostFunction("f2");
+  AllocMeter allocs;
   for (auto _ : state) f->Call(1.0, 2.0);
+  allocs.Report(state, 1);
 }
 void Raw_Call2(benchmark::State& state) {
   Raw();
@@ -206,40 +224,85 @@ BENCHMARK(Raw_Call0)->Name("Raw/Call0");
 BENCHMARK(Host_Call2)->Name("Host/Call2");
 BENCHMARK(Raw_Call2)->Name("Raw/Call2");
 
-void Host_CallAllocs(benchmark::State& state) {
-  const System::Ref<Quick::JsFunction>& f = HostFunction("f2");
-  Bench::AllocCount before = Bench::Allocations();
-  uint64_t n = 0;
-  for (auto _ : state) {
-    f->Call(1.0, 2.0);
-    ++n;
-  }
-  state.counters["allocs_per_call"] =
-      static_cast<double>(Bench::Allocations().calls - before.calls) / static_cast<double>(n);
-}
-BENCHMARK(Host_CallAllocs)->Name("Allocs/Call2");
+// ---- 3. Frames of scheduled script updates through the Game's own per-frame step (its queue, every runtime's
+// pump, the scheduled list, the next-frame calls), against the job pump and JS_Call over cached closures.
 
-// ---- 3. A frame of N scheduled script updates: a vector of JsFunction handles called in order (the model of
-// the game's per-frame update list), against JS_Call over cached closures.
-
-void Host_Frame(benchmark::State& state) {
+Quick::Game& BenchGame() {
   HostEnv& e = Host();
-  const System::Ref<Quick::JsFunction>& make = HostFunction("makeUpdate");
-  e.scheduled.clear();
-  for (int64_t i = 0; i < state.range(0); ++i)
-    e.scheduled.push_back(make->CallFunc<System::Ref<Quick::JsFunction>>());
-  for (auto _ : state)
-    for (const System::Ref<Quick::JsFunction>& f : e.scheduled) f->Call();
-  e.scheduled.clear();
+  if (!e.gameObject) {
+    e.gameObject = System::MakeRef<HalvaneEngine::SceneObject>("APIGame");
+    Quick::Game::Init(e.gameObject.get());
+  }
+  return *e.gameObject->GetComponent<Quick::Game>();
 }
-void Raw_Frame(benchmark::State& state) {
+
+void GameStep(Quick::Game& game) { static_cast<HalvaneEngine::FrameBehaviour&>(game).Update(); }
+
+// Unschedules what a benchmark scheduled, in order (each removal finds its entry first).
+void Unschedule(Quick::Game& game, const std::vector<System::Ref<Quick::JsFunction>>& functions) {
+  for (const System::Ref<Quick::JsFunction>& f : functions) game.UnScheduleUpdate(f);
+}
+
+void Host_GameFrame(benchmark::State& state) {
+  Quick::Game& game = BenchGame();
+  const System::Ref<Quick::JsFunction>& make = HostFunction("makeUpdate");
+  std::vector<System::Ref<Quick::JsFunction>> functions;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    functions.push_back(make->CallFunc<System::Ref<Quick::JsFunction>>());
+    game.ScheduleUpdate(functions.back(), JSValue::Undefined);
+  }
+  GameStep(game);
+  AllocMeter allocs;
+  for (auto _ : state) GameStep(game);
+  allocs.Report(state, static_cast<double>(state.range(0)));
+  Unschedule(game, functions);
+}
+void Raw_GameFrame(benchmark::State& state) {
   Raw();
   RawBench::Schedule(static_cast<int>(state.range(0)));
-  for (auto _ : state) RawBench::RunFrame();
+  RawBench::RunGameFrame();
+  AllocMeter allocs;
+  for (auto _ : state) RawBench::RunGameFrame();
+  allocs.Report(state, static_cast<double>(state.range(0)));
   RawBench::Schedule(0);
 }
-BENCHMARK(Host_Frame)->Name("Host/Frame")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_Frame)->Name("Raw/Frame")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Host_GameFrame)->Name("Host/GameFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_GameFrame)->Name("Raw/GameFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Script components: objects of a script class, each scheduled with its update and itself as `this`.
+void Host_Components(benchmark::State& state) {
+  HostEnv& e = Host();
+  Quick::Game& game = BenchGame();
+  const System::Ref<Quick::JsFunction>& make = HostFunction("makeComps");
+  auto list = make->CallFunc<System::Ref<Quick::JsObject>>(static_cast<int32_t>(state.range(0)));
+  if (!list) HostFail("makeComps");
+  std::vector<System::Ref<Quick::JsFunction>> functions;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    JSValue self = QuickJs::JS_GetPropertyUint32(e.ctx, list->value(), static_cast<uint32_t>(i));
+    JSValue update = QuickJs::JS_GetPropertyStr(e.ctx, self, "update");
+    // One handle per component, as each component schedules its own.
+    functions.push_back(System::MakeRef<Quick::JsFunction>(e.ctx, update));
+    game.ScheduleUpdate(functions.back(), self);
+    QuickJs::JS_FreeValue(e.ctx, update);
+    QuickJs::JS_FreeValue(e.ctx, self);
+  }
+  GameStep(game);
+  AllocMeter allocs;
+  for (auto _ : state) GameStep(game);
+  allocs.Report(state, static_cast<double>(state.range(0)));
+  Unschedule(game, functions);
+}
+void Raw_Components(benchmark::State& state) {
+  Raw();
+  RawBench::MakeComponents(static_cast<int>(state.range(0)));
+  RawBench::RunComponents();
+  AllocMeter allocs;
+  for (auto _ : state) RawBench::RunComponents();
+  allocs.Report(state, static_cast<double>(state.range(0)));
+  RawBench::MakeComponents(0);
+}
+BENCHMARK(Host_Components)->Name("Host/Components")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_Components)->Name("Raw/Components")->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A frame with nothing scheduled: the host's per-frame pump of every runtime, against the raw job pump.
 void Host_EmptyFrame(benchmark::State& state) {
@@ -253,7 +316,8 @@ void Raw_EmptyFrame(benchmark::State& state) {
 BENCHMARK(Host_EmptyFrame)->Name("Host/EmptyFrame");
 BENCHMARK(Raw_EmptyFrame)->Name("Raw/EmptyFrame");
 
-// ---- 4. Memory per script object over 100,000 objects kept alive, from QuickJS's own count.
+// ---- 4. Memory per script object over 100,000 objects kept alive: QuickJS's own count of the engine's bytes, and
+// the growth of the live C++ heap (usable sizes, so the object cache's table and the allocator's rounding count).
 
 constexpr int kObjects = 100000;
 
@@ -274,7 +338,7 @@ void HostMemory(benchmark::State& state, const char* maker) {
     size_t after = RawBench::MemoryUsed(nrt);
     Bench::AllocCount heapAfter = Bench::Allocations();
     engineBytes = static_cast<double>(after - before) / kObjects;
-    heapBytes = static_cast<double>(heapAfter.bytes - heapBefore.bytes) / kObjects;
+    heapBytes = static_cast<double>(heapAfter.live - heapBefore.live) / kObjects;
     QuickJs::JS_SetPropertyStr(e.ctx, e.global, "kept", JSValue::Undefined);
     QuickJs::JS_RunGC(nrt);
   }
@@ -292,7 +356,7 @@ void RawMemory(benchmark::State& state, const char* maker) {
     size_t after = RawBench::MemoryUsed(RawBench::Runtime());
     Bench::AllocCount heapAfter = Bench::Allocations();
     engineBytes = static_cast<double>(after - before) / kObjects;
-    heapBytes = static_cast<double>(heapAfter.bytes - heapBefore.bytes) / kObjects;
+    heapBytes = static_cast<double>(heapAfter.live - heapBefore.live) / kObjects;
     RawBench::DropObjects();
   }
   state.counters["bytes_per_object"] = engineBytes;
@@ -344,6 +408,33 @@ void Host_StartupAll(benchmark::State& state) {
 BENCHMARK(Host_StartupAll)->Name("Host/StartupAllBindings")->Unit(benchmark::kMillisecond);
 #endif
 
+// The registration table's average class, 180 times (bench/BenchStartup.h), against the same classes defined by
+// hand with the engine's function lists.
+void Host_Startup180(benchmark::State& state) {
+  StopHost();
+  const auto& table = Bench::Startup::Table();
+  for (auto _ : state) {
+    StartHost(false);
+    Quick::BindingExporter::Export(Quick::JsEngine::defaultNativeContext(), table, {});
+    state.PauseTiming();
+    StopHost();
+    state.ResumeTiming();
+  }
+  state.counters["classes"] = Bench::Startup::kClasses;
+}
+BENCHMARK(Host_Startup180)->Name("Host/Startup180Classes")->Unit(benchmark::kMillisecond);
+void Raw_Startup180(benchmark::State& state) {
+  for (auto _ : state) {
+    RawBench::NewBare();
+    RawBench::DefineStartupClasses(Bench::Startup::kClasses);
+    state.PauseTiming();
+    RawBench::FreeBare();
+    state.ResumeTiming();
+  }
+  state.counters["classes"] = Bench::Startup::kClasses;
+}
+BENCHMARK(Raw_Startup180)->Name("Raw/Startup180Classes")->Unit(benchmark::kMillisecond);
+
 void Raw_Startup(benchmark::State& state) {
   for (auto _ : state) {
     RawBench::NewBare();
@@ -381,7 +472,8 @@ void Raw_Require(benchmark::State& state) {
 BENCHMARK(Host_Require)->Name("Host/Require100K")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_Require)->Name("Raw/Require100K")->Unit(benchmark::kMicrosecond);
 
-// ---- The ratio table after the usual output.
+// ---- The ratio table after the usual output: medians over the repetitions, and how far each side's repetitions
+// spread ((max - min) / median), so a run on a busy machine shows itself.
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -389,72 +481,97 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      // Over repetitions the fastest run stands: on a busy machine it is the one least disturbed.
-      bool first = _entries.find(run.benchmark_name()) == _entries.end();
-      Entry& entry = _entries[run.benchmark_name()];
-      entry.cpu = first ? run.GetAdjustedCPUTime() : std::min(entry.cpu, run.GetAdjustedCPUTime());
+      std::string name = run.benchmark_name();
+      if (size_t at = name.find("/iterations:"); at != std::string::npos) name.erase(at);
+      if (size_t at = name.find("/repeats:"); at != std::string::npos) name.erase(at);
+      Entry& entry = _entries[name];
       entry.unit = run.time_unit;
-      for (const auto& [name, counter] : run.counters) {
-        auto it = entry.counters.find(name);
-        entry.counters[name] = it == entry.counters.end() ? counter.value : std::min(it->second, counter.value);
-      }
-      if (std::find(_order.begin(), _order.end(), run.benchmark_name()) == _order.end())
-        _order.push_back(run.benchmark_name());
+      entry.cpu.push_back(run.GetAdjustedCPUTime());
+      for (const auto& [key, counter] : run.counters) entry.counters[key].push_back(counter.value);
+      if (std::find(_order.begin(), _order.end(), name) == _order.end()) _order.push_back(name);
     }
   }
 
   void PrintRatios() const {
-    std::printf("\n%-34s %14s %14s %8s\n", "figure", "host", "raw", "ratio");
+    std::printf("\nMedians of each side's repetitions; spread = (max - min) / median of host / raw.\n");
+    std::printf("%-28s %13s %13s %8s %13s %8s  %s\n", "figure", "host", "raw", "ratio", "spread", "allocs", "unit");
     for (const std::string& name : _order) {
-      if (name.rfind("Host/", 0) == 0) {
-        const Entry& host = _entries.at(name);
-        std::string figure = name.substr(5);
-        if (size_t at = figure.find("/iterations:"); at != std::string::npos) figure.erase(at);
-        // Every start-up variant is set against the bare runtime and context.
-        std::string rawName = figure.rfind("Startup", 0) == 0 ? std::string("Raw/Startup") : "Raw/" + figure;
-        auto raw = std::find_if(_entries.begin(), _entries.end(), [&](const auto& kv) {
-          return kv.first == rawName || kv.first.rfind(rawName + "/iterations:", 0) == 0;
-        });
-        std::string key = Metric(host);
-        double h = Value(host, key);
-        if (raw == _entries.end()) {
-          std::printf("%-34s %14.3f %14s %8s  (%s)\n", figure.c_str(), h, "-", "-", key.c_str());
-          continue;
-        }
-        double r = Value(raw->second, key);
-        std::printf("%-34s %14.3f %14.3f %7.2fx  (%s)\n", figure.c_str(), h, r, r > 0 ? h / r : 0.0, key.c_str());
-        if (host.counters.count("host_heap_bytes_per_object") && raw->second.counters.count("host_heap_bytes_per_object")) {
-          double hh = host.counters.at("host_heap_bytes_per_object");
-          double rh = raw->second.counters.at("host_heap_bytes_per_object");
-          std::printf("%-34s %14.3f %14.3f %7.2fx  (C++ heap bytes_per_object)\n", (figure + " heap").c_str(), hh, rh,
-                      rh > 0 ? hh / rh : 0.0);
-          std::printf("%-34s %14.3f %14.3f %7.2fx  (engine + heap bytes_per_object)\n", (figure + " total").c_str(),
-                      h + hh, r + rh, r + rh > 0 ? (h + hh) / (r + rh) : 0.0);
-        }
-      } else if (name.rfind("Allocs/", 0) == 0) {
-        const Entry& e = _entries.at(name);
-        std::printf("%-34s %14.3f %14s %8s  (host heap allocations per call)\n", name.c_str(),
-                    e.counters.count("allocs_per_call") ? e.counters.at("allocs_per_call") : 0.0, "0", "-");
+      if (name.rfind("Host/", 0) != 0) continue;
+      const Entry& host = _entries.at(name);
+      std::string figure = name.substr(5);
+      const Entry* raw = Find("Raw/" + figure);
+      // A start-up variant without a raw twin of its own is set against the bare runtime and context.
+      if (!raw && figure.rfind("Startup", 0) == 0) raw = Find("Raw/Startup");
+      std::string key = Metric(host);
+      Stat h = Value(host, key);
+      std::string allocs = host.counters.count("allocs_per_call")
+                               ? Format(Stat::Of(host.counters.at("allocs_per_call")).median, "%.2f")
+                               : std::string("-");
+      if (!raw) {
+        std::printf("%-28s %13.3f %13s %8s %12.0f%% %8s  %s\n", figure.c_str(), h.median, "-", "-", h.spread * 100,
+                    allocs.c_str(), key.c_str());
+        continue;
+      }
+      Stat r = Value(*raw, key);
+      std::string spread = Format(h.spread * 100, "%.0f%%") + "/" + Format(r.spread * 100, "%.0f%%");
+      std::printf("%-28s %13.3f %13.3f %7.2fx %13s %8s  %s\n", figure.c_str(), h.median, r.median,
+                  r.median > 0 ? h.median / r.median : 0.0, spread.c_str(), allocs.c_str(), key.c_str());
+      if (host.counters.count("host_heap_bytes_per_object") && raw->counters.count("host_heap_bytes_per_object")) {
+        double hh = Stat::Of(host.counters.at("host_heap_bytes_per_object")).median;
+        double rh = Stat::Of(raw->counters.at("host_heap_bytes_per_object")).median;
+        std::printf("%-28s %13.3f %13.3f %7.2fx %13s %8s  %s\n", (figure + " heap").c_str(), hh, rh,
+                    rh > 0 ? hh / rh : 0.0, "", "", "C++ heap bytes_per_object");
+        std::printf("%-28s %13.3f %13.3f %7.2fx %13s %8s  %s\n", (figure + " total").c_str(), h.median + hh,
+                    r.median + rh, r.median + rh > 0 ? (h.median + hh) / (r.median + rh) : 0.0, "", "",
+                    "engine + heap bytes_per_object");
       }
     }
   }
 
 private:
   struct Entry {
-    double cpu = 0.0;
+    std::vector<double> cpu;
     benchmark::TimeUnit unit = benchmark::kNanosecond;
-    std::map<std::string, double> counters;
+    std::map<std::string, std::vector<double>> counters;
   };
+  struct Stat {
+    double median = 0.0;
+    double spread = 0.0;
+    static Stat Of(std::vector<double> v) {
+      Stat s;
+      if (v.empty()) return s;
+      std::sort(v.begin(), v.end());
+      size_t n = v.size();
+      s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+      s.spread = s.median != 0.0 ? (v.back() - v.front()) / std::fabs(s.median) : 0.0;
+      return s;
+    }
+  };
+  static std::string Format(double v, const char* format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+  }
+  const Entry* Find(const std::string& name) const {
+    auto it = _entries.find(name);
+    return it == _entries.end() ? nullptr : &it->second;
+  }
   static std::string Metric(const Entry& e) {
     for (const char* key : {"bytes_per_object", "ns_per_call"})
       if (e.counters.count(key)) return key;
     return "ns";
   }
-  static double Value(const Entry& e, const std::string& key) {
-    if (key == "ns_per_call") return e.counters.at(key) * 1e9;
-    if (key != "ns") return e.counters.at(key);
+  static Stat Value(const Entry& e, const std::string& key) {
+    if (key == "ns_per_call") {
+      std::vector<double> v = e.counters.at(key);
+      for (double& x : v) x *= 1e9;
+      return Stat::Of(v);
+    }
+    if (key != "ns") return Stat::Of(e.counters.at(key));
     double scale = e.unit == benchmark::kMillisecond ? 1e6 : e.unit == benchmark::kMicrosecond ? 1e3 : 1.0;
-    return e.cpu * scale;
+    std::vector<double> v = e.cpu;
+    for (double& x : v) x *= scale;
+    return Stat::Of(v);
   }
   std::map<std::string, Entry> _entries;
   std::vector<std::string> _order;

@@ -1,8 +1,12 @@
 // The raw QuickJS baselines: what a careful hand-written binding does, straight against quickjs.h.
 #include "bench/RawQuickJs.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/BenchScripts.h"
@@ -20,6 +24,12 @@ JSValue loopFunctions = JS_UNDEFINED;  // an object of the loop functions by nam
 JSValue f0 = JS_UNDEFINED;
 JSValue f2 = JS_UNDEFINED;
 std::vector<JSValue> updates;
+struct Component {
+  JSValue fn;
+  JSValue self;
+};
+std::vector<Component> components;
+JSAtom classIdAtom = JS_ATOM_NULL;
 JSRuntime* bareRt = nullptr;
 JSContext* bareCtx = nullptr;
 double sink = 0.0;
@@ -37,13 +47,101 @@ struct RawHost {
   std::abort();
 }
 
+// One script object per equal struct value while it lives, as the host's object cache keeps: an open-addressing
+// table by the value's hash (NaN equals NaN, -0 equals +0), holding no reference; the finalizer takes the entry out.
+class VecCache {
+public:
+  static uint32_t Hash(const float* v) {
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < 3; ++i) {
+      float f = v[i] == 0.0f ? 0.0f : (std::isnan(v[i]) ? NAN : v[i]);
+      uint32_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      h = (h ^ bits) * 16777619u;
+    }
+    return h ^ (h >> 15);
+  }
+  static bool Same(const float* a, const float* b) {
+    for (int i = 0; i < 3; ++i) {
+      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    }
+    return true;
+  }
+  // The live object of that value (no new reference), or null.
+  JSObject* Find(const float* v) const {
+    if (_slots.empty()) return nullptr;
+    size_t mask = _slots.size() - 1;
+    for (size_t i = Hash(v) & mask;; i = (i + 1) & mask) {
+      const Slot& s = _slots[i];
+      if (!s.obj) return nullptr;
+      if (Same(s.value, v)) return s.obj;
+    }
+  }
+  void Add(const float* value, JSObject* obj) {
+    if ((_count + 1) * 2 > _slots.size()) Grow();
+    Place(Slot{obj, value});
+    ++_count;
+  }
+  void Remove(const float* value, JSObject* obj) {
+    if (_slots.empty()) return;
+    size_t mask = _slots.size() - 1;
+    size_t i = Hash(value) & mask;
+    for (; _slots[i].obj != obj; i = (i + 1) & mask) {
+      if (!_slots[i].obj) return;
+    }
+    // Backward-shift deletion keeps every probe run unbroken.
+    for (size_t j = (i + 1) & mask; _slots[j].obj; j = (j + 1) & mask) {
+      size_t home = Hash(_slots[j].value) & mask;
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        _slots[i] = _slots[j];
+        i = j;
+      }
+    }
+    _slots[i] = Slot{};
+    --_count;
+  }
+
+private:
+  struct Slot {
+    JSObject* obj = nullptr;
+    const float* value = nullptr;  // the object's own payload
+  };
+  void Place(Slot slot) {
+    size_t mask = _slots.size() - 1;
+    size_t i = Hash(slot.value) & mask;
+    while (_slots[i].obj) i = (i + 1) & mask;
+    _slots[i] = slot;
+  }
+  void Grow() {
+    std::vector<Slot> old(_slots.empty() ? 16 : _slots.size() * 2);
+    old.swap(_slots);
+    for (const Slot& slot : old) {
+      if (slot.obj) Place(slot);
+    }
+  }
+  std::vector<Slot> _slots;
+  size_t _count = 0;
+};
+VecCache vecCache;
+
+// The hidden class-id property, first on every new object of a raw class, as the host defines it.
+bool MarkClass(JSContext* ctx, JSValue obj, JSClassID id) {
+  return JS_DefinePropertyValue(ctx, obj, classIdAtom, JS_NewInt32(ctx, static_cast<int32_t>(id)),
+                                JS_PROP_C_W_E) >= 0;
+}
+
 void HostFinalizer(JSRuntime* rt, JSValue obj) {
   auto* h = static_cast<RawHost*>(JS_GetOpaque(obj, hostClass));
   if (!h) return;
   JS_FreeValueRT(rt, h->other);
   delete h;
 }
-void VecFinalizer(JSRuntime* rt, JSValue obj) { js_free_rt(rt, JS_GetOpaque(obj, vecClass)); }
+void VecFinalizer(JSRuntime* rt, JSValue obj) {
+  auto* p = static_cast<float*>(JS_GetOpaque(obj, vecClass));
+  if (!p) return;
+  vecCache.Remove(p, static_cast<JSObject*>(JS_VALUE_GET_PTR(obj)));
+  js_free_rt(rt, p);
+}
 
 RawHost* Self(JSContext* ctx, JSValueConst v) { return static_cast<RawHost*>(JS_GetOpaque2(ctx, v, hostClass)); }
 
@@ -59,7 +157,19 @@ JSValue NewVec(JSContext* ctx, float x, float y, float z) {
   p[1] = y;
   p[2] = z;
   JS_SetOpaque(obj, p);
+  if (!MarkClass(ctx, obj, vecClass)) {
+    JS_FreeValue(ctx, obj);
+    return JS_EXCEPTION;
+  }
+  vecCache.Add(p, static_cast<JSObject*>(JS_VALUE_GET_PTR(obj)));
   return obj;
+}
+
+// A struct result: the live object of an equal value when there is one, else a new one.
+JSValue VecResult(JSContext* ctx, float x, float y, float z) {
+  const float v[3] = {x, y, z};
+  if (JSObject* live = vecCache.Find(v)) return JS_DupValue(ctx, JS_MKPTR(JS_TAG_OBJECT, live));
+  return NewVec(ctx, x, y, z);
 }
 
 JSValue ArgCount(JSContext* ctx) { return JS_ThrowTypeError(ctx, "arguments not match."); }
@@ -68,6 +178,10 @@ JSValue HostCtor(JSContext* ctx, JSValueConst, int, JSValueConst*) {
   JSValue obj = JS_NewObjectClass(ctx, static_cast<int>(hostClass));
   if (JS_IsException(obj)) return obj;
   JS_SetOpaque(obj, new RawHost());
+  if (!MarkClass(ctx, obj, hostClass)) {
+    JS_FreeValue(ctx, obj);
+    return JS_EXCEPTION;
+  }
   return obj;
 }
 JSValue S0(JSContext* ctx, JSValueConst, int argc, JSValueConst*) {
@@ -108,7 +222,27 @@ JSValue MakeVec(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
   double x;
   if (argc != 1) return ArgCount(ctx);
   if (JS_ToFloat64(ctx, &x, argv[0])) return JS_EXCEPTION;
-  return NewVec(ctx, static_cast<float>(x), 0.0f, 0.0f);
+  return VecResult(ctx, static_cast<float>(x), 0.0f, 0.0f);
+}
+std::string NameText() { return "hello, world"; }
+std::vector<int32_t> ArrValues() { return {1, 2, 3, 4}; }
+JSValue Name(JSContext* ctx, JSValueConst, int argc, JSValueConst*) {
+  if (argc != 0) return ArgCount(ctx);
+  std::string text = NameText();
+  return JS_NewStringLen(ctx, text.data(), text.size());
+}
+JSValue Arr(JSContext* ctx, JSValueConst, int argc, JSValueConst*) {
+  if (argc != 0) return ArgCount(ctx);
+  std::vector<int32_t> values = ArrValues();
+  JSValue a = JS_NewArray(ctx);
+  if (JS_IsException(a)) return a;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (JS_SetPropertyUint32(ctx, a, static_cast<uint32_t>(i), JS_NewInt32(ctx, values[i])) < 0) {
+      JS_FreeValue(ctx, a);
+      return JS_EXCEPTION;
+    }
+  }
+  return a;
 }
 JSValue Add(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst* argv) {
   double a;
@@ -158,7 +292,59 @@ JSValue Pos(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst*) {
   if (argc != 0) return ArgCount(ctx);
   RawHost* h = Self(ctx, thisVal);
   if (!h) return JS_EXCEPTION;
-  return NewVec(ctx, h->pos[0], h->pos[1], h->pos[2]);
+  return VecResult(ctx, h->pos[0], h->pos[1], h->pos[2]);
+}
+JSValue Move(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst* argv) {
+  if (argc != 1) return ArgCount(ctx);
+  RawHost* h = Self(ctx, thisVal);
+  if (!h) return JS_EXCEPTION;
+  auto* v = static_cast<float*>(JS_GetOpaque2(ctx, argv[0], vecClass));
+  if (!v) return JS_EXCEPTION;
+  // The struct crosses as a copy.
+  float copy[3] = {v[0], v[1], v[2]};
+  h->total += static_cast<double>(copy[0] + copy[1] + copy[2]);
+  return JS_UNDEFINED;
+}
+JSValue GetValue(JSContext* ctx, JSValueConst thisVal) {
+  RawHost* h = Self(ctx, thisVal);
+  if (!h) return JS_EXCEPTION;
+  return JS_NewFloat64(ctx, h->total);
+}
+JSValue SetValue(JSContext* ctx, JSValueConst thisVal, JSValueConst v) {
+  RawHost* h = Self(ctx, thisVal);
+  if (!h) return JS_EXCEPTION;
+  double d;
+  if (JS_ToFloat64(ctx, &d, v)) return JS_EXCEPTION;
+  h->total = d;
+  return JS_UNDEFINED;
+}
+JSValue GetX(JSContext* ctx, JSValueConst thisVal) {
+  auto* v = static_cast<float*>(JS_GetOpaque2(ctx, thisVal, vecClass));
+  if (!v) return JS_EXCEPTION;
+  return JS_NewFloat64(ctx, static_cast<double>(v[0]));
+}
+
+JSCFunctionListEntry GetSet(const char* name, JSValue (*get)(JSContext*, JSValueConst),
+                            JSValue (*set)(JSContext*, JSValueConst, JSValueConst)) {
+  JSCFunctionListEntry e;
+  std::memset(&e, 0, sizeof e);
+  e.name = name;
+  e.prop_flags = JS_PROP_CONFIGURABLE;
+  e.def_type = JS_DEF_CGETSET;
+  e.u.getset.get.getter = get;
+  e.u.getset.set.setter = set;
+  return e;
+}
+JSCFunctionListEntry Func(const char* name, JSCFunction* fn, uint8_t length) {
+  JSCFunctionListEntry e;
+  std::memset(&e, 0, sizeof e);
+  e.name = name;
+  e.prop_flags = JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE;
+  e.def_type = JS_DEF_CFUNC;
+  e.u.func.length = length;
+  e.u.func.cproto = JS_CFUNC_generic;
+  e.u.func.cfunc.generic = fn;
+  return e;
 }
 JSValue SetOther(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst* argv) {
   if (argc != 1) return ArgCount(ctx);
@@ -174,10 +360,10 @@ struct Fn {
   int length;
   JSCFunction* fn;
 };
-const Fn staticFunctions[] = {{"S0", 0, S0}, {"S1", 1, S1},   {"S3", 3, S3},
-                              {"B", 1, B},   {"Str", 1, Str}, {"MakeVec", 1, MakeVec}};
-const Fn methods[] = {{"Add", 1, Add},     {"Take", 1, Take}, {"Pick", 1, Pick},
-                      {"Other", 0, Other}, {"Pos", 0, Pos},   {"SetOther", 1, SetOther}};
+const Fn staticFunctions[] = {{"S0", 0, S0},   {"S1", 1, S1},   {"S3", 3, S3},           {"B", 1, B},
+                              {"Str", 1, Str}, {"MakeVec", 1, MakeVec}, {"Name", 0, Name}, {"Arr", 0, Arr}};
+const Fn methods[] = {{"Add", 1, Add},     {"Take", 1, Take}, {"Pick", 1, Pick},         {"Other", 0, Other},
+                      {"Pos", 0, Pos},     {"Move", 1, Move}, {"SetOther", 1, SetOther}};
 
 template <size_t N>
 void Define(JSContext* ctx, JSValue obj, const Fn (&list)[N]) {
@@ -198,9 +384,10 @@ JSValue Global(const char* name) {
 
 }  // namespace
 
-void Open() {
+void Open(const char* classIdProperty) {
   rrt = JS_NewRuntime();
   rctx = JS_NewContext(rrt);
+  classIdAtom = JS_NewAtom(rctx, classIdProperty);
   JS_NewClassID(&hostClass);
   JS_NewClassID(&vecClass);
   JSClassDef hostDef{"Host", &HostFinalizer, nullptr, nullptr, nullptr};
@@ -210,11 +397,16 @@ void Open() {
 
   JSValue hostProto = JS_NewObject(rctx);
   Define(rctx, hostProto, methods);
+  const JSCFunctionListEntry hostAccessors[] = {GetSet("value", &GetValue, &SetValue)};
+  JS_SetPropertyFunctionList(rctx, hostProto, hostAccessors, 1);
   JSValue ctor = JS_NewCFunction2(rctx, &HostCtor, "Host", 0, JS_CFUNC_constructor, 0);
   Define(rctx, ctor, staticFunctions);
   JS_SetConstructor(rctx, ctor, hostProto);
   JS_SetClassProto(rctx, hostClass, hostProto);
-  JS_SetClassProto(rctx, vecClass, JS_NewObject(rctx));
+  JSValue vecProto = JS_NewObject(rctx);
+  const JSCFunctionListEntry vecAccessors[] = {GetSet("x", &GetX, nullptr)};
+  JS_SetPropertyFunctionList(rctx, vecProto, vecAccessors, 1);
+  JS_SetClassProto(rctx, vecClass, vecProto);
 
   JSValue ns = JS_NewObject(rctx);
   JS_SetPropertyStr(rctx, ns, "Host", ctor);
@@ -232,6 +424,9 @@ void Open() {
 void Close() {
   for (JSValue v : updates) JS_FreeValue(rctx, v);
   updates.clear();
+  MakeComponents(0);
+  JS_FreeAtom(rctx, classIdAtom);
+  classIdAtom = JS_ATOM_NULL;
   JS_FreeValue(rctx, loopFunctions);
   JS_FreeValue(rctx, f0);
   JS_FreeValue(rctx, f2);
@@ -290,6 +485,39 @@ void RunEmptyFrame() {
   }
 }
 
+void RunGameFrame() {
+  RunEmptyFrame();
+  RunFrame();
+}
+
+void MakeComponents(int n) {
+  for (Component& c : components) {
+    JS_FreeValue(rctx, c.fn);
+    JS_FreeValue(rctx, c.self);
+  }
+  components.clear();
+  if (n == 0) return;
+  JSValue make = Global("makeComps");
+  JSValue arg = JS_NewInt32(rctx, n);
+  JSValue list = JS_Call(rctx, make, JS_UNDEFINED, 1, &arg);
+  JS_FreeValue(rctx, make);
+  if (JS_IsException(list)) Fail(rctx, "makeComps");
+  for (int i = 0; i < n; ++i) {
+    JSValue self = JS_GetPropertyUint32(rctx, list, static_cast<uint32_t>(i));
+    components.push_back(Component{JS_GetPropertyStr(rctx, self, "update"), self});
+  }
+  JS_FreeValue(rctx, list);
+}
+
+void RunComponents() {
+  RunEmptyFrame();
+  for (const Component& c : components) {
+    JSValue r = JS_Call(rctx, c.fn, c.self, 0, nullptr);
+    if (JS_IsException(r)) Fail(rctx, "component");
+    JS_FreeValue(rctx, r);
+  }
+}
+
 size_t MemoryUsed(JSRuntime* rt) {
   JS_RunGC(rt);
   JSMemoryUsage usage;
@@ -320,6 +548,73 @@ void DropObjects() {
 void NewBare() {
   bareRt = JS_NewRuntime();
   bareCtx = JS_NewContext(bareRt);
+}
+
+namespace {
+
+// The start-up classes' members do nothing: only their definitions are measured.
+JSValue StartupFunction(JSContext*, JSValueConst, int, JSValueConst*) { return JS_UNDEFINED; }
+JSValue StartupGet(JSContext*, JSValueConst) { return JS_UNDEFINED; }
+JSValue StartupSet(JSContext*, JSValueConst, JSValueConst) { return JS_UNDEFINED; }
+void StartupFinalizer(JSRuntime*, JSValue) {}
+
+struct StartupShape {
+  std::vector<JSCFunctionListEntry> proto;
+  std::vector<JSCFunctionListEntry> statics;
+  std::vector<std::string> names;
+  std::vector<JSClassID> ids;
+};
+
+// Names and ids are made once: class ids are the engine's for the whole process.
+StartupShape& Shape(int classes) {
+  static StartupShape shape;
+  shape.names.reserve(static_cast<size_t>(classes));
+  if (shape.proto.empty()) {
+    // The registration table's average class: 7 methods, 4 read-only and 5 read-write properties; 4 static
+    // methods (TypeOf's place included) and 2 static properties.
+    static const char* const methodNames[] = {"M0", "M1", "M2", "M3", "M4", "M5", "M6"};
+    static const char* const readOnly[] = {"r0", "r1", "r2", "r3"};
+    static const char* const readWrite[] = {"w0", "w1", "w2", "w3", "w4"};
+    static const char* const staticMethods[] = {"TypeOf", "S0", "S1", "S2"};
+    static const char* const staticProperties[] = {"P0", "P1"};
+    for (const char* n : readOnly) shape.proto.push_back(GetSet(n, &StartupGet, nullptr));
+    for (const char* n : readWrite) shape.proto.push_back(GetSet(n, &StartupGet, &StartupSet));
+    for (const char* n : methodNames) shape.proto.push_back(Func(n, &StartupFunction, 1));
+    for (const char* n : staticProperties) shape.statics.push_back(GetSet(n, &StartupGet, nullptr));
+    for (const char* n : staticMethods) shape.statics.push_back(Func(n, &StartupFunction, 0));
+  }
+  while (static_cast<int>(shape.ids.size()) < classes) {
+    JSClassID id = 0;
+    JS_NewClassID(&id);
+    shape.ids.push_back(id);
+    shape.names.push_back("C" + std::to_string(shape.names.size()));
+  }
+  return shape;
+}
+
+}  // namespace
+
+void DefineStartupClasses(int classes) {
+  StartupShape& shape = Shape(classes);
+  JSValue global = JS_GetGlobalObject(bareCtx);
+  JSValue ns = JS_NewObject(bareCtx);
+  JS_SetPropertyStr(bareCtx, global, "BenchStartup", JS_DupValue(bareCtx, ns));
+  JSValue root = JS_NewObject(bareCtx);
+  for (int i = 0; i < classes; ++i) {
+    const char* name = shape.names[static_cast<size_t>(i)].c_str();
+    JSClassDef def{name, &StartupFinalizer, nullptr, nullptr, nullptr};
+    JS_NewClass(bareRt, shape.ids[static_cast<size_t>(i)], &def);
+    JSValue proto = JS_NewObjectProto(bareCtx, root);
+    JS_SetPropertyFunctionList(bareCtx, proto, shape.proto.data(), static_cast<int>(shape.proto.size()));
+    JSValue ctor = JS_NewCFunction2(bareCtx, &StartupFunction, name, 0, JS_CFUNC_constructor, 0);
+    JS_SetPropertyFunctionList(bareCtx, ctor, shape.statics.data(), static_cast<int>(shape.statics.size()));
+    JS_SetConstructor(bareCtx, ctor, proto);
+    JS_SetClassProto(bareCtx, shape.ids[static_cast<size_t>(i)], proto);
+    JS_SetPropertyStr(bareCtx, ns, name, ctor);
+  }
+  JS_FreeValue(bareCtx, root);
+  JS_FreeValue(bareCtx, ns);
+  JS_FreeValue(bareCtx, global);
 }
 
 void FreeBare() {

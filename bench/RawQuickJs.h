@@ -9,8 +9,9 @@ struct JSRuntime;
 
 namespace RawBench {
 
-// One raw runtime and context with Bench.Host defined by hand and the loop script evaluated.
-void Open();
+// One raw runtime and context with Bench.Host defined by hand and the loop script evaluated. Every object the raw
+// classes make carries the hidden class-id property of that name, as the host's do.
+void Open(const char* classIdProperty);
 void Close();
 
 // Runs the loop function of that name once with n.
@@ -25,6 +26,11 @@ void Schedule(int n);
 void RunFrame();
 // What the engine does per frame with nothing scheduled: the pending-job pump.
 void RunEmptyFrame();
+// A game frame: the job pump, then the scheduled updates.
+void RunGameFrame();
+// n script components (makeComps), each with its update and itself as `this`; a frame calls them in order.
+void MakeComponents(int n);
+void RunComponents();
 
 // QuickJS's count of the bytes a runtime has allocated (malloc_size; any runtime of the shared library).
 size_t MemoryUsed(JSRuntime* rt);
@@ -36,6 +42,8 @@ void DropObjects();
 // A bare runtime and context, and freeing them.
 void NewBare();
 void FreeBare();
+// The same runtime and context with the start-up classes defined by hand (in the bare one).
+void DefineStartupClasses(int classes);
 
 // JS_Eval of the wrapped module text and the call of the function it gives.
 void EvalModule(const std::string& wrapped);

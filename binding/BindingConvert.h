@@ -72,7 +72,7 @@ ParamTest TestOf() {
                        std::is_same_v<System::Canonical<D>, int64_t>) {
     return {ArgTest::Number, System::TypeOf<D>()};
   } else {
-    return {ArgTest::Type, HostTypeOf<D>()};
+    return ClassifyParam(HostTypeOf<D>());
   }
 }
 

@@ -6,6 +6,9 @@
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/NativeGuard.h"
+#include "marshal/HostData.h"
+#include "marshal/HostObjects.h"
+#include "marshal/QuickJsHostObjects.h"
 #include "platform/system/Exception.h"
 
 namespace Quick::BindingKit {
@@ -18,10 +21,21 @@ struct Tables {
   std::vector<const System::Type*> types;
 };
 
+// Never destroyed: a late call during exit still finds its record. Constant-initialised, so a call reads it
+// without a guard.
+Tables* g_tables = nullptr;
+
 Tables& T() {
-  // Never destroyed: a late call during exit still finds its record.
-  static Tables* tables = new Tables();
-  return *tables;
+  if (g_tables == nullptr) g_tables = new Tables();
+  return *g_tables;
+}
+
+// CallingRuntime with its default-runtime comparison inline: the one every call makes.
+inline ScriptRuntime& Calling(JSContext* ctx) {
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
+  if (d != nullptr && d->nativeContext() == ctx) [[likely]]
+    return *d;
+  return CallingRuntime(ctx);
 }
 
 // A function whose record went with a full teardown: only reachable through a value that outlived it.
@@ -30,16 +44,51 @@ Tables& T() {
 }
 
 const AccessorRecord& Accessor(int32_t magic) {
-  Tables& t = T();
-  if (magic < 0 || static_cast<size_t>(magic) >= t.accessors.size()) ThrowGone();
-  return *t.accessors[static_cast<size_t>(magic)];
+  Tables* t = g_tables;
+  if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->accessors.size()) [[unlikely]]
+    ThrowGone();
+  return *t->accessors[static_cast<size_t>(magic)];
+}
+
+const MethodRecord& MethodAt(int32_t magic) {
+  Tables* t = g_tables;
+  if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->methods.size()) [[unlikely]]
+    ThrowGone();
+  return *t->methods[static_cast<size_t>(magic)];
+}
+
+// A bound class or interface: a host-backed object passes when its host object is of the type. For a class, a
+// script object without the hidden property and nil pass as well (the conversion decides); for an interface they
+// do not. The record is read once and borrowed.
+bool PassesHostClass(JSContext* ctx, JSValue* argv, int32_t index, const System::Type* type) {
+  JSValue arg = argv[index];
+  bool isClass = type->Kind() == System::TypeKind::Class;
+  if (!arg.IsObject()) return isClass && QuickJs::quick_is_nil(arg);
+  HostObjects* objects = HostObjects::Of(ctx);
+  if (objects == nullptr) return QuickJs::quick_type_match(ctx, argv, index, type);
+  int32_t classId = 0;
+  int32_t present = 0;
+  auto* record = static_cast<HostData*>(QuickJs::quick_get_host_record(
+      ctx, arg, objects->classIdAtom(), objects->classBits(), objects->classWords(), &classId, &present));
+  if (present == 0) return isClass;
+  if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(classId);
+  if (!record->IsHandle()) return false;
+  const System::Type* actual = record->type();
+  return actual == type || type->IsAssignableFrom(actual);
 }
 
 bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
+  JSValue arg = argv[index];
   switch (test.test) {
     case ArgTest::Any: return true;
-    case ArgTest::Number: return argv[index].IsNumber();
-    case ArgTest::Bool: return argv[index].IsBool() || QuickJs::quick_is_nil(argv[index]);
+    case ArgTest::Number: return arg.IsNumber();
+    case ArgTest::Bool: return arg.IsBool() || QuickJs::quick_is_nil(arg);
+    case ArgTest::HostClass: return PassesHostClass(ctx, argv, index, test.type);
+    case ArgTest::Struct: return arg.IsObject() || QuickJs::quick_is_nil(arg);
+    case ArgTest::String:
+      if (arg.IsString() || QuickJs::quick_is_nil(arg)) return true;
+      if (!arg.IsObject()) return false;
+      break;
     case ArgTest::Type: break;
   }
   return QuickJs::quick_type_match(ctx, argv, index, test.type);
@@ -50,6 +99,17 @@ JSValue NotMatched(JSContext* ctx) { return QuickJs::quick_throw_internal_error(
 }  // namespace
 
 void ThrowNullReceiver() { throw System::NullReferenceException(); }
+
+ParamTest ClassifyParam(const System::Type* type) {
+  if (type == System::TypeOf<System::Object>() || type == System::TypeOf<JSValue>()) return {ArgTest::Any, type};
+  switch (type->Kind()) {
+    case System::TypeKind::Class:
+    case System::TypeKind::Interface: return {ArgTest::HostClass, type};
+    case System::TypeKind::Struct: return {ArgTest::Struct, type};
+    case System::TypeKind::String: return {ArgTest::String, type};
+    default: return {ArgTest::Type, type};
+  }
+}
 
 int32_t MethodRecord::Length() const {
   if (overloads.empty()) return 0;
@@ -78,13 +138,19 @@ int32_t Dispatch::AddType(const System::Type* type) {
   return static_cast<int32_t>(t.types.size() - 1);
 }
 
-MethodRecord& Dispatch::Method(int32_t magic) {
-  Tables& t = T();
-  if (magic < 0 || static_cast<size_t>(magic) >= t.methods.size()) ThrowGone();
-  return *t.methods[static_cast<size_t>(magic)];
-}
+MethodRecord& Dispatch::Method(int32_t magic) { return const_cast<MethodRecord&>(MethodAt(magic)); }
 
 const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int32_t argc, JSValue* argv) {
+  // One overload, the usual case: no loop over the list.
+  if (record.overloads.size() == 1) [[likely]] {
+    const Overload& o = record.overloads.front();
+    if (o.arity != argc) return nullptr;
+    const ParamTest* tests = record.tests.data() + o.firstTest;
+    for (int32_t i = 0; i < argc; ++i) {
+      if (!Passes(ctx, argv, i, tests[i])) return nullptr;
+    }
+    return &o;
+  }
   for (const Overload& o : record.overloads) {
     if (o.arity != argc) continue;
     const ParamTest* tests = record.tests.data() + o.firstTest;
@@ -97,27 +163,28 @@ const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int
 
 JSValue Dispatch::CallMethod(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
   return GuardNative(ctx, [&]() -> JSValue {
-    const MethodRecord& record = Method(magic);
+    const MethodRecord& record = MethodAt(magic);
     const Overload* chosen = Choose(record, ctx, argc, argv);
-    if (chosen == nullptr) return NotMatched(ctx);
-    return chosen->invoke(*chosen, CallingRuntime(ctx), ctx, thisVal, argv);
+    if (chosen == nullptr) [[unlikely]]
+      return NotMatched(ctx);
+    return chosen->invoke(*chosen, Calling(ctx), ctx, thisVal, argv);
   });
 }
 
 JSValue Dispatch::CallConstructor(JSContext* ctx, JSValue newTarget, int32_t argc, JSValue* argv, int32_t magic) {
   return GuardNative(ctx, [&]() -> JSValue {
-    const MethodRecord& record = Method(magic);
+    const MethodRecord& record = MethodAt(magic);
     if (!record.failure.empty()) return QuickJs::quick_throw_internal_error(ctx, record.failure.c_str());
     const Overload* chosen = Choose(record, ctx, argc, argv);
     if (chosen == nullptr) return NotMatched(ctx);
-    return chosen->invoke(*chosen, CallingRuntime(ctx), ctx, newTarget, argv);
+    return chosen->invoke(*chosen, Calling(ctx), ctx, newTarget, argv);
   });
 }
 
 JSValue Dispatch::CallGetter(JSContext* ctx, JSValue thisVal, int32_t, JSValue*, int32_t magic) {
   return GuardNative(ctx, [&]() -> JSValue {
     const AccessorRecord& accessor = Accessor(magic);
-    return accessor.get(accessor, CallingRuntime(ctx), ctx, thisVal);
+    return accessor.get(accessor, Calling(ctx), ctx, thisVal);
   });
 }
 
@@ -125,7 +192,7 @@ JSValue Dispatch::CallSetter(JSContext* ctx, JSValue thisVal, int32_t argc, JSVa
   return GuardNative(ctx, [&]() -> JSValue {
     const AccessorRecord& accessor = Accessor(magic);
     if (accessor.set == nullptr) return JSValue::Undefined;
-    return accessor.set(accessor, CallingRuntime(ctx), ctx, thisVal, argc > 0 ? argv[0] : JSValue::Undefined);
+    return accessor.set(accessor, Calling(ctx), ctx, thisVal, argc > 0 ? argv[0] : JSValue::Undefined);
   });
 }
 

@@ -16,15 +16,20 @@
 
 namespace Quick::BindingKit {
 
-// What the overload test asks of one argument. The numeric and boolean parameters are decided by the value's tag
-// alone (a number passes only numeric and enumeration parameters, a boolean, null and undefined only bool ones),
-// which is exactly what QuickJs::quick_type_match answers for them; everything else asks it.
-enum class ArgTest : uint8_t { Any, Number, Bool, Type };
+// What the overload test asks of one argument, classified once when the binding is built. The numeric and
+// boolean parameters are decided by the value's tag alone (a number passes only numeric and enumeration
+// parameters, a boolean, null and undefined only bool ones); a bound class or interface reads the argument's
+// record once, without a reference; a struct takes any object or nil; text takes a string or nil at once. Each
+// answers exactly what QuickJs::quick_type_match answers, which the remaining parameter types ask.
+enum class ArgTest : uint8_t { Any, Number, Bool, Type, HostClass, Struct, String };
 
 struct ParamTest {
   ArgTest test;
   const System::Type* type;
 };
+
+// The test of a parameter of that host type that is not decided by the parameter's C++ type alone.
+ParamTest ClassifyParam(const System::Type* type);
 
 // Room for the member that a thunk calls: a member pointer, a function pointer or a small trivially copyable
 // function object, stored in place so that a call reads it without another indirection.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "binding/BindingDispatch.h"
 #include "host/runtime/JsEngine.h"
@@ -23,6 +24,23 @@ struct BindingState {
   System::Ref<ScriptRuntime> runtime;
   bool teardownInstalled = false;
 };
+
+// The engine hands out class ids for the whole process and never takes one back, up to a fixed limit: each bound
+// type keeps the ids it was given, and every later runtime (a full teardown and start again) takes them again.
+// A type defined twice in one runtime takes its second id, as it did the first time.
+uint32_t ReusedClassId(JSContext* ctx, const System::Type* type) {
+  // Never destroyed, and never reset: the ids stay taken in the engine whatever the bindings do.
+  static auto* pools = new std::unordered_map<const System::Type*, std::vector<uint32_t>>();
+  std::vector<uint32_t>& pool = (*pools)[type];
+  JSRuntime* rt = QuickJs::JS_GetRuntime(ctx);
+  for (uint32_t id : pool) {
+    if (!QuickJs::JS_IsRegisteredClass(rt, id)) return id;
+  }
+  uint32_t id = 0;
+  QuickJs::JS_NewClassID(&id);
+  pool.push_back(id);
+  return id;
+}
 
 BindingState& State() {
   // Never destroyed: bindings live until the process ends, and their destructors may run during exit.
@@ -84,8 +102,7 @@ void QuickJsBinding::quick_define_class(QuickJsFunctionMagic constructor, int32_
 }
 
 void QuickJsBinding::BeginClass(JsClassFinalizer finalizer) {
-  uint32_t id = 0;
-  SetClassId(QuickJs::JS_NewClassID(&id));
+  SetClassId(ReusedClassId(ctx, csType()));
   QuickJsBinding* parent = quick_get_parent_class_binding(csType());
   // A base that has not defined its class yet still has the zero prototype: the new prototype then has none.
   JSValue baseProto = parent ? QuickJs::JS_NewObjectProtoClass(ctx, parent->_prototype, 1) : JSValue::Null;

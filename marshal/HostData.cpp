@@ -2,6 +2,8 @@
 #include "marshal/HostData.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 
 #include "platform/system/Exception.h"
 
@@ -11,23 +13,105 @@ namespace {
 
 constexpr std::size_t RoundUp(std::size_t n, std::size_t align) { return (n + align - 1) / align * align; }
 
+// Records come and go with script objects, a new struct result each time: small blocks are kept on a free list
+// of the thread that ends them (the one that runs the runtime's scripts), so the steady state allocates nothing.
+// A block may end on another thread than the one that made it: blocks are plain heap memory of one size.
+// Three sizes of block, 32, 48 and 64 bytes: a handle record, and a record with a small struct behind it.
+constexpr std::size_t kBlockStep = 16;
+constexpr std::size_t kBlockSizes = 3;
+constexpr std::size_t kMaxBlock = 2 * kBlockStep + (kBlockSizes - 1) * kBlockStep;
+constexpr std::size_t kBlockAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::size_t kKeptBlocks = 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct BlockPool {
+  FreeBlock* head[kBlockSizes] = {};
+  std::size_t count[kBlockSizes] = {};
+  ~BlockPool();
+};
+
+// Trivially destructible, so it still answers after the thread's pool has gone (late frees at thread exit).
+thread_local bool t_poolGone = false;
+
+BlockPool& LocalPool() {
+  thread_local BlockPool pool;
+  return pool;
+}
+
+BlockPool::~BlockPool() {
+  for (std::size_t c = 0; c < kBlockSizes; ++c) {
+    while (head[c] != nullptr) {
+      FreeBlock* next = head[c]->next;
+      ::operator delete(static_cast<void*>(head[c]));
+      head[c] = next;
+    }
+    count[c] = 0;
+  }
+  t_poolGone = true;
+}
+
+// The size class of a block of n bytes (n <= kMaxBlock), and its size.
+std::size_t ClassOf(std::size_t n) { return n <= 2 * kBlockStep ? 0 : (n - 2 * kBlockStep + kBlockStep - 1) / kBlockStep; }
+std::size_t SizeOf(std::size_t c) { return 2 * kBlockStep + c * kBlockStep; }
+
+void* TakeBlock(std::size_t c) {
+  if (!t_poolGone) {
+    BlockPool& pool = LocalPool();
+    if (FreeBlock* block = pool.head[c]) {
+      pool.head[c] = block->next;
+      --pool.count[c];
+      return block;
+    }
+  }
+  return ::operator new(SizeOf(c));
+}
+
+void GiveBlock(void* p, std::size_t c) noexcept {
+  if (!t_poolGone) {
+    BlockPool& pool = LocalPool();
+    if (pool.count[c] < kKeptBlocks) {
+      auto* block = static_cast<FreeBlock*>(p);
+      block->next = pool.head[c];
+      pool.head[c] = block;
+      ++pool.count[c];
+      return;
+    }
+  }
+  ::operator delete(p);
+}
+
 }  // namespace
+
+static_assert(sizeof(void*) != 8 || sizeof(HostData) == 32, "a record is 32 bytes: it sits behind every host-backed object");
 
 HostData* HostData::Allocate(const System::Type* type, std::size_t size, std::size_t align) {
   const std::size_t alignment = std::max(alignof(HostData), align);
   const std::size_t offset = RoundUp(sizeof(HostData), alignment);
-  void* block = ::operator new(offset + size, std::align_val_t(alignment));
+  const bool pooled = alignment <= kBlockAlign && offset + size <= kMaxBlock;
+  void* block = pooled ? TakeBlock(ClassOf(offset + size))
+                       : ::operator new(offset + size, std::align_val_t(alignment));
   auto* record = ::new (block) HostData();
+  record->pooled_ = pooled;
+  record->blockClass_ = pooled ? static_cast<uint8_t>(ClassOf(offset + size)) : 0;
   record->kind_ = Kind::StructCopy;
   record->type_ = type;
   record->payload_ = static_cast<unsigned char*>(block) + offset;
-  record->align_ = alignment;
+  record->align_ = static_cast<uint16_t>(alignment);
   return record;
 }
 
 void HostData::Deallocate(HostData* record) noexcept {
   const std::size_t alignment = record->align_;
+  const bool pooled = record->pooled_;
+  const std::size_t blockClass = record->blockClass_;
   record->~HostData();
+  if (pooled) {
+    GiveBlock(static_cast<void*>(record), blockClass);
+    return;
+  }
   ::operator delete(static_cast<void*>(record), std::align_val_t(alignment));
 }
 
@@ -40,7 +124,6 @@ HostData* HostData::NewHandle(System::Object* object) {
   if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
   HostData* record = Allocate(object->GetType(), 0, alignof(HostData));
   record->kind_ = Kind::Handle;
-  record->payload_ = nullptr;
   record->object_ = object;
   object->AddRef();
   return record;

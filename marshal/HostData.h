@@ -79,16 +79,23 @@ private:
   static HostData* Allocate(const System::Type* type, std::size_t size, std::size_t align);
   static void Deallocate(HostData* record) noexcept;
 
+  // 32 bytes on a 64-bit host: one record per live host-backed script object.
   Kind kind_ = Kind::Handle;
   bool cached_ = false;
   bool trivial_ = false;
+  // A block of the records' own small size, which goes back to its thread's free list.
+  bool pooled_ = false;
+  uint8_t blockClass_ = 0;
+  // The allocation's alignment, for freeing it.
+  uint16_t align_ = alignof(std::max_align_t);
   std::size_t cacheHash_ = 0;
   const System::Type* type_ = nullptr;
-  System::Object* object_ = nullptr;
-  // Struct copy: where the value lives, inside this record's allocation.
-  void* payload_ = nullptr;
-  // Struct copy: the allocation's alignment, for freeing it.
-  std::size_t align_ = alignof(std::max_align_t);
+  union {
+    // Handle: the host object.
+    System::Object* object_ = nullptr;
+    // Struct copy: where the value lives, inside this record's allocation.
+    void* payload_;
+  };
 };
 
 }  // namespace Quick

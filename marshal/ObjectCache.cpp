@@ -65,15 +65,51 @@ bool ObjectCache::Same(const Key& a, const Key& b) {
   return false;
 }
 
-ObjectCache::Map::const_iterator ObjectCache::Find(const Key& key, std::size_t hash) const {
-  auto [it, end] = _rmap.equal_range(hash);
-  for (; it != end; ++it) {
-    if (Same(it->second.key, key)) return it;
+const ObjectCache::Slot* ObjectCache::Find(const Key& key, std::size_t hash) const {
+  if (_count == 0) return nullptr;
+  std::size_t mask = _slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = _slots[i];
+    if (slot.key.ptr == nullptr) return nullptr;
+    if (slot.hash == hash && Same(slot.key, key)) return &slot;
   }
-  return _rmap.end();
 }
 
-void ObjectCache::Insert(const Key& key, std::size_t hash, JSValue v) { _rmap.emplace(hash, Entry{key, v}); }
+void ObjectCache::Insert(const Key& key, std::size_t hash, JSValue v) {
+  if ((_count + 1) * 4 > _slots.size() * 3) Grow();
+  std::size_t mask = _slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (_slots[i].key.ptr != nullptr) i = (i + 1) & mask;
+  _slots[i] = Slot{hash, key, v};
+  ++_count;
+}
+
+void ObjectCache::Erase(std::size_t index) {
+  std::size_t mask = _slots.size() - 1;
+  std::size_t hole = index;
+  for (std::size_t j = (hole + 1) & mask; _slots[j].key.ptr != nullptr; j = (j + 1) & mask) {
+    // An entry may fill the hole when the hole lies on its way from its home slot to where it sits.
+    std::size_t home = _slots[j].hash & mask;
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      _slots[hole] = _slots[j];
+      hole = j;
+    }
+  }
+  _slots[hole] = Slot{};
+  --_count;
+}
+
+void ObjectCache::Grow() {
+  std::vector<Slot> old(_slots.empty() ? 64 : _slots.size() * 2);
+  old.swap(_slots);
+  std::size_t mask = _slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.key.ptr == nullptr) continue;
+    std::size_t i = slot.hash & mask;
+    while (_slots[i].key.ptr != nullptr) i = (i + 1) & mask;
+    _slots[i] = slot;
+  }
+}
 
 bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
   if (o == nullptr) {
@@ -81,12 +117,12 @@ bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
     return false;
   }
   Key key = KeyOf(o, o->GetType());
-  auto it = Find(key, HashOf(key));
-  if (it == _rmap.end()) {
+  const Slot* slot = Find(key, HashOf(key));
+  if (slot == nullptr) {
     v = JSValue{};
     return false;
   }
-  v = it->second.value;
+  v = slot->value;
   return true;
 }
 
@@ -96,32 +132,35 @@ bool ObjectCache::TryGetJSValue(const System::Type* type, const void* value, JSV
     return false;
   }
   Key key{Form::Value, type, value};
-  auto it = Find(key, HashOf(key));
-  if (it == _rmap.end()) {
+  const Slot* slot = Find(key, HashOf(key));
+  if (slot == nullptr) {
     v = JSValue{};
     return false;
   }
-  v = it->second.value;
+  v = slot->value;
   return true;
 }
 
 bool ObjectCache::RemoveJSValue(System::Object* o) {
   if (o == nullptr) return false;
   Key key = KeyOf(o, o->GetType());
-  auto it = Find(key, HashOf(key));
-  if (it == _rmap.end()) return false;
-  _rmap.erase(it);
+  const Slot* slot = Find(key, HashOf(key));
+  if (slot == nullptr) return false;
+  Erase(static_cast<std::size_t>(slot - _slots.data()));
   return true;
 }
 
-void ObjectCache::Clear() { _rmap.clear(); }
+void ObjectCache::Clear() {
+  for (Slot& slot : _slots) slot = Slot{};
+  _count = 0;
+}
 
-void ObjectCache::Dump() const { Log::Debug("_rmap.count:", _rmap.size()); }
+void ObjectCache::Dump() const { Log::Debug("_rmap.count:", _count); }
 
 void ObjectCache::AddRecord(HostData& record, JSValue v) {
   Key key = KeyOf(record);
   std::size_t hash = HashOf(key);
-  if (Find(key, hash) != _rmap.end()) return;
+  if (Find(key, hash) != nullptr) return;
   Insert(key, hash, v);
   record.SetCached(hash);
 }
@@ -129,11 +168,14 @@ void ObjectCache::AddRecord(HostData& record, JSValue v) {
 void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
   if (!record.cached()) return;
   record.ClearCached();
-  auto [it, end] = _rmap.equal_range(record.cacheHash());
-  for (; it != end; ++it) {
-    if (it->second.value.pointer() != obj.pointer()) continue;
-    _rmap.erase(it);
-    return;
+  if (_count == 0) return;
+  std::size_t hash = record.cacheHash();
+  std::size_t mask = _slots.size() - 1;
+  for (std::size_t i = hash & mask; _slots[i].key.ptr != nullptr; i = (i + 1) & mask) {
+    if (_slots[i].hash == hash && _slots[i].value.pointer() == obj.pointer()) {
+      Erase(i);
+      return;
+    }
   }
 }
 

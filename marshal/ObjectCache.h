@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
@@ -45,7 +44,7 @@ public:
   void Clear();
   // One debug line: "_rmap.count:" and the number of entries.
   void Dump() const;
-  std::size_t Count() const { return _rmap.size(); }
+  std::size_t Count() const { return _count; }
 
   // The entry of a script object made for record: added unless an equal key is there already (then nothing
   // changes and the record stays uncached). The key points into the record.
@@ -61,24 +60,27 @@ private:
     const System::Type* type;  // Value: the value's exact type
     const void* ptr;           // Identity, Virtual: the Object; Value: the value
   };
-  struct Entry {
+  // One entry of the open-addressing table (power-of-two size, linear probing, at most three quarters full): a
+  // slot is empty while its key has no pointer. Entries of equal hash sit side by side in one probe run.
+  struct Slot {
+    std::size_t hash;
     Key key;
     JSValue value;
   };
-  // Hashes are used as they are: the multimap's own hasher is the identity.
-  struct PlainHash {
-    std::size_t operator()(std::size_t h) const noexcept { return h; }
-  };
-  using Map = std::unordered_multimap<std::size_t, Entry, PlainHash>;
 
   static Key KeyOf(const System::Object* o, const System::Type* type);
   static Key KeyOf(const HostData& record);
   static std::size_t HashOf(const Key& key);
   static bool Same(const Key& a, const Key& b);
-  Map::const_iterator Find(const Key& key, std::size_t hash) const;
+  // The slot of an equal key, or null.
+  const Slot* Find(const Key& key, std::size_t hash) const;
   void Insert(const Key& key, std::size_t hash, JSValue v);
+  // Empties the slot and moves later entries of its probe run back, so no run is ever broken.
+  void Erase(std::size_t index);
+  void Grow();
 
-  Map _rmap;
+  std::vector<Slot> _slots;
+  std::size_t _count = 0;
 };
 
 }  // namespace Quick

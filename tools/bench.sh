@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake --preset release
 cmake --build --preset release --target drune-bench
-# Five repetitions by default; the ratio table takes the fastest of each (later arguments override).
-exec build/release/bin/drune-bench --benchmark_repetitions=5 "$@"
+# Seven repetitions in random order, so a busy spell of the machine falls on both sides alike; the ratio table
+# takes the median of each side and shows how far its repetitions spread (later arguments override).
+exec build/release/bin/drune-bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true "$@"

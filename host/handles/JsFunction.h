@@ -71,6 +71,12 @@ public:
   void CallThis(JSValue thisVal, const A&... args) {
     Invoke(thisVal, CallDetail::CallTags[sizeof...(A)], args...);
   }
+  // CallThis for a caller that itself keeps this handle (and so its runtime) alive until the call returns, such
+  // as a list that defers dropping its entries while it runs them: the call takes no reference of its own.
+  template <class... A>
+  void CallThisHeld(JSValue thisVal, const A&... args) {
+    InvokeHeld(thisVal, CallDetail::CallTags[sizeof...(A)], args...);
+  }
   // With a converted result: CallFunc<int>(), CallFunc<std::string>(text). After a script error (logged with
   // "CallFunc", "CallFunc_T", ...) the result is TResult's default; the exception marker is never converted.
   template <class TResult, class... A>
@@ -90,6 +96,8 @@ public:
 private:
   template <class... A>
   void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
+  template <class... A>
+  void InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args);
   // LiveRuntime without leaving the caller when the handle is live; only the failing case goes out to log.
   ScriptRuntime* CallRuntime(std::string_view tag) const {
     ScriptRuntime* rt = runtime().get();
@@ -117,12 +125,17 @@ private:
 
 template <class... A>
 void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args) {
+  // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
+  System::Ref<JsFunction> self(this);
+  InvokeHeld(thisVal, tag, args...);
+}
+
+template <class... A>
+void JsFunction::InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return;
   rt->AssertMayRunScripts("JsFunction.Call");
-  // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
-  System::Ref<JsFunction> self(this);
   JSContext* c = ctx();
   CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);

@@ -10,6 +10,10 @@
 #include "platform/system/Exception.h"
 
 namespace Quick {
+
+// Constant-initialised: a callback reads it without any guard.
+std::atomic<ScriptRuntime*> RuntimeDetail::defaultRuntime{nullptr};
+
 namespace {
 
 struct Registry {
@@ -17,8 +21,8 @@ struct Registry {
   std::vector<JsEngine::RuntimeRef> runtimes;
   // Destroyed runtimes whose engine is still allocated: what a full teardown frees. Under the write lock.
   std::vector<System::Ref<ScriptRuntime>> destroyed;
-  // The fast path reads the raw pointer; the Ref that owns it is written on the main thread only.
-  std::atomic<ScriptRuntime*> defaultRaw{nullptr};
+  // The fast path reads the raw pointer (RuntimeDetail::defaultRuntime); the Ref that owns it is written on the
+  // main thread only.
   System::Ref<ScriptRuntime> defaultRef;
   std::mutex hooksLock;
   std::vector<std::function<void()>> teardownHooks;
@@ -32,33 +36,33 @@ Registry& Reg() {
 
 void SetDefault(System::Ref<ScriptRuntime> runtime) {
   Registry& r = Reg();
-  r.defaultRaw.store(runtime.get(), std::memory_order_release);
+  RuntimeDetail::defaultRuntime.store(runtime.get(), std::memory_order_release);
   r.defaultRef = std::move(runtime);
 }
 
 }  // namespace
 
 System::Ref<ScriptRuntime> JsEngine::defaultRuntime() {
-  return System::Ref<ScriptRuntime>(Reg().defaultRaw.load(std::memory_order_acquire));
+  return System::Ref<ScriptRuntime>(RuntimeDetail::defaultRuntime.load(std::memory_order_acquire));
 }
 
 System::Ref<JsContext> JsEngine::defaultJsContext() {
-  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
   return d ? d->ctx() : nullptr;
 }
 
 System::Ref<JsRuntime> JsEngine::defaultJsRuntime() {
-  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
   return d ? d->runtime() : nullptr;
 }
 
 JSContext* JsEngine::defaultNativeContext() {
-  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
   return d ? d->nativeContext() : nullptr;
 }
 
 JSRuntime* JsEngine::defaultNativeRuntime() {
-  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
   return d ? d->nativeRuntime() : nullptr;
 }
 
@@ -88,7 +92,7 @@ System::Ref<ScriptRuntime> JsEngine::CreateRuntime(int32_t id, System::Ref<IFile
 
 System::Ref<ScriptRuntime> JsEngine::GetRuntime(JSContext* ctx) {
   Registry& r = Reg();
-  ScriptRuntime* d = r.defaultRaw.load(std::memory_order_acquire);
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
   if (d && ctx && d->nativeContext() == ctx) return System::Ref<ScriptRuntime>(d);
   if (!ctx) return nullptr;
   std::shared_lock<std::shared_mutex> lock(r.lock);
@@ -183,7 +187,7 @@ void JsEngine::Shutdown(Teardown mode) {
 
 ScriptRuntime& CallingRuntime(JSContext* ctx) {
   // The default context first, without a reference count: it is the bound classes' context and the hot path.
-  ScriptRuntime* d = Reg().defaultRaw.load(std::memory_order_acquire);
+  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
   if (d && ctx && d->nativeContext() == ctx) [[likely]]
     return *d;
   System::Ref<ScriptRuntime> runtime = JsEngine::GetRuntime(ctx);

@@ -1,6 +1,7 @@
 // The runtime a native function runs with, and the guard that keeps host exceptions from leaving it.
 #pragma once
 
+#include <atomic>
 #include <type_traits>
 #include <utility>
 
@@ -15,6 +16,12 @@ class ScriptRuntime;
 // which keeps it alive for the call (borrowed). InvalidOperationException when the context has no runtime, such
 // as a context that is being built or has been destroyed.
 ScriptRuntime& CallingRuntime(JSContext* ctx);
+
+namespace RuntimeDetail {
+// The default runtime, or null: what CallingRuntime compares first. Callers that see ScriptRuntime's definition
+// may make the same comparison inline (binding/BindingDispatch.cpp does).
+extern std::atomic<ScriptRuntime*> defaultRuntime;
+}  // namespace RuntimeDetail
 
 // Raised by a body when a script error is already pending in the context (a getter or a constructor it called
 // raised): the native function returns the exception marker and the error reaches the script as it is.

@@ -148,6 +148,30 @@ TEST_F(GameLoop, DuplicatesRunTwiceAndOneUnscheduleRemovesTheFirst) {
   EXPECT_EQ(Log(), "other,twice");
 }
 
+// The entry is the only holder of the function's handle and of `this`: an update that unschedules itself and
+// then collects garbage still runs with both, and the entry goes once the pass is over.
+TEST_F(GameLoop, AnUpdateThatUnschedulesItselfKeepsItsThisUntilItReturns) {
+  Game& game = MakeGame();
+  Quick::JSValue target = rt->EvalString("({ name: 'target' })");
+  Quick::JSValue fn = rt->EvalString("(function() { host('remove'); log.push(this.name); })");
+  auto self = System::MakeRef<Quick::JsFunction>(ctx, fn);
+  Quick::QuickJs::JS_FreeValue(ctx, fn);
+  OnHost([&](const std::string& what) {
+    if (what != "remove") return;
+    game.UnScheduleUpdate(self);
+    self = nullptr;
+    Quick::QuickJs::JS_RunGC(rt->nativeRuntime());
+    Run("({}); log.push('gc');");
+  });
+  game.ScheduleUpdate(self, target);
+  Quick::QuickJs::JS_FreeValue(ctx, target);
+  game.ScheduleUpdate(Push("next"), Quick::JSValue::Undefined);
+  Ticks(2);
+  // The removal shifted "next" into the slot the pass had done with: it runs from the next frame.
+  EXPECT_EQ(Log(), "gc,target,next");
+  EXPECT_EQ(game.ScheduledUpdateCount(), 1u);
+}
+
 TEST_F(GameLoop, ThisIsTheScheduledValueHeldByTheEntry) {
   Game& game = MakeGame();
   Quick::JSValue target = rt->EvalString("({ name: 'target' })");

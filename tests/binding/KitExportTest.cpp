@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/runtime/JsEngine.h"
+#include "host/runtime/ScriptRuntime.h"
 #include "host/quickjs/QuickJs.h"
 #include "tests/binding/BindingFixture.h"
 
@@ -148,6 +149,37 @@ TEST(BindingTeardownTest, QuitKeepsFullTeardownResets) {
     EXPECT_EQ(QuickJsBinding::runtime(), nullptr);
     EXPECT_TRUE(Quick::BindingExporter::Constructed().empty());
   }
+}
+
+// Class ids are the engine's for the whole process: a process that starts many runtimes reuses each type's id
+// instead of taking new ones until the engine runs out.
+TEST(BindingTeardownTest, ManyRuntimesReuseTheClassIds) {
+  uint32_t firstNode = 0;
+  uint32_t firstLeaf = 0;
+  uint32_t probeBefore = 0;
+  for (int round = 0; round < 200; ++round) {
+    Quick::JsEngine::Initialize(nullptr, nullptr);
+    JSContext* ctx = Quick::JsEngine::defaultNativeContext();
+    Quick::BindingExporter::Export(ctx, TestTable, {});
+    uint32_t node = QuickJsBinding::GetClassId<Node>();
+    uint32_t leaf = QuickJsBinding::GetClassId<Leaf>();
+    if (round == 0) {
+      firstNode = node;
+      firstLeaf = leaf;
+      QuickJs::JS_NewClassID(&probeBefore);
+    }
+    ASSERT_NE(node, 0u);
+    ASSERT_EQ(node, firstNode) << round;
+    ASSERT_EQ(leaf, firstLeaf) << round;
+    JSValue v = Quick::JsEngine::defaultRuntime()->EvalString("new KitTest.Leaf().ToString()");
+    ASSERT_EQ(v.ToString(ctx).value_or("<exception>"), "KitTest.Leaf") << round;
+    QuickJs::JS_FreeValue(ctx, v);
+    Quick::JsEngine::Shutdown(Quick::JsEngine::Teardown::Full);
+  }
+  // The engine handed out no id for any of the later rounds.
+  uint32_t probeAfter = 0;
+  QuickJs::JS_NewClassID(&probeAfter);
+  EXPECT_EQ(probeAfter, probeBefore + 1);
 }
 
 }  // namespace KitTest
