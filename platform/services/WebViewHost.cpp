@@ -13,7 +13,7 @@ void WebViewHost::SetMargins(int32_t left, int32_t top, int32_t right, int32_t b
 }
 
 void WebViewHost::SetVisibility(bool visible) { _visible = visible; }
-void WebViewHost::Load(const std::string& url) { _urls.push_back(url); }
+void WebViewHost::LoadURL(const std::string& url) { _urls.push_back(url); }
 void WebViewHost::EvaluateJS(const std::string& script) { _scripts.push_back(script); }
 
 // Callbacks are copied first: one may destroy this component.

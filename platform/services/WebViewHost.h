@@ -47,7 +47,7 @@ public:
   const Margins& margins() const { return _margins; }
   void SetVisibility(bool visible);
   bool visibility() const { return _visible; }
-  void Load(const std::string& url);
+  void LoadURL(const std::string& url);
   // The addresses loaded, in order.
   const std::vector<std::string>& LoadedUrls() const { return _urls; }
   const std::string& Url() const { return _urls.empty() ? _none : _urls.back(); }
