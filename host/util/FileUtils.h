@@ -9,11 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/Object.h"
+#include "platform/system/Type.h"
+
 namespace Quick {
 
 // Failures are host errors named as the base library names them: ArgumentNullException for a missing path,
 // FileNotFoundException, DirectoryNotFoundException, UnauthorizedAccessException, IOException.
-class FileUtils {
+class FileUtils : public System::Object {
+  DRUNE_CLASS("Quick", FileUtils, System::Object);
+
 public:
   FileUtils() = delete;
 
