@@ -24,6 +24,11 @@ std::optional<nlohmann::ordered_json>& InstallConfigSlot() {
   return *config;
 }
 
+std::vector<TovaMerleScript::CountCallback>& CountChain() {
+  static auto* chain = new std::vector<TovaMerleScript::CountCallback>();
+  return *chain;
+}
+
 std::string& CountSlot() {
   static auto* count = new std::string("0");
   return *count;
@@ -153,8 +158,12 @@ nlohmann::ordered_json TovaMerleScript::getApiConfig() {
   return o;
 }
 
+void TovaMerleScript::AddUnreadMessageCountCallBack(CountCallback callback) {
+  CountChain().push_back(std::move(callback));
+}
+
 void TovaMerleScript::CountReceived(const std::string& count) {
-  auto callbacks = _didReceiveUnreadMessageCountCallBack;
+  auto callbacks = CountChain();
   for (auto& cb : callbacks)
     if (cb) cb(count);
 }
@@ -208,6 +217,7 @@ bool TovaMerleScript::OnSupportSdkCallback(std::string_view name, const std::str
 
 void TovaMerleScript::ResetStatics() {
   instance = nullptr;
+  CountChain().clear();
   InstallConfigSlot().reset();
 }
 

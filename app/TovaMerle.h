@@ -38,8 +38,9 @@ public:
   static void SetInstallConfig(const std::string& json);
   static const std::optional<nlohmann::ordered_json>& InstallConfig();
 
-  // Each added callback is called with every unread count, in the order they were added.
-  void AddUnreadMessageCountCallBack(CountCallback callback) { _didReceiveUnreadMessageCountCallBack.push_back(std::move(callback)); }
+  // Each added callback is called with every unread count, in the order they were added. The chain is shared by
+  // every component, so each Init adds one more link.
+  static void AddUnreadMessageCountCallBack(CountCallback callback);
   void SetSessionEndedCallBack(std::function<void()> callback) { _tovamerleSessionEndedCallBack = std::move(callback); }
 
   Platform::Services::SupportSdk& support() const { return *_support; }
@@ -69,7 +70,6 @@ protected:
 private:
   void CountReceived(const std::string& count);
 
-  std::vector<CountCallback> _didReceiveUnreadMessageCountCallBack;
   std::function<void()> _tovamerleSessionEndedCallBack;
   Platform::Services::SupportSdk* _support = nullptr;
   Platform::Services::SupportUser _user;
