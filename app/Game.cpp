@@ -10,6 +10,7 @@
 #include "platform/engine/render/Sprite.h"
 #include "resources/OnlineFileUtils.h"
 #include "resources/TextureFactory.h"
+#include "resources/UIEventTrigger.h"
 #include "app/TimerManager.h"
 #include "app/Utils.h"
 #include "host/runtime/Marshal.h"
@@ -63,7 +64,10 @@ private:
 Game::Game() = default;
 
 Game::~Game() {
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    g_instance = nullptr;
+    UIEventTrigger::SetServices({});
+  }
 }
 
 Game* Game::Instance() { return g_instance; }
@@ -136,6 +140,13 @@ void Game::Awake() {
   }
 
   OnlineFileUtils::SetSource(std::make_shared<HttpSpriteSource>(_httpManager));
+  // The pointer-event trigger waits on the real-time timers; bound UI sounds come with the sound manager.
+  System::Ref<TimerManager> timers = _timerManager;
+  UIEventTriggerServices triggerServices;
+  triggerServices.setTimeout = [timers](std::function<void()> action, float seconds) {
+    timers->SetTimeout(std::move(action), seconds);
+  };
+  UIEventTrigger::SetServices(std::move(triggerServices));
 
   IconText::loadCallBack = [](const std::string& imageName, const IconText::Delivery& deliver) {
     TextureFactory::Instance().LoadTexture(imageName, System::TypeOf<HalvaneEngine::Sprite>(), deliver);

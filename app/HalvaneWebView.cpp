@@ -13,6 +13,10 @@
 #include "platform/engine/ui/Selectable.h"
 #include "platform/services/WebViewHost.h"
 #include "platform/system/Exception.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
+#include "resources/UIComponents.h"
 
 namespace Quick {
 namespace {
@@ -70,10 +74,10 @@ const char* HalvaneWebView::PageBridgeScript() {
 SceneObject* HalvaneWebView::WebViewGameObject() {
   Ref<SceneObject> canvas = SceneObject::Find("WebViewCanvas");
   if (!canvas) throw System::Exception("WebViewCanvas not found.");
-  // The scene object of the canvas's first image.
-  Ref<HalvaneEngine::UI::Image> image = canvas->GetComponentInChildren<HalvaneEngine::UI::Image>(true);
-  if (!image) throw System::NullReferenceException();
-  return image->sceneObject();
+  // The scene object of the first image in the canvas's UI element list.
+  Ref<UIComponents> components = canvas->GetComponent<UIComponents>();
+  if (!components || components->images.empty() || !components->images[0]) throw System::NullReferenceException();
+  return components->images[0]->sceneObject();
 }
 
 WebViewHost* HalvaneWebView::webView() { return S().webView.get(); }

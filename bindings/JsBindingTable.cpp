@@ -135,6 +135,14 @@
 #include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
 #include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
 #include "bindings/skeleton/Ossivars_WorldClockJsBinding.h"
+#include "bindings/manual/JsBindingManualFixScrollView.h"
+#include "bindings/manual/JsBindingManualSpriteAtlasUtils.h"
+#include "bindings/manual/JsBindingManualFixTableView.h"
+#include "bindings/manual/JsBindingManualUIEventUtils.h"
+#include "bindings/own/Quick_ScriptWindowJsBinding.h"
+#include "bindings/own/Quick_ScrollViewJsBinding.h"
+#include "bindings/own/Quick_JsBehaviourJsBinding.h"
+#include "bindings/own/Quick_ContainerJsBinding.h"
 
 namespace Quick {
 
@@ -214,9 +222,9 @@ const JsBindingEntry generated[] = {
     /*  71 */ {"HalvaneEngine.UI", "Slider", &MakeBinding<HalvaneEngine_UI_SliderJsBinding>},
     /*  72 */ {"HalvaneEngine.UI", "ScrollRect", &MakeBinding<HalvaneEngine_UI_ScrollRectJsBinding>},
     /*  73 */ {"CS", "UIComponents", nullptr},
-    /*  74 */ {"Quick", "Container", nullptr},
+    /*  74 */ {"Quick", "Container", &MakeBinding<Quick_ContainerJsBinding>},
     /*  75 */ {"Quick", "Fps", &MakeBinding<Quick_FpsJsBinding>},
-    /*  76 */ {"Quick", "JsBehaviour", nullptr},
+    /*  76 */ {"Quick", "JsBehaviour", &MakeBinding<Quick_JsBehaviourJsBinding>},
     /*  77 */ {"Quick", "ResponseResult", &MakeBinding<Quick_ResponseResultJsBinding>},
     /*  78 */ {"Ledgrin", "ResultSet", &MakeBinding<Ledgrin_ResultSetJsBinding>},
     /*  79 */ {"Ledgrin", "ResultSetIterator", &MakeBinding<Ledgrin_ResultSetIteratorJsBinding>},
@@ -249,7 +257,7 @@ const JsBindingEntry generated[] = {
     /* 106 */ {"Quick", "ShakeCamera", nullptr},
     /* 107 */ {"Quick", "LocalNotification", &MakeBinding<Quick_LocalNotificationJsBinding>},
     /* 108 */ {"Quick", "HalvaneNotification", &MakeBinding<Quick_HalvaneNotificationJsBinding>},
-    /* 109 */ {"Quick", "ScrollView", nullptr},
+    /* 109 */ {"Quick", "ScrollView", &MakeBinding<Quick_ScrollViewJsBinding>},
     /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
     /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
     /* 112 */ {"Ossivars", "WorldClock", &MakeBinding<Ossivars_WorldClockJsBinding>},
@@ -319,7 +327,7 @@ const JsBindingEntry generated[] = {
     /* 176 */ {"Lumerel", "ComboBoxWidget", nullptr},
     /* 177 */ {"Lumerel", "SliderWidget", nullptr},
     /* 178 */ {"Lumerel", "ProgressBarWidget", nullptr},
-    /* 179 */ {"Quick", "ScriptWindow", nullptr},
+    /* 179 */ {"Quick", "ScriptWindow", &MakeBinding<Quick_ScriptWindowJsBinding>},
 };
 
 const JsBindingManualEntry manual[] = {
@@ -328,16 +336,16 @@ const JsBindingManualEntry manual[] = {
     /*  3 */ {"JsBindingManualCrelwinUtils", &JsBindingManualCrelwinUtils::Export},
     /*  4 */ {"JsBindingManualResources", &JsBindingManualResources::Export},
     /*  5 */ {"JsBindingManualFixSceneObject", &JsBindingManualFixSceneObject::Export},
-    /*  6 */ {"JsBindingManualUIEventUtils", nullptr},
-    /*  7 */ {"JsBindingManualFixTableView", nullptr},
+    /*  6 */ {"JsBindingManualUIEventUtils", &JsBindingManualUIEventUtils::Export},
+    /*  7 */ {"JsBindingManualFixTableView", &JsBindingManualFixTableView::Export},
     /*  8 */ {"JsBindingManualHttpManager", &JsBindingManualHttpManager::Export},
     /*  9 */ {"JsBindingManualUtils", &JsBindingManualUtils::Export},
-    /* 10 */ {"JsBindingManualSpriteAtlasUtils", nullptr},
+    /* 10 */ {"JsBindingManualSpriteAtlasUtils", &JsBindingManualSpriteAtlasUtils::Export},
     /* 11 */ {"JsBindingManualVexotanShortExtensions", &JsBindingManualVexotanShortExtensions::Export},
     /* 12 */ {"JsBindingManualFixQuorvix", &JsBindingManualFixQuorvix::Export},
     /* 13 */ {"JsBindingManualFixOssivars", &JsBindingManualFixOssivars::Export},
     /* 14 */ {"JsBindingManualScriptRuntime", &JsBindingManualScriptRuntime::Export},
-    /* 15 */ {"JsBindingManualFixScrollView", nullptr},
+    /* 15 */ {"JsBindingManualFixScrollView", &JsBindingManualFixScrollView::Export},
     /* 16 */ {"JsBindingManualStoreHelper", &JsBindingManualStoreHelper::Export},
     /* 17 */ {"JsBindingManualLumerel", &JsBindingManualLumerel::Export},
 };

@@ -120,7 +120,7 @@ JSValue GetJsComponent(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* a
     if (!name) throw System::Exception("not found name of Component.");
     for (const Ref<Component>& c : call.Self<SceneObject>().components()) {
       auto* js = dynamic_cast<JsBehaviour*>(c.get());
-      if (js != nullptr && HalvaneEngine::IsAlive(js) && js->jsComponentName == *name && js->jsObject())
+      if (js != nullptr && HalvaneEngine::IsAlive(js) && js->jsComponentName && *js->jsComponentName == *name && js->jsObject())
         return QuickJs::JS_DupValue(call.ctx(), js->jsValue());
     }
     return JSValue::Null;

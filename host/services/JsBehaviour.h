@@ -1,6 +1,7 @@
 // The script component: a scene component that forwards the engine's callbacks to a script object's hooks.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/quickjs/JSValue.h"
@@ -33,7 +34,7 @@ public:
   const System::Ref<JsObject>& jsObject() const { return _jsObject; }
 
   // The name given at Init (the script class's name), by which the scripts find the component again.
-  std::string jsComponentName;
+  std::optional<std::string> jsComponentName;
 
   void OnEnable() override;
   void Start() override;

@@ -1,5 +1,6 @@
 // PlayerLoop: the frame itself (clock, pollers, callbacks in order, routines, destruction), hooks and shutdown.
 #include "platform/engine/PlayerLoop.h"
+#include "platform/engine/render/SpriteAtlasManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +213,7 @@ void World::Reset() {
   Screen::Reset();
   SystemInfo::Reset();
   JniRegistry::Reset();
+  Sprakel::SpriteAtlasManager::Reset();
   onLoadHooksRan = false;
   shutDown = false;
   paused = false;

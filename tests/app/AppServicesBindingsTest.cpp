@@ -24,6 +24,10 @@
 #include "platform/services/NotificationService.h"
 #include "platform/services/SupportSdk.h"
 #include "platform/services/WebViewHost.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
+#include "resources/UIComponents.h"
 #include "tests/app/GameFixture.h"
 
 namespace AppTest {
@@ -330,7 +334,7 @@ TEST_F(AppServicesBindings, WebViewAndLogRecordingFromScripts) {
   auto canvas = System::MakeRef<HalvaneEngine::SceneObject>("WebViewCanvas");
   auto panel = System::MakeRef<HalvaneEngine::SceneObject>("Panel");
   panel->transform()->SetParent(canvas->transform());
-  panel->AddComponent<HalvaneEngine::UI::Image>();
+  canvas->AddComponent<UIComponents>()->images.push_back(panel->AddComponent<HalvaneEngine::UI::Image>());
   Check({
       {"Q.HalvaneWebView.OnJsCall = function (m) { msgs.push(m); }; Q.HalvaneWebView.ShowWebView(0, 0, 0, 0)", "true"},
       {"Q.HalvaneWebView.webView instanceof H.FrameBehaviour", "true"},

@@ -32,6 +32,10 @@
 #include "platform/services/NotificationService.h"
 #include "platform/services/SupportSdk.h"
 #include "platform/services/WebViewHost.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
+#include "resources/UIComponents.h"
 #include "tests/app/GameFixture.h"
 
 namespace AppTest {
@@ -268,7 +272,13 @@ protected:
     panel = System::MakeRef<SceneObject>("Panel");
     panel->transform()->SetParent(canvas->transform());
     panel->AddComponent<HalvaneEngine::RectTransform>();
-    panel->AddComponent<HalvaneEngine::UI::Image>();
+    auto image = panel->AddComponent<HalvaneEngine::UI::Image>();
+    // A decoy first in the tree: the web view goes where the element list's first image is.
+    auto decoy = System::MakeRef<SceneObject>("Decoy");
+    decoy->transform()->SetParent(canvas->transform());
+    decoy->transform()->SetAsFirstSibling();
+    decoy->AddComponent<HalvaneEngine::UI::Image>();
+    canvas->AddComponent<UIComponents>()->images.push_back(image);
     closer = System::MakeRef<SceneObject>("Close");
     closer->transform()->SetParent(panel->transform());
     closer->AddComponent<HalvaneEngine::RectTransform>();

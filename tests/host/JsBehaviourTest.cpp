@@ -60,7 +60,7 @@ TEST_F(JsBehaviourTest, EveryHookInTheEnginesOrder) {
   const char* all =
       "hooked(['awake','start','onEnable','onDisable','onDestroy','fixedUpdate','lateUpdate','update'])";
   Ref<JsBehaviour> c = Attach(*object, all, "Hero");
-  EXPECT_EQ(c->jsComponentName, "Hero");
+  EXPECT_EQ(c->jsComponentName.value_or(""), "Hero");
   EXPECT_EQ(Journal(), "awake:true onEnable:true");
   // Frame 1 at 1/30 s holds one fixed step; "update" is never called.
   PlayerLoop::Tick();
@@ -144,7 +144,7 @@ TEST_F(JsBehaviourTest, HooksAreReadOnceAtInit) {
   // A second Init takes the object's hooks as they are now, and runs awake and onEnable again.
   Run("inst.awake = () => journal.push('awake2'); inst.onEnable = () => journal.push('enable2');");
   c->Init("Again", Instance("inst"));
-  EXPECT_EQ(c->jsComponentName, "Again");
+  EXPECT_EQ(c->jsComponentName.value_or(""), "Again");
   EXPECT_EQ(Journal(), "awake2 enable2");
   PlayerLoop::Tick();
   EXPECT_EQ(Journal(), "new new replaced");

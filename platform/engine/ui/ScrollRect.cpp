@@ -162,6 +162,9 @@ void ScrollRect::SetNormalizedPosition(float value, int32_t axis) {
   if (std::abs(local[axis] - newLocal) > 0.01f) {
     local[axis] = newLocal;
     _content->set_localPosition(local);
+    // The content-move step runs too (the content is already in place), so subclasses that lay out their
+    // content see the move.
+    if (axis == 0 ? _horizontal : _vertical) SetContentAnchoredPosition(_content->anchoredPosition());
     _velocity[axis] = 0;
     UpdateBounds();
   }

@@ -106,17 +106,22 @@ public:
   void LateUpdate() override;
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
+protected:
+  // The step that moves the content (drags, inertia, normalized-position changes); subclasses that lay out
+  // their own content override it and call this one first.
+  virtual void SetContentAnchoredPosition(Vector2 position);
+  // The viewport, or the scroll rect's own rectangle without one.
+  RectTransform* viewRect() const;
+
 private:
   struct Box {
     Vector2 min, max;
     Vector2 size() const { return Vector2(max.x - min.x, max.y - min.y); }
     bool operator==(const Box& o) const { return min == o.min && max == o.max; }
   };
-  RectTransform* viewRect() const;
   void UpdateBounds() const;
   Box ContentBounds() const;
   Vector2 CalculateOffset(const Vector2& delta) const;
-  void SetContentAnchoredPosition(Vector2 position);
   void SetNormalizedPosition(float value, int32_t axis);
   void UpdateScrollbars(const Vector2& offset);
   void UpdatePrevData();

@@ -1,0 +1,20 @@
+// Quick.JsBehaviour: the script component as scripts see it.
+#include "bindings/own/Quick_JsBehaviourJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "host/services/JsBehaviour.h"
+
+namespace Quick {
+
+Quick_JsBehaviourJsBinding::Quick_JsBehaviourJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<JsBehaviour>()) {}
+
+void Quick_JsBehaviourJsBinding::Export() {
+  ClassBuilder<JsBehaviour> c(*this, "Quick");
+  c.constructors<Ctor<>>();
+  c.property("jsValue", [](const JsBehaviour& self) { return self.jsValue(); });
+  c.property("jsComponentName", &JsBehaviour::jsComponentName);
+  c.method("Init", &JsBehaviour::Init);
+}
+
+}  // namespace Quick

@@ -1,0 +1,18 @@
+// Quick.ScriptWindow: a toolkit window driven by a script object given to its constructor.
+#include "bindings/own/Quick_ScriptWindowJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "resources/ScriptWindow.h"
+
+namespace Quick {
+
+Quick_ScriptWindowJsBinding::Quick_ScriptWindowJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<ScriptWindow>()) {}
+
+void Quick_ScriptWindowJsBinding::Export() {
+  ClassBuilder<ScriptWindow> c(*this, "Quick");
+  c.constructors<Ctor<JSValue>>();
+  c.property("scriptInstance", [](const ScriptWindow& self) { return self.scriptInstance(); });
+}
+
+}  // namespace Quick
