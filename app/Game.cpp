@@ -5,7 +5,7 @@
 
 #include "app/CrelwinUtils.h"
 #include "app/HttpManager.h"
-#include "app/IconText.h"
+#include "display/text/IconText.h"
 #include "app/SoundManager.h"
 #include "platform/engine/render/Sprite.h"
 #include "resources/OnlineFileUtils.h"

@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
 #include "app/LaunchScene.h"
+#include "display/text/Registration.h"
 #include "host/modules/FileResolver.h"
 #include "host/modules/HalvaneFileSystem.h"
 #include "host/runtime/JsEngine.h"
@@ -203,6 +204,7 @@ void Main::SetBindingExporter(BindingExporter exporter) { S().exporter = std::mo
 void Main::RegisterComponents() {
   LaunchScene::Register();
   HalvaneEngine::UI::RegisterComponents();
+  DisplayText::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
 }

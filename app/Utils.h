@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ColorUtils.h"
+#include "resources/ColorUtils.h"
 #include "platform/engine/Color.h"
 #include "platform/system/Any.h"
 #include "platform/system/Object.h"

@@ -122,6 +122,9 @@
 #include "bindings/own/Quick_PalvoIosJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/Quick_TovaMerleUtilsJsBinding.h"
+#include "bindings/own/TextStyleFactoryJsBinding.h"
+#include "bindings/own/TextStyleJsBinding.h"
+#include "bindings/own/UITextStyleJsBinding.h"
 #include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
 #include "bindings/own/VazizUDI_SettingsJsBinding.h"
 #include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
@@ -135,6 +138,17 @@
 #include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
 #include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
 #include "bindings/skeleton/Ossivars_WorldClockJsBinding.h"
+#include "bindings/skeleton/Ossivars_SkeletonRuntimeJsBinding.h"
+#include "bindings/skeleton/Ossivars_SkeletonFileDataJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureEventDispatcherJsBinding.h"
+#include "bindings/skeleton/Ossivars_EventObjectJsBinding.h"
+#include "bindings/skeleton/Ossivars_RectangleJsBinding.h"
+#include "bindings/skeleton/Ossivars_ColorTransformJsBinding.h"
+#include "bindings/skeleton/Ossivars_ArmatureTransformJsBinding.h"
+#include "bindings/skeleton/Ossivars_SlotDataJsBinding.h"
+#include "bindings/skeleton/Ossivars_SlotJsBinding.h"
+#include "bindings/skeleton/Ossivars_BoneDataJsBinding.h"
+#include "bindings/skeleton/Ossivars_BoneJsBinding.h"
 #include "bindings/manual/JsBindingManualFixScrollView.h"
 #include "bindings/manual/JsBindingManualSpriteAtlasUtils.h"
 #include "bindings/manual/JsBindingManualFixTableView.h"
@@ -234,9 +248,9 @@ const JsBindingEntry generated[] = {
     /*  83 */ {"Quick", "GZipUtils", &MakeBinding<Quick_GZipUtilsJsBinding>},
     /*  84 */ {"Quick", "ColorUtils", &MakeBinding<Quick_ColorUtilsJsBinding>},
     /*  85 */ {"Quick", "HalvaneLogRecording", &MakeBinding<Quick_HalvaneLogRecordingJsBinding>},
-    /*  86 */ {"CS", "UITextStyle", nullptr},
-    /*  87 */ {"CS", "TextStyle", nullptr},
-    /*  88 */ {"CS", "TextStyleFactory", nullptr},
+    /*  86 */ {"CS", "UITextStyle", &MakeBinding<UITextStyleJsBinding>},
+    /*  87 */ {"CS", "TextStyle", &MakeBinding<TextStyleJsBinding>},
+    /*  88 */ {"CS", "TextStyleFactory", &MakeBinding<TextStyleFactoryJsBinding>},
     /*  89 */ {"Quorvix.SocketIO", "SocketErrorInfo", &MakeBinding<Quorvix_SocketIO_SocketErrorInfoJsBinding>},
     /*  90 */ {"Quorvix.SocketIO", "Packet", &MakeBinding<Quorvix_SocketIO_PacketJsBinding>},
     /*  91 */ {"Quorvix.SocketIO", "Socket", &MakeBinding<Quorvix_SocketIO_SocketJsBinding>},
@@ -261,27 +275,27 @@ const JsBindingEntry generated[] = {
     /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
     /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},
     /* 112 */ {"Ossivars", "WorldClock", &MakeBinding<Ossivars_WorldClockJsBinding>},
-    /* 113 */ {"Ossivars", "SkeletonRuntime", nullptr},
-    /* 114 */ {"Ossivars", "SkeletonFileData", nullptr},
+    /* 113 */ {"Ossivars", "SkeletonRuntime", &MakeBinding<Ossivars_SkeletonRuntimeJsBinding>},
+    /* 114 */ {"Ossivars", "SkeletonFileData", &MakeBinding<Ossivars_SkeletonFileDataJsBinding>},
     /* 115 */ {"Ossivars", "SkeletonAsset", &MakeBinding<Ossivars_SkeletonAssetJsBinding>},
     /* 116 */ {"Ossivars", "TextureAtlas", &MakeBinding<Ossivars_SkeletonAsset_TextureAtlasJsBinding>},
     /* 117 */ {"Ossivars", "ArmatureData", &MakeBinding<Ossivars_ArmatureDataJsBinding>},
     /* 118 */ {"Ossivars", "BaseFactory", &MakeBinding<Ossivars_BaseFactoryJsBinding>},
     /* 119 */ {"Ossivars", "ArmatureFactory", &MakeBinding<Ossivars_ArmatureFactoryJsBinding>},
-    /* 120 */ {"Ossivars", "Rectangle", nullptr},
-    /* 121 */ {"Ossivars", "ArmatureTransform", nullptr},
+    /* 120 */ {"Ossivars", "Rectangle", &MakeBinding<Ossivars_RectangleJsBinding>},
+    /* 121 */ {"Ossivars", "ArmatureTransform", &MakeBinding<Ossivars_ArmatureTransformJsBinding>},
     /* 122 */ {"Ossivars", "TransformObject", &MakeBinding<Ossivars_TransformObjectJsBinding>},
-    /* 123 */ {"Ossivars", "Bone", nullptr},
-    /* 124 */ {"Ossivars", "BoneData", nullptr},
-    /* 125 */ {"Ossivars", "Slot", nullptr},
-    /* 126 */ {"Ossivars", "SlotData", nullptr},
+    /* 123 */ {"Ossivars", "Bone", &MakeBinding<Ossivars_BoneJsBinding>},
+    /* 124 */ {"Ossivars", "BoneData", &MakeBinding<Ossivars_BoneDataJsBinding>},
+    /* 125 */ {"Ossivars", "Slot", &MakeBinding<Ossivars_SlotJsBinding>},
+    /* 126 */ {"Ossivars", "SlotData", &MakeBinding<Ossivars_SlotDataJsBinding>},
     /* 127 */ {"Ossivars", "Armature", &MakeBinding<Ossivars_ArmatureJsBinding>},
     /* 128 */ {"Ossivars", "ArmatureAnimation", &MakeBinding<Ossivars_ArmatureAnimationJsBinding>},
     /* 129 */ {"Ossivars", "AnimationState", &MakeBinding<Ossivars_AnimationStateJsBinding>},
-    /* 130 */ {"Ossivars", "EventObject", nullptr},
-    /* 131 */ {"Ossivars", "ArmatureEventDispatcher", nullptr},
+    /* 130 */ {"Ossivars", "EventObject", &MakeBinding<Ossivars_EventObjectJsBinding>},
+    /* 131 */ {"Ossivars", "ArmatureEventDispatcher", &MakeBinding<Ossivars_ArmatureEventDispatcherJsBinding>},
     /* 132 */ {"Ossivars", "ArmatureComponent", &MakeBinding<Ossivars_ArmatureComponentJsBinding>},
-    /* 133 */ {"Ossivars", "ColorTransform", nullptr},
+    /* 133 */ {"Ossivars", "ColorTransform", &MakeBinding<Ossivars_ColorTransformJsBinding>},
     /* 134 */ {"Lumerel", "StageCamera", nullptr},
     /* 135 */ {"Lumerel", "InputEvent", &MakeBinding<Lumerel_InputEventJsBinding>},
     /* 136 */ {"Lumerel", "EventContext", &MakeBinding<Lumerel_EventContextJsBinding>},

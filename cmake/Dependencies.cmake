@@ -36,3 +36,5 @@ pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 find_package(PNG REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+# Regular expressions with groups, lazy quantifiers and single-line mode (the styled texts' markup).
+pkg_check_modules(ICUI18N REQUIRED IMPORTED_TARGET icu-i18n)

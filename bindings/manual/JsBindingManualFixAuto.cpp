@@ -13,6 +13,7 @@
 #include "bindings/manual/JsBindingManualFixAutoPalvoIos.h"
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 #include "bindings/manual/JsBindingManualFixAutoSlider.h"
+#include "bindings/manual/JsBindingManualFixAutoTextStyle.h"
 #include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
@@ -122,10 +123,12 @@ void JsBindingManualFixAuto::Export(JSContext* ctx) {
   AddStatic<Rect>(ctx, QuickFunction("Create", &RectCreate, 4));
   AddStatic<Color>(ctx, QuickFunction("Create", &ColorCreate, 4));
   AddStatic<Color32>(ctx, QuickFunction("Create", &Color32Create, 4));
+  JsBindingManualFixAutoTextStyle::ExportCreate(ctx);
   // The other groups, in their order, each skipped while its class has no binding. The text style, slider,
   // style factory, resource, iOS, web view and analytics additions join here with their classes.
   JsBindingManualFixAutoRectTransform::Export(ctx);
   JsBindingManualFixAutoSlider::Export(ctx);
+  JsBindingManualFixAutoTextStyle::ExportFactory(ctx);
   JsBindingManualFixAutoGame::Export(ctx);
   JsBindingManualFixAutoGameResource::Export(ctx);
   JsBindingManualFixAutoPalvoIos::Export(ctx);

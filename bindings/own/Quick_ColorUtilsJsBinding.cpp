@@ -1,7 +1,7 @@
 // Quick.ColorUtils: colours to and from hex texts and packed integers.
 #include "bindings/own/Quick_ColorUtilsJsBinding.h"
 
-#include "app/ColorUtils.h"
+#include "resources/ColorUtils.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {

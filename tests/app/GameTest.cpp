@@ -11,7 +11,7 @@
 #include "app/CrelwinService.h"
 #include "app/Game.h"
 #include "app/HttpManager.h"
-#include "app/IconText.h"
+#include "display/text/IconText.h"
 #include "app/SoundManager.h"
 #include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
@@ -76,10 +76,10 @@ TEST_F(GameLoop, CreationBuildsTheServicesAndTellsTheHostWhereToSend) {
   ASSERT_EQ(calls[0].args.size(), 1u);
   EXPECT_EQ(calls[0].args[0].ToString(), "APIGame");
   // The icon loader asks the texture cache.
-  ASSERT_TRUE(Quick::IconText::loadCallBack);
+  ASSERT_TRUE(::IconText::loadCallBack);
   Quick::TextureFactory::Instance().Dispose();
   bool delivered = false;
-  Quick::IconText::loadCallBack("coin", [&](const System::Ref<HalvaneEngine::EngineObject>&) { delivered = true; });
+  ::IconText::loadCallBack("coin", [&](const System::Ref<HalvaneEngine::EngineObject>&) { delivered = true; });
   EXPECT_TRUE(delivered);
   // No catalogue lists it: the entry is cached with no sprite.
   EXPECT_TRUE(Quick::TextureFactory::Instance().Contains("coin"));

@@ -249,6 +249,23 @@ int32_t Font::Advance(char32_t ch, int32_t size) const {
   return static_cast<int32_t>(_face->face->glyph->advance.x >> 6);
 }
 
+bool Font::GlyphMetrics(char32_t ch, int32_t size, CharacterInfo& info) const {
+  if (!_face || FT_Get_Char_Index(_face->face, ch) == 0) return false;
+  int32_t wanted = size > 0 ? size : _fontSize;
+  _face->SetSize(wanted);
+  if (FT_Load_Char(_face->face, ch, FT_LOAD_DEFAULT) != 0) return false;
+  const FT_Glyph_Metrics& m = _face->face->glyph->metrics;
+  info = CharacterInfo();
+  info.index = static_cast<int32_t>(ch);
+  info.size = wanted;
+  info.advance = static_cast<int32_t>(_face->face->glyph->advance.x >> 6);
+  info.minX = info.bearing = static_cast<int32_t>(m.horiBearingX >> 6);
+  info.maxX = info.minX + static_cast<int32_t>((m.width + 63) >> 6);
+  info.maxY = static_cast<int32_t>((m.horiBearingY + 63) >> 6);
+  info.minY = info.maxY - static_cast<int32_t>((m.height + 63) >> 6);
+  return true;
+}
+
 int32_t Font::Kerning(char32_t left, char32_t right, int32_t size) const {
   if (!_face || !FT_HAS_KERNING(_face->face)) return 0;
   _face->SetSize(size > 0 ? size : _fontSize);

@@ -100,6 +100,9 @@ public:
   bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int32_t size = 0, FontStyle style = FontStyle::Normal) const;
   // The glyph's advance at a size without touching the table or texture (the text layout measures with it).
   int32_t Advance(char32_t ch, int32_t size) const;
+  // The glyph's box and advance at a size (0: the font's) read from the face, without touching the table or
+  // texture; the texture coordinates stay zero. False without a face or when the face lacks the character.
+  bool GlyphMetrics(char32_t ch, int32_t size, CharacterInfo& info) const;
   // The face's kerning between two characters at a size, in whole pixels (0 for faces without kerning).
   int32_t Kerning(char32_t left, char32_t right, int32_t size) const;
   // Kept: its pixels hold the rendered glyphs; null without a face.

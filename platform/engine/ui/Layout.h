@@ -11,24 +11,8 @@
 #include "platform/engine/Vector2.h"
 #include "platform/engine/ui/CanvasUpdate.h"
 #include "platform/engine/ui/LayoutInterfaces.h"
+#include "platform/engine/text/TextAnchor.h"
 #include "platform/engine/ui/UIBehaviour.h"
-
-namespace HalvaneEngine {
-
-enum class TextAnchor : int32_t {
-  UpperLeft = 0,
-  UpperCenter = 1,
-  UpperRight = 2,
-  MiddleLeft = 3,
-  MiddleCenter = 4,
-  MiddleRight = 5,
-  LowerLeft = 6,
-  LowerCenter = 7,
-  LowerRight = 8
-};
-DRUNE_ENUM("HalvaneEngine", TextAnchor);
-
-}  // namespace HalvaneEngine
 
 namespace HalvaneEngine::UI {
 

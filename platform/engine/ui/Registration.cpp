@@ -13,6 +13,7 @@
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Shadow.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/system/Exception.h"
 
@@ -94,6 +95,13 @@ void HorizontalOrVerticalProperties(ComponentRegistry::Registration<T>& r) {
       .Property("childForceExpandWidth", [](T& g, const Json& v, const Ctx&) { g.set_childForceExpandWidth(Bool(v)); })
       .Property("childForceExpandHeight",
                 [](T& g, const Json& v, const Ctx&) { g.set_childForceExpandHeight(Bool(v)); });
+}
+
+template <class T>
+void ShadowProperties(ComponentRegistry::Registration<T>& r) {
+  r.Property("effectColor", [](T& s, const Json& v, const Ctx&) { s.set_effectColor(Colour(v)); })
+      .Property("effectDistance", [](T& s, const Json& v, const Ctx&) { s.set_effectDistance(Vec2(v)); })
+      .Property("useGraphicAlpha", [](T& s, const Json& v, const Ctx&) { s.set_useGraphicAlpha(Bool(v)); });
 }
 
 }  // namespace
@@ -239,6 +247,10 @@ void RegisterComponents() {
       .Property("verticalFit", [](ContentSizeFitter& f, const Json& v, const Ctx&) {
         f.set_verticalFit(Enum<ContentSizeFitter::FitMode>(v));
       });
+  auto shadow = ComponentRegistry::Register<Shadow>();
+  ShadowProperties(shadow);
+  auto outline = ComponentRegistry::Register<Outline>();
+  ShadowProperties(outline);
 }
 
 }  // namespace HalvaneEngine::UI

@@ -116,6 +116,18 @@ TextGenerationSettings Text::GetGenerationSettings(const Vector2& extents) const
   return s;
 }
 
+void Text::PopulateText(VertexHelper& vh, const std::string& str) {
+  vh.Clear();
+  RectTransform* rt = rectTransform();
+  if (!_font || rt == nullptr) return;
+  _generator->Populate(str, GetGenerationSettings(rt->rect().size()));
+  const auto& verts = _generator->verts();
+  for (size_t i = 0; i + 3 < verts.size(); i += 4) {
+    const UIVertex quad[4] = {verts[i], verts[i + 1], verts[i + 2], verts[i + 3]};
+    vh.AddUIVertexQuad(quad);
+  }
+}
+
 float Text::preferredWidth() const {
   TextGenerationSettings s = GetGenerationSettings(Vector2::zero);
   return _layoutGenerator->GetPreferredWidth(text(), s);

@@ -12,7 +12,8 @@
 namespace HalvaneEngine::UI {
 
 // Starts with the built-in font at size 14. Preferred width is the text on one line; preferred height is the
-// text wrapped at the rectangle's width (both in canvas units). Glyph quads are not built: the mesh is empty.
+// text wrapped at the rectangle's width (both in canvas units). The mesh is the generator's glyph quads for the
+// rectangle (four vertices per drawn character, two triangles each), in the rectangle's local units.
 class Text : public MaskableGraphic, public ILayoutElement {
   DRUNE_CLASS("HalvaneEngine.UI", Text, MaskableGraphic);
 
@@ -69,7 +70,9 @@ public:
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
 protected:
-  void OnPopulateMesh(VertexHelper& vh) override { vh.Clear(); }
+  void OnPopulateMesh(VertexHelper& vh) override { PopulateText(vh, text()); }
+  // The mesh of another string laid out with this text's settings (subclasses draw a processed form).
+  void PopulateText(VertexHelper& vh, const std::string& str);
 
 private:
   void Changed();

@@ -29,4 +29,21 @@ void VertexHelper::SetUIVertex(const UIVertex& v, int32_t i) {
   _verts[static_cast<size_t>(i)] = v;
 }
 
+void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
+  stream.clear();
+  stream.reserve(_indices.size());
+  for (int32_t i : _indices) stream.push_back(_verts[static_cast<size_t>(i)]);
+}
+
+void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
+  size_t whole = stream.size() - stream.size() % 3;
+  for (size_t i = 0; i < whole; i += 3) {
+    auto start = currentVertCount();
+    _verts.push_back(stream[i]);
+    _verts.push_back(stream[i + 1]);
+    _verts.push_back(stream[i + 2]);
+    _indices.insert(_indices.end(), {start, start + 1, start + 2});
+  }
+}
+
 }  // namespace HalvaneEngine::UI

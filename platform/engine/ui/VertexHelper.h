@@ -7,15 +7,11 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
+#include "platform/engine/text/UIVertex.h"
 
 namespace HalvaneEngine::UI {
 
-struct UIVertex {
-  Vector3 position;
-  Vector3 normal{0.0f, 0.0f, -1.0f};
-  Color color = Color::white;
-  Vector2 uv0;
-};
+using HalvaneEngine::UIVertex;
 
 class VertexHelper {
 public:
@@ -36,6 +32,10 @@ public:
   // Out-of-range indices raise ArgumentOutOfRangeException.
   UIVertex PopulateUIVertex(int32_t i) const;
   void SetUIVertex(const UIVertex& v, int32_t i);
+  // The mesh as a flat triangle list, three vertices per triangle, in index order.
+  void GetUIVertexStream(std::vector<UIVertex>& stream) const;
+  // Replaces nothing: appends the list's vertices and one triangle per three of them.
+  void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
   const std::vector<UIVertex>& vertices() const { return _verts; }
   const std::vector<int32_t>& indices() const { return _indices; }
 

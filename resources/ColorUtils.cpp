@@ -1,5 +1,5 @@
 // ColorUtils' conversions.
-#include "app/ColorUtils.h"
+#include "resources/ColorUtils.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorUtils.h"
+#include "resources/ColorUtils.h"
 #include "app/Utils.h"
 #include "platform/engine/Debug.h"
 

@@ -1,0 +1,28 @@
+// Ossivars.BoneData: the description of a bone in an armature's data; its fields are live.
+#include "bindings/skeleton/Ossivars_BoneDataJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/skeleton/Data.h"
+
+namespace Quick {
+
+using Ossivars::BoneData;
+
+Ossivars_BoneDataJsBinding::Ossivars_BoneDataJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<BoneData>()) {}
+
+void Ossivars_BoneDataJsBinding::Export() {
+  ClassBuilder<BoneData> c(*this, "Ossivars");
+  c.constructors<Ctor<>>();
+  c.property("inheritTranslation", &BoneData::inheritTranslation);
+  c.property("inheritRotation", &BoneData::inheritRotation);
+  c.property("inheritScale", &BoneData::inheritScale);
+  c.property("inheritReflection", &BoneData::inheritReflection);
+  c.property("length", &BoneData::length);
+  c.property("name", &BoneData::name);
+  c.property("transform", readonly(&BoneData::transform));
+  c.property("userData", &BoneData::userData);
+  c.property("parent", &BoneData::parent);
+}
+
+}  // namespace Quick

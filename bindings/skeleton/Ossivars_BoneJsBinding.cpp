@@ -1,0 +1,25 @@
+// Ossivars.Bone: one bone of a built armature.
+#include "bindings/skeleton/Ossivars_BoneJsBinding.h"
+
+#include "binding/ClassBuilder.h"
+#include "platform/skeleton/Armature.h"
+#include "platform/skeleton/Data.h"
+
+namespace Quick {
+
+using Ossivars::Bone;
+
+Ossivars_BoneJsBinding::Ossivars_BoneJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Bone>()) {}
+
+void Ossivars_BoneJsBinding::Export() {
+  ClassBuilder<Bone> c(*this, "Ossivars");
+  c.constructors<Ctor<>>();
+  c.property("boneData", &Bone::boneData);
+  c.property("visible", &Bone::visible, &Bone::set_visible);
+  c.property("name", [](const Bone& b) { return b.name(); });
+  c.property("parent", &Bone::parent);
+  c.method("invalidUpdate", &Bone::InvalidUpdate);
+  c.method("contains", &Bone::Contains);
+}
+
+}  // namespace Quick

@@ -1,0 +1,30 @@
+// Ossivars.SkeletonRuntime: the runtime's process-wide switches and, per instance, its clock and buffers.
+#include "bindings/skeleton/Ossivars_SkeletonRuntimeJsBinding.h"
+
+#include <string>
+
+#include "binding/ClassBuilder.h"
+#include "platform/skeleton/Armature.h"
+#include "platform/skeleton/Geometry.h"
+
+namespace Quick {
+
+using Ossivars::SkeletonRuntime;
+
+Ossivars_SkeletonRuntimeJsBinding::Ossivars_SkeletonRuntimeJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<SkeletonRuntime>()) {}
+
+void Ossivars_SkeletonRuntimeJsBinding::Export() {
+  ClassBuilder<SkeletonRuntime> c(*this, "Ossivars");
+  c.no_constructor();
+  c.static_property("yDown", &SkeletonRuntime::yDown);
+  c.static_property("debug", &SkeletonRuntime::debug);
+  c.static_property("debugDraw", &SkeletonRuntime::debugDraw);
+  c.static_property("VERSION", [] { return std::string(SkeletonRuntime::VERSION); });
+  c.property("clock", &SkeletonRuntime::clock);
+  c.method("advanceTime", &SkeletonRuntime::AdvanceTime);
+  c.method("bufferEvent", &SkeletonRuntime::BufferEvent);
+  c.method("bufferObject", &SkeletonRuntime::BufferObject);
+}
+
+}  // namespace Quick
