@@ -41,7 +41,9 @@ TEST(AppServicesBindingTable, ClassesStandAtTheirPositions) {
       {"HalvaneWebView", 14}, {"Fps", 74},     {"FileUtils", 80},      {"HalvaneUtils", 81},
       {"GZipUtils", 82},      {"ColorUtils", 83}, {"HalvaneLogRecording", 84}, {"PalvoIos", 102},
       {"TovaMerleUtils", 104}, {"LocalNotification", 106}, {"HalvaneNotification", 107}};
-  for (const auto& [name, index] : rows) {
+  for (const auto& row : rows) {
+    const std::string name = row.first;
+    const std::ptrdiff_t index = row.second;
     auto found = std::find_if(generated.begin(), generated.end(), [&](const Quick::JsBindingEntry& e) {
       return std::string(e.ns) == "Quick" && std::string(e.className) == name;
     });
