@@ -140,9 +140,20 @@
 #include "bindings/misc/socketio/Quorvix_SocketIO_SocketManagerJsBinding.h"
 #include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
 #include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
+#include "bindings/own/Quick_ColorUtilsJsBinding.h"
+#include "bindings/own/Quick_FileUtilsJsBinding.h"
+#include "bindings/own/Quick_FpsJsBinding.h"
+#include "bindings/own/Quick_GZipUtilsJsBinding.h"
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_GameResourceJsBinding.h"
+#include "bindings/own/Quick_HalvaneLogRecordingJsBinding.h"
+#include "bindings/own/Quick_HalvaneNotificationJsBinding.h"
+#include "bindings/own/Quick_HalvaneUtilsJsBinding.h"
+#include "bindings/own/Quick_HalvaneWebViewJsBinding.h"
+#include "bindings/own/Quick_LocalNotificationJsBinding.h"
+#include "bindings/own/Quick_PalvoIosJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/Quick_TovaMerleUtilsJsBinding.h"
 #include "bindings/own/TextStyleFactoryJsBinding.h"
 #include "bindings/own/TextStyleJsBinding.h"
 #include "bindings/own/UITextStyleJsBinding.h"
@@ -199,7 +210,7 @@ const JsBindingEntry generated[] = {
     /*  12 */ {"HalvaneEngine", "Time", &MakeBinding<HalvaneEngine_TimeJsBinding>},
     /*  13 */ {"HalvaneEngine", "AsyncOperation", &MakeBinding<HalvaneEngine_AsyncOperationJsBinding>},
     /*  14 */ {"HalvaneEngine", "Application", &MakeBinding<HalvaneEngine_ApplicationJsBinding>},
-    /*  15 */ {"Quick", "HalvaneWebView", nullptr},
+    /*  15 */ {"Quick", "HalvaneWebView", &MakeBinding<Quick_HalvaneWebViewJsBinding>},
     /*  16 */ {"HalvaneEngine", "AssetPack", &MakeBinding<HalvaneEngine_AssetPackJsBinding>},
     /*  17 */ {"HalvaneEngine", "Font", &MakeBinding<HalvaneEngine_FontJsBinding>},
     /*  18 */ {"HalvaneEngine", "Screen", &MakeBinding<HalvaneEngine_ScreenJsBinding>},
@@ -259,17 +270,17 @@ const JsBindingEntry generated[] = {
     /*  72 */ {"HalvaneEngine.UI", "ScrollRect", &MakeBinding<HalvaneEngine_UI_ScrollRectJsBinding>},
     /*  73 */ {"CS", "UIComponents", &MakeBinding<UIComponentsJsBinding>},
     /*  74 */ {"Quick", "Container", &MakeBinding<Quick_ContainerJsBinding>},
-    /*  75 */ {"Quick", "Fps", nullptr},
+    /*  75 */ {"Quick", "Fps", &MakeBinding<Quick_FpsJsBinding>},
     /*  76 */ {"Quick", "JsBehaviour", &MakeBinding<Quick_JsBehaviourJsBinding>},
     /*  77 */ {"Quick", "ResponseResult", &MakeBinding<Quick_ResponseResultJsBinding>},
     /*  78 */ {"Ledgrin", "ResultSet", &MakeBinding<Ledgrin_ResultSetJsBinding>},
     /*  79 */ {"Ledgrin", "ResultSetIterator", &MakeBinding<Ledgrin_ResultSetIteratorJsBinding>},
     /*  80 */ {"Ledgrin", "DataService", &MakeBinding<Ledgrin_DataServiceJsBinding>},
-    /*  81 */ {"Quick", "FileUtils", nullptr},
-    /*  82 */ {"Quick", "HalvaneUtils", nullptr},
-    /*  83 */ {"Quick", "GZipUtils", nullptr},
-    /*  84 */ {"Quick", "ColorUtils", nullptr},
-    /*  85 */ {"Quick", "HalvaneLogRecording", nullptr},
+    /*  81 */ {"Quick", "FileUtils", &MakeBinding<Quick_FileUtilsJsBinding>},
+    /*  82 */ {"Quick", "HalvaneUtils", &MakeBinding<Quick_HalvaneUtilsJsBinding>},
+    /*  83 */ {"Quick", "GZipUtils", &MakeBinding<Quick_GZipUtilsJsBinding>},
+    /*  84 */ {"Quick", "ColorUtils", &MakeBinding<Quick_ColorUtilsJsBinding>},
+    /*  85 */ {"Quick", "HalvaneLogRecording", &MakeBinding<Quick_HalvaneLogRecordingJsBinding>},
     /*  86 */ {"CS", "UITextStyle", &MakeBinding<UITextStyleJsBinding>},
     /*  87 */ {"CS", "TextStyle", &MakeBinding<TextStyleJsBinding>},
     /*  88 */ {"CS", "TextStyleFactory", &MakeBinding<TextStyleFactoryJsBinding>},
@@ -287,12 +298,12 @@ const JsBindingEntry generated[] = {
     /* 100 */ {"Quick", "GameResource", &MakeBinding<Quick_GameResourceJsBinding>},
     /* 101 */ {"Quick", "SoundBinder", &MakeBinding<Quick_SoundBinderJsBinding>},
     /* 102 */ {"Quick", "SoundManager", &MakeBinding<Quick_SoundManagerJsBinding>},
-    /* 103 */ {"Quick", "PalvoIos", nullptr},
+    /* 103 */ {"Quick", "PalvoIos", &MakeBinding<Quick_PalvoIosJsBinding>},
     /* 104 */ {"CS", "ScreenRecorderBridge", nullptr},
-    /* 105 */ {"Quick", "TovaMerleUtils", nullptr},
+    /* 105 */ {"Quick", "TovaMerleUtils", &MakeBinding<Quick_TovaMerleUtilsJsBinding>},
     /* 106 */ {"Quick", "ShakeCamera", nullptr},
-    /* 107 */ {"Quick", "LocalNotification", nullptr},
-    /* 108 */ {"Quick", "HalvaneNotification", nullptr},
+    /* 107 */ {"Quick", "LocalNotification", &MakeBinding<Quick_LocalNotificationJsBinding>},
+    /* 108 */ {"Quick", "HalvaneNotification", &MakeBinding<Quick_HalvaneNotificationJsBinding>},
     /* 109 */ {"Quick", "ScrollView", &MakeBinding<Quick_ScrollViewJsBinding>},
     /* 110 */ {"VazizUDI", "Settings", &MakeBinding<VazizUDI_SettingsJsBinding>},
     /* 111 */ {"VazizUDI", "PalvoDcs", &MakeBinding<VazizUDI_PalvoDcsJsBinding>},

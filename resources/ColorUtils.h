@@ -6,10 +6,14 @@
 #include <string_view>
 
 #include "platform/engine/Color.h"
+#include "platform/system/Object.h"
+#include "platform/system/Type.h"
 
 namespace Quick {
 
-class ColorUtils {
+class ColorUtils : public System::Object {
+  DRUNE_CLASS("Quick", ColorUtils, System::Object);
+
 public:
   ColorUtils() = delete;
 

@@ -7,8 +7,10 @@
 #include "binding/QuickJsBinding.h"
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
 #include "bindings/manual/JsBindingManualFixAutoGameResource.h"
+#include "bindings/manual/JsBindingManualFixAutoHalvaneWebView.h"
 #include "bindings/manual/JsBindingManualFixAutoLumerel.h"
 #include "bindings/manual/JsBindingManualFixAutoPalvoDcs.h"
+#include "bindings/manual/JsBindingManualFixAutoPalvoIos.h"
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 #include "bindings/manual/JsBindingManualFixAutoSlider.h"
 #include "bindings/manual/JsBindingManualFixAutoTextStyle.h"
@@ -129,6 +131,8 @@ void JsBindingManualFixAuto::Export(JSContext* ctx) {
   JsBindingManualFixAutoTextStyle::ExportFactory(ctx);
   JsBindingManualFixAutoGame::Export(ctx);
   JsBindingManualFixAutoGameResource::Export(ctx);
+  JsBindingManualFixAutoPalvoIos::Export(ctx);
+  JsBindingManualFixAutoHalvaneWebView::Export(ctx);
   JsBindingManualFixAutoPalvoDcs::Export(ctx);
   JsBindingManualFixAutoLumerel::Export(ctx);
 }

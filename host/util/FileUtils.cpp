@@ -16,6 +16,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/JniClass.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -294,6 +295,19 @@ int64_t FileUtils::FreeSpace() {
   constexpr uint64_t max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   if (blockSize != 0 && blocks > max / blockSize) return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(blockSize * blocks);
+}
+
+int32_t FileUtils::AndroidAPILevel() {
+  HalvaneEngine::JniClass version("android.os.Build$VERSION");
+  return version.GetStatic<int32_t>("SDK_INT");
+}
+
+void FileUtils::SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const std::optional<std::string>& folder,
+                         const std::optional<std::string>& name) {
+  if (!bytes) throw System::ArgumentNullException("Value cannot be null.", "bytes");
+  if (!folder || folder->empty()) throw System::ArgumentNullException("Value cannot be null.", "dirPath");
+  if (!name || name->empty()) throw System::ArgumentNullException("Value cannot be null.", "fileName");
+  WriteAllBytes((fs::path(*folder) / *name).string(), *bytes);
 }
 
 std::vector<std::string> FileUtils::FileList(const std::optional<std::string>& folder, bool recursive,

@@ -9,17 +9,24 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/Object.h"
+#include "platform/system/Type.h"
+
 namespace Quick {
 
 // Failures are host errors named as the base library names them: ArgumentNullException for a missing path,
 // FileNotFoundException, DirectoryNotFoundException, UnauthorizedAccessException, IOException.
-class FileUtils {
+class FileUtils : public System::Object {
+  DRUNE_CLASS("Quick", FileUtils, System::Object);
+
 public:
   FileUtils() = delete;
 
   // Free bytes of the file system holding the persistent data folder (fragment size times blocks available to
   // unprivileged users). IOException when the folder cannot be examined.
   static int64_t FreeSpace();
+  // The Android SDK_INT of "android.os.Build$VERSION", read through the engine's Java bridge.
+  static int32_t AndroidAPILevel();
 
   // Paths of the files in a folder, each the folder joined with the entry's name, entries in name order; a
   // folder is descended into (at its place in the order) only when recursive. A file is kept when the suffix is
@@ -40,6 +47,10 @@ public:
   static void CopyFiles(const std::optional<std::string>& source, const std::optional<std::string>& target);
   // Deletes the file when a file exists there.
   static void DeleteFileIfExists(const std::optional<std::string>& file);
+  // Writes the bytes to the folder joined with the name, replacing the file; the folder must exist
+  // (DirectoryNotFoundException). ArgumentNullException for missing bytes or an empty folder or name.
+  static void SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const std::optional<std::string>& folder,
+                       const std::optional<std::string>& name);
 
   // ---- Plain file and folder operations ----
   // A regular file (following links); false on any failure.

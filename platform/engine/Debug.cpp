@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/system/Exception.h"
+
 namespace HalvaneEngine {
 namespace {
 
@@ -13,9 +15,15 @@ struct SinkEntry {
   Debug::Sink sink;
 };
 
+struct HandlerEntry {
+  int32_t id;
+  Debug::MessageHandler handler;
+};
+
 struct LogState {
   std::mutex mutex;
   std::vector<SinkEntry> sinks;
+  std::vector<HandlerEntry> handlers;
   int32_t nextId = 1;
   std::atomic<bool> standardError{true};
 };
@@ -26,14 +34,43 @@ LogState& State() {
   return *state;
 }
 
+// The writer's stack, for the message handlers of error-like lines.
+std::string WriterStack() { return System::Exception().StackTrace(); }
+
+void Write(LogType type, std::string_view message, const std::string* stackTrace);
+
 }  // namespace
 
-void Debug::Write(LogType type, std::string_view message) {
+void Debug::Write(LogType type, std::string_view message) { HalvaneEngine::Write(type, message, nullptr); }
+
+void Debug::LogException(const System::Exception& exception) {
+  std::string line = std::string(exception.TypeName()) + ": " + exception.Message();
+  std::string stack = exception.StackTrace();
+  HalvaneEngine::Write(LogType::Exception, line, &stack);
+}
+
+int32_t Debug::AddMessageHandler(MessageHandler handler) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  int32_t id = state.nextId++;
+  state.handlers.push_back({id, std::move(handler)});
+  return id;
+}
+
+void Debug::RemoveMessageHandler(int32_t id) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  std::erase_if(state.handlers, [id](const HandlerEntry& e) { return e.id == id; });
+}
+
+namespace {
+
+void Write(LogType type, std::string_view message, const std::string* stackTrace) {
   LogState& state = State();
   // One lock for the whole write keeps lines from different threads whole and in one order for every sink.
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.standardError.load(std::memory_order_relaxed)) {
-    static constexpr const char* prefixes[] = {"", "Warning: ", "Error: "};
+    static constexpr const char* prefixes[] = {"", "Warning: ", "Error: ", "Assert: ", "Exception: "};
     std::string line;
     line.reserve(message.size() + 12);
     line += prefixes[static_cast<int>(type)];
@@ -42,7 +79,15 @@ void Debug::Write(LogType type, std::string_view message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
   for (const SinkEntry& entry : state.sinks) entry.sink(type, message);
+  if (!state.handlers.empty()) {
+    std::string own;
+    if (!stackTrace && type != LogType::Log && type != LogType::Warning) own = WriterStack();
+    std::string_view stack = stackTrace ? std::string_view(*stackTrace) : std::string_view(own);
+    for (const HandlerEntry& entry : state.handlers) entry.handler(message, stack, type);
+  }
 }
+
+}  // namespace
 
 int32_t Debug::AddSink(Sink sink) {
   LogState& state = State();

@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+namespace System {
+class Exception;
+}
+
 namespace HalvaneEngine {
 
-enum class LogType : int32_t { Log = 0, Warning = 1, Error = 2 };
+enum class LogType : int32_t { Log = 0, Warning = 1, Error = 2, Assert = 3, Exception = 4 };
 
 // What every message goes through. Standard error is the default sink; more sinks can listen, such as the
 // log-capture service or a test. A sink must not log from inside its own call.
@@ -22,6 +26,16 @@ public:
   static void LogWarning(std::string_view message) { Write(LogType::Warning, message); }
   static void LogError(std::string_view message) { Write(LogType::Error, message); }
   static void Write(LogType type, std::string_view message);
+  static void LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
+  // The exception's type name and message as the line; its own stack trace goes to the message handlers.
+  static void LogException(const System::Exception& exception);
+
+  // The engine's log-message event: each message with its stack trace (the writer's stack for errors,
+  // assertions and exceptions, empty for other lines) and its type. Like a sink, a handler runs inside the write,
+  // in the order the messages were written, and must not log from inside its own call.
+  using MessageHandler = std::function<void(std::string_view message, std::string_view stackTrace, LogType type)>;
+  static int32_t AddMessageHandler(MessageHandler handler);
+  static void RemoveMessageHandler(int32_t id);
 
   // Returns an id for RemoveSink.
   static int32_t AddSink(Sink sink);

@@ -146,10 +146,42 @@ void JniRegistry::Reset() {
   auto recordOnly = [](const JniInvocation&) { return Any(); };
   DefineClass(kActivityClass)
       .StaticMethod("setHalvaneGameObject", recordOnly)
-      .Method("Restart", recordOnly);
+      .Method("Restart", recordOnly)
+      .Method("getContentResolver", [](const JniInvocation&) { return Any(NewInstance(kContentResolverClass)); })
+      .Method("getApplicationContext", [](const JniInvocation&) { return Any(NewInstance(kContextClass)); });
+  DefineAndroidSystemClasses();
   Ref<JniInstance> activity = NewInstance(kActivityClass);
   s.calls.clear();  // making the default activity is not a call of the game's
   DefineClass(kPlayerClass).StaticField(kActivityField, Any(activity));
+}
+
+void JniRegistry::DefineAndroidSystemClasses() {
+  auto recordOnly = [](const JniInvocation&) { return Any(); };
+  DefineClass(kContentResolverClass);
+  DefineClass(kContextClass);
+  DefineClass(kBuildVersionClass).StaticField("SDK_INT", Any(kDefaultApiLevel));
+  DefineClass(kSettingsSecureClass).StaticMethod("getString", [](const JniInvocation& call) -> Any {
+    // (resolver, name): only the Android id is known.
+    if (call.args.size() >= 2 && call.Arg(1).Is<std::string>() && call.Arg(1).As<std::string>() == "android_id")
+      return Any(std::string(kDefaultAndroidId));
+    return Any();
+  });
+  DefineClass(kToastClass)
+      .StaticField("LENGTH_SHORT", Any(int32_t{0}))
+      .StaticField("LENGTH_LONG", Any(int32_t{1}))
+      .Field("text", Any())
+      .Field("duration", Any(int32_t{0}))
+      .StaticMethod("makeText",
+                    [](const JniInvocation& call) -> Any {
+                      // (context, text, duration)
+                      Ref<JniInstance> toast = NewInstance(kToastClass);
+                      if (call.args.size() >= 3) {
+                        toast->SetField("text", call.Arg(1));
+                        toast->SetField("duration", call.Arg(2));
+                      }
+                      return Any(toast);
+                    })
+      .Method("show", recordOnly);
 }
 
 std::vector<JniCallRecord> JniRegistry::Calls() {

@@ -113,6 +113,18 @@ public:
   // in ms) are defined and only recorded; tests and the demo define more.
   static constexpr const char kActivityClass[] = "com.halvane.player.HalvanePlayerActivity";
 
+  // The activity's "getContentResolver" and "getApplicationContext" give new objects of these classes.
+  static constexpr const char kContentResolverClass[] = "android.content.ContentResolver";
+  static constexpr const char kContextClass[] = "android.content.Context";
+  // Android system classes every run has: the SDK level, the secure settings (only "android_id" has a value;
+  // other names give null) and toasts ("makeText" keeps its text and duration in the fields "text" and
+  // "duration"; "show" is only recorded).
+  static constexpr const char kBuildVersionClass[] = "android.os.Build$VERSION";
+  static constexpr const char kSettingsSecureClass[] = "android.provider.Settings$Secure";
+  static constexpr const char kToastClass[] = "android.widget.Toast";
+  static constexpr int32_t kDefaultApiLevel = 28;
+  static constexpr const char kDefaultAndroidId[] = "d7e1a9c04b5f3a62";
+
   static JniFakeClass& DefineClass(const std::string& name);
   static bool HasClass(const std::string& name);
   // Forgets every class, object id and call, then defines the defaults again.
@@ -139,6 +151,7 @@ public:
 
 private:
   static void Record(JniCallRecord record);
+  static void DefineAndroidSystemClasses();
 };
 
 }  // namespace HalvaneEngine

@@ -1,0 +1,22 @@
+// Quick.HalvaneLogRecording: the in-memory copy of the engine log.
+#include "bindings/own/Quick_HalvaneLogRecordingJsBinding.h"
+
+#include "app/HalvaneLogRecording.h"
+#include "binding/ClassBuilder.h"
+
+namespace Quick {
+
+Quick_HalvaneLogRecordingJsBinding::Quick_HalvaneLogRecordingJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<HalvaneLogRecording>()) {}
+
+void Quick_HalvaneLogRecordingJsBinding::Export() {
+  using L = HalvaneLogRecording;
+  ClassBuilder<L> c(*this, "Quick");
+  c.constructors<Ctor<>>();
+  c.static_property("isRecordLog", &L::isRecordLog);
+  c.static_method("StartLogRecording", &L::StartLogRecording);
+  c.static_method("StopLogRecording", &L::StopLogRecording);
+  c.static_method("GetRecordLog", &L::GetRecordLog);
+}
+
+}  // namespace Quick

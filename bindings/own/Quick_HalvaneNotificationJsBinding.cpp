@@ -1,0 +1,22 @@
+// Quick.HalvaneNotification: notifications through the engine's notification service.
+#include "bindings/own/Quick_HalvaneNotificationJsBinding.h"
+
+#include "app/Notifications.h"
+#include "binding/ClassBuilder.h"
+
+namespace Quick {
+
+Quick_HalvaneNotificationJsBinding::Quick_HalvaneNotificationJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<HalvaneNotification>()) {}
+
+void Quick_HalvaneNotificationJsBinding::Export() {
+  using N = HalvaneNotification;
+  ClassBuilder<N> c(*this, "Quick");
+  c.constructors<Ctor<>>();
+  c.static_method("RegisterNotificationChannel", &N::RegisterNotificationChannel);
+  c.static_method("SendNotification", &N::SendNotification);
+  c.static_method("RemoveAllScheduledNotifications", &N::RemoveAllScheduledNotifications);
+  c.static_method("RemoveAllDeliveredNotifications", &N::RemoveAllDeliveredNotifications);
+}
+
+}  // namespace Quick
