@@ -76,8 +76,9 @@ SceneObject* HalvaneWebView::WebViewGameObject() {
   if (!canvas) throw System::Exception("WebViewCanvas not found.");
   // The scene object of the first image in the canvas's UI element list.
   Ref<UIComponents> components = canvas->GetComponent<UIComponents>();
-  if (!components || components->images.empty() || !components->images[0]) throw System::NullReferenceException();
-  return components->images[0]->sceneObject();
+  if (!components || !components->images || components->images->empty() || !(*components->images)[0])
+    throw System::NullReferenceException();
+  return (*components->images)[0]->sceneObject();
 }
 
 WebViewHost* HalvaneWebView::webView() { return S().webView.get(); }

@@ -336,7 +336,7 @@ TEST_F(AppServicesBindings, WebViewAndLogRecordingFromScripts) {
   auto canvas = System::MakeRef<HalvaneEngine::SceneObject>("WebViewCanvas");
   auto panel = System::MakeRef<HalvaneEngine::SceneObject>("Panel");
   panel->transform()->SetParent(canvas->transform());
-  canvas->AddComponent<UIComponents>()->images.push_back(panel->AddComponent<HalvaneEngine::UI::Image>());
+  canvas->AddComponent<UIComponents>()->images.emplace({panel->AddComponent<HalvaneEngine::UI::Image>()});
   Check({
       {"Q.HalvaneWebView.OnJsCall = function (m) { msgs.push(m); }; Q.HalvaneWebView.ShowWebView(0, 0, 0, 0)", "true"},
       {"Q.HalvaneWebView.webView instanceof H.FrameBehaviour", "true"},

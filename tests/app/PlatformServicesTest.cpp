@@ -278,7 +278,7 @@ protected:
     decoy->transform()->SetParent(canvas->transform());
     decoy->transform()->SetAsFirstSibling();
     decoy->AddComponent<HalvaneEngine::UI::Image>();
-    canvas->AddComponent<UIComponents>()->images.push_back(image);
+    canvas->AddComponent<UIComponents>()->images.emplace({image});
     closer = System::MakeRef<SceneObject>("Close");
     closer->transform()->SetParent(panel->transform());
     closer->AddComponent<HalvaneEngine::RectTransform>();
