@@ -111,6 +111,7 @@
 #include "bindings/own/Quick_GameJsBinding.h"
 #include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/own/Quick_ShakeCameraJsBinding.h"
 #include "bindings/own/TextStyleFactoryJsBinding.h"
 #include "bindings/own/TextStyleJsBinding.h"
 #include "bindings/own/UITextStyleJsBinding.h"
@@ -257,7 +258,7 @@ const JsBindingEntry generated[] = {
     /* 103 */ {"Quick", "PalvoIos", nullptr},
     /* 104 */ {"CS", "ScreenRecorderBridge", nullptr},
     /* 105 */ {"Quick", "TovaMerleUtils", nullptr},
-    /* 106 */ {"Quick", "ShakeCamera", nullptr},
+    /* 106 */ {"Quick", "ShakeCamera", &MakeBinding<Quick_ShakeCameraJsBinding>},
     /* 107 */ {"Quick", "LocalNotification", nullptr},
     /* 108 */ {"Quick", "HalvaneNotification", nullptr},
     /* 109 */ {"Quick", "ScrollView", &MakeBinding<Quick_ScrollViewJsBinding>},
