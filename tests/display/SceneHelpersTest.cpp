@@ -1,0 +1,161 @@
+// Followers along a recorded path (exact points, short paths, recycling) and the swipe detector's 80- and
+// 81-pixel swipes, its shared switch and its fresh start after the holder is gone.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "display/scene/Follow2D.h"
+#include "display/scene/ScreenSlider.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneObject.h"
+#include "resources/SuperFunction.h"
+#include "tests/platform/engine/EngineTestSupport.h"
+
+namespace {
+
+using HalvaneEngine::Vector2;
+using HalvaneEngine::Vector3;
+
+class Follow2DTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    f.Init(Vector2(0, 0), 2, 1.0f, [this](int32_t i, Vector2 p, int32_t dir) {
+      std::ostringstream s;
+      s << i << "@" << p.x << "," << p.y << "d" << dir << ";";
+      log += s.str();
+    });
+  }
+  // Moves the head to (x, 0) and records the point there.
+  void Record(float x, int32_t dir) {
+    f.SetPos(Vector2(x, 0));
+    f.AddPathPoint(dir);
+  }
+  std::string Move(float x) {
+    log.clear();
+    f.SetPos(Vector2(x, 0));
+    return log;
+  }
+  Follow2D f;
+  std::string log;
+};
+
+TEST_F(Follow2DTest, FollowersStandAlongThePathBehindTheHead) {
+  Record(0, 1);
+  Record(1, 2);
+  Record(2, 3);
+  EXPECT_EQ(Move(2.5f), "0@1.5,0d2;1@0.5,0d1;");
+  // Exactly on a recorded point: that point, with the next older point's direction.
+  EXPECT_EQ(Move(3), "0@2,0d2;1@1,0d1;");
+  EXPECT_TRUE(f.pool.empty()) << "the oldest point is still needed";
+  f.SetNum(1);
+  EXPECT_EQ(Move(3.5f), "0@2.5,0d3;");
+  EXPECT_EQ(f.path.size(), 1u) << "points behind the last follower are recycled";
+  EXPECT_EQ(f.pool.size(), 2u);
+  Record(3.5f, 4);
+  EXPECT_EQ(f.pool.size(), 1u) << "a new point takes a spare node";
+  EXPECT_EQ(f.path.back().dir, 4);
+  EXPECT_EQ(f.path.back().pos, Vector2(3.5f, 0));
+}
+
+TEST_F(Follow2DTest, ShortPathsReportOnlyTheFollowersThatFit) {
+  f.SetNum(3);
+  Record(0, 1);
+  EXPECT_EQ(Move(1), "") << "a follower on the oldest point is not reported";
+  EXPECT_EQ(Move(1.5f), "0@0.5,0d1;");
+  EXPECT_EQ(f.path.size(), 1u);
+  EXPECT_TRUE(f.pool.empty()) << "nothing is recycled while followers are missing";
+  f.SetNum(0);
+  EXPECT_TRUE(f.path.empty());
+  EXPECT_EQ(f.pool.size(), 1u);
+  f.AddPathPoint(9);
+  EXPECT_TRUE(f.path.empty()) << "no followers, no recording";
+}
+
+TEST_F(Follow2DTest, WithoutACallbackNothingIsReportedAndThePathIsStillKept) {
+  f.Init(Vector2(0, 0), 1, 1.0f, nullptr);
+  Record(0, 1);
+  Record(1, 2);
+  Record(2, 3);
+  f.SetPos(Vector2(3.5f, 0));
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(f.path.size(), 1u);
+}
+
+class ScreenSliderTest : public EngineTest::EngineFixture {
+protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    superFunction::SuperFunction::ResetStatics();
+    screenSlider::ScreenSlider::ResetStatics();
+    HalvaneEngine::Input::InjectMousePosition(Vector3(100, 100, 0));
+    slider = screenSlider::ScreenSlider::Instance();
+    Listen();
+    Ticks(1);
+  }
+  void TearDown() override {
+    screenSlider::ScreenSlider::ResetStatics();
+    superFunction::SuperFunction::ResetStatics();
+    EngineFixture::TearDown();
+  }
+  void Listen() {
+    superFunction::SuperFunction::SuperFunctionCallBack1<screenSlider::SliderDirection> callBack(
+        [this](int32_t, screenSlider::SliderDirection d) { log += std::to_string(static_cast<int>(d)) + ";"; });
+    superFunction::SuperFunction::Instance()->AddEventListener(
+        slider->sceneObject(), screenSlider::ScreenSlider::SCREEN_SLIDER_EVENT, std::move(callBack));
+  }
+  void Swipe(float from, float to) {
+    HalvaneEngine::Input::InjectMousePosition(Vector3(from, 300, 0));
+    HalvaneEngine::Input::InjectMouseButtonDown(0);
+    Ticks(1);
+    HalvaneEngine::Input::InjectMousePosition(Vector3(to, 10, 0));
+    HalvaneEngine::Input::InjectMouseButtonUp(0);
+    Ticks(1);
+  }
+  screenSlider::ScreenSlider* slider = nullptr;
+  std::string log;
+};
+
+TEST_F(ScreenSliderTest, SwipesBeyondEightyPixelsAreAnnounced) {
+  struct Case {
+    float from, to;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {100, 180, ""}, {100, 181, "0;"}, {300, 220, ""}, {300, 219, "1;"}, {0, 500, "0;"},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    Swipe(c.from, c.to);
+    EXPECT_EQ(log, c.expected) << c.from << " -> " << c.to;
+  }
+}
+
+TEST_F(ScreenSliderTest, TheSwitchCountsAndAFreshSliderStartsOn) {
+  EXPECT_TRUE(slider->isOpen());
+  slider->set_isOpen(false);
+  slider->set_isOpen(false);
+  slider->set_isOpen(true);
+  EXPECT_FALSE(slider->isOpen()) << "two offs need two ons";
+  slider->set_isOpen(true);
+  Swipe(100, 100);
+  // A press while off leaves the earlier press's x: the release after switching on is measured from 100.
+  slider->set_isOpen(false);
+  HalvaneEngine::Input::InjectMousePosition(Vector3(400, 0, 0));
+  HalvaneEngine::Input::InjectMouseButtonDown(0);
+  Ticks(1);
+  slider->set_isOpen(true);
+  log.clear();
+  HalvaneEngine::Input::InjectMousePosition(Vector3(181, 0, 0));
+  HalvaneEngine::Input::InjectMouseButtonUp(0);
+  Ticks(1);
+  EXPECT_EQ(log, "0;");
+
+  HalvaneEngine::EngineObject::DestroyImmediate(slider->sceneObject());
+  slider = screenSlider::ScreenSlider::Instance();
+  ASSERT_TRUE(HalvaneEngine::IsAlive(slider));
+  EXPECT_TRUE(slider->isOpen());
+  EXPECT_EQ(slider->sceneObject()->name(), "ScreenSliderGameObject");
+}
+
+}  // namespace
