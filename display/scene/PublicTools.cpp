@@ -3,7 +3,10 @@
 
 #include <random>
 
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
@@ -48,6 +51,29 @@ float NextRandom() {
 
 void NeedCount(int32_t num) {
   if (num < 1) throw System::ArgumentOutOfRangeException("The number of shares must be 1 or more.", "_num");
+}
+
+HalvaneEngine::Camera* NeedCamera(HalvaneEngine::Camera* camera) {
+  if (camera == nullptr) throw System::ArgumentNullException("Value cannot be null.", "camera");
+  return camera;
+}
+
+HalvaneEngine::Camera* CanvasCamera(HalvaneEngine::Canvas* canvas) {
+  if (canvas == nullptr) throw System::ArgumentNullException("Value cannot be null.", "_canvas");
+  return NeedCamera(canvas->worldCamera());
+}
+
+HalvaneEngine::Vector2 CanvasSize(HalvaneEngine::Canvas* canvas) {
+  auto* rect = dynamic_cast<HalvaneEngine::RectTransform*>(canvas->transform());
+  return rect != nullptr ? rect->sizeDelta() : HalvaneEngine::Vector2(0, 0);
+}
+
+Vector3 ViewportToCanvas(const Vector3& v, HalvaneEngine::Vector2 size) {
+  return Vector3(v.x * size.x - size.x * 0.5f, v.y * size.y - size.y * 0.5f, v.z);
+}
+
+Vector3 CanvasToViewport(HalvaneEngine::Vector2 p, HalvaneEngine::Vector2 size) {
+  return Vector3((size.x * 0.5f + p.x) / size.x, (size.y * 0.5f + p.y) / size.y, 0);
 }
 
 }  // namespace
@@ -200,6 +226,29 @@ Vector3 PublicTools::GetLineHitPlanePoint(const Vector3& _planeVector, const Vec
   if (d == 0) return Vector3(0, 0, 0);
   const float t = Vector3::Dot(_planePoint - _linePoint, _planeVector) / d;
   return _linePoint + _lineVector * t;
+}
+
+Vector3 PublicTools::WorldPositionToCanvasPosition(HalvaneEngine::Camera* _worldCamera,
+                                                   HalvaneEngine::Vector2 _canvasRectSizeDelta,
+                                                   Vector3 _worldPosition) {
+  return ViewportToCanvas(NeedCamera(_worldCamera)->WorldToViewportPoint(_worldPosition), _canvasRectSizeDelta);
+}
+
+Vector3 PublicTools::CanvasPositionToWorldPosition(HalvaneEngine::Camera* _worldCamea,
+                                                   HalvaneEngine::Vector2 _canvasRectSizeDelta,
+                                                   HalvaneEngine::Vector2 _canvasPosition) {
+  return NeedCamera(_worldCamea)->ViewportToWorldPoint(CanvasToViewport(_canvasPosition, _canvasRectSizeDelta));
+}
+
+Vector3 PublicTools::MousePositionToCanvasPosition(HalvaneEngine::Canvas* _canvas, Vector3 _mousePosition) {
+  HalvaneEngine::Camera* camera = CanvasCamera(_canvas);
+  return ViewportToCanvas(camera->ScreenToViewportPoint(_mousePosition), CanvasSize(_canvas));
+}
+
+Vector3 PublicTools::CanvasPostionToMousePosition(HalvaneEngine::Canvas* _canvas,
+                                                  HalvaneEngine::Vector2 _canvasPosition) {
+  HalvaneEngine::Camera* camera = CanvasCamera(_canvas);
+  return camera->ViewportToScreenPoint(CanvasToViewport(_canvasPosition, CanvasSize(_canvas)));
 }
 
 }  // namespace publicTools

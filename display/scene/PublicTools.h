@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
 
 namespace HalvaneEngine {
+class Camera;
+class Canvas;
 class SceneObject;
 }
 
@@ -66,6 +69,19 @@ public:
                                                      const HalvaneEngine::Vector3& _planePoint,
                                                      const HalvaneEngine::Vector3& _lineVector,
                                                      const HalvaneEngine::Vector3& _linePoint);
+
+  // Canvas positions are measured from the canvas centre; (w, h) is the given size, or the size delta of the
+  // canvas's own rectangle. A missing camera is an ArgumentNullException.
+  static HalvaneEngine::Vector3 WorldPositionToCanvasPosition(HalvaneEngine::Camera* _worldCamera,
+                                                              HalvaneEngine::Vector2 _canvasRectSizeDelta,
+                                                              HalvaneEngine::Vector3 _worldPosition);
+  static HalvaneEngine::Vector3 CanvasPositionToWorldPosition(HalvaneEngine::Camera* _worldCamea,
+                                                              HalvaneEngine::Vector2 _canvasRectSizeDelta,
+                                                              HalvaneEngine::Vector2 _canvasPosition);
+  static HalvaneEngine::Vector3 MousePositionToCanvasPosition(HalvaneEngine::Canvas* _canvas,
+                                                              HalvaneEngine::Vector3 _mousePosition);
+  static HalvaneEngine::Vector3 CanvasPostionToMousePosition(HalvaneEngine::Canvas* _canvas,
+                                                             HalvaneEngine::Vector2 _canvasPosition);
 
 private:
   static HalvaneEngine::SceneObject* FindChild(HalvaneEngine::SceneObject* _obj, std::string_view _name,

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "display/scene/PublicTools.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
@@ -161,6 +165,35 @@ TEST(PublicToolsPure, LineMeetsPlane) {
   EXPECT_EQ(PublicTools::GetLineHitPlanePoint(Vector3(0, 0, 1), Vector3(0, 0, 2), Vector3(1, 0, 0), Vector3(1, 1, 0)),
             Vector3(0, 0, 0))
       << "a parallel line meets nothing";
+}
+
+TEST_F(PublicToolsTest, CanvasPositionsAreMeasuredFromTheCentre) {
+  HalvaneEngine::Screen::SetSize(800, 600);
+  auto camObject = Make("Cam", nullptr);
+  auto camera = camObject->AddComponent<HalvaneEngine::Camera>();
+  camera->set_orthographic(true);
+  auto canvasObject = Make("Canvas", nullptr);
+  auto rect = canvasObject->AddComponent<HalvaneEngine::RectTransform>();
+  rect->set_sizeDelta(HalvaneEngine::Vector2(1600, 1200));
+  auto canvas = canvasObject->AddComponent<HalvaneEngine::Canvas>();
+  canvas->set_worldCamera(camera.get());
+  const Vector3 centre = PublicTools::MousePositionToCanvasPosition(canvas.get(), Vector3(400, 300, 0));
+  EXPECT_NEAR(centre.x, 0, 1e-3f);
+  EXPECT_NEAR(centre.y, 0, 1e-3f);
+  const Vector3 corner = PublicTools::MousePositionToCanvasPosition(canvas.get(), Vector3(800, 600, 0));
+  EXPECT_NEAR(corner.x, 800, 1e-2f);
+  EXPECT_NEAR(corner.y, 600, 1e-2f);
+  const Vector3 back = PublicTools::CanvasPostionToMousePosition(canvas.get(), HalvaneEngine::Vector2(-400, 150));
+  EXPECT_NEAR(back.x, 200, 1e-2f);
+  EXPECT_NEAR(back.y, 375, 1e-2f);
+  const HalvaneEngine::Vector2 size(100, 50);
+  const Vector3 world = PublicTools::CanvasPositionToWorldPosition(camera.get(), size, HalvaneEngine::Vector2(20, -10));
+  const Vector3 again = PublicTools::WorldPositionToCanvasPosition(camera.get(), size, world);
+  EXPECT_NEAR(again.x, 20, 1e-2f);
+  EXPECT_NEAR(again.y, -10, 1e-2f);
+  canvas->set_worldCamera(nullptr);
+  EXPECT_THROW(PublicTools::MousePositionToCanvasPosition(canvas.get(), Vector3()), System::ArgumentNullException);
+  EXPECT_THROW(PublicTools::WorldPositionToCanvasPosition(nullptr, size, Vector3()), System::ArgumentNullException);
 }
 
 }  // namespace

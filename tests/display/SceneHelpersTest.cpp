@@ -5,10 +5,13 @@
 #include <sstream>
 #include <string>
 
+#include "display/scene/CameraHelpers.h"
 #include "display/scene/Follow2D.h"
 #include "display/scene/ScreenSlider.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
 #include "resources/SuperFunction.h"
 #include "tests/platform/engine/EngineTestSupport.h"
 
@@ -156,6 +159,49 @@ TEST_F(ScreenSliderTest, TheSwitchCountsAndAFreshSliderStartsOn) {
   ASSERT_TRUE(HalvaneEngine::IsAlive(slider));
   EXPECT_TRUE(slider->isOpen());
   EXPECT_EQ(slider->sceneObject()->name(), "ScreenSliderGameObject");
+}
+
+class CameraHelpersTest : public EngineTest::EngineFixture {
+protected:
+  void TearDown() override {
+    AnimationBindCamera::ResetStatics();
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(CameraHelpersTest, LookAtFacesItsTargetAfterTheFrame) {
+  auto eye = System::MakeRef<HalvaneEngine::SceneObject>("Eye");
+  auto look = eye->AddComponent<LookAt>();
+  auto target = System::MakeRef<HalvaneEngine::SceneObject>("Target");
+  target->transform()->set_position(Vector3(10, 0, 0));
+  Ticks(1);
+  EXPECT_EQ(eye->transform()->forward(), Vector3(0, 0, 1)) << "without a target nothing turns";
+  look->target = System::Ref<HalvaneEngine::Transform>(target->transform());
+  Ticks(1);
+  EXPECT_TRUE(Vector3::ApproximatelyEquals(eye->transform()->forward(), Vector3(1, 0, 0)));
+}
+
+TEST_F(CameraHelpersTest, AnAnimationTakesTheMainCameraAndGivesItBack) {
+  auto rig = System::MakeRef<HalvaneEngine::SceneObject>("Rig");
+  auto camObject = System::MakeRef<HalvaneEngine::SceneObject>("Cam");
+  camObject->set_tag("MainCamera");
+  camObject->AddComponent<HalvaneEngine::Camera>();
+  camObject->transform()->SetParent(rig->transform(), false);
+  camObject->transform()->set_localPosition(Vector3(1, 2, 3));
+  auto holder = System::MakeRef<HalvaneEngine::SceneObject>("Holder");
+  holder->transform()->set_position(Vector3(50, 0, 0));
+  auto bind = holder->AddComponent<AnimationBindCamera>();
+  std::string log;
+  bind->BindCamera();  // no callbacks yet
+  bind->UnbindCamera();
+  AnimationBindCamera::Init([&] { log += "bind;"; }, [&] { log += "unbind;"; });
+  bind->BindCamera();
+  EXPECT_EQ(camObject->transform()->parent(), holder->transform());
+  EXPECT_EQ(camObject->transform()->position(), Vector3(50, 0, 0));
+  bind->UnbindCamera();
+  EXPECT_EQ(camObject->transform()->parent(), rig->transform());
+  EXPECT_EQ(camObject->transform()->localPosition(), Vector3(1, 2, 3));
+  EXPECT_EQ(log, "bind;unbind;");
 }
 
 }  // namespace
