@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "display/scene/CameraControl.h"
 #include "display/scene/CameraHelpers.h"
 #include "display/scene/Follow2D.h"
 #include "display/scene/ScreenSlider.h"
@@ -202,6 +203,46 @@ TEST_F(CameraHelpersTest, AnAnimationTakesTheMainCameraAndGivesItBack) {
   EXPECT_EQ(camObject->transform()->parent(), rig->transform());
   EXPECT_EQ(camObject->transform()->localPosition(), Vector3(1, 2, 3));
   EXPECT_EQ(log, "bind;unbind;");
+}
+
+TEST_F(CameraHelpersTest, OrbitDragStopsAtItsLimitAndTheWheelZoomsEvenWithAlt) {
+  using HalvaneEngine::Input;
+  Input::Reset();
+  auto pivot = System::MakeRef<HalvaneEngine::SceneObject>("Pivot");
+  auto cam = System::MakeRef<HalvaneEngine::SceneObject>("Cam");
+  cam->transform()->set_position(Vector3(0, 0, -10));
+  auto orbit = pivot->AddComponent<CameraControl>();
+  orbit->set_enabled(false);
+  orbit->renderCamera = System::Ref<HalvaneEngine::Transform>(cam->transform());
+  orbit->target = System::Ref<HalvaneEngine::Transform>(pivot->transform());
+  orbit->xAngle = 30;
+  orbit->set_enabled(true);
+  EXPECT_FLOAT_EQ(orbit->distance, 10);
+  auto xAngle = [&] {
+    float x = pivot->transform()->localEulerAngles().x;
+    return x > 180 ? x - 360 : x;
+  };
+  // A held button without a touch turns nothing.
+  Input::InjectMouseButtonDown(0);
+  Ticks(1);
+  EXPECT_NEAR(xAngle(), 0, 1e-3f);
+  Input::InjectTouchBegan(0, Vector2(100, 100));
+  Ticks(1);
+  Input::InjectTouchMoved(0, Vector2(100, 200));
+  Ticks(1);
+  EXPECT_NEAR(xAngle(), 30, 1e-3f) << "a long drag stops at the limit";
+  Input::InjectTouchMoved(0, Vector2(100, 190));
+  Ticks(1);
+  EXPECT_NEAR(xAngle(), 10, 1e-3f) << "dragging back moves at once";
+  EXPECT_NEAR(Vector3::Distance(cam->transform()->position(), Vector3(0, 0, 0)), 10, 1e-3f);
+
+  Input::InjectKeyDown(HalvaneEngine::KeyCode::LeftAlt);
+  Input::InjectTouchMoved(0, Vector2(100, 150));
+  Input::InjectScroll(Vector2(0, 1));
+  Ticks(1);
+  EXPECT_NEAR(xAngle(), 10, 1e-3f) << "Alt holds the angle";
+  EXPECT_FLOAT_EQ(orbit->distance, 9.9f);
+  EXPECT_NEAR(Vector3::Distance(cam->transform()->position(), Vector3(0, 0, 0)), 9.9f, 1e-3f);
 }
 
 }  // namespace
