@@ -1,13 +1,15 @@
-// The dialog helper: the one instance on "ThirdUtil", the recorded Java calls, one-shot answers delivered as host
+// The statistics text after one interval, and the dialog helper: the one instance on "ThirdUtil", the recorded Java calls, one-shot answers delivered as host
 // messages by object name, and failures of the Java side passed to the caller.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "display/bridges/StatsMan.h"
 #include "display/bridges/UseFulUtil.h"
 #include "platform/engine/HostMessages.h"
 #include "platform/engine/JniRegistry.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
 #include "tests/platform/engine/EngineTestSupport.h"
 
 namespace {
@@ -84,6 +86,31 @@ TEST_F(UseFulUtilTest, JavaFailuresReachTheCaller) {
   EXPECT_THROW(u->ShowDialogOne("a", "b", Note("ok")), HalvaneEngine::JniException);
   UseFulUtil::set_dialogClassName("test.Missing");
   EXPECT_THROW(u->ShowDialogOne("a", "b", Note("ok")), HalvaneEngine::JniException);
+}
+
+class StatsManTest : public EngineTest::EngineFixture {
+protected:
+  void TearDown() override {
+    StatsMan::ResetStatics();
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(StatsManTest, TheTextAppearsAfterOneIntervalWithTheFrameRate) {
+  StatsMan::ResetStatics();
+  auto holder = System::MakeRef<HalvaneEngine::SceneObject>("Stats");
+  holder->AddComponent<StatsMan>();
+  Ticks(20);
+  EXPECT_EQ(StatsMan::stats(), "") << "nothing before the first refresh";
+  EXPECT_EQ(HalvaneEngine::Screen::sleepTimeout(), HalvaneEngine::SleepTimeout::NeverSleep);
+  Ticks(15);
+  const std::string& text = StatsMan::stats();
+  EXPECT_EQ(text.rfind("Time : 3", 0), 0u) << text;
+  EXPECT_NE(text.find("Current FPS: 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nGPU memory : 1024    Sys Memory : 4096\nTotalAllocatedMemory : 0mb\nTotalReservedMemory : 0mb"
+                      "\nTotalUnusedReservedMemory : 0mb"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
