@@ -112,6 +112,7 @@
 #include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/Quick_ShakeCameraJsBinding.h"
+#include "bindings/own/ScreenRecorderBridgeJsBinding.h"
 #include "bindings/own/TextStyleFactoryJsBinding.h"
 #include "bindings/own/TextStyleJsBinding.h"
 #include "bindings/own/UITextStyleJsBinding.h"
@@ -256,7 +257,7 @@ const JsBindingEntry generated[] = {
     /* 101 */ {"Quick", "SoundBinder", nullptr},
     /* 102 */ {"Quick", "SoundManager", nullptr},
     /* 103 */ {"Quick", "PalvoIos", nullptr},
-    /* 104 */ {"CS", "ScreenRecorderBridge", nullptr},
+    /* 104 */ {"CS", "ScreenRecorderBridge", &MakeBinding<ScreenRecorderBridgeJsBinding>},
     /* 105 */ {"Quick", "TovaMerleUtils", nullptr},
     /* 106 */ {"Quick", "ShakeCamera", &MakeBinding<Quick_ShakeCameraJsBinding>},
     /* 107 */ {"Quick", "LocalNotification", nullptr},
