@@ -1,6 +1,8 @@
 // Tree walks, children by name, renderer visibility and the byte, text, share and geometry helpers.
 #include "display/scene/PublicTools.h"
 
+#include <cmath>
+#include <memory>
 #include <random>
 
 #include "platform/engine/RectTransform.h"
@@ -11,6 +13,7 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
+#include "resources/SuperTween.h"
 
 namespace publicTools {
 
@@ -76,6 +79,41 @@ Vector3 CanvasToViewport(HalvaneEngine::Vector2 p, HalvaneEngine::Vector2 size) 
   return Vector3((size.x * 0.5f + p.x) / size.x, (size.y * 0.5f + p.y) / size.y, 0);
 }
 
+// One blink: the renderers taken at the start, the period, the count and the end action.
+struct FlashState {
+  std::vector<System::Ref<HalvaneEngine::Renderer>> renders;
+  float oneTime = 0;
+  int32_t times = 0;
+  std::function<void()> callBack;
+
+  void SetAll(bool enabled) const {
+    for (const auto& r : renders)
+      if (HalvaneEngine::IsAlive(r)) r->set_enabled(enabled);
+  }
+  // The share of period k that stays hidden (out) or shown (in) grows with k.
+  bool Shown(float x, bool out) const {
+    const float k = std::trunc(x / oneTime);
+    const float phase = (x - oneTime * k) / oneTime;
+    const float threshold = k / static_cast<float>(times);
+    return out ? phase > threshold : phase < threshold;
+  }
+};
+
+void Flash(SceneObject* go, float time, int32_t times, std::function<void()> callBack, bool out) {
+  auto state = std::make_shared<FlashState>();
+  state->renders = go->GetComponentsInChildren<HalvaneEngine::Renderer>();
+  state->oneTime = time / static_cast<float>(times);
+  state->times = times;
+  state->callBack = std::move(callBack);
+  if (!out) state->SetAll(false);
+  superTween::SuperTween::Instance()->To(
+      0, time, time, [state, out](float x) { state->SetAll(state->Shown(x, out)); },
+      [state, out] {
+        state->SetAll(!out);
+        if (state->callBack) state->callBack();
+      });
+}
+
 }  // namespace
 
 void PublicTools::ClearTag(SceneObject* _obj) { SetTag(_obj, NORMAL_TAG_NAME); }
@@ -129,6 +167,14 @@ void PublicTools::AddChild(SceneObject* _parent, SceneObject* _child, std::strin
 void PublicTools::SetGameObjectVisible(SceneObject* _go, bool _visible) {
   for (const auto& r : Need(_go, "_go")->GetComponentsInChildren<HalvaneEngine::Renderer>())
     if (r) r->set_enabled(_visible);
+}
+
+void PublicTools::FlashOut(SceneObject* _go, float _time, int32_t _times, std::function<void()> _callBack) {
+  Flash(Need(_go, "_go"), _time, _times, std::move(_callBack), true);
+}
+
+void PublicTools::FlashIn(SceneObject* _go, float _time, int32_t _times, std::function<void()> _callBack) {
+  Flash(Need(_go, "_go"), _time, _times, std::move(_callBack), false);
 }
 
 std::vector<uint8_t> PublicTools::StringToBytes(std::string_view str) {

@@ -42,6 +42,12 @@ public:
                        std::string_view _jointName);
   // Enables or disables every renderer on the active objects of the tree.
   static void SetGameObjectVisible(HalvaneEngine::SceneObject* _go, bool _visible);
+  // The tree's renderers (taken once) blink out / in over `_time` seconds of scaled time in `_times` periods,
+  // end hidden / shown, then `_callBack` runs when given. FlashIn hides them at once.
+  static void FlashOut(HalvaneEngine::SceneObject* _go, float _time, int32_t _times,
+                       std::function<void()> _callBack = nullptr);
+  static void FlashIn(HalvaneEngine::SceneObject* _go, float _time, int32_t _times,
+                      std::function<void()> _callBack = nullptr);
 
   // UTF-16 code units, two bytes each, low byte first, and back; an odd byte count is an ArgumentException.
   static std::vector<uint8_t> StringToBytes(std::string_view str);

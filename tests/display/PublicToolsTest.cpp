@@ -15,6 +15,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
+#include "resources/SuperTween.h"
 #include "tests/platform/engine/EngineTestSupport.h"
 
 namespace {
@@ -194,6 +195,28 @@ TEST_F(PublicToolsTest, CanvasPositionsAreMeasuredFromTheCentre) {
   canvas->set_worldCamera(nullptr);
   EXPECT_THROW(PublicTools::MousePositionToCanvasPosition(canvas.get(), Vector3()), System::ArgumentNullException);
   EXPECT_THROW(PublicTools::WorldPositionToCanvasPosition(nullptr, size, Vector3()), System::ArgumentNullException);
+}
+
+TEST_F(PublicToolsTest, BlinksEndHiddenOrShownAndThenCallBack) {
+  superTween::SuperTween::ResetStatics();
+  auto outRenderer = a->AddComponent<HalvaneEngine::MeshRenderer>();
+  auto inRenderer = b->AddComponent<HalvaneEngine::MeshRenderer>();
+  std::string log;
+  PublicTools::FlashOut(a.get(), 1.0f, 2, [&] { log += "out;"; });
+  PublicTools::FlashIn(b.get(), 1.0f, 2, [&] { log += "in;"; });
+  EXPECT_TRUE(outRenderer->enabled()) << "FlashOut waits for the first value";
+  EXPECT_FALSE(inRenderer->enabled()) << "FlashIn hides at once";
+  bool outBlinked = false;
+  for (int i = 0; i < 60 && log.empty(); ++i) {
+    Ticks(1);
+    outBlinked = outBlinked || !outRenderer->enabled();
+  }
+  Ticks(2);
+  EXPECT_TRUE(outBlinked);
+  EXPECT_EQ(log, "out;in;");
+  EXPECT_FALSE(outRenderer->enabled());
+  EXPECT_TRUE(inRenderer->enabled());
+  superTween::SuperTween::ResetStatics();
 }
 
 }  // namespace
