@@ -11,6 +11,8 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/Sprite.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 #include "resources/SuperTween.h"
@@ -265,6 +267,41 @@ std::vector<float> PublicTools::SplitFloat(float _data, int32_t _num, float _ran
 }
 
 void PublicTools::SetRandomSource(std::function<float()> source) { RandomSource() = std::move(source); }
+
+std::vector<System::Ref<HalvaneEngine::Sprite>> PublicTools::CreateSpriteFrames(HalvaneEngine::Sprite* _sprite,
+                                                                                int32_t _frameWidth,
+                                                                                int32_t _frameNum) {
+  if (_sprite == nullptr) throw System::ArgumentNullException("Value cannot be null.", "_sprite");
+  if (_frameWidth < 1) throw System::ArgumentOutOfRangeException("There must be 1 frame a row or more.", "_frameWidth");
+  if (_frameNum < 1) throw System::ArgumentOutOfRangeException("There must be 1 frame or more.", "_frameNum");
+  std::vector<System::Ref<HalvaneEngine::Sprite>> frames;
+  const HalvaneEngine::Rect r = _sprite->rect();
+  const int32_t cellWidth = static_cast<int32_t>(r.width) / _frameWidth;
+  const int32_t rows = (_frameNum + _frameWidth - 1) / _frameWidth;
+  const int32_t cellHeight = static_cast<int32_t>(r.height) / rows;
+  // An empty cell would never move the walk on.
+  if (cellWidth <= 0 || cellHeight <= 0) return frames;
+  HalvaneEngine::Texture2D* texture = _sprite->texture();
+  int32_t n = 0;
+  for (float y = r.yMax() - static_cast<float>(cellHeight); y >= r.y; y -= static_cast<float>(cellHeight)) {
+    for (float x = r.x; x < r.xMax(); x += static_cast<float>(cellWidth)) {
+      try {
+        auto frame = HalvaneEngine::Sprite::Create(
+            texture, HalvaneEngine::Rect(x, y, static_cast<float>(cellWidth), static_cast<float>(cellHeight)),
+            HalvaneEngine::Vector2(0.5f, 0.5f), 100.0f);
+        frame->set_name(_sprite->name() + "_" + std::to_string(n));
+        frames.push_back(frame);
+        texture->set_filterMode(HalvaneEngine::FilterMode::Bilinear);
+        texture->Apply(true, false);
+        ++n;
+      } catch (const System::Exception&) {
+        continue;
+      }
+      if (static_cast<int32_t>(frames.size()) == _frameNum) return frames;
+    }
+  }
+  return frames;
+}
 
 Vector3 PublicTools::GetLineHitPlanePoint(const Vector3& _planeVector, const Vector3& _planePoint,
                                           const Vector3& _lineVector, const Vector3& _linePoint) {

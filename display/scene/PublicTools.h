@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/engine/Vector2.h"
+#include "platform/system/Ref.h"
 #include "platform/engine/Vector3.h"
 
 namespace HalvaneEngine {
 class Camera;
 class Canvas;
 class SceneObject;
+class Sprite;
 }
 
 namespace publicTools {
@@ -69,6 +71,12 @@ public:
   static std::vector<float> SplitFloat(float _data, int32_t _num, float _range);
   // The source of the shares' random values in [0, 1]; tests replace it, null restores the default.
   static void SetRandomSource(std::function<float()> source);
+
+  // The frames of a sprite sheet, `_frameWidth` to a row, row by row from the top, named "<sprite>_<n>"; at most
+  // `_frameNum`. A cell that cannot be made is skipped without using up a number. Counts below 1 are an
+  // ArgumentOutOfRangeException; a sheet too small for one pixel per cell gives no frames.
+  static std::vector<System::Ref<HalvaneEngine::Sprite>> CreateSpriteFrames(HalvaneEngine::Sprite* _sprite,
+                                                                            int32_t _frameWidth, int32_t _frameNum);
 
   // Where the line meets the plane; (0, 0, 0) when the line runs parallel to it.
   static HalvaneEngine::Vector3 GetLineHitPlanePoint(const HalvaneEngine::Vector3& _planeVector,

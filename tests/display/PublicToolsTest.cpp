@@ -11,6 +11,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Sprite.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/Renderer.h"
@@ -217,6 +219,24 @@ TEST_F(PublicToolsTest, BlinksEndHiddenOrShownAndThenCallBack) {
   EXPECT_FALSE(outRenderer->enabled());
   EXPECT_TRUE(inRenderer->enabled());
   superTween::SuperTween::ResetStatics();
+}
+
+TEST_F(PublicToolsTest, SpriteSheetsAreCutRowByRowFromTheTop) {
+  auto texture = System::MakeRef<HalvaneEngine::Texture2D>(400, 200);
+  auto sheet = HalvaneEngine::Sprite::Create(texture.get(), HalvaneEngine::Rect(0, 0, 400, 200),
+                                             HalvaneEngine::Vector2(0.5f, 0.5f));
+  sheet->set_name("hero");
+  const auto frames = PublicTools::CreateSpriteFrames(sheet.get(), 4, 7);
+  ASSERT_EQ(frames.size(), 7u);
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i]->name(), "hero_" + std::to_string(i));
+  EXPECT_EQ(frames[0]->rect(), HalvaneEngine::Rect(0, 100, 100, 100)) << "the top row comes first";
+  EXPECT_EQ(frames[3]->rect(), HalvaneEngine::Rect(300, 100, 100, 100));
+  EXPECT_EQ(frames[4]->rect(), HalvaneEngine::Rect(0, 0, 100, 100));
+  EXPECT_EQ(texture->filterMode(), HalvaneEngine::FilterMode::Bilinear);
+  EXPECT_EQ(PublicTools::CreateSpriteFrames(sheet.get(), 2, 10).size(), 10u) << "rows shrink to fit the count";
+  EXPECT_TRUE(PublicTools::CreateSpriteFrames(sheet.get(), 800, 1).empty()) << "cells narrower than a pixel";
+  EXPECT_THROW(PublicTools::CreateSpriteFrames(sheet.get(), 0, 1), System::ArgumentOutOfRangeException);
+  EXPECT_THROW(PublicTools::CreateSpriteFrames(sheet.get(), 1, 0), System::ArgumentOutOfRangeException);
 }
 
 }  // namespace
