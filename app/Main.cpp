@@ -12,6 +12,7 @@
 #include "app/Game.h"
 #include "app/LaunchScene.h"
 #include "display/text/Registration.h"
+#include "display/scene/Registration.h"
 #include "host/modules/FileResolver.h"
 #include "host/modules/HalvaneFileSystem.h"
 #include "host/runtime/JsEngine.h"
@@ -205,6 +206,7 @@ void Main::RegisterComponents() {
   LaunchScene::Register();
   HalvaneEngine::UI::RegisterComponents();
   DisplayText::RegisterComponents();
+  DisplayScene::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
 }

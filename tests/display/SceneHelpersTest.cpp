@@ -8,6 +8,9 @@
 #include "display/scene/CameraControl.h"
 #include "display/scene/CameraHelpers.h"
 #include "display/scene/Follow2D.h"
+#include "display/scene/Registration.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/system/Exception.h"
 #include "display/scene/ScreenSlider.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
@@ -243,6 +246,39 @@ TEST_F(CameraHelpersTest, OrbitDragStopsAtItsLimitAndTheWheelZoomsEvenWithAlt) {
   EXPECT_NEAR(xAngle(), 10, 1e-3f) << "Alt holds the angle";
   EXPECT_FLOAT_EQ(orbit->distance, 9.9f);
   EXPECT_NEAR(Vector3::Distance(cam->transform()->position(), Vector3(0, 0, 0)), 9.9f, 1e-3f);
+}
+
+// Resolves object paths among the roots by name.
+class RootsContext : public HalvaneEngine::SceneReadContext {
+public:
+  HalvaneEngine::SceneObject* FindObject(std::string_view path) const override {
+    auto o = HalvaneEngine::SceneObject::Find(path);
+    if (!o) throw System::FormatException("no object " + std::string(path));
+    return o.get();
+  }
+};
+
+TEST_F(CameraHelpersTest, SceneFilesSetTheOrbitCamerasSettings) {
+  DisplayScene::RegisterComponents();
+  auto pivot = System::MakeRef<HalvaneEngine::SceneObject>("Pivot");
+  auto orbit = pivot->AddComponent<CameraControl>();
+  const auto* entry = HalvaneEngine::ComponentRegistry::Find(System::TypeOf<CameraControl>());
+  ASSERT_NE(entry, nullptr);
+  RootsContext scene;
+  auto set = [&](const char* name, const nlohmann::ordered_json& v) {
+    const auto* setter = entry->FindProperty(name);
+    ASSERT_NE(setter, nullptr) << name;
+    (*setter)(*orbit, v, scene);
+  };
+  set("target", "Pivot");
+  set("xAngle", 30);
+  set("scrollSpeed", 0.5);
+  EXPECT_EQ(orbit->target.get(), pivot->transform());
+  EXPECT_FLOAT_EQ(orbit->xAngle, 30);
+  EXPECT_FLOAT_EQ(orbit->scrollSpeed, 0.5f);
+  EXPECT_THROW(set("xAngle", "wide"), System::FormatException);
+  EXPECT_THROW(set("renderCamera", "Nowhere"), System::FormatException);
+  EXPECT_NE(HalvaneEngine::ComponentRegistry::Find(System::TypeOf<LookAt>())->FindProperty("target"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The statistics text after one interval, and the dialog helper: the one instance on "ThirdUtil", the recorded Java calls, one-shot answers delivered as host
-// messages by object name, and failures of the Java side passed to the caller.
+// The statistics text after one interval, and the dialog helper: the one instance on "ThirdUtil", the
+// recorded Java calls, one-shot answers delivered as host messages by object name, and failures of the Java
+// side passed to the caller.
 #include <gtest/gtest.h>
 
 #include <string>
