@@ -10,9 +10,9 @@
 #include "app/Drune.h"
 #include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
+#include "display/scene/Registration.h"
 #include "app/LaunchScene.h"
 #include "display/text/Registration.h"
-#include "display/scene/Registration.h"
 #include "host/modules/FileResolver.h"
 #include "host/modules/HalvaneFileSystem.h"
 #include "host/runtime/JsEngine.h"
@@ -206,9 +206,9 @@ void Main::RegisterComponents() {
   LaunchScene::Register();
   HalvaneEngine::UI::RegisterComponents();
   DisplayText::RegisterComponents();
-  DisplayScene::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
+  DisplayScene::RegisterComponents();
 }
 
 void Main::Reset() {
