@@ -11,6 +11,7 @@
 #include "platform/engine/anim/Registration.h"
 #include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
+#include "display/scene/Registration.h"
 #include "app/LaunchScene.h"
 #include "display/text/Registration.h"
 #include "display/ui/Registration.h"
@@ -211,6 +212,7 @@ void Main::RegisterComponents() {
   DisplayUI::RegisterComponents();
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
+  DisplayScene::RegisterComponents();
 }
 
 void Main::Reset() {

@@ -154,6 +154,8 @@
 #include "bindings/own/Quick_PalvoIosJsBinding.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "bindings/own/Quick_TovaMerleUtilsJsBinding.h"
+#include "bindings/own/Quick_ShakeCameraJsBinding.h"
+#include "bindings/own/ScreenRecorderBridgeJsBinding.h"
 #include "bindings/own/TextStyleFactoryJsBinding.h"
 #include "bindings/own/TextStyleJsBinding.h"
 #include "bindings/own/UITextStyleJsBinding.h"
@@ -299,9 +301,9 @@ const JsBindingEntry generated[] = {
     /* 101 */ {"Quick", "SoundBinder", &MakeBinding<Quick_SoundBinderJsBinding>},
     /* 102 */ {"Quick", "SoundManager", &MakeBinding<Quick_SoundManagerJsBinding>},
     /* 103 */ {"Quick", "PalvoIos", &MakeBinding<Quick_PalvoIosJsBinding>},
-    /* 104 */ {"CS", "ScreenRecorderBridge", nullptr},
+    /* 104 */ {"CS", "ScreenRecorderBridge", &MakeBinding<ScreenRecorderBridgeJsBinding>},
     /* 105 */ {"Quick", "TovaMerleUtils", &MakeBinding<Quick_TovaMerleUtilsJsBinding>},
-    /* 106 */ {"Quick", "ShakeCamera", nullptr},
+    /* 106 */ {"Quick", "ShakeCamera", &MakeBinding<Quick_ShakeCameraJsBinding>},
     /* 107 */ {"Quick", "LocalNotification", &MakeBinding<Quick_LocalNotificationJsBinding>},
     /* 108 */ {"Quick", "HalvaneNotification", &MakeBinding<Quick_HalvaneNotificationJsBinding>},
     /* 109 */ {"Quick", "ScrollView", &MakeBinding<Quick_ScrollViewJsBinding>},
