@@ -61,6 +61,7 @@ TEST_F(SimulateClickTest, TheTopmostElementOrItsChildTakesTheClick) {
 }
 
 TEST_F(SimulateClickTest, ClicksByPositionAndBadElements) {
+  Ticks(1);  // the canvas lists its graphics for raycasts at its first update
   SimulateClick::Click(raycaster.get(), Vector3(700, 500, 0));
   EXPECT_EQ(log, "") << "nothing lies there";
   SimulateClick::Click(raycaster.get(), Vector3(120, 110, 0));
