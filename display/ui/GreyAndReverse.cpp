@@ -4,6 +4,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Shadow.h"
+#include "platform/engine/ui/Text.h"
 
 using HalvaneEngine::Material;
 using HalvaneEngine::Shader;
@@ -31,16 +33,22 @@ void GreyAndReverse::Awake() {
     texts.push_back(text);
     oldTextColors.push_back(text->color());
   }
+  for (const auto& shadow : sceneObject()->GetComponentsInChildren<HalvaneEngine::UI::Shadow>(false)) {
+    shadows.push_back(shadow);
+    oldShadowColors.push_back(shadow->effectColor());
+  }
 }
 
 void GreyAndReverse::SetGrey() {
   ControlMat->SetFloat(GrayStateId(), 1);
+  for (const auto& shadow : shadows) shadow->set_effectColor(greyShadowColor);
   for (const auto& text : texts) text->set_color(greyTextColor);
   isGrey = true;
 }
 
 void GreyAndReverse::ReverseColor() {
   ControlMat->SetFloat(GrayStateId(), 0);
+  for (size_t k = 0; k < shadows.size(); ++k) shadows[k]->set_effectColor(oldShadowColors[k]);
   for (size_t k = 0; k < texts.size(); ++k) texts[k]->set_color(oldTextColors[k]);
   isGrey = false;
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/ui/Shadow.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/system/Ref.h"
 
@@ -33,4 +34,7 @@ private:
   System::Ref<HalvaneEngine::Material> ControlMat;
   std::vector<System::Ref<HalvaneEngine::UI::Text>> texts;
   std::vector<HalvaneEngine::Color> oldTextColors;
+  // Shadow and outline effects (an outline is a shadow).
+  std::vector<System::Ref<HalvaneEngine::UI::Shadow>> shadows;
+  std::vector<HalvaneEngine::Color> oldShadowColors;
 };

@@ -44,6 +44,8 @@ TEST_F(ImageHelpersTest, GreyThenReverseRestoresTheColoursOfCreation) {
   auto hiddenText = hidden->AddComponent<UI::Text>();
   hiddenText->set_color(Color(0, 1, 0, 1));
   hidden->SetActive(false);
+  auto outline = label->AddComponent<UI::Outline>();
+  outline->set_effectColor(Color(0, 0, 1, 0.5f));
   auto grey = panel->AddComponent<GreyAndReverse>();
   grey->isMask2 = true;
   panel->SetActive(true);
@@ -60,7 +62,9 @@ TEST_F(ImageHelpersTest, GreyThenReverseRestoresTheColoursOfCreation) {
   EXPECT_FLOAT_EQ(mat->GetFloat(Id("_ShowGrayState")), 1);
   EXPECT_EQ(text->color(), Color(0.44705883f, 0.44705883f, 0.44705883f, 1));
   EXPECT_EQ(hiddenText->color(), Color(0, 1, 0, 1)) << "inactive texts are not gathered";
+  EXPECT_EQ(outline->effectColor(), grey->greyShadowColor) << "an outline is a shadow";
   grey->ReverseColor();
+  EXPECT_EQ(outline->effectColor(), Color(0, 0, 1, 0.5f));
   EXPECT_FALSE(grey->isGrey);
   EXPECT_FLOAT_EQ(mat->GetFloat(Id("_ShowGrayState")), 0);
   EXPECT_EQ(text->color(), Color(1, 0, 0, 1));
