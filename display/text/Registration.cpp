@@ -11,6 +11,7 @@
 #include "display/text/TextMeshEffects.h"
 #include "display/text/UIText.h"
 #include "display/text/UITextPic.h"
+#include "platform/engine/SceneValues.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/system/Exception.h"
 
@@ -21,43 +22,7 @@ namespace {
 using namespace HalvaneEngine;
 using Json = nlohmann::ordered_json;
 using Ctx = SceneReadContext;
-
-[[noreturn]] void Bad(const char* what) { throw System::FormatException(std::string(what)); }
-
-bool Bool(const Json& v) {
-  if (!v.is_boolean()) Bad("a boolean is expected");
-  return v.get<bool>();
-}
-float Number(const Json& v) {
-  if (!v.is_number()) Bad("a number is expected");
-  return v.get<float>();
-}
-int32_t Int(const Json& v) {
-  if (!v.is_number_integer()) Bad("an integer is expected");
-  return v.get<int32_t>();
-}
-std::string String(const Json& v) {
-  if (!v.is_string()) Bad("a string is expected");
-  return v.get<std::string>();
-}
-Vector2 Vec2(const Json& v) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Bad("2 numbers are expected");
-  return Vector2(v[0].get<float>(), v[1].get<float>());
-}
-Vector3 Vec3(const Json& v) {
-  if (!v.is_array() || v.size() != 3) Bad("3 numbers are expected");
-  for (const auto& c : v) {
-    if (!c.is_number()) Bad("3 numbers are expected");
-  }
-  return Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-}
-Color Colour(const Json& v) {
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
-  for (const auto& c : v) {
-    if (!c.is_number()) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
-  }
-  return Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
-}
+using namespace HalvaneEngine::SceneValues;
 
 // The engine text's own fields, then the styled text's (the text last, so that its fixes see the settings).
 template <class T>

@@ -18,6 +18,7 @@
 #include "display/ui/SuperGraphicRaycast.h"
 #include "display/ui/SuperList.h"
 #include "display/ui/SuperScrollRect.h"
+#include "platform/engine/SceneValues.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/system/Exception.h"
 #include "platform/engine/ui/Image.h"
@@ -34,37 +35,8 @@ using HalvaneEngine::ComponentRegistry;
 using HalvaneEngine::RectTransform;
 using Json = nlohmann::ordered_json;
 using Ctx = HalvaneEngine::SceneReadContext;
+using namespace HalvaneEngine::SceneValues;
 
-[[noreturn]] void Bad(const char* what) { throw System::FormatException(std::string(what)); }
-
-bool Bool(const Json& v) {
-  if (!v.is_boolean()) Bad("a boolean is expected");
-  return v.get<bool>();
-}
-float Number(const Json& v) {
-  if (!v.is_number()) Bad("a number is expected");
-  return v.get<float>();
-}
-int32_t Int(const Json& v) {
-  if (!v.is_number_integer()) Bad("an integer is expected");
-  return v.get<int32_t>();
-}
-std::string String(const Json& v) {
-  if (!v.is_string()) Bad("a string is expected");
-  return v.get<std::string>();
-}
-HalvaneEngine::Vector2 Vec2(const Json& v) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Bad("2 numbers are expected");
-  return HalvaneEngine::Vector2(v[0].get<float>(), v[1].get<float>());
-}
-HalvaneEngine::Color Colour(const Json& v) {
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
-  for (const auto& c : v) {
-    if (!c.is_number()) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
-  }
-  return HalvaneEngine::Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                              v.size() == 4 ? v[3].get<float>() : 1.0f);
-}
 // An array of paths, each to an object carrying a T (T = SceneObject: the object itself); null reads as none.
 template <class T>
 UIComponents::Array<T> Elements(const Json& v, const Ctx& ctx) {

@@ -1,4 +1,5 @@
 // The UI components in the component registry, and the scene-file readers of their properties.
+#include "platform/engine/SceneValues.h"
 #include "platform/engine/ui/Registration.h"
 
 #include <string>
@@ -23,36 +24,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Ctx = SceneReadContext;
+using namespace HalvaneEngine::SceneValues;
 
-[[noreturn]] void Bad(const char* what) { throw System::FormatException(std::string(what)); }
-
-bool Bool(const Json& v) {
-  if (!v.is_boolean()) Bad("a boolean is expected");
-  return v.get<bool>();
-}
-float Number(const Json& v) {
-  if (!v.is_number()) Bad("a number is expected");
-  return v.get<float>();
-}
-int32_t Int(const Json& v) {
-  if (!v.is_number_integer()) Bad("an integer is expected");
-  return v.get<int32_t>();
-}
-std::string String(const Json& v) {
-  if (!v.is_string()) Bad("a string is expected");
-  return v.get<std::string>();
-}
-Vector2 Vec2(const Json& v) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Bad("2 numbers are expected");
-  return Vector2(v[0].get<float>(), v[1].get<float>());
-}
-Color Colour(const Json& v) {
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
-  for (const auto& c : v) {
-    if (!c.is_number()) Bad("3 or 4 numbers (r, g, b[, a]) are expected");
-  }
-  return Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
-}
 System::Ref<RectOffset> Padding(const Json& v) {
   if (!v.is_array() || v.size() != 4) Bad("4 integers (left, right, top, bottom) are expected");
   for (const auto& c : v) {
