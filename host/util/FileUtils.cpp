@@ -170,25 +170,6 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string DecodeUtf16(std::span<const uint8_t> b, bool bigEndian) {
   std::u16string units;
   units.reserve(b.size() / 2 + 1);
@@ -207,9 +188,9 @@ std::string DecodeUtf32(std::span<const uint8_t> b, bool bigEndian) {
   for (; i + 3 < b.size(); i += 4) {
     uint32_t c = bigEndian ? (uint32_t{b[i]} << 24) | (uint32_t{b[i + 1]} << 16) | (uint32_t{b[i + 2]} << 8) | b[i + 3]
                            : (uint32_t{b[i + 3]} << 24) | (uint32_t{b[i + 2]} << 16) | (uint32_t{b[i + 1]} << 8) | b[i];
-    AppendUtf8(out, c);
+    System::AppendUtf8(out, static_cast<char32_t>(c));
   }
-  if (i < b.size()) AppendUtf8(out, 0xFFFD);
+  if (i < b.size()) System::AppendUtf8(out, U'\uFFFD');
   return out;
 }
 

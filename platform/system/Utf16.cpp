@@ -58,7 +58,18 @@ Decoded DecodeAt(std::string_view text, std::size_t i) noexcept {
 
 constexpr std::size_t UnitsOf(char32_t cp) noexcept { return cp >= 0x10000 ? 2 : 1; }
 
+
+constexpr char16_t HighSurrogate(char32_t cp) noexcept {
+  return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+}
+constexpr char16_t LowSurrogate(char32_t cp) noexcept {
+  return static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -75,15 +86,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-constexpr char16_t HighSurrogate(char32_t cp) noexcept {
-  return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-}
-constexpr char16_t LowSurrogate(char32_t cp) noexcept {
-  return static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-}
-
-}  // namespace
 
 std::size_t Utf16Length(std::string_view text) noexcept {
   std::size_t units = 0;

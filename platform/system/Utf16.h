@@ -13,6 +13,9 @@ namespace System {
 //   surrogate, beyond U+10FFFF, cut short) is one unit, read as U+FFFD, and decoding resumes at the next byte;
 // - a lone surrogate in UTF-16 becomes U+FFFD (EF BF BD) in UTF-8, since UTF-8 cannot carry it.
 
+// Appends one code point as UTF-8; a surrogate or a value beyond U+10FFFF is written as U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Number of UTF-16 code units the text decodes to.
 std::size_t Utf16Length(std::string_view text) noexcept;
 
