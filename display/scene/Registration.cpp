@@ -8,8 +8,10 @@
 #include "display/bridges/StatsMan.h"
 #include "display/scene/CameraControl.h"
 #include "display/scene/CameraHelpers.h"
+#include "display/scene/EffectUnits.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneValues.h"
 #include "platform/engine/Transform.h"
 #include "platform/system/Exception.h"
 
@@ -48,6 +50,14 @@ void RegisterComponents() {
       "target", [](LookAt& c, const Json& v, const Ctx& s) { c.target = TransformAt(v, s); });
   ComponentRegistry::Register<StatsMan>().Property(
       "updateInterval", [](StatsMan& c, const Json& v, const Ctx&) { c.updateInterval = Number(v); });
+  ComponentRegistry::Register<modelEffect::ModelLightningMove>()
+      .Property("uMove", [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.uMove = SceneValues::Bool(v); })
+      .Property("moveSpeed",
+                [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.moveSpeed = SceneValues::Number(v); })
+      .Property("strongFix",
+                [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.strongFix = SceneValues::Number(v); })
+      .Property("delay",
+                [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.delay = SceneValues::Number(v); });
 }
 
 }  // namespace DisplayScene

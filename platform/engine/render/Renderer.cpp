@@ -99,7 +99,59 @@ System::Ref<EngineObject> Mesh::CloneAsset() const {
   copy->_uv = _uv;
   copy->_triangles = _triangles;
   copy->_bounds = _bounds;
+  copy->_uv2 = _uv2;
+  copy->_tangents = _tangents;
   return copy;
+}
+
+namespace {
+
+// Appends `count` entries of a channel: the source's when it has one per vertex, zeros otherwise.
+template <class V, class F>
+void AppendChannel(std::vector<V>& out, const std::vector<V>& source, size_t count, F&& convert) {
+  for (size_t i = 0; i < count; ++i) out.push_back(source.size() == count ? convert(source[i]) : V());
+}
+
+}  // namespace
+
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& combine, bool mergeSubMeshes, bool useMatrices) {
+  (void)mergeSubMeshes;
+  for (const CombineInstance& entry : combine) {
+    if (!entry.mesh) throw System::ArgumentNullException("Value cannot be null.", "combine.mesh");
+  }
+  bool anyUv = false, anyUv2 = false, anyTangents = false;
+  for (const CombineInstance& entry : combine) {
+    anyUv |= !entry.mesh->_uv.empty();
+    anyUv2 |= !entry.mesh->_uv2.empty();
+    anyTangents |= !entry.mesh->_tangents.empty();
+  }
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv, uv2;
+  std::vector<Vector4> tangents;
+  std::vector<int32_t> triangles;
+  for (const CombineInstance& entry : combine) {
+    const Mesh& m = *entry.mesh;
+    const Matrix4x4 matrix = useMatrices ? entry.transform : Matrix4x4::identity;
+    const auto offset = static_cast<int32_t>(vertices.size());
+    const size_t count = m._vertices.size();
+    for (const Vector3& v : m._vertices) vertices.push_back(matrix.MultiplyPoint3x4(v));
+    auto same = [](const Vector2& v) { return v; };
+    if (anyUv) AppendChannel(uv, m._uv, count, same);
+    if (anyUv2) AppendChannel(uv2, m._uv2, count, same);
+    if (anyTangents) {
+      AppendChannel(tangents, m._tangents, count, [&](const Vector4& t) {
+        const Vector3 d = matrix.MultiplyVector(Vector3(t.x, t.y, t.z)).normalized();
+        return Vector4(d.x, d.y, d.z, t.w);
+      });
+    }
+    for (int32_t index : m._triangles) triangles.push_back(index + offset);
+  }
+  _vertices = std::move(vertices);
+  _uv = std::move(uv);
+  _uv2 = std::move(uv2);
+  _tangents = std::move(tangents);
+  _triangles = std::move(triangles);
+  RecalculateBounds();
 }
 
 System::Ref<Mesh> Mesh::Primitive(int32_t type) {

@@ -50,6 +50,8 @@ private:
   ShaderValues _values;
 };
 
+struct CombineInstance;
+
 // Triangle geometry: vertices, triangle indices, UVs and bounds.
 class Mesh final : public EngineObject {
   DRUNE_CLASS("HalvaneEngine", Mesh, EngineObject);
@@ -69,6 +71,17 @@ public:
   int32_t vertexCount() const { return static_cast<int32_t>(_vertices.size()); }
   const Bounds& bounds() const { return _bounds; }
   void RecalculateBounds();
+  // The second texture-coordinate set and the tangents (w is the handedness, or any mark a shader reads).
+  const std::vector<Vector2>& uv2() const { return _uv2; }
+  void set_uv2(std::vector<Vector2> value) { _uv2 = std::move(value); }
+  const std::vector<Vector4>& tangents() const { return _tangents; }
+  void set_tangents(std::vector<Vector4> value) { _tangents = std::move(value); }
+  // Replaces this mesh with the entries' meshes one after another, triangles re-indexed. With useMatrices each
+  // entry's positions go through its matrix as points and tangents as directions (normalised, w kept). A channel
+  // that some entries lack is filled with zeros for their vertices. Meshes have one sub-mesh here, so
+  // mergeSubMeshes changes nothing. A null mesh is an ArgumentNullException, before anything changes.
+  void CombineMeshes(const std::vector<CombineInstance>& combine, bool mergeSubMeshes = true,
+                     bool useMatrices = true);
 
 protected:
   System::Ref<EngineObject> CloneAsset() const override;
@@ -78,6 +91,15 @@ private:
   std::vector<Vector2> _uv;
   std::vector<int32_t> _triangles;
   Bounds _bounds;
+  std::vector<Vector2> _uv2;
+  std::vector<Vector4> _tangents;
+};
+
+// One mesh of a combination and where it goes.
+struct CombineInstance {
+  System::Ref<Mesh> mesh;
+  int32_t subMeshIndex = 0;
+  Matrix4x4 transform = Matrix4x4::identity;
 };
 
 class Renderer : public Component {
