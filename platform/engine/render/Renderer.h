@@ -69,13 +69,14 @@ public:
   // Each index must name a vertex and the count be a multiple of 3 (ArgumentException otherwise).
   void set_triangles(std::vector<int32_t> value);
   int32_t vertexCount() const { return static_cast<int32_t>(_vertices.size()); }
+  // The second texture coordinates and the tangents (w the handedness, or any mark a shader reads): each empty or
+  // one entry per vertex (ArgumentException otherwise); a new vertex count empties those that no longer fit.
+  const std::vector<Vector2>& uv2() const { return _uv2; }
+  void set_uv2(std::vector<Vector2> value);
+  const std::vector<Vector4>& tangents() const { return _tangents; }
+  void set_tangents(std::vector<Vector4> value);
   const Bounds& bounds() const { return _bounds; }
   void RecalculateBounds();
-  // The second texture-coordinate set and the tangents (w is the handedness, or any mark a shader reads).
-  const std::vector<Vector2>& uv2() const { return _uv2; }
-  void set_uv2(std::vector<Vector2> value) { _uv2 = std::move(value); }
-  const std::vector<Vector4>& tangents() const { return _tangents; }
-  void set_tangents(std::vector<Vector4> value) { _tangents = std::move(value); }
   // Replaces this mesh with the entries' meshes one after another, triangles re-indexed. With useMatrices each
   // entry's positions go through its matrix as points and tangents as directions (normalised, w kept). A channel
   // that some entries lack is filled with zeros for their vertices. Meshes have one sub-mesh here, so
@@ -90,9 +91,9 @@ private:
   std::vector<Vector3> _vertices;
   std::vector<Vector2> _uv;
   std::vector<int32_t> _triangles;
-  Bounds _bounds;
   std::vector<Vector2> _uv2;
   std::vector<Vector4> _tangents;
+  Bounds _bounds;
 };
 
 // One mesh of a combination and where it goes.
