@@ -107,10 +107,12 @@ ActorParabolaEffectUnit::ActorParabolaEffectUnit(SceneObject* _effectGO, Vector3
   effectNum = _effectNum;
   endPos = _endPos;
   effectGO = _effectGO;
-  if (effectNum < 0) throw System::ArgumentOutOfRangeException("The number of flights cannot be negative.", "_effectNum");
+  if (effectNum < 0)
+    throw System::ArgumentOutOfRangeException("The number of flights cannot be negative.", "_effectNum");
   const int32_t offset = effectNum % 2 == 0 ? 1 : 0;
   // Checked before the clones, so a volley too large leaves nothing in the scene.
-  if (effectNum > 0 && effectNum - 1 + offset >= static_cast<int32_t>(intervalList.size())) throw System::IndexOutOfRangeException();
+  if (effectNum > 0 && effectNum - 1 + offset >= static_cast<int32_t>(intervalList.size()))
+    throw System::IndexOutOfRangeException();
   if (effectNum > 0 && !effectGO) throw System::ArgumentNullException("Value cannot be null.", "_effectGO");
   apList.resize(static_cast<size_t>(effectNum));
   for (int32_t i = 0; i < effectNum; ++i) {

@@ -117,15 +117,15 @@ public:
   // One mesh of the objects' meshes, each placed by its local position, rotation and scale; every vertex of
   // object i carries the tangent (i, i, i, i) in its own mesh copy (w keeps i in the result), and the objects'
   // renderers are hidden. Every object needs a mesh filter with a mesh, checked before anything changes.
-  static System::Ref<HalvaneEngine::Mesh> CombineMeshs(const std::vector<System::Ref<HalvaneEngine::SceneObject>>& _gos);
+  static System::Ref<HalvaneEngine::Mesh> CombineMeshs(
+      const std::vector<System::Ref<HalvaneEngine::SceneObject>>& _gos);
 
   // One mesh object under `_container` drawing the sprites with `_mat` (which takes the first sprite's texture):
   // sprite i at the anchored position `_pos`[i], scaled to `_rect`[i] (canvas units of 100 pixels).
-  static System::Ref<HalvaneEngine::SceneObject> CombineImage(HalvaneEngine::Transform* _container,
-                                                              HalvaneEngine::Material* _mat,
-                                                              const std::vector<System::Ref<HalvaneEngine::Sprite>>& _sprites,
-                                                              const std::vector<HalvaneEngine::Vector2>& _pos,
-                                                              const std::vector<HalvaneEngine::Vector2>& _rect);
+  static System::Ref<HalvaneEngine::SceneObject> CombineImage(
+      HalvaneEngine::Transform* _container, HalvaneEngine::Material* _mat,
+      const std::vector<System::Ref<HalvaneEngine::Sprite>>& _sprites,
+      const std::vector<HalvaneEngine::Vector2>& _pos, const std::vector<HalvaneEngine::Vector2>& _rect);
   // Groups of frames: group g at `_pos`[g] and `_rect`[g]; uv2 marks frame k of a group of n as (k, n), and a
   // group of one frame as (-1, 0).
   static System::Ref<HalvaneEngine::SceneObject> CombineImage(

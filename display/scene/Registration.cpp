@@ -50,14 +50,14 @@ void RegisterComponents() {
       "target", [](LookAt& c, const Json& v, const Ctx& s) { c.target = TransformAt(v, s); });
   ComponentRegistry::Register<StatsMan>().Property(
       "updateInterval", [](StatsMan& c, const Json& v, const Ctx&) { c.updateInterval = Number(v); });
-  ComponentRegistry::Register<modelEffect::ModelLightningMove>()
-      .Property("uMove", [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.uMove = SceneValues::Bool(v); })
+  using modelEffect::ModelLightningMove;
+  ComponentRegistry::Register<ModelLightningMove>()
+      .Property("uMove", [](ModelLightningMove& c, const Json& v, const Ctx&) { c.uMove = SceneValues::Bool(v); })
       .Property("moveSpeed",
-                [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.moveSpeed = SceneValues::Number(v); })
+                [](ModelLightningMove& c, const Json& v, const Ctx&) { c.moveSpeed = SceneValues::Number(v); })
       .Property("strongFix",
-                [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.strongFix = SceneValues::Number(v); })
-      .Property("delay",
-                [](modelEffect::ModelLightningMove& c, const Json& v, const Ctx&) { c.delay = SceneValues::Number(v); });
+                [](ModelLightningMove& c, const Json& v, const Ctx&) { c.strongFix = SceneValues::Number(v); })
+      .Property("delay", [](ModelLightningMove& c, const Json& v, const Ctx&) { c.delay = SceneValues::Number(v); });
 }
 
 }  // namespace DisplayScene

@@ -118,7 +118,8 @@ TEST_F(EffectUnitsTest, AFlightTurnsAlongItsPathAndAFlightWithoutOneKeepsItsTurn
   none->SetPercent(0.5f);
   Ticks(1);
   EXPECT_FALSE(HalvaneEngine::IsAlive(still));
-  EXPECT_THROW(ActorParabolaUnit(nullptr, Vector3(), Vector3(), Vector3()), System::ArgumentNullException);
+  EXPECT_THROW((void)System::MakeRef<ActorParabolaUnit>(nullptr, Vector3(), Vector3(), Vector3()),
+               System::ArgumentNullException);
 }
 
 TEST_F(EffectUnitsTest, VolleysTakeTheCentreOrThePairsOfTheTable) {
@@ -153,7 +154,7 @@ TEST_F(EffectUnitsTest, VolleysTakeTheCentreOrThePairsOfTheTable) {
 TEST_F(EffectUnitsTest, AVolleyTooLargeMakesNoClone) {
   for (int32_t count : {8, 9, 100}) {
     auto shot = Make("big");
-    EXPECT_THROW(System::MakeRef<ActorParabolaEffectUnit>(shot.get(), Vector3(), Vector3(12, 0, 0), count, 1.0f,
+    EXPECT_THROW((void)System::MakeRef<ActorParabolaEffectUnit>(shot.get(), Vector3(), Vector3(12, 0, 0), count, 1.0f,
                                                           nullptr, 0, 0),
                  System::IndexOutOfRangeException)
         << count;
@@ -161,7 +162,7 @@ TEST_F(EffectUnitsTest, AVolleyTooLargeMakesNoClone) {
     EXPECT_TRUE(Near(shot->transform()->position(), Vector3())) << "not even the template moved";
   }
   auto shot = Make("big");
-  EXPECT_THROW(System::MakeRef<ActorParabolaEffectUnit>(shot.get(), Vector3(), Vector3(), -1, 1.0f, nullptr, 0, 0),
+  EXPECT_THROW((void)System::MakeRef<ActorParabolaEffectUnit>(shot.get(), Vector3(), Vector3(), -1, 1.0f, nullptr, 0, 0),
                System::ArgumentOutOfRangeException);
   EXPECT_EQ(superTween::SuperTween::Instance()->script->Count(), 0u) << "no tween started";
 }
@@ -245,7 +246,7 @@ TEST_F(EffectUnitsTest, LightningChainsRunFromTargetToTarget) {
   EXPECT_TRUE(HalvaneEngine::IsAlive(chain->effectList[0])) << "the segments stay";
 
   auto spare = Make("spare");
-  EXPECT_THROW(System::MakeRef<ActorLightningUnit>(spare.get(), std::vector<System::Ref<SceneObject>>{targets[0], nullptr},
+  EXPECT_THROW((void)System::MakeRef<ActorLightningUnit>(spare.get(), std::vector<System::Ref<SceneObject>>{targets[0], nullptr},
                                                    Vector3()),
                System::ArgumentNullException);
   EXPECT_EQ(Clones("spare"), 0);
