@@ -8,9 +8,12 @@
 #include "display/bridges/StatsMan.h"
 #include "display/scene/CameraControl.h"
 #include "display/scene/CameraHelpers.h"
+#include "display/scene/SuperRaycast.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/SceneValues.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/system/Exception.h"
 
 namespace DisplayScene {
@@ -48,6 +51,18 @@ void RegisterComponents() {
       "target", [](LookAt& c, const Json& v, const Ctx& s) { c.target = TransformAt(v, s); });
   ComponentRegistry::Register<StatsMan>().Property(
       "updateInterval", [](StatsMan& c, const Json& v, const Ctx&) { c.updateInterval = Number(v); });
+  ComponentRegistry::Register<BoxCollider>()
+      .Property("enabled", [](BoxCollider& c, const Json& v, const Ctx&) { c.set_enabled(SceneValues::Bool(v)); })
+      .Property("isTrigger", [](BoxCollider& c, const Json& v, const Ctx&) { c.set_isTrigger(SceneValues::Bool(v)); })
+      .Property("center", [](BoxCollider& c, const Json& v, const Ctx&) { c.set_center(SceneValues::Vec3(v)); })
+      .Property("size", [](BoxCollider& c, const Json& v, const Ctx&) { c.set_size(SceneValues::Vec3(v)); });
+  ComponentRegistry::Register<SphereCollider>()
+      .Property("enabled", [](SphereCollider& c, const Json& v, const Ctx&) { c.set_enabled(SceneValues::Bool(v)); })
+      .Property("isTrigger",
+                [](SphereCollider& c, const Json& v, const Ctx&) { c.set_isTrigger(SceneValues::Bool(v)); })
+      .Property("center", [](SphereCollider& c, const Json& v, const Ctx&) { c.set_center(SceneValues::Vec3(v)); })
+      .Property("radius", [](SphereCollider& c, const Json& v, const Ctx&) { c.set_radius(SceneValues::Number(v)); });
+  ComponentRegistry::Register<publicTools::RaycastControlScript>();
 }
 
 }  // namespace DisplayScene
