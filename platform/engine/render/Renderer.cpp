@@ -67,9 +67,40 @@ float MaterialPropertyBlock::GetFloat(int32_t nameID) const { return Lookup(_val
 Vector4 MaterialPropertyBlock::GetVector(int32_t nameID) const { return Lookup(_values.vectors, nameID); }
 System::Ref<Texture> MaterialPropertyBlock::GetTexture(int32_t nameID) const { return Lookup(_values.textures, nameID); }
 
+namespace {
+
+template <class T>
+void CheckChannel(const std::vector<T>& value, int32_t vertexCount, const char* channel) {
+  if (!value.empty() && value.size() != static_cast<size_t>(vertexCount))
+    throw System::ArgumentException(std::string("The mesh's ") + channel + " need one entry per vertex (the mesh has " +
+                                        std::to_string(vertexCount) + ", " + std::to_string(value.size()) + " given).",
+                                    "value");
+}
+
+}  // namespace
+
 void Mesh::set_vertices(std::vector<Vector3> value) {
   _vertices = std::move(value);
+  const size_t n = _vertices.size();
+  if (_normals.size() != n) _normals.clear();
+  if (_uv2.size() != n) _uv2.clear();
+  if (_boneWeights.size() != n) _boneWeights.clear();
   RecalculateBounds();
+}
+
+void Mesh::set_normals(std::vector<Vector3> value) {
+  CheckChannel(value, vertexCount(), "normals");
+  _normals = std::move(value);
+}
+
+void Mesh::set_uv2(std::vector<Vector2> value) {
+  CheckChannel(value, vertexCount(), "second texture coordinates");
+  _uv2 = std::move(value);
+}
+
+void Mesh::set_boneWeights(std::vector<BoneWeight> value) {
+  CheckChannel(value, vertexCount(), "bone weights");
+  _boneWeights = std::move(value);
 }
 
 void Mesh::set_triangles(std::vector<int32_t> value) {
@@ -98,6 +129,10 @@ System::Ref<EngineObject> Mesh::CloneAsset() const {
   copy->_vertices = _vertices;
   copy->_uv = _uv;
   copy->_triangles = _triangles;
+  copy->_normals = _normals;
+  copy->_uv2 = _uv2;
+  copy->_boneWeights = _boneWeights;
+  copy->_bindposes = _bindposes;
   copy->_bounds = _bounds;
   return copy;
 }

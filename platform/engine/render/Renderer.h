@@ -16,6 +16,7 @@
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
 #include "platform/engine/Vector4.h"
+#include "platform/engine/render/BoneWeight.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/engine/render/Shader.h"
@@ -67,6 +68,17 @@ public:
   // Each index must name a vertex and the count be a multiple of 3 (ArgumentException otherwise).
   void set_triangles(std::vector<int32_t> value);
   int32_t vertexCount() const { return static_cast<int32_t>(_vertices.size()); }
+  // Further vertex channels: each empty or one entry per vertex (ArgumentException otherwise); a new vertex count
+  // empties those that no longer fit.
+  const std::vector<Vector3>& normals() const { return _normals; }
+  void set_normals(std::vector<Vector3> value);
+  const std::vector<Vector2>& uv2() const { return _uv2; }
+  void set_uv2(std::vector<Vector2> value);
+  const std::vector<BoneWeight>& boneWeights() const { return _boneWeights; }
+  void set_boneWeights(std::vector<BoneWeight> value);
+  // One matrix per bone of the skinning renderer's bone list: from the mesh's space into the bone's.
+  const std::vector<Matrix4x4>& bindposes() const { return _bindposes; }
+  void set_bindposes(std::vector<Matrix4x4> value) { _bindposes = std::move(value); }
   const Bounds& bounds() const { return _bounds; }
   void RecalculateBounds();
 
@@ -77,6 +89,10 @@ private:
   std::vector<Vector3> _vertices;
   std::vector<Vector2> _uv;
   std::vector<int32_t> _triangles;
+  std::vector<Vector3> _normals;
+  std::vector<Vector2> _uv2;
+  std::vector<BoneWeight> _boneWeights;
+  std::vector<Matrix4x4> _bindposes;
   Bounds _bounds;
 };
 
