@@ -74,8 +74,9 @@ void Graphics::DrawTexture(const Rect& screenRect, Texture* texture) {
   const float ya = py(screenRect.y), yb = py(screenRect.y + screenRect.height);
   const float x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
   if (!(x1 > x0) || !(y1 > y0)) return;
-  // The texture's bottom row goes where the rectangle's lower edge lands in drawing coordinates.
-  const bool flipY = yb < ya;
+  // As in GUI coordinates, the texture's top edge goes to the rectangle's y and its bottom edge to y + height: a
+  // matrix with y down draws it upright, one with y up upside down.
+  const bool flipY = ya < yb;
   const bool flipX = xb < xa;
   const int32_t cx0 = std::max(0, static_cast<int32_t>(std::ceil(x0 - 0.5f)));
   const int32_t cx1 = std::min(to.width, static_cast<int32_t>(std::ceil(x1 - 0.5f)));

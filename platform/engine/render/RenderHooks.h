@@ -43,7 +43,8 @@ public:
   // the record; scaling and how the material would change the picture are not modelled.
   static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr);
   // Draws the texture stretched over the rectangle, in the coordinates of GL's current drawing matrix, into the
-  // active render target (the screen buffer when none is active). Defined with GL.
+  // active render target (the screen buffer when none is active). The texture's top edge goes to the rectangle's
+  // y, as in GUI coordinates. Defined with GL.
   static void DrawTexture(const Rect& screenRect, Texture* texture);
 };
 
