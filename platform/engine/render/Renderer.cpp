@@ -70,7 +70,7 @@ System::Ref<Texture> MaterialPropertyBlock::GetTexture(int32_t nameID) const { r
 namespace {
 
 template <class T>
-void CheckChannel(const std::vector<T>& value, int32_t vertexCount, const char* channel) {
+void CheckVertexChannel(const std::vector<T>& value, int32_t vertexCount, const char* channel) {
   if (!value.empty() && value.size() != static_cast<size_t>(vertexCount))
     throw System::ArgumentException(std::string("The mesh's ") + channel + " need one entry per vertex (the mesh has " +
                                         std::to_string(vertexCount) + ", " + std::to_string(value.size()) + " given).",
@@ -89,17 +89,17 @@ void Mesh::set_vertices(std::vector<Vector3> value) {
 }
 
 void Mesh::set_normals(std::vector<Vector3> value) {
-  CheckChannel(value, vertexCount(), "normals");
+  CheckVertexChannel(value, vertexCount(), "normals");
   _normals = std::move(value);
 }
 
 void Mesh::set_uv2(std::vector<Vector2> value) {
-  CheckChannel(value, vertexCount(), "second texture coordinates");
+  CheckVertexChannel(value, vertexCount(), "second texture coordinates");
   _uv2 = std::move(value);
 }
 
 void Mesh::set_boneWeights(std::vector<BoneWeight> value) {
-  CheckChannel(value, vertexCount(), "bone weights");
+  CheckVertexChannel(value, vertexCount(), "bone weights");
   _boneWeights = std::move(value);
 }
 
