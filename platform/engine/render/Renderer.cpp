@@ -68,8 +68,17 @@ Vector4 MaterialPropertyBlock::GetVector(int32_t nameID) const { return Lookup(_
 System::Ref<Texture> MaterialPropertyBlock::GetTexture(int32_t nameID) const { return Lookup(_values.textures, nameID); }
 
 void Mesh::set_vertices(std::vector<Vector3> value) {
+  if (value.size() != _vertices.size()) _colors.clear();  // colours belong to vertices one by one
   _vertices = std::move(value);
   RecalculateBounds();
+}
+
+void Mesh::set_colors(std::vector<Color> value) {
+  if (!value.empty() && value.size() != _vertices.size())
+    throw System::ArgumentException("The colour count (" + std::to_string(value.size()) +
+                                        ") must equal the vertex count (" + std::to_string(_vertices.size()) + ").",
+                                    "value");
+  _colors = std::move(value);
 }
 
 void Mesh::set_triangles(std::vector<int32_t> value) {
@@ -97,6 +106,7 @@ System::Ref<EngineObject> Mesh::CloneAsset() const {
   copy->set_name(name());
   copy->_vertices = _vertices;
   copy->_uv = _uv;
+  copy->_colors = _colors;
   copy->_triangles = _triangles;
   copy->_bounds = _bounds;
   return copy;
