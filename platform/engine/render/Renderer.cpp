@@ -80,6 +80,7 @@ void CheckVertexChannel(const std::vector<T>& value, int32_t vertexCount, const 
 }  // namespace
 
 void Mesh::set_vertices(std::vector<Vector3> value) {
+  if (value.size() != _vertices.size()) _colors.clear();  // colours belong to vertices one by one
   _vertices = std::move(value);
   const size_t n = _vertices.size();
   if (_normals.size() != n) _normals.clear();
@@ -101,6 +102,14 @@ void Mesh::set_uv2(std::vector<Vector2> value) {
 void Mesh::set_boneWeights(std::vector<BoneWeight> value) {
   CheckVertexChannel(value, vertexCount(), "bone weights");
   _boneWeights = std::move(value);
+}
+
+void Mesh::set_colors(std::vector<Color> value) {
+  if (!value.empty() && value.size() != _vertices.size())
+    throw System::ArgumentException("The colour count (" + std::to_string(value.size()) +
+                                        ") must equal the vertex count (" + std::to_string(_vertices.size()) + ").",
+                                    "value");
+  _colors = std::move(value);
 }
 
 void Mesh::set_triangles(std::vector<int32_t> value) {
@@ -128,6 +137,7 @@ System::Ref<EngineObject> Mesh::CloneAsset() const {
   copy->set_name(name());
   copy->_vertices = _vertices;
   copy->_uv = _uv;
+  copy->_colors = _colors;
   copy->_triangles = _triangles;
   copy->_normals = _normals;
   copy->_uv2 = _uv2;

@@ -64,6 +64,9 @@ public:
   void set_vertices(std::vector<Vector3> value);
   const std::vector<Vector2>& uv() const { return _uv; }
   void set_uv(std::vector<Vector2> value) { _uv = std::move(value); }
+  // One colour per vertex, or none; another count is an ArgumentException.
+  const std::vector<Color>& colors() const { return _colors; }
+  void set_colors(std::vector<Color> value);
   const std::vector<int32_t>& triangles() const { return _triangles; }
   // Each index must name a vertex and the count be a multiple of 3 (ArgumentException otherwise).
   void set_triangles(std::vector<int32_t> value);
@@ -88,6 +91,7 @@ protected:
 private:
   std::vector<Vector3> _vertices;
   std::vector<Vector2> _uv;
+  std::vector<Color> _colors;
   std::vector<int32_t> _triangles;
   std::vector<Vector3> _normals;
   std::vector<Vector2> _uv2;
