@@ -63,10 +63,10 @@ std::vector<T> Channel(const std::vector<T>& channel, size_t n) {
   return out;
 }
 
-const std::string& BoneName(const std::vector<Ref<Transform>>& bones, int32_t index) {
-  static const std::string none;
-  if (index < 0 || static_cast<size_t>(index) >= bones.size() || !IsAlive(bones[index])) return none;
-  return bones[index]->sceneObject()->name();
+// Null for an index outside the bone list: such an influence names no bone.
+const std::string* BoneName(const std::vector<Ref<Transform>>& bones, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= bones.size()) return nullptr;
+  return &bones[index]->sceneObject()->name();
 }
 
 // What combining needs of a part; checked for every part before anything changes.
@@ -122,15 +122,15 @@ void AddSkinnedPart(SkinnedMeshRenderer& skin, const std::vector<Ref<Transform>>
     acc.uv2.push_back(mark);
     // A weight keeps the part's own bone index where no merged bone has that bone's name.
     const BoneWeight& w = weights[v];
-    const std::string& first = BoneName(partBones, w.boneIndex0);
-    const std::string& second = BoneName(partBones, w.boneIndex1);
+    const std::string* first = BoneName(partBones, w.boneIndex0);
+    const std::string* second = BoneName(partBones, w.boneIndex1);
     BoneWeight out;
     out.boneIndex0 = w.boneIndex0;
     out.boneIndex1 = w.boneIndex1;
     for (size_t p = 0; p < acc.bones.size(); ++p) {
       const std::string& name = acc.bones[p]->sceneObject()->name();
-      if (!first.empty() && name == first) out.boneIndex0 = static_cast<int32_t>(p);
-      else if (!second.empty() && name == second) out.boneIndex1 = static_cast<int32_t>(p);
+      if (first != nullptr && name == *first) out.boneIndex0 = static_cast<int32_t>(p);
+      else if (second != nullptr && name == *second) out.boneIndex1 = static_cast<int32_t>(p);
     }
     out.weight0 = w.weight0;
     out.weight1 = w.weight1;
