@@ -1,6 +1,6 @@
 // The scene raycast over frames: press on one object, drag to another, release, with the ordinals, the tag filter,
 // the counted switch and its log, a switch-off from a listener, over-UI with and without an event system, layers,
-// the fresh instance after its object is gone, the paired switch of the control component, and scene-file
+// the fresh instance after a scene load, the paired switch of the control component, and scene-file
 // settings of the colliders.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "display/ui/SuperGraphicRaycast.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Collider.h"
@@ -238,19 +239,24 @@ TEST_F(SuperRaycastTest, LayersSelectWhatTheRayMeets) {
   EXPECT_EQ(SuperRaycast::Instance()->layerIndex, INT_MIN);
 }
 
-TEST_F(SuperRaycastTest, ANewInstanceStartsAfreshWithoutACamera) {
+TEST_F(SuperRaycastTest, ASceneLoadBringsAFreshInstanceThatIdlesWithoutACamera) {
   Open();
   SuperRaycast::AddTag("Enemy");
+  SuperRaycast::AddLayer("Water");
   System::Ref<SceneObject> first(SuperRaycast::Go());
   EXPECT_EQ(first->name(), "SuperRaycastGameObject");
-  EngineObject::DestroyImmediate(first.get());
-  EXPECT_NE(SuperRaycast::Go(), first.get());
+  SceneManager::LoadScene("Launch");
+  Ticks(2);
+  EXPECT_FALSE(IsAlive(first)) << "the holder does not survive the load";
   EXPECT_EQ(SuperRaycast::Go()->name(), "SuperRaycastGameObject");
   EXPECT_FALSE(SuperRaycast::GetIsOpen());
   EXPECT_TRUE(SuperRaycast::Instance()->filterTagDic.empty());
+  EXPECT_EQ(SuperRaycast::Instance()->layerIndex, 0);
   EXPECT_EQ(SuperRaycast::Instance()->renderCamera.get(), nullptr);
 
   // Switched on but without a camera, or with a destroyed one, it stays idle.
+  camera = System::MakeRef<SceneObject>("Camera")->AddComponent<Camera>();
+  a = Target("A", Vector3(0, 0, 10));
   SuperRaycast::SetIsOpen(true, "");
   PointAt(a.get());
   Input::InjectMouseButtonDown(0);
