@@ -1,5 +1,6 @@
 // Meshes combined into one: points through each entry's matrix, re-indexed triangles, channels that only some
-// entries carry, tangents as directions with their w kept, and a null mesh refused before anything changes.
+// entries carry, normals and tangents as directions (a tangent's w kept), skinning left out, and a null mesh
+// refused before anything changes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,6 +34,9 @@ TEST(MeshCombine, EntriesFollowOneAnotherThroughTheirMatrices) {
   marked->set_uv({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1)});
   marked->set_uv2({Vector2(7, 1), Vector2(7, 1), Vector2(7, 1)});
   marked->set_tangents(std::vector<Vector4>(3, Vector4(1, 0, 0, 5)));
+  marked->set_normals(std::vector<Vector3>(3, Vector3(1, 0, 0)));
+  marked->set_colors(std::vector<Color>(3, Color(1, 0, 0, 1)));
+  marked->set_boneWeights(std::vector<BoneWeight>(3));
   const Matrix4x4 turn = Matrix4x4::TRS(Vector3(0, 0, 3), Quaternion::Euler(Vector3(0, 0, 90)), Vector3(2, 2, 2));
 
   Mesh result;
@@ -51,6 +55,13 @@ TEST(MeshCombine, EntriesFollowOneAnotherThroughTheirMatrices) {
   const Vector4 t = result.tangents()[3];
   EXPECT_LT((Vector3(t.x, t.y, t.z) - Vector3(0, 1, 0)).magnitude(), 1e-5f) << "turned and normalised";
   EXPECT_EQ(t.w, 5.0f);
+  ASSERT_EQ(result.normals().size(), 6u);
+  EXPECT_EQ(result.normals()[0], Vector3(0, 0, 0));
+  EXPECT_LT((result.normals()[5] - Vector3(0, 1, 0)).magnitude(), 1e-5f) << "turned, and back to unit length";
+  ASSERT_EQ(result.colors().size(), 6u);
+  EXPECT_EQ(result.colors()[2], Color(0, 0, 0, 0));
+  EXPECT_EQ(result.colors()[3], Color(1, 0, 0, 1));
+  EXPECT_TRUE(result.boneWeights().empty()) << "bones are not merged";
   EXPECT_LT((result.bounds().max() - Vector3(6, 2, 3)).magnitude(), 1e-5f);
 
   Mesh unmoved;
