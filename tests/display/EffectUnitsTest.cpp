@@ -1,12 +1,13 @@
 // The effect units: flight positions on their curved paths (and the flight without a distance), volleys and their
 // curvatures, the too-large volley that makes no clone, the tween that lands and can be removed by its tag,
-// lightning chains, and the lightning sweep with its pause.
+// lightning chains, and the lightning sweep with its pause, on the mesh tools' weapon object too.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "display/scene/EffectUnits.h"
+#include "display/scene/GameObjectTools.h"
 #include "display/scene/Registration.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneManager.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/render/Shader.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 #include "resources/SuperTween.h"
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -348,6 +350,37 @@ TEST_F(LightningSweepTest, SettingsComeFromTheScene) {
   EXPECT_FLOAT_EQ(sweep.delay, 0.25f);
   EXPECT_THROW(set("delay", "soon"), System::FormatException);
   EXPECT_THROW(set("uMove", 1), System::FormatException);
+}
+
+TEST_F(LightningSweepTest, TheWeaponObjectWithALightningTextureSweeps) {
+  for (const char* name : {"Custom/Weapon", "Custom/WeaponWithLightningMove"}) {
+    HalvaneEngine::ShaderDescription d;
+    d.name = name;
+    HalvaneEngine::Shader::Register(d);
+  }
+  auto weapon = System::MakeRef<SceneObject>("Sword");
+  auto source = System::MakeRef<HalvaneEngine::Mesh>();
+  source->set_vertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  source->set_triangles({0, 1, 2});
+  weapon->AddComponent<HalvaneEngine::MeshFilter>()->set_sharedMesh(source);
+  weapon->AddComponent<HalvaneEngine::MeshRenderer>()->set_sharedMaterial(
+      System::MakeRef<HalvaneEngine::Material>(HalvaneEngine::Shader::Find("Standard").get()));
+  auto lightning = System::MakeRef<HalvaneEngine::Texture2D>(4, 4);
+
+  System::Ref<HalvaneEngine::Mesh> mesh;
+  System::Ref<SceneObject> result;
+  System::Ref<HalvaneEngine::Material> material;
+  gameObjectFactory::GameObjectTools::MeshAddOutline(weapon.get(), lightning.get(), 0, mesh, result, material, false);
+  ASSERT_TRUE(result);
+  auto sweep = result->GetComponent<modelEffect::ModelLightningMove>();
+  ASSERT_TRUE(sweep) << "the mesh tools find the sweep by its registered name";
+  Ticks(3);
+  renderer = result->GetComponent<HalvaneEngine::MeshRenderer>();
+  ASSERT_TRUE(sweep->material);
+  EXPECT_EQ(renderer->sharedMaterial(), sweep->material) << "the renderer draws with the swept instance";
+  EXPECT_EQ(sweep->material->shader()->name(), "Custom/WeaponWithLightningMove");
+  EXPECT_TRUE(sweep->isMoving);
+  EXPECT_FLOAT_EQ(Get("_VFix"), sweep->fix);
 }
 
 }  // namespace
