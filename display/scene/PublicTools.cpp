@@ -217,7 +217,9 @@ public:
   ActiveTextureScope() : _previous(HalvaneEngine::RenderTexture::active()) {}
   ActiveTextureScope(const ActiveTextureScope&) = delete;
   ActiveTextureScope& operator=(const ActiveTextureScope&) = delete;
-  ~ActiveTextureScope() { HalvaneEngine::RenderTexture::set_active(_previous.get()); }
+  ~ActiveTextureScope() {
+    HalvaneEngine::RenderTexture::set_active(HalvaneEngine::IsAlive(_previous) ? _previous.get() : nullptr);
+  }
 
 private:
   System::Ref<HalvaneEngine::RenderTexture> _previous;
