@@ -387,8 +387,9 @@ void GameObjectTools::CombinePart(SceneObject* _main, const std::vector<Ref<Scen
       throw System::IndexOutOfRangeException("The parent of joint '" + joint->name() + "' is not a bone of the body.");
 
     const float s = _partScales[i];
-    const Matrix4x4 T = Matrix4x4::Inverse(bodyMesh.bindposes()[bone]) *
-                        Matrix4x4::Inverse(joint->transform()->worldToLocalMatrix() * jointParent->localToWorldMatrix()) *
+    // The middle factor is the joint's placement relative to its parent.
+    const Matrix4x4 placement = joint->transform()->worldToLocalMatrix() * jointParent->localToWorldMatrix();
+    const Matrix4x4 T = Matrix4x4::Inverse(bodyMesh.bindposes()[bone]) * Matrix4x4::Inverse(placement) *
                         Matrix4x4::Scale(Vector3(s, s, s));
     const Vector4& fix = COMBINE_PART_UV_FIX_ARR[slot];
     const size_t n = partMesh.vertices().size();
@@ -420,7 +421,8 @@ void GameObjectTools::CombinePart(SceneObject* _main, const std::vector<Ref<Scen
   body->material()->set_mainTexture(atlas);
 }
 
-std::vector<Vector3> GameObjectTools::GetNormals(const std::vector<Vector3>& _vertex, const std::vector<int32_t>& _index) {
+std::vector<Vector3> GameObjectTools::GetNormals(const std::vector<Vector3>& _vertex,
+                                                 const std::vector<int32_t>& _index) {
   const size_t n = _vertex.size();
   const size_t m = _index.size();
   if (m % 3 != 0) throw System::ArgumentException("The index count must be a multiple of 3.", "_index");

@@ -112,8 +112,8 @@ void SuperRaycast::Update() {
     cast = true;
     const HalvaneEngine::Ray ray = camera->ScreenPointToRay(Input::mousePosition());
     overUI = PointerOverUI();
-    hits = HalvaneEngine::Physics::RaycastAll(ray, std::numeric_limits<float>::max(),
-                                              layerIndex != 0 ? layerIndex : HalvaneEngine::Physics::DefaultRaycastLayers);
+    const int32_t mask = layerIndex != 0 ? layerIndex : HalvaneEngine::Physics::DefaultRaycastLayers;
+    hits = HalvaneEngine::Physics::RaycastAll(ray, std::numeric_limits<float>::max(), mask);
   };
   superFunction::SuperFunction* bus = superFunction::SuperFunction::Instance();
 

@@ -208,14 +208,17 @@ TEST_F(GameObjectToolsTest, CombineMeshsMergesBonesByName) {
   auto extra = SkinnedPart("Extra", Rig({"Tail", "Head"}),
                            {Matrix4x4::Translate(Vector3(7, 0, 0)), Matrix4x4::Translate(Vector3(8, 0, 0))}, 0, 1,
                            Plain(Color::green));
+  // A second replacement whose weights name an index past its bone list.
+  auto stray = SkinnedPart("Stray", Rig({"Neck", "Head"}), {Matrix4x4::identity, Matrix4x4::identity}, 1, 7,
+                           Plain(Color::green));
   auto controller = MakeRef<RuntimeAnimatorController>("Hero", std::vector<std::string>{"Idle"});
 
   Ref<SceneObject> skeleton = root;
   Ref<Mesh> mesh;
   Ref<Material> material;
   GameObjectTools::CombineMeshs(Shader::Find("Custom/Body").get(), skeleton, {partA, partB},
-                                std::vector<Ref<SceneObject>>{extra}, controller.get(), 0, mesh, material, true, false,
-                                ShadowCastingMode::TwoSided);
+                                std::vector<Ref<SceneObject>>{extra, stray}, controller.get(), 0, mesh, material, true,
+                                false, ShadowCastingMode::TwoSided);
 
   EXPECT_FALSE(head->GetComponent<MeshFilter>()) << "the skeleton's own mesh pairs are stripped";
   ASSERT_NE(skeleton.get(), root.get()) << "a skeleton without animator is wrapped";
@@ -244,8 +247,8 @@ TEST_F(GameObjectToolsTest, CombineMeshsMergesBonesByName) {
   EXPECT_EQ(mesh->bindposes()[1], Matrix4x4::Translate(Vector3(2, 0, 0))) << "from the first part that names it";
   EXPECT_EQ(mesh->bindposes()[2], Matrix4x4::Translate(Vector3(3, 0, 0)));
 
-  ASSERT_EQ(mesh->vertexCount(), 9);
-  EXPECT_EQ(mesh->triangles(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_EQ(mesh->vertexCount(), 12);
+  EXPECT_EQ(mesh->triangles(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   struct Case {
     int vertex;
     int32_t bone0, bone1;
@@ -255,6 +258,7 @@ TEST_F(GameObjectToolsTest, CombineMeshsMergesBonesByName) {
       {0, 1, 0, "(0, 0)"},  // A: Spine, Hips
       {3, 1, 2, "(0, 0)"},  // B: Spine, Head
       {6, 0, 2, "(1, 0)"},  // the replacement: Tail is no merged bone and keeps its own index 0
+      {9, 2, 7, "(2, 0)"},  // index 7 names no bone of its part and stays
   };
   for (const Case& c : cases) {
     const BoneWeight& w = mesh->boneWeights()[c.vertex];

@@ -29,7 +29,7 @@ bool RaycastHit::operator==(const RaycastHit& o) const {
 }
 
 int32_t RaycastHit::GetHashCode() const {
-  return System::HashCombine(point.GetHashCode(), System::HashCombine(normal.GetHashCode(), System::FloatHash(distance)));
+  return System::HashCombine(point.GetHashCode(), normal.GetHashCode(), System::FloatHash(distance));
 }
 
 Collider::Collider() { Colliders().push_back(this); }
