@@ -29,6 +29,7 @@ class CompositeWidget;
 class Controller;
 class GroupWidget;
 class Relations;
+class Transition;
 class WidgetRoot;
 class WidgetTweener;
 
@@ -447,18 +448,6 @@ private:
   System::Ref<WidgetEventListener> _onChanged;
   static inline int32_t _nextPageId = 0;
   friend void ResetToolkitForTests();
-};
-
-// A named animation of a composite widget's children; its frames come with packages.
-class Transition : public System::Object {
-  DRUNE_CLASS("Lumerel", Transition, System::Object);
-
-public:
-  Transition() = default;
-  explicit Transition(CompositeWidget* owner) : owner(owner) {}
-  std::string name;
-  CompositeWidget* owner = nullptr;
-  bool playing = false;
 };
 
 class ScrollPane;
