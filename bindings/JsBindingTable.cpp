@@ -97,9 +97,11 @@
 #include "bindings/uikit/objects/Lumerel_DragDropManagerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_PackageItemJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetPackageJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
@@ -344,8 +346,8 @@ const JsBindingEntry generated[] = {
     /* 144 */ {"Lumerel", "WidgetTween", nullptr},
     /* 145 */ {"Lumerel", "WidgetTweener", &MakeBinding<Lumerel_WidgetTweenerJsBinding>},
     /* 146 */ {"Lumerel", "TweenValue", nullptr},
-    /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
-    /* 148 */ {"Lumerel", "PackageItem", nullptr},
+    /* 147 */ {"Lumerel", "WidgetPackage", &MakeBinding<Lumerel_WidgetPackageJsBinding>},
+    /* 148 */ {"Lumerel", "PackageItem", &MakeBinding<Lumerel_PackageItemJsBinding>},
     /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
     /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
     /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},
