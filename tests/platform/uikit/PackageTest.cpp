@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <algorithm>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -320,6 +322,22 @@ TEST_F(PackageTest, RelationsControllerPagesGearsAndTheListsItems) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->title(), titles[i]);
     EXPECT_FLOAT_EQ(item->y(), static_cast<float>(i * 26));  // item height 24 and a line gap of 2
+  }
+}
+
+TEST_F(PackageTest, TheDemosPackagedZipHoldsItsSources) {
+  std::ifstream in(std::filesystem::path(SourceDir()) / "examples/demo/Resources/ui/Demo.bytes", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  auto packed = AssetPackArchive::Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "");
+  Files sources = DemoFiles();
+  auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };
+  std::sort(packed.begin(), packed.end(), byPath);
+  std::sort(sources.begin(), sources.end(), byPath);
+  ASSERT_EQ(packed.size(), sources.size()) << "run tools/make-ui-package.py";
+  for (size_t i = 0; i < packed.size(); ++i) {
+    EXPECT_EQ(packed[i].path, sources[i].path);
+    EXPECT_EQ(packed[i].contents, sources[i].contents) << packed[i].path << ": run tools/make-ui-package.py";
   }
 }
 
