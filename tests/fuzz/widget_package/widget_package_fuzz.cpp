@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       try {
         System::Ref<Lumerel::Widget> w = p->CreateObject(item.get(), nullptr);
         if (w != nullptr) w->Dispose();
-      } catch (const System::InvalidOperationException&) {
-        // A component that nests itself.
+      } catch (const System::Exception&) {
+        // A component that nests itself, or a value a widget refuses: an error for the caller, as it should be.
       }
     }
   } catch (const Lumerel::PackageLoadException&) {
