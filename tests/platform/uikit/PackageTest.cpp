@@ -16,6 +16,7 @@
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/WidgetFactory.h"
@@ -530,6 +531,26 @@ TEST_F(PackageTest, FactoryExtensionsUserClassesAndHooks) {
   ASSERT_NE(Lumerel::WidgetPanel::createObjectHook, nullptr);
   EXPECT_NE(Lumerel::WidgetPanel::createObjectHook("Demo", "Button"), nullptr);
   EXPECT_EQ(Lumerel::WidgetPanel::createObjectHook("Demo", "icon"), nullptr);  // not a component
+}
+
+TEST_F(PackageTest, APanelShowsAPackageComponentWithVariablesAndTranslations) {
+  AddDemo();
+  Ref<Lumerel::XML> strings(new Lumerel::XML());
+  strings->strings["c2-n1"] = "Hallo";
+  WidgetPackage::setStringsSource(strings.get());
+  WidgetPackage::setVar("user", std::string("{user}"));  // a value is not expanded again
+  Ref<HalvaneEngine::SceneObject> holder(new HalvaneEngine::SceneObject("ui"));
+  auto panel = holder->AddComponent<Lumerel::WidgetPanel>();
+  panel->packageName = "Demo";
+  panel->componentName = "MainWindow";
+  panel->CreateUI();
+  ASSERT_NE(panel->ui(), nullptr);
+  EXPECT_EQ(panel->ui()->displayObject()->parent(), panel->container());
+  EXPECT_TRUE(panel->ui()->onStage());
+  EXPECT_EQ(panel->ui()->GetChild("title")->text(), "Hallo");
+  EXPECT_EQ(panel->ui()->GetChild("status")->text(), "Hi {user}");
+  WidgetPackage::setVar("user", std::nullopt);
+  EXPECT_EQ(WidgetPackage::getVar("user"), std::nullopt);
 }
 
 TEST_F(PackageTest, SetupWithoutADescriptionRaisesClearly) {
