@@ -316,6 +316,9 @@ TEST_F(PackageTest, RelationsControllerPagesGearsAndTheListsItems) {
 
   auto* list = static_cast<Lumerel::ListWidget*>(w->GetChild("list"));
   EXPECT_EQ(list->defaultItem, "ui://d3m0pkc0");
+  ASSERT_NE(list->scrollPane(), nullptr);
+  EXPECT_FLOAT_EQ(list->scrollPane()->scrollStep, 30);
+  EXPECT_EQ(w->scrollPane(), nullptr);
   ASSERT_EQ(list->numItems(), 3);
   const char* titles[] = {"One", "Two", "Three"};
   for (int32_t i = 0; i < 3; ++i) {
