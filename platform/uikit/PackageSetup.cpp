@@ -175,10 +175,13 @@ Ref<Widget> MakeChild(const CompositeWidget* owner, const json& e) {
   return w;
 }
 
-const json& ElementOf(ByteBuffer* buffer, int32_t beginPos) {
+ByteBuffer* Need(ByteBuffer* buffer) {
   if (buffer == nullptr) throw System::ArgumentNullException("A buffer is needed.", "buffer");
-  return buffer->Element(beginPos);
+  return buffer;
 }
+const json& ElementOf(ByteBuffer* buffer, int32_t beginPos) { return Need(buffer)->Element(beginPos); }
+// The element the buffer's position names (relations, scroll settings).
+const json& ElementAtPosition(ByteBuffer* buffer) { return ElementOf(buffer, Need(buffer)->position); }
 
 void ApplyButton(ButtonWidget* b, const json& p) {
   if (!p.is_object()) return;
@@ -471,7 +474,7 @@ void GearLook::Apply() {
 // for an empty or missing target.
 void Relations::Setup(ByteBuffer* buffer, bool parentToChild) {
   (void)parentToChild;
-  const json& e = ElementOf(buffer, buffer->position);
+  const json& e = ElementAtPosition(buffer);
   const json* rels = Find(e, "relations");
   if (rels == nullptr || !rels->is_array()) return;
   CompositeWidget* parent = _owner->parent();
@@ -516,7 +519,7 @@ void Controller::Setup(ByteBuffer* buffer) {
 
 // Reads the "scroll" object of the element at buffer->position (-1: the component's own description).
 void ScrollPane::Setup(ByteBuffer* buffer) {
-  const json& e = ElementOf(buffer, buffer->position);
+  const json& e = ElementAtPosition(buffer);
   const json* p = Find(e, "scroll");
   if (p == nullptr || !p->is_object()) return;
   if (auto v = Bool(*p, "bouncebackEffect")) bouncebackEffect = *v;

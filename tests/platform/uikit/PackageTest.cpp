@@ -558,7 +558,13 @@ TEST_F(PackageTest, APanelShowsAPackageComponentWithVariablesAndTranslations) {
 
 TEST_F(PackageTest, SetupWithoutADescriptionRaisesClearly) {
   Ref<Lumerel::Widget> w(new Lumerel::Widget());
+  Ref<Lumerel::CompositeWidget> c(new Lumerel::CompositeWidget());
+  Ref<Lumerel::Controller> controller(new Lumerel::Controller());
+  Ref<Lumerel::ScrollPane> pane(new Lumerel::ScrollPane(c.get()));
   EXPECT_THROW(w->Setup_BeforeAdd(nullptr, 0), System::ArgumentNullException);
+  EXPECT_THROW(w->relations()->Setup(nullptr, false), System::ArgumentNullException);
+  EXPECT_THROW(controller->Setup(nullptr), System::ArgumentNullException);
+  EXPECT_THROW(pane->Setup(nullptr), System::ArgumentNullException);
   Ref<Lumerel::ByteBuffer> raw(new Lumerel::ByteBuffer(std::vector<uint8_t>{1, 2, 3}));
   EXPECT_THROW(w->Setup_AfterAdd(raw.get(), 0), System::InvalidOperationException);
   auto d = std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"({"children":[{"name":"a","xy":[1,2]}]})"));
