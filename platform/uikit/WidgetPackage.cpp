@@ -319,7 +319,10 @@ WidgetPackage::~WidgetPackage() = default;
 WidgetPackage* WidgetPackage::Register(Ref<WidgetPackage> pkg) {
   Registry& r = reg();
   auto known = r.byId.find(pkg->_id);
-  if (known != r.byId.end()) return known->second;
+  if (known != r.byId.end()) {
+    pkg->LetGoOfItems();
+    return known->second;
+  }
   r.packages.push_back(pkg);
   r.byId[pkg->_id] = pkg.get();
   r.byName.emplace(pkg->_name, pkg.get());
@@ -363,7 +366,6 @@ void WidgetPackage::Parse(const std::string& descText) {
     std::string where = "item " + std::to_string(i);
     if (!e.is_object()) Fail(pn, where + " is not an object");
     Ref<PackageItem> item(new PackageItem());
-    item->owner = Ref<WidgetPackage>(this);
     item->id = NeedString(e, "id", where, pn);
     where = "item '" + item->id + "'";
     if (_itemsById.count(item->id)) Fail(pn, "the item id '" + item->id + "' is there twice");
@@ -458,6 +460,8 @@ void WidgetPackage::Parse(const std::string& descText) {
         Fail(pn, "item '" + item->id + "' is cut from '" + item->atlasId + "', which is no atlas of the package");
     }
   }
+  // Only a package that read well points its items back at itself (a refused one is let go of whole).
+  for (auto& item : _items) item->owner = Ref<WidgetPackage>(this);
 }
 
 WidgetPackage* WidgetPackage::addPackage(HalvaneEngine::AssetPack* bundle) { return addPackage(bundle, bundle); }
