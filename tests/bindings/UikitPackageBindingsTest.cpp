@@ -172,6 +172,7 @@ TEST_F(UikitPackageBindingsTest, ItemFieldsBothWays) {
       // Fields are the record's own: the host reads what a script wrote.
       {"it.width = 77, it.width + ' ' + p.getItem('i0').width", "77 77"},
       {"p.createObject('MainWindow').getChild('icon').width", "77"},
+      {"p.createObject('MainWindow').getChild('icon').packageItem === it", "true"},
       {"it.type = 3, it.type", "3"},
       {"it.type = 0, JSON.stringify(it.branches)", "[\"i2\"]"},
       {"it.branches.push('x'), JSON.stringify(it.branches)", "[\"i2\"]"},
