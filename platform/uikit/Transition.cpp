@@ -676,7 +676,14 @@ void Transition::OnTweenComplete(WidgetTweener* tweener) {
         case TransitionActionType::Transition:
           if (auto* c = dynamic_cast<CompositeWidget*>(target)) {
             Transition* nested = c->GetTransition(v.text);
-            if (nested != nullptr && nested != this) nested->Play(v.has[0] ? static_cast<int32_t>(v.f[0]) : 1, 0, nullptr);
+            if (nested != nullptr && nested != this) {
+              // Started from the frame clock, not from inside this call: two transitions that start each other
+              // then take turns frame by frame instead of recursing.
+              int32_t times = v.has[0] ? static_cast<int32_t>(v.f[0]) : 1;
+              WidgetTween::DelayedCall(0)->OnComplete([keepNested = Ref<Transition>(nested), times] {
+                keepNested->Play(times, 0, nullptr);
+              });
+            }
           }
           break;
         default: {
