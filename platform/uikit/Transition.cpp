@@ -63,6 +63,12 @@ const char* const kEaseNames[] = {
     "CircInOut", "ElasticIn", "ElasticOut", "ElasticInOut", "BackIn",     "BackOut",     "BackInOut",
     "BounceIn",  "BounceOut", "BounceInOut"};
 
+// A whole number from an item's number (play times, frames), NaN as 0 and the rest kept within int range.
+int32_t WholeOf(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -1e9f, 1e9f));
+}
+
 // A deterministic jitter in -1..1 for shakes.
 float Jitter(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
@@ -313,7 +319,7 @@ void Transition::SetValue(const std::string& label, const std::vector<Any>& para
     if (i >= params.size()) fail(what);
     std::optional<double> d = NumberOf(params[i]);
     if (!d) fail(what);
-    return static_cast<float>(*d);
+    return static_cast<float>(std::clamp(*d, -1e30, 1e30));
   };
   auto text = [&](size_t i, const char* what) -> std::string {
     if (i >= params.size() || params[i].Kind() != System::AnyKind::String) fail(what);
@@ -352,7 +358,7 @@ void Transition::SetValue(const std::string& label, const std::vector<Any>& para
         Color col = c.As<Color>();
         v.Set(0, col.r), v.Set(1, col.g), v.Set(2, col.b), v.Set(3, col.a);
       } else if (std::optional<double> rgb = NumberOf(c)) {
-        auto bits = static_cast<uint32_t>(*rgb);
+        auto bits = static_cast<uint32_t>(std::clamp(*rgb, 0.0, 16777215.0));
         v.Set(0, static_cast<float>((bits >> 16) & 0xff) / 255), v.Set(1, static_cast<float>((bits >> 8) & 0xff) / 255);
         v.Set(2, static_cast<float>(bits & 0xff) / 255), v.Set(3, 1);
       } else {
@@ -650,7 +656,8 @@ void Transition::OnTweenComplete(WidgetTweener* tweener) {
   item->tweener = nullptr;
   if (item->type == TransitionActionType::Unknown) {
     // The placeholder of an empty pass.
-    _items.erase(std::find_if(_items.begin(), _items.end(), [&](auto& p) { return p.get() == item; }));
+    auto at = std::find_if(_items.begin(), _items.end(), [&](auto& p) { return p.get() == item; });
+    if (at != _items.end()) _items.erase(at);
   } else if (item->tweened) {
     CallHook(_reversed ? item->label : item->endLabel);
   } else if (item->type != TransitionActionType::Shake) {
@@ -664,7 +671,7 @@ void Transition::OnTweenComplete(WidgetTweener* tweener) {
         case TransitionActionType::Animation:
           if (auto* l = dynamic_cast<LoaderWidget*>(target)) {
             l->set_playing(v.flag);
-            if (v.has[0] && v.f[0] >= 0) l->set_frame(static_cast<int32_t>(v.f[0]));
+            if (v.has[0] && v.f[0] >= 0) l->set_frame(WholeOf(v.f[0]));
           }
           break;
         case TransitionActionType::Sound: {
@@ -679,7 +686,7 @@ void Transition::OnTweenComplete(WidgetTweener* tweener) {
             if (nested != nullptr && nested != this) {
               // Started from the frame clock, not from inside this call: two transitions that start each other
               // then take turns frame by frame instead of recursing.
-              int32_t times = v.has[0] ? static_cast<int32_t>(v.f[0]) : 1;
+              int32_t times = v.has[0] ? WholeOf(v.f[0]) : 1;
               WidgetTween::DelayedCall(0)->OnComplete([keepNested = Ref<Transition>(nested), times] {
                 keepNested->Play(times, 0, nullptr);
               });
@@ -767,7 +774,7 @@ float Num(const json& o, const char* key, float fallback, const std::string& whe
   if (it == o.end() || it->is_null()) return fallback;
   if (!it->is_number()) Bad(where, std::string("'") + key + "' must be a number");
   double d = it->get<double>();
-  if (!std::isfinite(d)) Bad(where, std::string("'") + key + "' must be finite");
+  if (!std::isfinite(d) || std::abs(d) > 1e9) Bad(where, std::string("'") + key + "' is out of range");
   return static_cast<float>(d);
 }
 

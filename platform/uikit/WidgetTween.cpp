@@ -302,7 +302,8 @@ DRUNE_TWEEN_CALLBACK(OnComplete, _onComplete)
 
 bool WidgetTweener::HasTarget(const Any& t) const {
   if (_target.IsNull() || t.IsNull()) return false;
-  if (_target.HoldsObject() && t.HoldsObject() && _target.Kind() != System::AnyKind::String)
+  // Objects by identity; numbers, texts and structs by value.
+  if (_target.Kind() == System::AnyKind::Object && t.Kind() == System::AnyKind::Object)
     return _target.ObjectPtr() == t.ObjectPtr();
   return _target.Equals(t);
 }
@@ -404,7 +405,8 @@ void WidgetTweener::Evaluate(float runTime, bool& ended) {
   }
   float n = 1;  // the pass's position before easing
   bool reversed = false;
-  if (_duration > 0) {
+  // A duration too small to divide by counts as none.
+  if (_duration > 0 && std::isfinite(t / _duration)) {
     float cycle = std::floor(t / _duration);
     float within = t - cycle * _duration;
     if (_repeat >= 0 && cycle > static_cast<float>(_repeat)) {
