@@ -274,6 +274,20 @@ TEST_F(TransitionTest, AutoPlayFollowsTheStageAndTheOwnersDisposalStopsIt) {
   EXPECT_EQ(WidgetTween::activeCount(), 0u);
 }
 
+TEST_F(TransitionTest, ATransitionThatOutlivesItsOwnerPlaysOnNothing) {
+  Ref<Transition> kept(new Transition(owner.get()));  // never added: the owner does not clear it as it goes
+  kept->Setup(json::parse(kMove));
+  kept->SetAutoPlay(true, 1, 0);
+  owner = nullptr;
+  a = nullptr;
+  EXPECT_EQ(WidgetTween::activeCount(), 0u);
+  int completes = 0;
+  kept->Play([&] { ++completes; });
+  Run(35);
+  EXPECT_EQ(completes, 1);
+  kept->Dispose();
+}
+
 TEST_F(TransitionTest, ItemsOfTheOtherKinds) {
   Ref<ImageWidget> image = Make<ImageWidget>(0, 0, 10, 10);
   image->name = "img";
