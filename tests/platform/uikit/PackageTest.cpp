@@ -281,6 +281,8 @@ TEST_F(PackageTest, TheWindowHasItsChildrenByKindWithGeometry) {
   EXPECT_EQ(loader->url(), "ui://d3m0pki0");
   ASSERT_NE(w->GetTransition("show"), nullptr);
   EXPECT_EQ(w->GetTransition("show")->owner, w.get());
+  EXPECT_FLOAT_EQ(w->GetTransition("show")->totalDuration(), 0.5f);
+  EXPECT_FLOAT_EQ(w->GetTransition("show")->GetLabelTime("in"), 0);
 }
 
 TEST_F(PackageTest, RelationsControllerPagesGearsAndTheListsItems) {
