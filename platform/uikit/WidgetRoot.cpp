@@ -579,7 +579,7 @@ void WidgetUpdater::Update() {
   }
   if (Stage* s = Stage::instOrNull()) s->InternalUpdate();
   float dt = HalvaneEngine::Time::unscaledDeltaTime();
-  WidgetTween::Update(dt);
+  WidgetTween::Update(HalvaneEngine::Time::deltaTime(), dt);
   UpdateWidgetKinds(dt);
   if (WidgetRoot* r = WidgetRoot::instOrNull()) r->Update(dt);
 }
@@ -610,6 +610,8 @@ void ResetToolkitForTests() {
   WidgetContentScaler::activeUseDesignResolution = false;
   WidgetContentScaler::activeIgnoreOrientation = false;
   WidgetPanel::createObjectHook = nullptr;
+  WidgetPackage::ResetForTests();
+  WidgetFactory::clear();
   WidgetConfig::ResetDefaults();
   EventContext::ClearPool();
   Controller::_nextPageId = 0;
