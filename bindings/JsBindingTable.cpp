@@ -99,6 +99,7 @@
 #include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
@@ -346,7 +347,7 @@ const JsBindingEntry generated[] = {
     /* 146 */ {"Lumerel", "TweenValue", nullptr},
     /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
     /* 148 */ {"Lumerel", "PackageItem", nullptr},
-    /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
+    /* 149 */ {"Lumerel", "WidgetConfig", &MakeBinding<Lumerel_WidgetConfigJsBinding>},
     /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
     /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},
     /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
