@@ -41,6 +41,12 @@ public:
   static JSValue JsListWidgetItemProviderSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   // Lists holding script renderers or providers (kept until a full teardown).
   static size_t RegisteredLists();
+
+  // Script subclasses of components: the factory's creators by URL, and the development hook.
+  static JSValue JsWidgetFactorySetExtension(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsWidgetPackageTest(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  // Lets the creators' classes go at a full teardown (Export installs it).
+  static void WatchSubclassTeardown();
 };
 
 }  // namespace Quick
