@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/system/Exception.h"
+#include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetRoot.h"
 
@@ -499,7 +500,7 @@ void CompositeWidget::ApplyController(Controller* c) {
 
 Transition* CompositeWidget::GetTransition(const std::string& n) const {
   for (auto& t : _transitions)
-    if (t->name == n) return t.get();
+    if (t->name() == n) return t.get();
   return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/system/Type.h"
 #include "platform/uikit/Display.h"
 #include "platform/uikit/Events.h"
+#include "platform/uikit/PackageItem.h"
 
 namespace HalvaneEngine {
 class Camera;
@@ -30,6 +31,7 @@ class CompositeWidget;
 class Controller;
 class GroupWidget;
 class Relations;
+class Transition;
 class WidgetRoot;
 class WidgetTweener;
 
@@ -62,27 +64,6 @@ DRUNE_ENUM("Lumerel", FlipType);
 
 enum class FillMethod : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radial90 = 3, Radial180 = 4, Radial360 = 5 };
 DRUNE_ENUM("Lumerel", FillMethod);
-
-// Package data handed to the set-up functions; the package issue reads it.
-class ByteBuffer : public System::Object {
-  DRUNE_CLASS("Lumerel", ByteBuffer, System::Object);
-
-public:
-  ByteBuffer() = default;
-  std::vector<uint8_t> data;
-  int32_t position = 0;
-};
-
-// A package item record (its contents come with the package loader).
-class PackageItem : public System::Object {
-  DRUNE_CLASS("Lumerel", PackageItem, System::Object);
-
-public:
-  PackageItem() = default;
-  std::string id;
-  std::string name;
-  int32_t width = 0, height = 0;
-};
 
 // Gears: state that follows a controller's page. Declared with their owner here; their state comes with packages.
 class GearBase : public System::Object {
@@ -448,18 +429,6 @@ private:
   System::Ref<WidgetEventListener> _onChanged;
   static inline int32_t _nextPageId = 0;
   friend void ResetToolkitForTests();
-};
-
-// A named animation of a composite widget's children; its frames come with packages.
-class Transition : public System::Object {
-  DRUNE_CLASS("Lumerel", Transition, System::Object);
-
-public:
-  Transition() = default;
-  explicit Transition(CompositeWidget* owner) : owner(owner) {}
-  std::string name;
-  CompositeWidget* owner = nullptr;
-  bool playing = false;
 };
 
 class ScrollPane;
