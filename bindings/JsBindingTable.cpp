@@ -100,6 +100,7 @@
 #include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetFactoryJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
@@ -348,7 +349,7 @@ const JsBindingEntry generated[] = {
     /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
     /* 148 */ {"Lumerel", "PackageItem", nullptr},
     /* 149 */ {"Lumerel", "WidgetConfig", &MakeBinding<Lumerel_WidgetConfigJsBinding>},
-    /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
+    /* 150 */ {"Lumerel", "WidgetFactory", &MakeBinding<Lumerel_WidgetFactoryJsBinding>},
     /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},
     /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
     /* 153 */ {"Lumerel", "Transition", nullptr},

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/engine/Debug.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/WidgetPackage.h"
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Lumerel {
@@ -40,7 +42,8 @@ struct Defaults {
 Ref<WidgetAudioClip> LoadSound(const std::optional<std::string>& url) {
   if (!url || url->empty()) return nullptr;
   if (WidgetConfig::soundLoader) return WidgetConfig::soundLoader(*url);
-  return nullptr;
+  System::Any asset = WidgetPackage::getItemAssetByURL(*url);
+  return Ref<WidgetAudioClip>(dynamic_cast<WidgetAudioClip*>(asset.ObjectPtr()));
 }
 
 }  // namespace
@@ -120,6 +123,17 @@ void WidgetConfig::ApplyModifiedProperties() {
     root->modalLayer()->DrawRect(0, HalvaneEngine::Color(), modalLayerColor);
 }
 
-void WidgetConfig::Start() { Load(); }
+void WidgetConfig::Start() {
+  // A package that fails to load is reported by its own error and does not stop the others or the settings.
+  if (PreloadPackages)
+    for (const std::string& path : std::vector<std::string>(*PreloadPackages)) {
+      try {
+        WidgetPackage::addPackage(path);
+      } catch (const System::Exception& e) {
+        HalvaneEngine::Debug::LogError(std::string("[WidgetConfig] ") + e.TypeName() + ": " + e.Message());
+      }
+    }
+  Load();
+}
 
 }  // namespace Lumerel

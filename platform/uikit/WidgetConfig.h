@@ -83,7 +83,7 @@ public:
   // Obsolete settings: kept so that old callers still compile; nothing reads them.
   static inline bool renderingTextBrighterOnDesktop = true;
   static inline int32_t richTextRowVerticalAlign = 0;
-  // Loads a button sound by URL for setDefaultValue of ButtonSound; without it the package registry is asked.
+  // Loads a button sound by URL for setDefaultValue of ButtonSound; without it the packages' item asset is taken.
   static inline std::function<System::Ref<WidgetAudioClip>(const std::string& url)> soundLoader;
 
   // Puts one setting in force from a value record; a null or invalid record restores the setting's default.
@@ -104,7 +104,7 @@ public:
   void Load();
   // Settings changed on the component while running: in force now, and the live modal layer redrawn.
   void ApplyModifiedProperties();
-  // Adds the preloaded packages, then loads the settings.
+  // Adds the preloaded packages (one that fails is logged as an error and skipped), then loads the settings.
   void Start() override;
 };
 

@@ -1,0 +1,124 @@
+// JsBindingManualLumerel: script classes as the factory's creators of a package item URL, and the development hook
+// that gives a fresh composite widget a script class's prototype.
+//
+// Ownership: a creator holds its class through one handle until the factory replaces it; each widget it makes
+// holds its script instance through one handle that its construct and dispose hooks share, dropped when the widget
+// is disposed. The widget and its instance keep each other alive until then (the instance's record holds the
+// widget): disposing the widget breaks the cycle, and so does a full teardown, which releases every handle first
+// and lets go of the classes here.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "binding/NativeCall.h"
+#include "bindings/manual/JsBindingManualLumerel.h"
+#include "host/handles/JsObject.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
+#include "host/runtime/JsEngine.h"
+#include "marshal/MarshalObjects.h"
+#include "marshal/QuickJsHostObjects.h"
+#include "platform/system/Exception.h"
+#include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetFactory.h"
+
+namespace Quick {
+
+using Lumerel::CompositeWidget;
+using System::Ref;
+using Self = JsBindingManualLumerel;
+
+namespace {
+
+// The script class behind one setExtension call.
+class ScriptClassCreator {
+public:
+  ScriptClassCreator(JSContext* ctx, JSValue scriptClass, std::string url)
+      : _class(new JsObject(ctx, scriptClass)), _url(std::move(url)) {}
+
+  // A new instance of the class, with the class's prototype, its host widget hooked to the instance.
+  Ref<CompositeWidget> Create() {
+    JSContext* ctx = _class != nullptr ? _class->ctx() : nullptr;
+    if (ctx == nullptr)
+      throw System::ObjectDisposedException("The script class registered for " + _url + " is gone with its runtime.");
+    ScopedValue made(ctx, QuickJs::quick_call_constructor(ctx, _class->value(), {}));
+    if (made.get().IsException()) MarshalDetail::ThrowEngineFailure(ctx);
+    // The bound constructor gave the object its own class's prototype; the subclass's methods come with this.
+    ScopedValue proto(ctx, QuickJs::JS_GetPropertyStr(ctx, _class->value(), "prototype"));
+    if (proto.get().IsException()) MarshalDetail::ThrowEngineFailure(ctx);
+    if (proto.get().IsObject() && QuickJs::JS_SetPrototype(ctx, made.get(), proto.get()) < 0)
+      MarshalDetail::ThrowEngineFailure(ctx);
+    Ref<JsObject> instance(new JsObject(ctx, made.get()));
+    made = ScopedValue();  // the handle is the only holder now
+    auto* widget = dynamic_cast<CompositeWidget*>(QuickJs::quick_class(ctx, instance->value()));
+    if (widget == nullptr)
+      throw System::InvalidCastException("The script class registered for " + _url +
+                                         " does not make a composite widget.");
+    widget->constructHook = [instance] { Call(*instance, "onConstruct"); };
+    widget->disposeHook = [instance] { Call(*instance, "onDispose"); };
+    return Ref<CompositeWidget>(widget);
+  }
+
+  // Lets go of the class (a full teardown).
+  void Release() { _class = nullptr; }
+
+private:
+  // Nothing to call once the instance's runtime is gone (the widget outlived a teardown).
+  static void Call(JsObject& instance, const char* method) {
+    if (instance.ctx() != nullptr) instance.CallMethod(method);
+  }
+
+  Ref<JsObject> _class;
+  std::string _url;
+};
+
+// The creators the factory may still hold, so that a full teardown can take their classes back; the factory owns
+// them, a replaced one goes at once.
+std::vector<std::weak_ptr<ScriptClassCreator>>& Creators() {
+  static std::vector<std::weak_ptr<ScriptClassCreator>> creators;
+  return creators;
+}
+
+}  // namespace
+
+void Self::WatchSubclassTeardown() {
+  JsEngine::AddTeardownHook([] {
+    auto creators = std::move(Creators());
+    Creators().clear();
+    for (auto& weak : creators)
+      if (std::shared_ptr<ScriptClassCreator> c = weak.lock()) c->Release();
+  });
+}
+
+JSValue Self::JsWidgetFactorySetExtension(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    std::optional<std::string> url = call.Arg<std::optional<std::string>>(0);
+    if (!url) throw System::ArgumentNullException("A package item URL is needed.", "url");
+    auto creator = std::make_shared<ScriptClassCreator>(call.ctx(), call.Raw(1), *url);
+    std::erase_if(Creators(), [](const auto& weak) { return weak.expired(); });
+    Creators().push_back(creator);
+    Lumerel::WidgetFactory::setPackageItemExtension(*url, [creator]() { return creator->Create(); });
+    return JSValue::Undefined;
+  });
+}
+
+JSValue Self::JsWidgetPackageTest(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
+  return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
+    JSValue scriptClass = call.Raw(0);
+    ScopedValue proto;
+    if (scriptClass.IsObject()) {
+      proto = ScopedValue(call.ctx(), QuickJs::JS_GetPropertyStr(call.ctx(), scriptClass, "prototype"));
+      if (proto.get().IsException()) throw PendingScriptError();
+    }
+    if (!proto.get().IsObject())
+      throw System::ArgumentException("A script class with an object as its prototype is needed.", "scriptClass");
+    Ref<CompositeWidget> widget(new CompositeWidget());
+    widget->name = "JsCompositeWidget";
+    ScopedValue made(call.ctx(), call.Return(widget));
+    if (QuickJs::JS_SetPrototype(call.ctx(), made.get(), proto.get()) < 0) throw PendingScriptError();
+    return made.release();
+  });
+}
+
+}  // namespace Quick
