@@ -77,12 +77,6 @@ void Relations::OnTargetGone(Widget* target) {
   std::erase_if(_items, [&](const Item& it) { return it.target == target; });
 }
 
-void Relations::Setup(ByteBuffer* buffer, bool parentToChild) {
-  (void)buffer;
-  (void)parentToChild;
-  throw System::NotSupportedException("Relations are read from package data by the package loader.");
-}
-
 void Relations::OnTargetChanged(Widget* target, float dx, float dy, float dw, float dh) {
   if (_owner->isDisposed()) return;
   bool isParent = target == static_cast<Widget*>(_owner->parent());
@@ -324,11 +318,6 @@ void Controller::Dispose() {
   parent = nullptr;
 }
 
-void Controller::Setup(ByteBuffer* buffer) {
-  (void)buffer;
-  throw System::NotSupportedException("Controllers are read from package data by the package loader.");
-}
-
 // ---- CompositeWidget -------------------------------------------------------------------------------------------
 
 CompositeWidget::CompositeWidget() : Widget(Ref<DisplayObject>(new DisplayContainer())) {}
@@ -514,11 +503,6 @@ void CompositeWidget::AddTransition(Transition* t) {
   if (t == nullptr) throw System::ArgumentNullException("A transition to add is needed.", "transition");
   t->owner = this;
   _transitions.emplace_back(t);
-}
-
-void CompositeWidget::ConstructFromResource() {
-  ConstructExtension();
-  RunConstructHook();
 }
 
 void CompositeWidget::RunConstructHook() {

@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Rect.h"
@@ -65,7 +68,8 @@ DRUNE_ENUM("Lumerel", FlipType);
 enum class FillMethod : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radial90 = 3, Radial180 = 4, Radial360 = 5 };
 DRUNE_ENUM("Lumerel", FillMethod);
 
-// Gears: state that follows a controller's page. Declared with their owner here; their state comes with packages.
+// Gears: state of a widget that follows a controller's page (visibility, place, size, look). A gear holds one
+// value per page index and a default for the other pages; it applies as its controller changes.
 class GearBase : public System::Object {
   DRUNE_CLASS("Lumerel", GearBase, System::Object);
 
@@ -73,24 +77,55 @@ public:
   explicit GearBase(class Widget* owner) : owner(owner) {}
   class Widget* owner;
   Controller* controller = nullptr;
+  // Reads the gear from its element of a component description (see docs/formats.md).
+  virtual void Setup(const nlohmann::json& element);
+  virtual void Apply() {}
+
+protected:
+  // The page index a key names: a page name of the controller, or an index written as digits; -1 for none.
+  int32_t PageIndex(const std::string& key) const;
+};
+class GearDisplay : public GearBase {
+  DRUNE_CLASS("Lumerel", GearDisplay, GearBase);
+
+public:
+  using GearBase::GearBase;
+  std::vector<int32_t> pages;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
+  bool Connected() const;
 };
 class GearXY : public GearBase {
   DRUNE_CLASS("Lumerel", GearXY, GearBase);
 
 public:
   using GearBase::GearBase;
+  std::map<int32_t, HalvaneEngine::Vector2> values;
+  std::optional<HalvaneEngine::Vector2> defaultValue;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
 };
 class GearSize : public GearBase {
   DRUNE_CLASS("Lumerel", GearSize, GearBase);
 
 public:
   using GearBase::GearBase;
+  // width, height, scaleX, scaleY
+  std::map<int32_t, std::array<float, 4>> values;
+  std::optional<std::array<float, 4>> defaultValue;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
 };
 class GearLook : public GearBase {
   DRUNE_CLASS("Lumerel", GearLook, GearBase);
 
 public:
   using GearBase::GearBase;
+  // alpha, rotation, grayed (0 or 1), touchable (0 or 1)
+  std::map<int32_t, std::array<float, 4>> values;
+  std::optional<std::array<float, 4>> defaultValue;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
 };
 
 class TreeWidgetNode : public System::Object {
@@ -570,6 +605,7 @@ public:
   void DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
                           HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation);
   void Clear() { shape()->Clear(); }
+  void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
 };
 
 // A widget that lays out the siblings that name it as their group, in a row or a column with gaps; its own size
@@ -592,6 +628,7 @@ public:
   // Places the members and updates the bounds.
   void EnsureBoundsCorrect();
   void SetBoundsChangedFlag() { EnsureBoundsCorrect(); }
+  void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
   std::vector<Widget*> Members() const;
   bool updating() const { return _updating; }
 
@@ -602,11 +639,17 @@ private:
   bool _updating = false;
 };
 
+class MovieClip;
+
+// Plays a movie clip item's frames.
 class MovieClipWidget : public Widget {
   DRUNE_CLASS("Lumerel", MovieClipWidget, Widget);
 
 public:
-  MovieClipWidget() = default;
+  MovieClipWidget();
+  MovieClip* content() const;
+  void ConstructFromResource() override;
+  void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
 };
 class Loader3DWidget : public Widget {
   DRUNE_CLASS("Lumerel", Loader3DWidget, Widget);
