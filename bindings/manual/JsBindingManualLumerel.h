@@ -47,6 +47,8 @@ public:
   static JSValue JsWidgetPackageTest(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   // Lets the creators' classes go at a full teardown (Export installs it).
   static void WatchSubclassTeardown();
+  // Script classes that creators still hold (for tests).
+  static size_t ScriptClassCreators();
 };
 
 }  // namespace Quick

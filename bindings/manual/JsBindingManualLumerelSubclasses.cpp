@@ -62,6 +62,7 @@ public:
 
   // Lets go of the class (a full teardown).
   void Release() { _class = nullptr; }
+  bool holdsClass() const { return _class != nullptr; }
 
 private:
   // Nothing to call once the instance's runtime is gone (the widget outlived a teardown).
@@ -89,6 +90,13 @@ void Self::WatchSubclassTeardown() {
     for (auto& weak : creators)
       if (std::shared_ptr<ScriptClassCreator> c = weak.lock()) c->Release();
   });
+}
+
+size_t Self::ScriptClassCreators() {
+  size_t n = 0;
+  for (auto& weak : Creators())
+    if (std::shared_ptr<ScriptClassCreator> c = weak.lock(); c != nullptr && c->holdsClass()) ++n;
+  return n;
 }
 
 JSValue Self::JsWidgetFactorySetExtension(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
