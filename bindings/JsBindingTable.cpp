@@ -97,11 +97,13 @@
 #include "bindings/uikit/objects/Lumerel_DragDropManagerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_PackageItemJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetFactoryJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetPackageJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
@@ -346,8 +348,8 @@ const JsBindingEntry generated[] = {
     /* 144 */ {"Lumerel", "WidgetTween", nullptr},
     /* 145 */ {"Lumerel", "WidgetTweener", &MakeBinding<Lumerel_WidgetTweenerJsBinding>},
     /* 146 */ {"Lumerel", "TweenValue", nullptr},
-    /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
-    /* 148 */ {"Lumerel", "PackageItem", nullptr},
+    /* 147 */ {"Lumerel", "WidgetPackage", &MakeBinding<Lumerel_WidgetPackageJsBinding>},
+    /* 148 */ {"Lumerel", "PackageItem", &MakeBinding<Lumerel_PackageItemJsBinding>},
     /* 149 */ {"Lumerel", "WidgetConfig", &MakeBinding<Lumerel_WidgetConfigJsBinding>},
     /* 150 */ {"Lumerel", "WidgetFactory", &MakeBinding<Lumerel_WidgetFactoryJsBinding>},
     /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},

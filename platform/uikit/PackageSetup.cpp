@@ -726,7 +726,9 @@ void TextFieldWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) {
   if (auto v = EnumOf<VertAlignType>(e, "verticalAlign", 3)) set_verticalAlign(*v);
   if (auto v = Bool(e, "singleLine")) set_singleLine(*v);
   if (auto v = Bool(e, "ubb")) set_UBBEnabled(*v);
+  // A text the description sizes keeps that size unless it asks to follow its text.
   if (auto v = EnumOf<AutoSizeType>(e, "autoSize", 5)) set_autoSize(*v);
+  else if (Find(e, "size") != nullptr) set_autoSize(AutoSizeType::None);
   Widget::Setup_BeforeAdd(buffer, beginPos);
 }
 void TextFieldWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) { Widget::Setup_AfterAdd(buffer, beginPos); }
