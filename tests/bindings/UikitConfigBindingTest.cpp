@@ -2,7 +2,12 @@
 // as the host's own fields, enum and colour settings, setDefaultValue's forms, the preload list by copy and null.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/uikit/WidgetConfig.h"
 #include "tests/bindings/UikitStartupFixture.h"
 
@@ -120,6 +125,24 @@ TEST_F(UikitConfigBindingTest, PreloadPackagesCrossByCopyAndNull) {
       {"cfg.load(), cfg.applyModifiedProperties(), 'ok'", "ok"},
   };
   Check(cases);
+}
+
+TEST_F(UikitConfigBindingTest, StartAddsThePreloadedPackagesAndGoesOnPastOneThatFails) {
+  const char* source = std::getenv("DRUNE_SOURCE_DIR");
+  std::filesystem::path root = source && *source ? std::filesystem::path(source)
+                                                 : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  std::string demo = (std::filesystem::absolute(root) / "examples/demo/Resources/ui/Demo.bytes").string();
+  HalvaneEngine::ComponentRegistry::Register<WidgetConfig>();
+  Run("globalThis.holder = new H.SceneObject('config'); globalThis.cfg = holder.AddComponent(L.WidgetConfig.TypeOf());"
+      "cfg.PreloadPackages = ['/no/such/package.zip', '" + demo + "'];");
+  EXPECT_EQ(Value("L.WidgetPackage.getByName('Demo')"), "null");
+  Frames(1);
+  const Case cases[] = {
+      {"cfg instanceof L.WidgetConfig", "true"},
+      {"L.WidgetPackage.getByName('Demo') !== null", "true"},
+  };
+  Check(cases);
+  EXPECT_EQ(LinesWith("[WidgetConfig] PackageLoadException: UI package '/no/such/package.zip'").size(), 1u);
 }
 
 }  // namespace

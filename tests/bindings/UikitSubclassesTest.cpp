@@ -25,11 +25,15 @@ using Lumerel::WidgetPackage;
 using System::Ref;
 using UikitStartupTest::UikitStartupFixture;
 
-std::vector<uint8_t> DemoArchive() {
+std::string DemoArchivePath() {
   const char* source = std::getenv("DRUNE_SOURCE_DIR");
   std::filesystem::path root = source && *source ? std::filesystem::path(source)
                                                  : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream in(root / "examples" / "demo" / "Resources" / "ui" / "Demo.bytes", std::ios::binary);
+  return (std::filesystem::absolute(root) / "examples" / "demo" / "Resources" / "ui" / "Demo.bytes").string();
+}
+
+std::vector<uint8_t> DemoArchive() {
+  std::ifstream in(DemoArchivePath(), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -244,6 +248,29 @@ TEST_F(UikitSubclassesTest, TestGivesAFreshCompositeTheClassPrototypeWithoutCons
       // A plain object with an object prototype serves as well as a class.
       {"test({prototype: {hi() { return 'hi'; }}}).hi()", "hi"},
       {"test({get prototype() { throw new Error('no'); }})", "error: no"},
+  };
+  Check(cases);
+}
+
+TEST_F(UikitSubclassesTest, ScriptsLoadThePackageAndBuildSubclassesThroughThePackageClass) {
+  WidgetPackage::removeAllPackages();
+  Run("globalThis.demoPath = '" + DemoArchivePath() + "';");
+  const Case cases[] = {
+      {"L.WidgetPackage.test.length + ',' + typeof L.WidgetPackage.prototype.test", "0,undefined"},
+      {"L.WidgetPackage.test(A).who()", "A"},
+      {"L.WidgetPackage.test(1)", "error: ArgumentException: *"},
+      {"L.WidgetPackage.addPackage(demoPath).name", "Demo"},
+      {"L.WidgetFactory.setExtension('ui://Demo/Button', B), "
+       "globalThis.win = L.WidgetPackage.createObject('Demo', 'MainWindow'), win.getChild('ok').who()", "B"},
+      {"log.length + ':' + made.length", "5:5"},
+      {"L.WidgetPackage.createObjectFromURL('ui://Demo/Button') instanceof B", "true"},
+      // A user class given to the package overrides the extension.
+      {"L.WidgetPackage.createObject('Demo', 'Button', L.ButtonWidget.TypeOf()) instanceof B", "false"},
+      // A failing constructor reaches the script that asked for the component.
+      {"L.WidgetFactory.setExtension('ui://Demo/Button', class extends L.CompositeWidget { constructor() { super(); "
+       "throw new RangeError('no buttons'); } }), L.WidgetPackage.createObject('Demo', 'Button')",
+       "error: JsException: RangeError: no buttons"},
+      {"win.getChild('ok').dispose(), log.pop()", "dispose:ok"},
   };
   Check(cases);
 }
