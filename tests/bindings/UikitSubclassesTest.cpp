@@ -270,6 +270,13 @@ TEST_F(UikitSubclassesTest, ScriptsLoadThePackageAndBuildSubclassesThroughThePac
       {"L.WidgetFactory.setExtension('ui://Demo/Button', class extends L.CompositeWidget { constructor() { super(); "
        "throw new RangeError('no buttons'); } }), L.WidgetPackage.createObject('Demo', 'Button')",
        "error: JsException: RangeError: no buttons"},
+      {"L.WidgetPackage.createObject('Demo', 'MainWindow')", "error: JsException: RangeError: no buttons"},
+      // A class that fails part-way through a window: the window fails, the instances made before stay until
+      // their widgets go (here, at the teardown).
+      {"globalThis.n = 0, L.WidgetFactory.setExtension('ui://Demo/Button', class extends L.ButtonWidget { "
+       "constructor() { super(); if (++n > 2) throw new Error('third'); } }), "
+       "L.WidgetPackage.createObject('Demo', 'MainWindow')", "error: JsException: Error: third"},
+      {"n", "3"},
       {"win.getChild('ok').dispose(), log.pop()", "dispose:ok"},
   };
   Check(cases);
