@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system/Exception.h"
+#include "platform/uikit/Controls.h"
 #include "platform/uikit/WidgetConfig.h"
 #include "tests/platform/uikit/UikitFixture.h"
 
@@ -73,6 +74,24 @@ TEST_F(ConfigAndHooksTest, ButtonSoundComesFromTheLoaderAndClearResourceRefsLets
   WidgetConfig::ClearResourceRefs();
   EXPECT_EQ(WidgetConfig::buttonSound, nullptr);
   WidgetConfig::soundLoader = nullptr;
+}
+
+TEST_F(ConfigAndHooksTest, ButtonsWithoutASoundPlayTheToolkitsButtonSound) {
+  Ref<WidgetAudioClip> general(new WidgetAudioClip()), own(new WidgetAudioClip());
+  Ref<ButtonWidget> plain(new ButtonWidget()), voiced(new ButtonWidget());
+  voiced->sound = own;
+  voiced->soundVolumeScale = 0.5f;
+  WidgetRoot* root = WidgetRoot::inst();
+  plain->GetListener(Widget::Click)->Call();
+  EXPECT_EQ(root->lastSound(), nullptr);
+  WidgetConfig::buttonSound = general;
+  WidgetConfig::buttonSoundVolumeScale = 0.25f;
+  plain->GetListener(Widget::Click)->Call();
+  EXPECT_EQ(root->lastSound(), general.get());
+  EXPECT_FLOAT_EQ(root->lastSoundVolume(), 0.25f);
+  voiced->GetListener(Widget::Click)->Call();
+  EXPECT_EQ(root->lastSound(), own.get());
+  EXPECT_FLOAT_EQ(root->lastSoundVolume(), 0.5f);
 }
 
 TEST_F(ConfigAndHooksTest, LoadPutsTheValidRecordsInForceAndSkipsTheRest) {
