@@ -4,8 +4,8 @@
 // Ownership: a creator holds its class through one handle until the factory replaces it; each widget it makes
 // holds its script instance through one handle that its construct and dispose hooks share, dropped when the widget
 // is disposed. The widget and its instance keep each other alive until then (the instance's record holds the
-// widget): disposing the widget breaks the cycle, and so does a full teardown, which releases every handle first
-// and lets go of the classes here.
+// widget): disposing the widget breaks the cycle, and so does a full teardown, which releases the instances' values
+// and lets go of the classes here before the engine goes.
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +31,22 @@ using Self = JsBindingManualLumerel;
 
 namespace {
 
+// One widget's script instance, shared by its two hooks.
+struct Instance {
+  explicit Instance(Ref<JsObject> h) : handle(std::move(h)) {}
+  Ref<JsObject> handle;
+  // Nothing to call once the instance's runtime is gone (the widget outlived a teardown).
+  void Call(const char* method) const {
+    if (handle->ctx() != nullptr) handle->CallMethod(method);
+  }
+};
+
+// The instances alive now, so that a full teardown can release their values before the engine goes.
+std::vector<std::weak_ptr<Instance>>& Instances() {
+  static std::vector<std::weak_ptr<Instance>> instances;
+  return instances;
+}
+
 // The script class behind one setExtension call.
 class ScriptClassCreator {
 public:
@@ -55,8 +71,11 @@ public:
     if (widget == nullptr)
       throw System::InvalidCastException("The script class registered for " + _url +
                                          " does not make a composite widget.");
-    widget->constructHook = [instance] { Call(*instance, "onConstruct"); };
-    widget->disposeHook = [instance] { Call(*instance, "onDispose"); };
+    auto shared = std::make_shared<Instance>(std::move(instance));
+    std::erase_if(Instances(), [](const auto& weak) { return weak.expired(); });
+    Instances().push_back(shared);
+    widget->constructHook = [shared] { shared->Call("onConstruct"); };
+    widget->disposeHook = [shared] { shared->Call("onDispose"); };
     return Ref<CompositeWidget>(widget);
   }
 
@@ -65,11 +84,6 @@ public:
   bool holdsClass() const { return _class != nullptr; }
 
 private:
-  // Nothing to call once the instance's runtime is gone (the widget outlived a teardown).
-  static void Call(JsObject& instance, const char* method) {
-    if (instance.ctx() != nullptr) instance.CallMethod(method);
-  }
-
   Ref<JsObject> _class;
   std::string _url;
 };
@@ -89,6 +103,11 @@ void Self::WatchSubclassTeardown() {
     Creators().clear();
     for (auto& weak : creators)
       if (std::shared_ptr<ScriptClassCreator> c = weak.lock()) c->Release();
+    // Widgets that outlive the runtime keep their hooks, which then call nothing.
+    auto instances = std::move(Instances());
+    Instances().clear();
+    for (auto& weak : instances)
+      if (std::shared_ptr<Instance> i = weak.lock()) i->handle->Dispose();
   });
 }
 

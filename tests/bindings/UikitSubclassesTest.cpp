@@ -291,6 +291,7 @@ TEST_F(UikitSubclassesTest, TeardownWithLiveInstancesAndRegisteredClasses) {
   rt = nullptr;
   Quick::JsEngine::Shutdown(Quick::JsEngine::Teardown::Full);
   EXPECT_EQ(Quick::JsBindingManualLumerel::ScriptClassCreators(), 0u);
+  EXPECT_TRUE(LinesWith("still held at teardown").empty());
   // A widget disposed afterwards has no script left to call; the factory's creators refuse clearly.
   kept->Dispose();
   EXPECT_TRUE(LinesWith("CallMethod").empty());
