@@ -100,6 +100,8 @@
 #include "bindings/uikit/objects/Lumerel_PackageItemJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetFactoryJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetPackageJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
@@ -351,8 +353,8 @@ const JsBindingEntry generated[] = {
     /* 146 */ {"Lumerel", "TweenValue", &MakeBinding<Lumerel_TweenValueJsBinding>},
     /* 147 */ {"Lumerel", "WidgetPackage", &MakeBinding<Lumerel_WidgetPackageJsBinding>},
     /* 148 */ {"Lumerel", "PackageItem", &MakeBinding<Lumerel_PackageItemJsBinding>},
-    /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
-    /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
+    /* 149 */ {"Lumerel", "WidgetConfig", &MakeBinding<Lumerel_WidgetConfigJsBinding>},
+    /* 150 */ {"Lumerel", "WidgetFactory", &MakeBinding<Lumerel_WidgetFactoryJsBinding>},
     /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},
     /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
     /* 153 */ {"Lumerel", "Transition", &MakeBinding<Lumerel_TransitionJsBinding>},

@@ -24,6 +24,8 @@
 #include "platform/engine/Vector2.h"
 #include "platform/system/Exception.h"
 #include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetFactory.h"
+#include "platform/uikit/WidgetPackage.h"
 
 namespace Quick {
 
@@ -524,6 +526,19 @@ void Self::Export(JSContext* ctx) {
         QuickFunction("rootToLocal", &JsWidgetRootToLocal, 0),
     };
     NativeCall::Define(ctx, b->prototype(), entries);
+  }
+  WatchSubclassTeardown();
+  if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Lumerel::WidgetFactory>()) {
+    static constexpr QuickFunctionEntry entries[] = {
+        QuickFunction("setExtension", &JsWidgetFactorySetExtension, 2),
+    };
+    NativeCall::Define(ctx, b->ctorValue(), entries);
+  }
+  if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Lumerel::WidgetPackage>()) {
+    static constexpr QuickFunctionEntry entries[] = {
+        QuickFunction("test", &JsWidgetPackageTest, 0),
+    };
+    NativeCall::Define(ctx, b->ctorValue(), entries);
   }
   ExportTweens(ctx);  // the Transition and WidgetTweener rows
 }

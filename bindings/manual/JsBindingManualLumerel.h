@@ -47,6 +47,14 @@ public:
   static JSValue JsWidgetTweenerOnUpdate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static JSValue JsWidgetTweenerOnComplete(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static void ExportTweens(JSContext* ctx);
+
+  // Script subclasses of components: the factory's creators by URL, and the development hook.
+  static JSValue JsWidgetFactorySetExtension(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsWidgetPackageTest(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  // Lets the creators' classes go at a full teardown (Export installs it).
+  static void WatchSubclassTeardown();
+  // Script classes that creators still hold (for tests).
+  static size_t ScriptClassCreators();
 };
 
 }  // namespace Quick

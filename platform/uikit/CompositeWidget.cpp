@@ -505,11 +505,22 @@ void CompositeWidget::AddTransition(Transition* t) {
   _transitions.emplace_back(t);
 }
 
+void CompositeWidget::RunConstructHook() {
+  if (!constructHook || _disposed) return;
+  Ref<Widget> keep(this);
+  std::function<void()> hook = constructHook;  // the hook may replace itself
+  hook();
+}
 
 void CompositeWidget::Dispose() {
   if (_disposed) return;
   Ref<Widget> keep(this);
   OnDispose();
+  if (disposeHook) {
+    std::function<void()> hook = std::move(disposeHook);
+    disposeHook = nullptr;
+    hook();
+  }
   if (_scrollPane != nullptr) _scrollPane->Dispose();
   for (auto& t : _transitions) t->Dispose();
   _transitions.clear();
@@ -519,6 +530,9 @@ void CompositeWidget::Dispose() {
   for (auto& c : children) c->Dispose();
   _children.clear();
   Widget::Dispose();
+  // What the hooks hold (a script instance) goes last, once nothing more is called on the widget.
+  std::function<void()> construct = std::move(constructHook), dispose = std::move(disposeHook);
+  constructHook = disposeHook = nullptr;
 }
 
 void CompositeWidget::GetEventChildren(std::vector<WidgetEventDispatcher*>& out) const {

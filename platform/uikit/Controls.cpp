@@ -172,7 +172,11 @@ void ButtonWidget::SetCurrentState() {
 
 void ButtonWidget::OnClick() {
   Ref<ButtonWidget> keep(this);
-  if (sound != nullptr) PlaySound(sound.get(), soundVolumeScale);
+  // A button without a sound of its own plays the toolkit's button sound.
+  if (sound != nullptr)
+    PlaySound(sound.get(), soundVolumeScale);
+  else if (WidgetConfig::buttonSound != nullptr)
+    PlaySound(WidgetConfig::buttonSound.get(), WidgetConfig::buttonSoundVolumeScale);
   if (linkedPopup != nullptr) WidgetRoot::inst()->TogglePopup(linkedPopup.get(), this);
   if (!changeStateOnClick) return;
   if (_mode == ButtonMode::Check) {

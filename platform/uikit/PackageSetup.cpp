@@ -566,6 +566,7 @@ static void SetupScroll(CompositeWidget* w, ByteBuffer* buffer, int32_t beginPos
 void CompositeWidget::ConstructFromResource() {
   if (packageItem == nullptr || packageItem->description == nullptr) {
     ConstructExtension();
+    RunConstructHook();
     return;
   }
   Building guard(packageItem.get());
@@ -619,6 +620,7 @@ void CompositeWidget::ConstructFromResource() {
   ApplyExtension(this, d);
   for (auto& c : std::vector<Ref<Controller>>(_controllers)) ApplyController(c.get());
   ConstructExtension();
+  RunConstructHook();
 }
 
 // A component child's instance values: its own extension's fields as the parent's element gives them.

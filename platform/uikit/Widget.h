@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -539,6 +540,12 @@ public:
   // Hooks for derived kinds: after the widget is built, and as it is disposed.
   virtual void ConstructExtension() {}
   virtual void OnDispose() {}
+  // Hooks of an outside layer (a script subclass): the construct hook runs at the end of ConstructFromResource,
+  // once the children exist, the dispose hook as Dispose begins; both are dropped when the widget is disposed.
+  std::function<void()> constructHook;
+  std::function<void()> disposeHook;
+  // Runs the construct hook (ConstructFromResource ends with it; a widget built without a package may call it).
+  void RunConstructHook();
   void GetEventChildren(std::vector<WidgetEventDispatcher*>& out) const override;
 
   // A group member moved or resized.

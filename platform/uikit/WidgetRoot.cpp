@@ -119,7 +119,7 @@ void Window::CloseEventHandler(EventContext* context) {
 void Window::NotifyShown() { OnShown(); }
 void Window::NotifyHidden() { OnHide(); }
 
-// ---- WidgetContentScaler, WidgetConfig -------------------------------------------------------------------------
+// ---- WidgetContentScaler ---------------------------------------------------------------------------------------
 
 void WidgetContentScaler::Recompute() {
   float sw = static_cast<float>(HalvaneEngine::Screen::width());
@@ -140,31 +140,6 @@ void WidgetContentScaler::Recompute() {
   if (!(f > 0) || !std::isfinite(f)) f = 1;
   scaleFactor = f;
   scaleLevel = f > 3 ? 3 : (f > 2 ? 2 : (f > 1 ? 1 : 0));
-}
-
-void WidgetConfig::ResetDefaults() {
-  defaultFont = std::string();
-  buttonSound = std::nullopt;
-  buttonSoundVolumeScale = 1;
-  horizontalScrollBar = verticalScrollBar = std::nullopt;
-  defaultScrollStep = 25;
-  defaultScrollDecelerationRate = 0.967f;
-  defaultScrollTouchEffect = defaultScrollBounceEffect = true;
-  popupMenu = popupMenu_seperator = loaderErrorSign = tooltipsWin = std::nullopt;
-  modalLayerColor = {0, 0, 0, 0.4f};
-  defaultComboBoxVisibleItemCount = 10;
-  touchScrollSensitivity = 20;
-  touchDragSensitivity = 10;
-  clickDragSensitivity = 2;
-  bringWindowToFrontOnClick = true;
-  frameTimeForAsyncUIConstruction = 0.002f;
-  depthSupportForPaintingMode = true;
-  enhancedTextOutlineEffect = false;
-  globalModalWaiting = windowModalWaiting = std::nullopt;
-  allowSoftnessOnTopOrLeftSide = true;
-  inputCaretSize = 1;
-  inputHighlightColor = {1, 0.9333f, 0.4667f, 0.6f};
-  makePixelPerfect = false;
 }
 
 // ---- WidgetRoot ------------------------------------------------------------------------------------------------

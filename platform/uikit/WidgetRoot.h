@@ -1,5 +1,5 @@
 // Windows, the root widget (windows, modal layer, popups, tooltips, focus, sounds, content scale), the content
-// scaler, the toolkit configuration, drag and drop, and the declared package-side classes.
+// scaler, drag and drop, and the declared package-side classes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetConfig.h"
 #include "platform/uikit/WidgetFactory.h"
 #include "platform/uikit/WidgetPackage.h"
 
@@ -118,35 +119,6 @@ public:
 
 private:
   int32_t _seenW = -1, _seenH = -1;
-};
-
-// The toolkit's global settings.
-class WidgetConfig : public System::Object {
-  DRUNE_CLASS("Lumerel", WidgetConfig, System::Object);
-
-public:
-  WidgetConfig() = default;
-  static inline std::optional<std::string> defaultFont = std::string();
-  static inline std::optional<std::string> buttonSound;
-  static inline float buttonSoundVolumeScale = 1;
-  static inline std::optional<std::string> horizontalScrollBar, verticalScrollBar;
-  static inline float defaultScrollStep = 25;
-  static inline float defaultScrollDecelerationRate = 0.967f;
-  static inline bool defaultScrollTouchEffect = true, defaultScrollBounceEffect = true;
-  static inline std::optional<std::string> popupMenu, popupMenu_seperator, loaderErrorSign, tooltipsWin;
-  static inline HalvaneEngine::Color modalLayerColor{0, 0, 0, 0.4f};
-  static inline int32_t defaultComboBoxVisibleItemCount = 10;
-  static inline int32_t touchScrollSensitivity = 20, touchDragSensitivity = 10, clickDragSensitivity = 2;
-  static inline bool bringWindowToFrontOnClick = true;
-  static inline float frameTimeForAsyncUIConstruction = 0.002f;
-  static inline bool depthSupportForPaintingMode = true;
-  static inline bool enhancedTextOutlineEffect = false;
-  static inline std::optional<std::string> globalModalWaiting, windowModalWaiting;
-  static inline bool allowSoftnessOnTopOrLeftSide = true;
-  static inline float inputCaretSize = 1;
-  static inline HalvaneEngine::Color inputHighlightColor{1, 0.9333f, 0.4667f, 0.6f};
-  static inline bool makePixelPerfect = false;
-  static void ResetDefaults();
 };
 
 // The toolkit's single root: windows above the ordinary children, the modal layer behind the topmost modal

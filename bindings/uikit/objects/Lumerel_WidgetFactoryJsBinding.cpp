@@ -1,0 +1,32 @@
+// Lumerel.WidgetFactory: extension types by package item URL and for loaders, and new widgets by kind or item.
+#include "bindings/uikit/objects/Lumerel_WidgetFactoryJsBinding.h"
+
+#include <cstdint>
+#include <string>
+
+#include "binding/ClassBuilder.h"
+#include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetFactory.h"
+
+namespace Quick {
+
+using namespace Lumerel;
+using F = WidgetFactory;
+
+Lumerel_WidgetFactoryJsBinding::Lumerel_WidgetFactoryJsBinding(JSContext* ctx)
+    : QuickJsBinding(ctx, System::TypeOf<WidgetFactory>()) {}
+
+void Lumerel_WidgetFactoryJsBinding::Export() {
+  ClassBuilder<WidgetFactory> c(*this, "Lumerel");
+  c.constructors<Ctor<>>();
+  // Only the forms that take a type: the creator-function forms have no script shape (setExtension stands in).
+  c.static_method("setPackageItemExtension",
+                  [](const std::string& url, const System::Type* type) { F::setPackageItemExtension(url, type); });
+  c.static_method("setLoaderExtension", [](const System::Type* type) { F::setLoaderExtension(type); });
+  c.static_method("clear", &F::clear);
+  // The object type crosses as its number; only a number passes its test.
+  c.static_method("newObject", [](int32_t type) { return F::newObject(static_cast<ObjectType>(type)); },
+                  [](PackageItem* pi, const System::Type* userClass) { return F::newObject(pi, userClass); });
+}
+
+}  // namespace Quick
