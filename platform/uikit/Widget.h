@@ -632,12 +632,6 @@ class MovieClipWidget : public Widget {
 public:
   MovieClipWidget() = default;
 };
-class Loader3DWidget : public Widget {
-  DRUNE_CLASS("Lumerel", Loader3DWidget, Widget);
-
-public:
-  Loader3DWidget() = default;
-};
 
 }  // namespace Lumerel
 
@@ -647,3 +641,4 @@ public:
 #include "platform/uikit/ListWidget.h"
 #include "platform/uikit/Controls.h"
 #include "platform/uikit/LoaderWidget.h"
+#include "platform/uikit/Loader3DWidget.h"
