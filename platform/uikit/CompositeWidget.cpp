@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/system/Exception.h"
+#include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetRoot.h"
 
@@ -74,12 +75,6 @@ void Relations::Dispose() {
 
 void Relations::OnTargetGone(Widget* target) {
   std::erase_if(_items, [&](const Item& it) { return it.target == target; });
-}
-
-void Relations::Setup(ByteBuffer* buffer, bool parentToChild) {
-  (void)buffer;
-  (void)parentToChild;
-  throw System::NotSupportedException("Relations are read from package data by the package loader.");
 }
 
 void Relations::OnTargetChanged(Widget* target, float dx, float dy, float dw, float dh) {
@@ -323,11 +318,6 @@ void Controller::Dispose() {
   parent = nullptr;
 }
 
-void Controller::Setup(ByteBuffer* buffer) {
-  (void)buffer;
-  throw System::NotSupportedException("Controllers are read from package data by the package loader.");
-}
-
 // ---- CompositeWidget -------------------------------------------------------------------------------------------
 
 CompositeWidget::CompositeWidget() : Widget(Ref<DisplayObject>(new DisplayContainer())) {}
@@ -499,7 +489,7 @@ void CompositeWidget::ApplyController(Controller* c) {
 
 Transition* CompositeWidget::GetTransition(const std::string& n) const {
   for (auto& t : _transitions)
-    if (t->name == n) return t.get();
+    if (t->name() == n) return t.get();
   return nullptr;
 }
 
@@ -515,7 +505,6 @@ void CompositeWidget::AddTransition(Transition* t) {
   _transitions.emplace_back(t);
 }
 
-void CompositeWidget::ConstructFromResource() { ConstructExtension(); }
 
 void CompositeWidget::Dispose() {
   if (_disposed) return;

@@ -209,7 +209,6 @@ void ButtonWidget::FireClick(bool downEffect, bool clickCall) {
 
 TextFieldWidget* ButtonWidget::GetTextField() { return FindTextField(GetChild("title")); }
 
-void ButtonWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) { CompositeWidget::Setup_AfterAdd(buffer, beginPos); }
 
 // ---- LabelWidget ------------------------------------------------------------------------------------------------
 
@@ -245,7 +244,6 @@ void LabelWidget::set_titleFontSize(int32_t v) {
   SetFontSize(GetTextField(), v);
 }
 TextFieldWidget* LabelWidget::GetTextField() { return FindTextField(GetChild("title")); }
-void LabelWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) { CompositeWidget::Setup_AfterAdd(buffer, beginPos); }
 
 // ---- ComboBoxWidget ---------------------------------------------------------------------------------------------
 
@@ -427,9 +425,6 @@ void ComboBoxWidget::Pick(int32_t index) {
 
 TextFieldWidget* ComboBoxWidget::GetTextField() { return FindTextField(GetChild("title")); }
 
-void ComboBoxWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) {
-  CompositeWidget::Setup_AfterAdd(buffer, beginPos);
-}
 
 void ComboBoxWidget::Dispose() {
   if (_disposed) return;
@@ -543,9 +538,6 @@ Ref<WidgetTweener> ProgressBarWidget::TweenValue(double value, float duration) {
   return _tweener;
 }
 
-void ProgressBarWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) {
-  CompositeWidget::Setup_AfterAdd(buffer, beginPos);
-}
 
 SliderWidget::SliderWidget() {
   GetListener(Widget::TouchBegin)->Add(this, [this](EventContext* c) {
@@ -697,6 +689,5 @@ void SliderWidget::BarClick(Vector2 global) {
     SetFromPercent((local.y - _barStartY) / _barMaxHeight, true);
 }
 
-void SliderWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) { CompositeWidget::Setup_AfterAdd(buffer, beginPos); }
 
 }  // namespace Lumerel

@@ -916,8 +916,6 @@ void ListWidget::ResizeToFit(int32_t itemCount, int32_t minSize) {
   }
 }
 
-void ListWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) { CompositeWidget::Setup_BeforeAdd(buffer, beginPos); }
-void ListWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) { CompositeWidget::Setup_AfterAdd(buffer, beginPos); }
 
 void ListWidget::Dispose() {
   if (_disposed) return;

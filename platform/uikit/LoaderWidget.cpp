@@ -235,7 +235,6 @@ void LoaderWidget::Dispose() {
   Widget::Dispose();
 }
 
-void LoaderWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) { Widget::Setup_BeforeAdd(buffer, beginPos); }
 
 // ---- The frame step ---------------------------------------------------------------------------------------------
 

@@ -484,8 +484,6 @@ void TextFieldWidget::SetSize(float wv, float hv, bool ignorePivot) {
   if (!_relayingOut && ow != width() && _autoSize != AutoSizeType::Both) Relayout();
 }
 
-void TextFieldWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) { Widget::Setup_BeforeAdd(buffer, beginPos); }
-void TextFieldWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) { Widget::Setup_AfterAdd(buffer, beginPos); }
 
 // ---- RichTextFieldWidget ----------------------------------------------------------------------------------------
 
@@ -710,8 +708,5 @@ void TextInputWidget::Publish(const TextLayout& layout, const std::vector<TextRu
   inputTextField()->shownText = _shown;
 }
 
-void TextInputWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) {
-  TextFieldWidget::Setup_BeforeAdd(buffer, beginPos);
-}
 
 }  // namespace Lumerel

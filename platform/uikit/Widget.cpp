@@ -300,7 +300,6 @@ void Widget::RequestFocus(bool byKey) {
   r->set_focus(this);
 }
 
-void Widget::HandleControllerChanged(Controller* c) { (void)c; }
 
 void Widget::AddRelation(Widget* target, RelationType type, bool usePercent) {
   _relations->Add(target, type, usePercent);
@@ -381,16 +380,6 @@ void Widget::Dispose() {
   _home = nullptr;
 }
 
-void Widget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) {
-  (void)buffer;
-  (void)beginPos;
-  throw System::NotSupportedException("Widgets are read from package data by the package loader.");
-}
-void Widget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) {
-  (void)buffer;
-  (void)beginPos;
-  throw System::NotSupportedException("Widgets are read from package data by the package loader.");
-}
 
 void Widget::AddDependent(Relations* r) {
   if (std::find(_dependents.begin(), _dependents.end(), r) == _dependents.end()) _dependents.push_back(r);
@@ -433,10 +422,6 @@ Ref<WidgetTweener> Widget::TweenRotate(float endValue, float duration) {
 // ---- ImageWidget, ShapeWidget ----------------------------------------------------------------------------------
 
 ImageWidget::ImageWidget() = default;
-void ImageWidget::ConstructFromResource() {
-  if (packageItem != nullptr) SetSize(static_cast<float>(packageItem->width), static_cast<float>(packageItem->height));
-}
-void ImageWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) { Widget::Setup_BeforeAdd(buffer, beginPos); }
 
 ShapeWidget::ShapeWidget() : Widget(Ref<DisplayObject>(new Shape())) {}
 

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Rect.h"
@@ -18,6 +21,7 @@
 #include "platform/system/Type.h"
 #include "platform/uikit/Display.h"
 #include "platform/uikit/Events.h"
+#include "platform/uikit/PackageItem.h"
 
 namespace HalvaneEngine {
 class Camera;
@@ -29,6 +33,7 @@ class CompositeWidget;
 class Controller;
 class GroupWidget;
 class Relations;
+class Transition;
 class WidgetRoot;
 class WidgetTweener;
 
@@ -62,28 +67,8 @@ DRUNE_ENUM("Lumerel", FlipType);
 enum class FillMethod : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radial90 = 3, Radial180 = 4, Radial360 = 5 };
 DRUNE_ENUM("Lumerel", FillMethod);
 
-// Package data handed to the set-up functions; the package issue reads it.
-class ByteBuffer : public System::Object {
-  DRUNE_CLASS("Lumerel", ByteBuffer, System::Object);
-
-public:
-  ByteBuffer() = default;
-  std::vector<uint8_t> data;
-  int32_t position = 0;
-};
-
-// A package item record (its contents come with the package loader).
-class PackageItem : public System::Object {
-  DRUNE_CLASS("Lumerel", PackageItem, System::Object);
-
-public:
-  PackageItem() = default;
-  std::string id;
-  std::string name;
-  int32_t width = 0, height = 0;
-};
-
-// Gears: state that follows a controller's page. Declared with their owner here; their state comes with packages.
+// Gears: state of a widget that follows a controller's page (visibility, place, size, look). A gear holds one
+// value per page index and a default for the other pages; it applies as its controller changes.
 class GearBase : public System::Object {
   DRUNE_CLASS("Lumerel", GearBase, System::Object);
 
@@ -91,24 +76,55 @@ public:
   explicit GearBase(class Widget* owner) : owner(owner) {}
   class Widget* owner;
   Controller* controller = nullptr;
+  // Reads the gear from its element of a component description (see docs/formats.md).
+  virtual void Setup(const nlohmann::json& element);
+  virtual void Apply() {}
+
+protected:
+  // The page index a key names: a page name of the controller, or an index written as digits; -1 for none.
+  int32_t PageIndex(const std::string& key) const;
+};
+class GearDisplay : public GearBase {
+  DRUNE_CLASS("Lumerel", GearDisplay, GearBase);
+
+public:
+  using GearBase::GearBase;
+  std::vector<int32_t> pages;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
+  bool Connected() const;
 };
 class GearXY : public GearBase {
   DRUNE_CLASS("Lumerel", GearXY, GearBase);
 
 public:
   using GearBase::GearBase;
+  std::map<int32_t, HalvaneEngine::Vector2> values;
+  std::optional<HalvaneEngine::Vector2> defaultValue;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
 };
 class GearSize : public GearBase {
   DRUNE_CLASS("Lumerel", GearSize, GearBase);
 
 public:
   using GearBase::GearBase;
+  // width, height, scaleX, scaleY
+  std::map<int32_t, std::array<float, 4>> values;
+  std::optional<std::array<float, 4>> defaultValue;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
 };
 class GearLook : public GearBase {
   DRUNE_CLASS("Lumerel", GearLook, GearBase);
 
 public:
   using GearBase::GearBase;
+  // alpha, rotation, grayed (0 or 1), touchable (0 or 1)
+  std::map<int32_t, std::array<float, 4>> values;
+  std::optional<std::array<float, 4>> defaultValue;
+  void Setup(const nlohmann::json& element) override;
+  void Apply() override;
 };
 
 class TreeWidgetNode : public System::Object {
@@ -449,18 +465,6 @@ private:
   friend void ResetToolkitForTests();
 };
 
-// A named animation of a composite widget's children; its frames come with packages.
-class Transition : public System::Object {
-  DRUNE_CLASS("Lumerel", Transition, System::Object);
-
-public:
-  Transition() = default;
-  explicit Transition(CompositeWidget* owner) : owner(owner) {}
-  std::string name;
-  CompositeWidget* owner = nullptr;
-  bool playing = false;
-};
-
 class ScrollPane;
 
 // A widget that holds children (mirrored in its display container, in the same order), controllers and
@@ -594,6 +598,7 @@ public:
   void DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
                           HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation);
   void Clear() { shape()->Clear(); }
+  void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
 };
 
 // A widget that lays out the siblings that name it as their group, in a row or a column with gaps; its own size
@@ -616,6 +621,7 @@ public:
   // Places the members and updates the bounds.
   void EnsureBoundsCorrect();
   void SetBoundsChangedFlag() { EnsureBoundsCorrect(); }
+  void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
   std::vector<Widget*> Members() const;
   bool updating() const { return _updating; }
 
@@ -626,11 +632,17 @@ private:
   bool _updating = false;
 };
 
+class MovieClip;
+
+// Plays a movie clip item's frames.
 class MovieClipWidget : public Widget {
   DRUNE_CLASS("Lumerel", MovieClipWidget, Widget);
 
 public:
-  MovieClipWidget() = default;
+  MovieClipWidget();
+  MovieClip* content() const;
+  void ConstructFromResource() override;
+  void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
 };
 
 }  // namespace Lumerel

@@ -610,6 +610,8 @@ void ResetToolkitForTests() {
   WidgetContentScaler::activeUseDesignResolution = false;
   WidgetContentScaler::activeIgnoreOrientation = false;
   WidgetPanel::createObjectHook = nullptr;
+  WidgetPackage::ResetForTests();
+  WidgetFactory::clear();
   WidgetConfig::ResetDefaults();
   EventContext::ClearPool();
   Controller::_nextPageId = 0;

@@ -10,6 +10,8 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetFactory.h"
+#include "platform/uikit/WidgetPackage.h"
 
 namespace Lumerel {
 
@@ -275,21 +277,6 @@ private:
   System::Any _sourceData;
 };
 
-// Declared here for the packages issue: packages, the factory and the panel component that shows a package
-// component in a scene.
-class WidgetPackage : public System::Object {
-  DRUNE_CLASS("Lumerel", WidgetPackage, System::Object);
-
-public:
-  WidgetPackage() = default;
-  std::string id, name;
-};
-class WidgetFactory : public System::Object {
-  DRUNE_CLASS("Lumerel", WidgetFactory, System::Object);
-
-public:
-  WidgetFactory() = default;
-};
 // The component that shows one component of a package in the scene: its UI is made by the package factory
 // (createObjectHook, which the package loader sets) into the panel's container on the stage.
 class WidgetPanel : public HalvaneEngine::FrameBehaviour {

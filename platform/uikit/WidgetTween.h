@@ -38,6 +38,17 @@ public:
   void SetZero() { x = y = z = w = 0; d = 0; }
 };
 
+// What a tweener tells the object that listens to it (a transition drives its items this way).
+class ITweenListener {
+  DRUNE_INTERFACE("Lumerel", ITweenListener);
+
+public:
+  virtual ~ITweenListener() = default;
+  virtual void OnTweenStart(WidgetTweener* tweener) = 0;
+  virtual void OnTweenUpdate(WidgetTweener* tweener) = 0;
+  virtual void OnTweenComplete(WidgetTweener* tweener) = 0;
+};
+
 using TweenCallback = std::function<void()>;
 using TweenCallback1 = std::function<void(WidgetTweener*)>;
 

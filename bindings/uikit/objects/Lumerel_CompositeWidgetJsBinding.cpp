@@ -7,6 +7,7 @@
 
 #include "binding/ClassBuilder.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
