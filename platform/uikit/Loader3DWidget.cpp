@@ -8,6 +8,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/skeleton/Factory.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/WidgetPackage.h"
 
 namespace Lumerel {
 
@@ -34,24 +35,35 @@ std::optional<std::string> FiledName(Ossivars::SkeletonFileData* data) {
   return data->name;
 }
 
-template <class Item>
-int32_t ItemType(const Item& item) {
-  if constexpr (requires { item.type; })
-    return static_cast<int32_t>(item.type);
-  else
-    return -1;
-}
-
-template <class Item>
-void SetItemType(Item& item, int32_t type) {
-  if constexpr (requires { item.type; }) item.type = static_cast<decltype(item.type)>(type);
+// A URL's package item (its branch and resolution as the package gives them). A skeletal item's asset is skeleton
+// data, or a skeleton asset that the shared factory loads first.
+std::optional<Loader3DWidget::Resolved> FromPackages(const std::string& url) {
+  PackageItem* item = WidgetPackage::getItemByURL(url);
+  if (item == nullptr) return std::nullopt;
+  item = item->getBranch();
+  if (item != nullptr) item = item->getHighResolution();
+  if (item == nullptr) return std::nullopt;
+  Loader3DWidget::Resolved got;
+  got.item = item;
+  got.width = item->width;
+  got.height = item->height;
+  got.anchor = item->skeletonAnchor;
+  if (static_cast<int32_t>(item->type) == Loader3DWidget::SkeletalItemType &&
+      item->skeletonAsset.Kind() == System::AnyKind::Object) {
+    Ref<System::Object> asset = item->skeletonAsset.ToObject();
+    if (auto* data = dynamic_cast<Ossivars::SkeletonFileData*>(asset.get()))
+      got.skeleton = data;
+    else if (auto* skeleton = dynamic_cast<Ossivars::SkeletonAsset*>(asset.get()))
+      got.skeleton = Ossivars::ArmatureFactory::factory()->LoadData(skeleton);
+  }
+  return got;
 }
 
 }  // namespace
 
 Ref<PackageItem> Loader3DWidget::MakeSkeletalItem() {
   Ref<PackageItem> item = System::MakeRef<PackageItem>();
-  SetItemType(*item, SkeletalItemType);
+  item->type = static_cast<PackageItemType>(SkeletalItemType);
   return item;
 }
 
@@ -70,7 +82,7 @@ ArmatureComponent* Loader3DWidget::armatureComponent() const {
 }
 
 bool Loader3DWidget::skeletalContent() const {
-  return _contentItem != nullptr && ItemType(*_contentItem) == SkeletalItemType;
+  return _contentItem != nullptr && static_cast<int32_t>(_contentItem->type) == SkeletalItemType;
 }
 
 void Loader3DWidget::set_url(const std::optional<std::string>& v) {
@@ -248,7 +260,7 @@ void Loader3DWidget::LoadContent() {
     UpdateLayout();
     return;
   }
-  std::optional<Resolved> got = resolver ? resolver(*_url) : std::nullopt;
+  std::optional<Resolved> got = resolver ? resolver(*_url) : FromPackages(*_url);
   if (!got || got->item == nullptr) {
     _failed = true;
     UpdateLayout();

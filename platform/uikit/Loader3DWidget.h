@@ -41,7 +41,8 @@ public:
   ~Loader3DWidget() override;
 
   // What a URL gives: its package item and, for skeletal content, the skeleton data with the size and anchor the
-  // item gives it. The package loader sets the hook; a URL it does not resolve shows nothing.
+  // item gives it. Without the hook, URLs are looked up in the loaded packages, a skeletal item's asset being its
+  // skeleton data or skeleton asset. A URL that gives no skeleton shows nothing and marks the load failed.
   struct Resolved {
     System::Ref<PackageItem> item;
     System::Ref<Ossivars::SkeletonFileData> skeleton;
