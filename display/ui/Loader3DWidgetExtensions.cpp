@@ -33,6 +33,7 @@ SceneObjectWrapper* Loader3DWidgetExtensions::content(Loader3DWidget* widget) { 
 void Loader3DWidgetExtensions::SetArmatureComponent(Loader3DWidget* widget, Ossivars::ArmatureComponent* component,
                                                     HalvaneEngine::Vector2 anchor) {
   // Everything is checked before the hosted armature is touched, so a refused call leaves it as it was.
+  if (widget->isDisposed()) throw System::ObjectDisposedException("Loader3DWidget");
   if (!HalvaneEngine::IsAlive(component))
     throw System::ArgumentNullException("Value cannot be null.", "armatureComponent");
   Ossivars::Armature* armature = component->armature();

@@ -212,6 +212,7 @@ void Loader3DWidget::FreeArmature() {
 void Loader3DWidget::InternalSetArmatureComponent(ArmatureComponent* component) { _armatureComponent = component; }
 
 void Loader3DWidget::SetOssivars(Ossivars::SkeletonFileData* asset, int32_t width, int32_t height, Vector2 anchor) {
+  if (_disposed) throw System::ObjectDisposedException("Loader3DWidget");
   if (asset == nullptr) throw System::ArgumentNullException("Value cannot be null.", "asset");
   if (asset->armatureNames.empty()) throw System::ArgumentException("The skeleton data has no armature.", "asset");
   std::optional<std::string> name = asset->armatureNames.front();

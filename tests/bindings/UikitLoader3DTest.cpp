@@ -136,6 +136,13 @@ TEST_F(UikitLoader3DTest, ReplacedAndClearedArmaturesAreFreed) {
   Frames(1);
   EXPECT_FALSE(Alive("Third"));
   EXPECT_EQ(Value("third.armature"), "null");
+  // A disposed widget takes nothing over: the component stays the caller's.
+  EXPECT_EQ(Value("(globalThis.late = make('Late'), w.setArmatureComponent(late, V(0, 0)))"),
+            "error: ObjectDisposedException: Loader3DWidget");
+  EXPECT_EQ(Value("w.setOssivars(F.getOssivarsData('hero'), 1, 1, V(0, 0))").rfind("error: ObjectDisposedException", 0),
+            0u);
+  Frames(1);
+  EXPECT_TRUE(Alive("Late"));
 }
 
 TEST_F(UikitLoader3DTest, RefusedComponentsLeaveTheHostedOne) {
@@ -213,6 +220,8 @@ TEST_F(UikitLoader3DTest, SetOssivarsBuildsAndReplaces) {
   const Case cases[] = {
       {"own !== null && own !== comp && own.armature !== null", "true"},
       {"w.content.width + 'x' + w.content.height", "64x32"},
+      {"(own.armature.animation.play('walk', 0), w.advance(0.3), own.armature.animation.lastAnimationState.currentTime)",
+       "0.30000001192092896"},
       {"w.setOssivars(null, 1, 1, V(0, 0))", "error: ArgumentNullException*"},
   };
   Check(cases);
