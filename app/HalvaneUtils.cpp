@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "app/Game.h"
+#include "display/scene/PublicTools.h"
+#include "display/ui/RectTransformExtensions.h"
+#include "display/ui/SuperGraphicRaycast.h"
+#include "display/ui/UIParticle.h"
 #include "host/util/FileUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JniClass.h"
@@ -13,12 +17,15 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Texture.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/system/Exception.h"
 
@@ -132,6 +139,56 @@ std::string HalvaneUtils::ReadAllFile(const std::string& path) {
   std::vector<uint8_t> bytes = FileUtils::ReadAllBytes(path);
   return FileUtils::DecodeText(bytes);
 }
+
+void HalvaneUtils::FixUIParticle(SceneObject* go) {
+  constexpr float designHeight = 1125.0f;
+  System::Ref<SceneObject> main = SceneObject::Find("MainUICanvas");
+  if (!main) throw System::NullReferenceException();
+  System::Ref<Canvas> canvas = main->GetComponent<Canvas>();
+  if (!canvas) return;
+  System::Ref<UI::CanvasScaler> scaler = canvas->GetComponent<UI::CanvasScaler>();
+  if (!scaler || scaler->matchWidthOrHeight() != 0.0f) return;
+  Transform* t = canvas->transform();
+  RectTransform* rect = t && t->GetType() == System::TypeOf<RectTransform>() ? static_cast<RectTransform*>(t) : nullptr;
+  const float f = designHeight / RectTransformExtensions::GetHeight(rect);
+  if (f == 1.0f) return;
+  if (!go) throw System::NullReferenceException();
+  for (const System::Ref<UIParticle>& particle : go->GetComponentsInChildren<UIParticle>(true)) {
+    Transform* pt = particle->transform();
+    Vector3 scale = pt->localScale();
+    pt->set_localScale(Vector3(scale.x * f, scale.y * f, scale.z));
+  }
+}
+
+float HalvaneUtils::GetAnimationClipLength(RuntimeAnimatorController* ac, const std::string& clipName) {
+  if (!ac) throw System::NullReferenceException();
+  for (const System::Ref<AnimationClip>& clip : ac->animationClips()) {
+    if (clip && clip->name() == clipName) return clip->length();
+  }
+  return 0;
+}
+
+float HalvaneUtils::GetFirstAnimationClipLength(RuntimeAnimatorController* ac) {
+  if (!ac) throw System::NullReferenceException();
+  std::vector<System::Ref<AnimationClip>> clips = ac->animationClips();
+  return clips.empty() || !clips.front() ? 0.0f : clips.front()->length();
+}
+
+void HalvaneUtils::SetGraphicRaycastFilter(bool val) { superGraphicRaycast::SuperGraphicRaycast::SetFilter(val); }
+
+void HalvaneUtils::AddGraphicRaycastFilterTag(const std::string& tag) {
+  superGraphicRaycast::SuperGraphicRaycast::AddFilterTag(tag);
+}
+
+void HalvaneUtils::RemoveGraphicRaycastFilterTag(const std::string& tag) {
+  superGraphicRaycast::SuperGraphicRaycast::RemoveFilterTag(tag);
+}
+
+void HalvaneUtils::SetGameObjectTag(SceneObject* go, const std::string& tag) { publicTools::PublicTools::SetTag(go, tag); }
+
+void HalvaneUtils::ClearGameObjectTag(SceneObject* go) { publicTools::PublicTools::ClearTag(go); }
+
+void HalvaneUtils::SetGameObjectLayer(SceneObject* go, int32_t layer) { publicTools::PublicTools::SetLayer(go, layer); }
 
 System::Ref<Material> HalvaneUtils::GenerateMaterial(const std::string& shaderName, const std::string& materialName,
                                                      Texture* texture) {

@@ -20,6 +20,8 @@ class Component;
 class Material;
 class RectTransform;
 class RenderTexture;
+class RuntimeAnimatorController;
+class SceneObject;
 class Texture;
 class Texture2D;
 class Transform;
@@ -68,6 +70,21 @@ public:
   // Equal positions give non-numbers.
   static HalvaneEngine::Vector3 Direction(HalvaneEngine::Transform* a, HalvaneEngine::Transform* b);
   static std::string ReadAllFile(const std::string& path);
+
+  // Rescales the x and y of every UI particle under the object (inactive ones too) by the design height over
+  // the main UI canvas's height, when that canvas matches width. No "MainUICanvas" object is the engine's
+  // null-reference error; no canvas or no scaler on it changes nothing.
+  static void FixUIParticle(HalvaneEngine::SceneObject* go);
+  // Seconds; 0 when the controller has no such clip, or none at all.
+  static float GetAnimationClipLength(HalvaneEngine::RuntimeAnimatorController* ac, const std::string& clipName);
+  static float GetFirstAnimationClipLength(HalvaneEngine::RuntimeAnimatorController* ac);
+  static void SetGraphicRaycastFilter(bool val);
+  static void AddGraphicRaycastFilterTag(const std::string& tag);
+  static void RemoveGraphicRaycastFilterTag(const std::string& tag);
+  // On the object and all its descendants.
+  static void SetGameObjectTag(HalvaneEngine::SceneObject* go, const std::string& tag);
+  static void ClearGameObjectTag(HalvaneEngine::SceneObject* go);
+  static void SetGameObjectLayer(HalvaneEngine::SceneObject* go, int32_t layer);
 
   // A null shader name or one no shader has: ArgumentNullException, as a material needs a shader.
   static System::Ref<HalvaneEngine::Material> GenerateMaterial(const std::string& shaderName,

@@ -28,6 +28,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/Registration.h"
 #include "resources/CsvLoader.h"
 
 namespace Quick {
@@ -213,6 +214,7 @@ void Main::RegisterComponents() {
   HalvaneEngine::ComponentRegistry::Register<Drune>();
   HalvaneEngine::ComponentRegistry::Register<Game>();
   DisplayScene::RegisterComponents();
+  Lumerel::RegisterComponents();
 }
 
 void Main::Reset() {

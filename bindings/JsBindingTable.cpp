@@ -97,11 +97,16 @@
 #include "bindings/uikit/objects/Lumerel_DragDropManagerJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_PackageItemJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetPackageJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_WidgetTweenJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_TweenValueJsBinding.h"
+#include "bindings/uikit/objects/Lumerel_TransitionJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_ButtonWidgetJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_ComboBoxWidgetJsBinding.h"
@@ -342,16 +347,16 @@ const JsBindingEntry generated[] = {
     /* 141 */ {"Lumerel", "WidgetTexture", &MakeBinding<Lumerel_WidgetTextureJsBinding>},
     /* 142 */ {"Lumerel", "BlurFilter", &MakeBinding<Lumerel_BlurFilterJsBinding>},
     /* 143 */ {"Lumerel", "ColorFilter", &MakeBinding<Lumerel_ColorFilterJsBinding>},
-    /* 144 */ {"Lumerel", "WidgetTween", nullptr},
+    /* 144 */ {"Lumerel", "WidgetTween", &MakeBinding<Lumerel_WidgetTweenJsBinding>},
     /* 145 */ {"Lumerel", "WidgetTweener", &MakeBinding<Lumerel_WidgetTweenerJsBinding>},
-    /* 146 */ {"Lumerel", "TweenValue", nullptr},
-    /* 147 */ {"Lumerel", "WidgetPackage", nullptr},
-    /* 148 */ {"Lumerel", "PackageItem", nullptr},
+    /* 146 */ {"Lumerel", "TweenValue", &MakeBinding<Lumerel_TweenValueJsBinding>},
+    /* 147 */ {"Lumerel", "WidgetPackage", &MakeBinding<Lumerel_WidgetPackageJsBinding>},
+    /* 148 */ {"Lumerel", "PackageItem", &MakeBinding<Lumerel_PackageItemJsBinding>},
     /* 149 */ {"Lumerel", "WidgetConfig", nullptr},
     /* 150 */ {"Lumerel", "WidgetFactory", nullptr},
     /* 151 */ {"Lumerel", "WidgetContentScaler", &MakeBinding<Lumerel_WidgetContentScalerJsBinding>},
     /* 152 */ {"Lumerel", "Relations", &MakeBinding<Lumerel_RelationsJsBinding>},
-    /* 153 */ {"Lumerel", "Transition", nullptr},
+    /* 153 */ {"Lumerel", "Transition", &MakeBinding<Lumerel_TransitionJsBinding>},
     /* 154 */ {"Lumerel", "Controller", &MakeBinding<Lumerel_ControllerJsBinding>},
     /* 155 */ {"Lumerel", "ScrollPane", &MakeBinding<Lumerel_ScrollPaneJsBinding>},
     /* 156 */ {"Lumerel", "WidgetPanel", &MakeBinding<Lumerel_WidgetPanelJsBinding>},

@@ -38,3 +38,6 @@ if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-l
   (cd "$peer" && npm ci --ignore-scripts --no-audit --no-fund --silent)
   cp "$peer/package-lock.json" "$peer/.installed-lock"
 fi
+
+# The demo's UI packages, zipped from their sources (the same sources give the same bytes).
+python3 "$here/tools/make-ui-package.py"

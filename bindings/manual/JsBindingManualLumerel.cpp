@@ -525,6 +525,7 @@ void Self::Export(JSContext* ctx) {
     };
     NativeCall::Define(ctx, b->prototype(), entries);
   }
+  ExportTweens(ctx);  // the Transition and WidgetTweener rows
 }
 
 }  // namespace Quick

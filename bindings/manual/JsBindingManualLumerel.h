@@ -41,6 +41,12 @@ public:
   static JSValue JsListWidgetItemProviderSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   // Lists holding script renderers or providers (kept until a full teardown).
   static size_t RegisteredLists();
+  // Transitions and tweeners (JsBindingManualLumerelTweens.cpp).
+  static JSValue JsTransitionPlay(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsTransitionSetHook(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsWidgetTweenerOnUpdate(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static JSValue JsWidgetTweenerOnComplete(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
+  static void ExportTweens(JSContext* ctx);
 };
 
 }  // namespace Quick

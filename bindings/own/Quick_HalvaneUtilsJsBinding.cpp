@@ -4,7 +4,9 @@
 #include "app/HalvaneUtils.h"
 #include "binding/ClassBuilder.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Texture2D.h"
@@ -39,6 +41,15 @@ void Quick_HalvaneUtilsJsBinding::Export() {
   c.static_method("rectTransform", &H::rectTransform);
   c.static_method("Direction", &H::Direction);
   c.static_method("ReadAllFile", &H::ReadAllFile);
+  c.static_method("FixUIParticle", &H::FixUIParticle);
+  c.static_method("GetAnimationClipLength", &H::GetAnimationClipLength);
+  c.static_method("GetFirstAnimationClipLength", &H::GetFirstAnimationClipLength);
+  c.static_method("SetGraphicRaycastFilter", &H::SetGraphicRaycastFilter);
+  c.static_method("AddGraphicRaycastFilterTag", &H::AddGraphicRaycastFilterTag);
+  c.static_method("RemoveGraphicRaycastFilterTag", &H::RemoveGraphicRaycastFilterTag);
+  c.static_method("SetGameObjectTag", &H::SetGameObjectTag);
+  c.static_method("ClearGameObjectTag", &H::ClearGameObjectTag);
+  c.static_method("SetGameObjectLayer", &H::SetGameObjectLayer);
   c.static_method("GenerateMaterial", &H::GenerateMaterial);
   // Only the camera form: the other takes a table of cameras, which scripts cannot pass.
   c.static_method("SnapshotTexture2D",

@@ -33,6 +33,11 @@ void LookAt::CopyFieldsTo(HalvaneEngine::Component& clone, const HalvaneEngine::
   static_cast<LookAt&>(clone).target = map.Map(target);
 }
 
+AnimationBindCamera::AnimationBindCamera() {
+  RegisterMethod("BindCamera", [this] { BindCamera(); });
+  RegisterMethod("UnbindCamera", [this] { UnbindCamera(); });
+}
+
 void AnimationBindCamera::Init(std::function<void()> _bindCallBack, std::function<void()> _unbindCallBack) {
   BindCallBack() = std::move(_bindCallBack);
   UnbindCallBack() = std::move(_unbindCallBack);

@@ -29,7 +29,8 @@ class AnimationBindCamera : public HalvaneEngine::FrameBehaviour {
   DRUNE_CLASS("", AnimationBindCamera, HalvaneEngine::FrameBehaviour);
 
 public:
-  AnimationBindCamera() = default;
+  // BindCamera and UnbindCamera are targets for animation events.
+  AnimationBindCamera();
 
   static void Init(std::function<void()> _bindCallBack, std::function<void()> _unbindCallBack);
   // Without a main camera both do nothing.

@@ -1,18 +1,30 @@
-// Tree walks, children by name, renderer visibility and the byte, text, share and geometry helpers.
+// Tree walks, children by name, renderer visibility, particles and mirroring, the byte, text, share and geometry
+// helpers, mesh and sprite combining, and render-texture copies.
 #include "display/scene/PublicTools.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <system_error>
+#include <utility>
 
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Matrix4x4.h"
+#include "platform/engine/anim/particles/ParticleSystem.h"
+#include "platform/engine/anim/particles/ParticleSystemRenderer.h"
+#include "platform/engine/render/Material.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
+#include "platform/engine/render/Texture.h"
 #include "platform/engine/render/Texture2D.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 #include "resources/SuperTween.h"
@@ -115,6 +127,103 @@ void Flash(SceneObject* go, float time, int32_t times, std::function<void()> cal
         if (state->callBack) state->callBack();
       });
 }
+
+// Runs an action when the scope ends, however it ends.
+template <class F>
+class AtExit {
+public:
+  explicit AtExit(F f) : _f(std::move(f)) {}
+  AtExit(const AtExit&) = delete;
+  AtExit& operator=(const AtExit&) = delete;
+  ~AtExit() { _f(); }
+
+private:
+  F _f;
+};
+
+// The sprite's own geometry as a mesh: its vertices (units from the pivot) at z = 0, triangles and UVs.
+System::Ref<HalvaneEngine::Mesh> SpriteMesh(const HalvaneEngine::Sprite& sprite) {
+  auto mesh = System::MakeRef<HalvaneEngine::Mesh>();
+  std::vector<Vector3> vertices;
+  vertices.reserve(sprite.vertices().size());
+  for (const HalvaneEngine::Vector2& v : sprite.vertices()) vertices.emplace_back(v.x, v.y, 0.0f);
+  mesh->set_vertices(std::move(vertices));
+  mesh->set_triangles(std::vector<int32_t>(sprite.triangles().begin(), sprite.triangles().end()));
+  mesh->set_uv(sprite.uv());
+  return mesh;
+}
+
+// The scale that draws the sprite `size` canvas units large (100 pixels a unit), flat in z.
+Vector3 SpriteScale(HalvaneEngine::Vector2 size, const HalvaneEngine::Sprite& sprite) {
+  const HalvaneEngine::Rect r = sprite.rect();
+  return Vector3(size.x * 100.0f / r.width, size.y * 100.0f / r.height, 0.0f);
+}
+
+HalvaneEngine::CombineInstance Entry(System::Ref<HalvaneEngine::Mesh> mesh, const Vector3& translation,
+                                     const Vector3& scale) {
+  HalvaneEngine::CombineInstance entry;
+  entry.mesh = std::move(mesh);
+  entry.transform = HalvaneEngine::Matrix4x4::TRS(translation, HalvaneEngine::Quaternion::identity, scale);
+  return entry;
+}
+
+// The temporary rectangle under the container whose local position places each sprite.
+System::Ref<SceneObject> MakePlacer(Transform* container) {
+  auto placer = System::MakeRef<SceneObject>(
+      "tmpGo", std::vector<const System::Type*>{System::TypeOf<HalvaneEngine::RectTransform>()});
+  placer->transform()->SetParent(container, false);
+  return placer;
+}
+
+Vector3 PlacedAt(SceneObject& placer, HalvaneEngine::Vector2 anchored) {
+  auto* rect = static_cast<HalvaneEngine::RectTransform*>(placer.transform());
+  rect->set_anchoredPosition(anchored);
+  return rect->localPosition();
+}
+
+// The object that shows the combined mesh with the material, under the container.
+System::Ref<SceneObject> MeshObject(Transform* container, HalvaneEngine::Material& mat,
+                                    const std::vector<HalvaneEngine::CombineInstance>& entries,
+                                    HalvaneEngine::Texture2D* texture) {
+  auto mesh = System::MakeRef<HalvaneEngine::Mesh>();
+  mesh->CombineMeshes(entries, true, true);
+  auto go = System::MakeRef<SceneObject>();
+  go->AddComponent<HalvaneEngine::MeshFilter>()->set_mesh(mesh);
+  auto renderer = go->AddComponent<HalvaneEngine::MeshRenderer>();
+  mat.set_mainTexture(System::Ref<HalvaneEngine::Texture>(texture));
+  renderer->set_material(System::Ref<HalvaneEngine::Material>(&mat));
+  go->transform()->SetParent(container, false);
+  return go;
+}
+
+void NeedSprite(const HalvaneEngine::Sprite* sprite, const char* name) {
+  if (sprite == nullptr) throw System::ArgumentNullException("Value cannot be null.", name);
+}
+
+void NeedPlaces(size_t count, const std::vector<HalvaneEngine::Vector2>& pos,
+                const std::vector<HalvaneEngine::Vector2>& rect) {
+  if (pos.size() < count || rect.size() < count)
+    throw System::ArgumentException("Every sprite needs a position and a size.", pos.size() < count ? "_pos" : "_rect");
+}
+
+HalvaneEngine::Material& NeedMaterial(HalvaneEngine::Material* mat) {
+  if (mat == nullptr) throw System::ArgumentNullException("Value cannot be null.", "_mat");
+  return *mat;
+}
+
+// Puts the active render texture back when the scope ends.
+class ActiveTextureScope {
+public:
+  ActiveTextureScope() : _previous(HalvaneEngine::RenderTexture::active()) {}
+  ActiveTextureScope(const ActiveTextureScope&) = delete;
+  ActiveTextureScope& operator=(const ActiveTextureScope&) = delete;
+  ~ActiveTextureScope() {
+    HalvaneEngine::RenderTexture::set_active(HalvaneEngine::IsAlive(_previous) ? _previous.get() : nullptr);
+  }
+
+private:
+  System::Ref<HalvaneEngine::RenderTexture> _previous;
+};
 
 }  // namespace
 
@@ -332,6 +441,197 @@ Vector3 PublicTools::CanvasPostionToMousePosition(HalvaneEngine::Canvas* _canvas
                                                   HalvaneEngine::Vector2 _canvasPosition) {
   HalvaneEngine::Camera* camera = CanvasCamera(_canvas);
   return camera->ViewportToScreenPoint(CanvasToViewport(_canvasPosition, CanvasSize(_canvas)));
+}
+
+void PublicTools::StopParticle(SceneObject* _go) {
+  for (const auto& ps : Need(_go, "_go")->GetComponentsInChildren<HalvaneEngine::ParticleSystem>())
+    if (ps) ps->Stop();
+}
+
+void PublicTools::PlayParticle(SceneObject* _go) {
+  for (const auto& ps : Need(_go, "_go")->GetComponentsInChildren<HalvaneEngine::ParticleSystem>())
+    if (ps) ps->Play();
+}
+
+void PublicTools::FlipParticleMeshWithAxisX(SceneObject* _go, float _zPos) {
+  static const int32_t flipId = HalvaneEngine::Shader::PropertyToID(std::string("_Flip"));
+  for (const auto& r : Need(_go, "_go")->GetComponentsInChildren<HalvaneEngine::ParticleSystemRenderer>()) {
+    if (!r || r->renderMode() != HalvaneEngine::ParticleSystemRenderMode::Mesh) continue;
+    if (System::Ref<HalvaneEngine::Material> own = r->material()) own->SetFloat(flipId, -1.0f);
+  }
+  FlipGameObjectWithAxisX(_go->transform(), _zPos);
+}
+
+void PublicTools::FlipGameObjectWithAxisX(Transform* _trans, float _zPos) {
+  if (_trans == nullptr) return;
+  const Vector3 p = _trans->position();
+  const Vector3 q = p + _trans->forward();
+  const Vector3 u = _trans->up();
+  _trans->set_position(Vector3(p.x, p.y, 2 * _zPos - p.z));
+  _trans->LookAt(Vector3(q.x, q.y, 2 * _zPos - q.z), Vector3(u.x, u.y, -u.z));
+  // Each child is read after its parent has moved it.
+  const std::vector<Transform*> children = _trans->children();
+  for (Transform* child : children) FlipGameObjectWithAxisX(child, _zPos);
+}
+
+System::Ref<HalvaneEngine::Mesh> PublicTools::CombineMeshs(const std::vector<System::Ref<SceneObject>>& _gos) {
+  std::vector<System::Ref<HalvaneEngine::MeshFilter>> filters;
+  for (size_t i = 0; i < _gos.size(); ++i) {
+    if (!_gos[i]) throw System::ArgumentNullException("Value cannot be null.", "_gos");
+    auto filter = _gos[i]->GetComponent<HalvaneEngine::MeshFilter>();
+    if (!filter || !filter->sharedMesh())
+      throw System::ArgumentException("The object \"" + _gos[i]->name() + "\" has no mesh filter with a mesh.", "_gos");
+    filters.push_back(std::move(filter));
+  }
+  std::vector<HalvaneEngine::CombineInstance> entries;
+  for (size_t i = 0; i < _gos.size(); ++i) {
+    System::Ref<HalvaneEngine::Mesh> own = filters[i]->mesh();
+    const auto mark = static_cast<float>(i);
+    own->set_tangents(std::vector<HalvaneEngine::Vector4>(static_cast<size_t>(own->vertexCount()),
+                                                          HalvaneEngine::Vector4(mark, mark, mark, mark)));
+    Transform* t = _gos[i]->transform();
+    HalvaneEngine::CombineInstance entry;
+    entry.mesh = own;
+    entry.transform = HalvaneEngine::Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    entries.push_back(std::move(entry));
+    SetGameObjectVisible(_gos[i].get(), false);
+  }
+  auto result = System::MakeRef<HalvaneEngine::Mesh>();
+  result->CombineMeshes(entries, true, true);
+  return result;
+}
+
+System::Ref<SceneObject> PublicTools::CombineImage(Transform* _container, HalvaneEngine::Material* _mat,
+                                                   const std::vector<System::Ref<HalvaneEngine::Sprite>>& _sprites,
+                                                   const std::vector<HalvaneEngine::Vector2>& _pos,
+                                                   const std::vector<HalvaneEngine::Vector2>& _rect) {
+  HalvaneEngine::Material& mat = NeedMaterial(_mat);
+  if (_sprites.empty()) throw System::ArgumentException("There must be a sprite to combine.", "_sprites");
+  for (const auto& sprite : _sprites) NeedSprite(sprite.get(), "_sprites");
+  NeedPlaces(_sprites.size(), _pos, _rect);
+  System::Ref<SceneObject> placer = MakePlacer(_container);
+  AtExit drop([&] { HalvaneEngine::EngineObject::Destroy(placer.get()); });
+  std::vector<HalvaneEngine::CombineInstance> entries;
+  for (size_t i = 0; i < _sprites.size(); ++i) {
+    const Vector3 at = PlacedAt(*placer, _pos[i]);
+    entries.push_back(Entry(SpriteMesh(*_sprites[i]), at, SpriteScale(_rect[i], *_sprites[i])));
+  }
+  return MeshObject(_container, mat, entries, _sprites.front()->texture());
+}
+
+System::Ref<SceneObject> PublicTools::CombineImage(
+    Transform* _container, HalvaneEngine::Material* _mat,
+    const std::vector<std::vector<System::Ref<HalvaneEngine::Sprite>>>& _sprites,
+    const std::vector<HalvaneEngine::Vector2>& _pos, const std::vector<HalvaneEngine::Vector2>& _rect) {
+  HalvaneEngine::Material& mat = NeedMaterial(_mat);
+  if (_sprites.empty() || _sprites.front().empty())
+    throw System::ArgumentException("The first group must hold a frame.", "_sprites");
+  for (const auto& group : _sprites)
+    for (const auto& frame : group) NeedSprite(frame.get(), "_sprites");
+  NeedPlaces(_sprites.size(), _pos, _rect);
+  System::Ref<SceneObject> placer = MakePlacer(_container);
+  AtExit drop([&] { HalvaneEngine::EngineObject::Destroy(placer.get()); });
+  std::vector<HalvaneEngine::CombineInstance> entries;
+  for (size_t g = 0; g < _sprites.size(); ++g) {
+    const auto& group = _sprites[g];
+    const Vector3 at = PlacedAt(*placer, _pos[g]);
+    for (size_t k = 0; k < group.size(); ++k) {
+      System::Ref<HalvaneEngine::Mesh> mesh = SpriteMesh(*group[k]);
+      // A lone frame is marked apart from frame 0 of an animation.
+      const HalvaneEngine::Vector2 mark = group.size() == 1
+                                              ? HalvaneEngine::Vector2(-1, 0)
+                                              : HalvaneEngine::Vector2(static_cast<float>(k),
+                                                                       static_cast<float>(group.size()));
+      mesh->set_uv2(std::vector<HalvaneEngine::Vector2>(static_cast<size_t>(mesh->vertexCount()), mark));
+      entries.push_back(Entry(std::move(mesh), at, SpriteScale(_rect[g], *group[k])));
+    }
+  }
+  return MeshObject(_container, mat, entries, _sprites.front().front()->texture());
+}
+
+System::Ref<SceneObject> PublicTools::CombineImage(Transform* _container, HalvaneEngine::Material* _mat,
+                                                   const std::vector<System::Ref<HalvaneEngine::UI::Image>>& _images) {
+  HalvaneEngine::Material& mat = NeedMaterial(_mat);
+  if (_images.empty()) throw System::ArgumentException("There must be an image to combine.", "_images");
+  for (const auto& image : _images) {
+    if (!image) throw System::ArgumentNullException("Value cannot be null.", "_images");
+    NeedSprite(image->sprite().get(), "_images.sprite");
+  }
+  std::vector<HalvaneEngine::CombineInstance> entries;
+  for (const auto& image : _images) {
+    const HalvaneEngine::Sprite& sprite = *image->sprite();
+    const HalvaneEngine::Rect size = image->rectTransform()->rect();
+    entries.push_back(Entry(SpriteMesh(sprite), image->transform()->localPosition(),
+                            SpriteScale(HalvaneEngine::Vector2(size.width, size.height), sprite)));
+  }
+  return MeshObject(_container, mat, entries, _images.front()->sprite()->texture());
+}
+
+System::Ref<HalvaneEngine::Texture2D> PublicTools::RenderTextureToTexture2D(int32_t _texWidth, int32_t _texHeight,
+                                                                            HalvaneEngine::RenderTexture* _rt,
+                                                                            HalvaneEngine::Rect _sourceRect,
+                                                                            int32_t _destX, int32_t _destY) {
+  ActiveTextureScope restore;
+  HalvaneEngine::RenderTexture::set_active(_rt);
+  auto texture =
+      System::MakeRef<HalvaneEngine::Texture2D>(_texWidth, _texHeight, HalvaneEngine::TextureFormat::ARGB32, false);
+  texture->ReadPixels(_sourceRect, _destX, _destY);
+  texture->Apply();
+  return texture;
+}
+
+void PublicTools::SaveRenderTextureToPNG(int32_t _texWidth, int32_t _texHeight, HalvaneEngine::RenderTexture* _rt,
+                                         HalvaneEngine::Rect _sourceRect, int32_t _destX, int32_t _destY,
+                                         const std::string& _path) {
+  namespace fs = std::filesystem;
+  if (_path.empty()) throw System::ArgumentException("The path is empty.", "_path");
+  System::Ref<HalvaneEngine::Texture2D> texture =
+      RenderTextureToTexture2D(_texWidth, _texHeight, _rt, _sourceRect, _destX, _destY);
+  AtExit release([&] { HalvaneEngine::EngineObject::Destroy(texture.get()); });
+  const std::vector<uint8_t> bytes = texture->EncodeToPNG();
+  const fs::path target(_path);
+  fs::path temporary = target;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw System::IOException("Could not create the file \"" + temporary.string() + "\".");
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw System::IOException("Could not write the file \"" + temporary.string() + "\".");
+    }
+  }
+  // The rename replaces the old file in one step, so it is there whole until the new one is.
+  std::error_code ec;
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw System::IOException("Could not replace the file \"" + _path + "\": " + ec.message() + ".");
+  }
+}
+
+void PublicTools::CaptureScreen(HalvaneEngine::RenderTexture* _rt,
+                                const std::vector<System::Ref<HalvaneEngine::Camera>>& _cameraArr,
+                                const std::vector<int32_t>& _cameraCullingMaskArr) {
+  for (const auto& camera : _cameraArr)
+    if (!camera) throw System::ArgumentNullException("Value cannot be null.", "_cameraArr");
+  if (_cameraCullingMaskArr.size() < _cameraArr.size())
+    throw System::ArgumentException("Every camera needs a culling mask.", "_cameraCullingMaskArr");
+  for (size_t i = 0; i < _cameraArr.size(); ++i) {
+    HalvaneEngine::Camera& camera = *_cameraArr[i];
+    System::Ref<HalvaneEngine::RenderTexture> target(camera.targetTexture());
+    const int32_t mask = camera.cullingMask();
+    AtExit restore([&] {
+      camera.set_targetTexture(target.get());
+      camera.set_cullingMask(mask);
+    });
+    camera.set_targetTexture(_rt);
+    camera.set_cullingMask(_cameraCullingMaskArr[i]);
+    camera.Render();
+  }
 }
 
 }  // namespace publicTools

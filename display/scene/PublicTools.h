@@ -1,5 +1,6 @@
-// Static operations on scene-object trees: tags and layers, children by name, renderer visibility, and the
-// small byte, text, share and geometry helpers that effects and tools share.
+// Static operations on scene-object trees: tags and layers, children by name, renderer visibility, particles and
+// mirroring, the small byte, text, share and geometry helpers that effects and tools share, mesh and sprite
+// combining, and render-texture copies.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Rect.h"
 #include "platform/engine/Vector2.h"
 #include "platform/system/Ref.h"
 #include "platform/engine/Vector3.h"
@@ -15,8 +17,16 @@
 namespace HalvaneEngine {
 class Camera;
 class Canvas;
+class Material;
+class Mesh;
+class RenderTexture;
 class SceneObject;
 class Sprite;
+class Texture2D;
+class Transform;
+namespace UI {
+class Image;
+}
 }
 
 namespace publicTools {
@@ -97,7 +107,55 @@ public:
   static HalvaneEngine::Vector3 CanvasPostionToMousePosition(HalvaneEngine::Canvas* _canvas,
                                                              HalvaneEngine::Vector2 _canvasPosition);
 
+  // Every particle system on the active objects of the tree, with the engine's default options.
+  static void StopParticle(HalvaneEngine::SceneObject* _go);
+  static void PlayParticle(HalvaneEngine::SceneObject* _go);
+  // Mirrors the tree at the plane z = `_zPos`: mesh particles get "_Flip" -1 on their own material, and each
+  // transform, parent first, moves to its mirrored position and looks at its mirrored forward point.
+  static void FlipParticleMeshWithAxisX(HalvaneEngine::SceneObject* _go, float _zPos);
+
+  // One mesh of the objects' meshes, each placed by its local position, rotation and scale; every vertex of
+  // object i carries the tangent (i, i, i, i) in its own mesh copy (w keeps i in the result), and the objects'
+  // renderers are hidden. Every object needs a mesh filter with a mesh, checked before anything changes.
+  static System::Ref<HalvaneEngine::Mesh> CombineMeshs(
+      const std::vector<System::Ref<HalvaneEngine::SceneObject>>& _gos);
+
+  // One mesh object under `_container` drawing the sprites with `_mat` (which takes the first sprite's texture):
+  // sprite i at the anchored position `_pos`[i], scaled to `_rect`[i] (canvas units of 100 pixels).
+  static System::Ref<HalvaneEngine::SceneObject> CombineImage(
+      HalvaneEngine::Transform* _container, HalvaneEngine::Material* _mat,
+      const std::vector<System::Ref<HalvaneEngine::Sprite>>& _sprites,
+      const std::vector<HalvaneEngine::Vector2>& _pos, const std::vector<HalvaneEngine::Vector2>& _rect);
+  // Groups of frames: group g at `_pos`[g] and `_rect`[g]; uv2 marks frame k of a group of n as (k, n), and a
+  // group of one frame as (-1, 0).
+  static System::Ref<HalvaneEngine::SceneObject> CombineImage(
+      HalvaneEngine::Transform* _container, HalvaneEngine::Material* _mat,
+      const std::vector<std::vector<System::Ref<HalvaneEngine::Sprite>>>& _sprites,
+      const std::vector<HalvaneEngine::Vector2>& _pos, const std::vector<HalvaneEngine::Vector2>& _rect);
+  // The images' sprites where the images stand, at the images' sizes.
+  static System::Ref<HalvaneEngine::SceneObject> CombineImage(
+      HalvaneEngine::Transform* _container, HalvaneEngine::Material* _mat,
+      const std::vector<System::Ref<HalvaneEngine::UI::Image>>& _images);
+
+  // A `_texWidth` x `_texHeight` ARGB32 texture holding `_sourceRect` of `_rt` (the screen when null) read to
+  // (`_destX`, `_destY`); the active render texture is restored on every path.
+  static System::Ref<HalvaneEngine::Texture2D> RenderTextureToTexture2D(int32_t _texWidth, int32_t _texHeight,
+                                                                        HalvaneEngine::RenderTexture* _rt,
+                                                                        HalvaneEngine::Rect _sourceRect,
+                                                                        int32_t _destX, int32_t _destY);
+  // That copy as a PNG file. The bytes go to a temporary file beside `_path`, which then replaces it, so a failed
+  // write leaves an earlier file as it was; file errors reach the caller as IOException.
+  static void SaveRenderTextureToPNG(int32_t _texWidth, int32_t _texHeight, HalvaneEngine::RenderTexture* _rt,
+                                     HalvaneEngine::Rect _sourceRect, int32_t _destX, int32_t _destY,
+                                     const std::string& _path);
+  // Each camera renders once into `_rt` with its own culling mask, then gets its target and mask back. Every
+  // camera needs a mask and must be there, checked before any renders.
+  static void CaptureScreen(HalvaneEngine::RenderTexture* _rt,
+                            const std::vector<System::Ref<HalvaneEngine::Camera>>& _cameraArr,
+                            const std::vector<int32_t>& _cameraCullingMaskArr);
+
 private:
+  static void FlipGameObjectWithAxisX(HalvaneEngine::Transform* _trans, float _zPos);
   static HalvaneEngine::SceneObject* FindChild(HalvaneEngine::SceneObject* _obj, std::string_view _name,
                                                int32_t _index);
 };

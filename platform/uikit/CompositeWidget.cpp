@@ -501,7 +501,7 @@ Transition* CompositeWidget::GetTransitionAt(int32_t index) const {
 
 void CompositeWidget::AddTransition(Transition* t) {
   if (t == nullptr) throw System::ArgumentNullException("A transition to add is needed.", "transition");
-  t->owner = this;
+  t->SetOwner(this);
   _transitions.emplace_back(t);
 }
 
@@ -511,7 +511,7 @@ void CompositeWidget::Dispose() {
   Ref<Widget> keep(this);
   OnDispose();
   if (_scrollPane != nullptr) _scrollPane->Dispose();
-  for (auto& t : _transitions) t->owner = nullptr;
+  for (auto& t : _transitions) t->Dispose();
   _transitions.clear();
   for (auto& c : _controllers) c->Dispose();
   _controllers.clear();

@@ -530,7 +530,7 @@ Ref<WidgetTweener> ProgressBarWidget::TweenValue(double value, float duration) {
   _value = value;
   _tweener = WidgetTween::To(static_cast<float>(from), static_cast<float>(value), duration);
   _tweener->SetTarget(this, TweenPropType::None);
-  _tweener->OnUpdate([this](WidgetTweener* t) { Update(t->value().x); });
+  _tweener->OnUpdate([this](WidgetTweener* t) { Update(t->value()->x); });
   _tweener->OnComplete([this](WidgetTweener*) {
     _tweener = nullptr;
     Update(_value);

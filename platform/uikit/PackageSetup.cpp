@@ -175,10 +175,13 @@ Ref<Widget> MakeChild(const CompositeWidget* owner, const json& e) {
   return w;
 }
 
-const json& ElementOf(ByteBuffer* buffer, int32_t beginPos) {
+ByteBuffer* Need(ByteBuffer* buffer) {
   if (buffer == nullptr) throw System::ArgumentNullException("A buffer is needed.", "buffer");
-  return buffer->Element(beginPos);
+  return buffer;
 }
+const json& ElementOf(ByteBuffer* buffer, int32_t beginPos) { return Need(buffer)->Element(beginPos); }
+// The element the buffer's position names (relations, scroll settings).
+const json& ElementAtPosition(ByteBuffer* buffer) { return ElementOf(buffer, Need(buffer)->position); }
 
 void ApplyButton(ButtonWidget* b, const json& p) {
   if (!p.is_object()) return;
@@ -471,7 +474,7 @@ void GearLook::Apply() {
 // for an empty or missing target.
 void Relations::Setup(ByteBuffer* buffer, bool parentToChild) {
   (void)parentToChild;
-  const json& e = ElementOf(buffer, buffer->position);
+  const json& e = ElementAtPosition(buffer);
   const json* rels = Find(e, "relations");
   if (rels == nullptr || !rels->is_array()) return;
   CompositeWidget* parent = _owner->parent();
@@ -514,6 +517,50 @@ void Controller::Setup(ByteBuffer* buffer) {
   }
 }
 
+// Reads the "scroll" object of the element at buffer->position (-1: the component's own description).
+void ScrollPane::Setup(ByteBuffer* buffer) {
+  const json& e = ElementAtPosition(buffer);
+  const json* p = Find(e, "scroll");
+  if (p == nullptr || !p->is_object()) return;
+  if (auto v = Bool(*p, "bouncebackEffect")) bouncebackEffect = *v;
+  if (auto v = Bool(*p, "touchEffect")) touchEffect = *v;
+  if (auto v = Bool(*p, "inertiaDisabled")) inertiaDisabled = *v;
+  if (auto v = Bool(*p, "snapToItem")) snapToItem = *v;
+  if (auto v = Bool(*p, "pageMode")) set_pageMode(*v);
+  if (auto v = Bool(*p, "mouseWheelEnabled")) mouseWheelEnabled = *v;
+  if (auto v = Num(*p, "scrollStep")) scrollStep = static_cast<float>(*v);
+  if (auto v = Num(*p, "decelerationRate")) decelerationRate = static_cast<float>(*v);
+  // Bars, header and footer are components by "ui://" URL.
+  auto part = [&](const char* key) -> Ref<Widget> {
+    std::optional<std::string> url = Str(*p, key);
+    return url ? WidgetPackage::createObjectFromURL(*url) : nullptr;
+  };
+  Ref<Widget> hz = part("hzScrollBar"), vt = part("vtScrollBar");
+  auto* hzBar = dynamic_cast<ScrollBarWidget*>(hz.get());
+  auto* vtBar = dynamic_cast<ScrollBarWidget*>(vt.get());
+  if (hzBar != nullptr || vtBar != nullptr) SetScrollBars(hzBar, vtBar);
+  Ref<Widget> header = part("header"), footer = part("footer");
+  auto* h = dynamic_cast<CompositeWidget*>(header.get());
+  auto* f = dynamic_cast<CompositeWidget*>(footer.get());
+  if (h != nullptr || f != nullptr) SetHeaderFooter(h, f);
+}
+
+// A composite (the component itself, or a list child) with a "scroll" object scrolls its content.
+static void SetupScroll(CompositeWidget* w, ByteBuffer* buffer, int32_t beginPos) {
+  const json* p = Find(buffer->Element(beginPos), "scroll");
+  if (p == nullptr || !p->is_object()) return;
+  Ref<ScrollPane> pane = w->scrollPane() != nullptr ? Ref<ScrollPane>(w->scrollPane()) : Ref<ScrollPane>(new ScrollPane(w));
+  int32_t kept = buffer->position;
+  buffer->position = beginPos;
+  try {
+    pane->Setup(buffer);
+  } catch (...) {
+    buffer->position = kept;
+    throw;
+  }
+  buffer->position = kept;
+}
+
 // ---- Composite widgets ----------------------------------------------------------------------------------------
 
 void CompositeWidget::ConstructFromResource() {
@@ -533,6 +580,7 @@ void CompositeWidget::ConstructFromResource() {
   if (auto v = Vec2(d, "pivot")) SetPivot(v->x, v->y, Bool(d, "pivotAsAnchor").value_or(false));
   if (auto v = Bool(d, "opaque")) opaque = *v;
   if (auto m = Floats(d, "margin", 4)) margin = HalvaneEngine::Rect(m->at(0), m->at(1), m->at(2), m->at(3));
+  SetupScroll(this, buffer.get(), -1);
 
   if (const json* cs = Find(d, "controllers"); cs != nullptr && cs->is_array())
     for (size_t i = 0; i < cs->size(); ++i) {
@@ -605,6 +653,7 @@ void SliderWidget::Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) {
 // A list's layout comes before it joins; its items after, so they can be made from the pool.
 void ListWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) {
   CompositeWidget::Setup_BeforeAdd(buffer, beginPos);
+  SetupScroll(this, buffer, beginPos);
   const json p = buffer->Element(beginPos).value("list", json());
   if (!p.is_object()) return;
   if (auto v = EnumOf<ListLayoutType>(p, "layout", 5)) set_layout(*v);

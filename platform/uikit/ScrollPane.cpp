@@ -414,11 +414,6 @@ void ScrollPane::OnOwnerSizeChanged() {
   SyncBars();
 }
 
-void ScrollPane::Setup(ByteBuffer* buffer) {
-  (void)buffer;
-  throw System::NotSupportedException("Scroll panes are read from package data by the package loader.");
-}
-
 void ScrollPane::Dispose() {
   if (_disposed) return;
   _disposed = true;

@@ -21,6 +21,7 @@ namespace Lumerel {
 class ByteBuffer;
 class CompositeWidget;
 class Widget;
+class WidgetEventListener;
 
 // What one item of a transition changes on its target.
 enum class TransitionActionType : int32_t {
@@ -88,26 +89,54 @@ public:
   // Reads the transition from one element of a component description's "transitions" array.
   void Setup(const nlohmann::json& description);
 
-  // Called by the owner as it joins or leaves the stage (auto play).
-  void OnOwnerAddedToStage();
-  void OnOwnerRemovedFromStage();
+  // The composite widget whose children the items drive (CompositeWidget::AddTransition calls it); auto play
+  // follows the owner joining and leaving the stage.
+  void SetOwner(CompositeWidget* newOwner);
 
   // The timeline's length in seconds.
   float totalDuration() const { return _totalDuration; }
+  bool autoPlay() const { return _autoPlay; }
+  int32_t autoPlayTimes() const { return _autoPlayTimes; }
+  float autoPlayDelay() const { return _autoPlayDelay; }
+  bool paused() const { return _paused; }
+  int32_t itemCount() const { return static_cast<int32_t>(_items.size()); }
+
+  // How a sound item finds its clip from a URL (the packages set it); without one, URL sounds stay silent.
+  static inline std::function<System::Ref<System::Object>(const std::string& url)> soundResolver;
 
   struct Item;
 
 private:
+  void PlayFrom(int32_t times, float delay, float startTime, float endTime, PlayCompleteCallback onComplete,
+                bool reversed);
+  void StartPass(float passDelay, bool first);
+  void PassComplete();
+  Item* ItemOf(WidgetTweener* tweener) const;
+  Item* StartLabelItem(const std::string& label) const;
+  Item* AnyLabelItem(const std::string& label, bool& atEnd) const;
+  Widget* TargetOf(Item& item) const;
+  CompositeWidget* LiveOwner() const;
+  void CallHook(const std::string& label);
+  void ListenToOwner(bool listen);
+  void UpdateTotalDuration();
   std::string _name;
   bool _playing = false;
   bool _paused = false;
+  bool _reversed = false;
   float _timeScale = 1;
   bool _ignoreEngineTimeScale = true;
   bool _autoPlay = false;
   int32_t _autoPlayTimes = 1;
   float _autoPlayDelay = 0;
   float _totalDuration = 0;
+  int32_t _totalTimes = 0;
+  int32_t _pendingTasks = 0;
+  float _startTime = 0, _endTime = -1;
+  PlayCompleteCallback _onComplete;
+  std::vector<std::pair<std::string, TransitionHook>> _hooks;
   std::vector<std::unique_ptr<Item>> _items;
+  // The owner's stage listeners; they also tell whether the owner still lives (they are detached as it goes).
+  System::Ref<WidgetEventListener> _addedListener, _removedListener;
 };
 
 }  // namespace Lumerel

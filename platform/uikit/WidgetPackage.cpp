@@ -31,15 +31,15 @@ struct WidgetPackage::Source {
   virtual bool Has(const std::string& path) const = 0;
   // The file's bytes, or nullopt when it is not there.
   virtual std::optional<std::string> Bytes(const std::string& path) const = 0;
-  // The decoded image; null (after an error line) when it cannot be decoded.
-  virtual Ref<HalvaneEngine::Texture2D> Image(const std::string& path) const {
+  // The decoded image; null when it cannot be decoded, with the reason in `why` when the source knows it.
+  virtual Ref<HalvaneEngine::Texture2D> Image(const std::string& path, std::string& why) const {
     std::optional<std::string> bytes = Bytes(path);
     if (!bytes) return nullptr;
     Ref<HalvaneEngine::Texture2D> t(new HalvaneEngine::Texture2D(2, 2));
     try {
       t->LoadImage(std::vector<uint8_t>(bytes->begin(), bytes->end()));
     } catch (const System::Exception& e) {
-      HalvaneEngine::Debug::LogError("UI package image '" + path + "' cannot be decoded: " + e.Message());
+      why = e.Message().substr(0, e.Message().find('\n'));
       return nullptr;
     }
     return t;
@@ -96,7 +96,8 @@ struct PackSource final : WidgetPackage::Source {
     if (a == nullptr) return std::nullopt;
     return static_cast<HalvaneEngine::TextAsset*>(a.get())->rawBytes();
   }
-  Ref<HalvaneEngine::Texture2D> Image(const std::string& path) const override {
+  Ref<HalvaneEngine::Texture2D> Image(const std::string& path, std::string& why) const override {
+    (void)why;  // the pack logs its own line for an image it cannot read
     Ref<HalvaneEngine::EngineObject> a = pack->LoadAsset(path, HalvaneEngine::Texture2D::StaticType());
     return Ref<HalvaneEngine::Texture2D>(static_cast<HalvaneEngine::Texture2D*>(a.get()));
   }
@@ -318,7 +319,10 @@ WidgetPackage::~WidgetPackage() = default;
 WidgetPackage* WidgetPackage::Register(Ref<WidgetPackage> pkg) {
   Registry& r = reg();
   auto known = r.byId.find(pkg->_id);
-  if (known != r.byId.end()) return known->second;
+  if (known != r.byId.end()) {
+    pkg->LetGoOfItems();
+    return known->second;
+  }
   r.packages.push_back(pkg);
   r.byId[pkg->_id] = pkg.get();
   r.byName.emplace(pkg->_name, pkg.get());
@@ -362,7 +366,6 @@ void WidgetPackage::Parse(const std::string& descText) {
     std::string where = "item " + std::to_string(i);
     if (!e.is_object()) Fail(pn, where + " is not an object");
     Ref<PackageItem> item(new PackageItem());
-    item->owner = Ref<WidgetPackage>(this);
     item->id = NeedString(e, "id", where, pn);
     where = "item '" + item->id + "'";
     if (_itemsById.count(item->id)) Fail(pn, "the item id '" + item->id + "' is there twice");
@@ -457,6 +460,8 @@ void WidgetPackage::Parse(const std::string& descText) {
         Fail(pn, "item '" + item->id + "' is cut from '" + item->atlasId + "', which is no atlas of the package");
     }
   }
+  // Only a package that read well points its items back at itself (a refused one is let go of whole).
+  for (auto& item : _items) item->owner = Ref<WidgetPackage>(this);
 }
 
 WidgetPackage* WidgetPackage::addPackage(HalvaneEngine::AssetPack* bundle) { return addPackage(bundle, bundle); }
@@ -651,10 +656,11 @@ void WidgetPackage::LoadImage(PackageItem* item) {
     item->texture = Ref<WidgetTexture>(new WidgetTexture(atlas->texture.get(), item->atlasRegion, item->atlasRotated));
     return;
   }
-  Ref<HalvaneEngine::Texture2D> t = _source->Image(item->file);
+  std::string why;
+  Ref<HalvaneEngine::Texture2D> t = _source->Image(item->file, why);
   if (t == nullptr) {
     HalvaneEngine::Debug::LogError("UI package '" + _name + "': the image of item '" + item->id +
-                                   "' cannot be decoded; it has no texture.");
+                                   "' cannot be decoded; it has no texture." + (why.empty() ? "" : " " + why));
     return;
   }
   item->texture = Ref<WidgetTexture>(new WidgetTexture(t.get()));
@@ -691,10 +697,11 @@ void WidgetPackage::LoadItemAsset(PackageItem* item) {
   switch (item->type) {
     case PackageItemType::Image: LoadImage(item); break;
     case PackageItemType::Atlas: {
-      Ref<HalvaneEngine::Texture2D> t = _source->Image(item->file);
+      std::string why;
+      Ref<HalvaneEngine::Texture2D> t = _source->Image(item->file, why);
       if (t == nullptr)
         HalvaneEngine::Debug::LogError("UI package '" + _name + "': the atlas '" + item->id +
-                                       "' cannot be decoded; it has no texture.");
+                                       "' cannot be decoded; it has no texture." + (why.empty() ? "" : " " + why));
       else
         item->texture = Ref<WidgetTexture>(new WidgetTexture(t.get()));
       break;

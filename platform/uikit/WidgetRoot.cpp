@@ -579,7 +579,7 @@ void WidgetUpdater::Update() {
   }
   if (Stage* s = Stage::instOrNull()) s->InternalUpdate();
   float dt = HalvaneEngine::Time::unscaledDeltaTime();
-  WidgetTween::Update(dt);
+  WidgetTween::Update(HalvaneEngine::Time::deltaTime(), dt);
   UpdateWidgetKinds(dt);
   if (WidgetRoot* r = WidgetRoot::instOrNull()) r->Update(dt);
 }

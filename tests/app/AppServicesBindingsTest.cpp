@@ -13,6 +13,8 @@
 #include "app/HalvaneWebView.h"
 #include "app/PalvoIos.h"
 #include "app/TovaMerle.h"
+#include "display/ui/SuperGraphicRaycast.h"
+#include "display/ui/UIParticle.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
 #include "bindings/JsBindingTable.h"
@@ -20,6 +22,9 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/RuntimeAnimatorController.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/SupportSdk.h"
@@ -110,6 +115,14 @@ TEST_F(AppServicesBindings, MemberTablesKeepTheirOrder) {
   EXPECT_EQ(utils.members[5], "static get ADID");
   EXPECT_EQ(utils.members[6], "static function GetPlatformName 0");
   EXPECT_EQ(utils.members[14], "static function MouseScreenPointToLocalPoint 3");
+  EXPECT_EQ(std::vector<std::string>(utils.members.begin() + 20, utils.members.begin() + 29),
+            (std::vector<std::string>{"static function FixUIParticle 1", "static function GetAnimationClipLength 2",
+                                      "static function GetFirstAnimationClipLength 1",
+                                      "static function SetGraphicRaycastFilter 1",
+                                      "static function AddGraphicRaycastFilterTag 1",
+                                      "static function RemoveGraphicRaycastFilterTag 1",
+                                      "static function SetGameObjectTag 2", "static function ClearGameObjectTag 1",
+                                      "static function SetGameObjectLayer 2"}));
   EXPECT_EQ(utils.members.back(), "static function SnapshotTexture2D 3");
   EXPECT_EQ(Quick::ExportDump::Find(ctx, "Quick.Fps").base, "HalvaneEngine.FrameBehaviour");
   EXPECT_EQ(Quick::ExportDump::Find(ctx, "Quick.FileUtils").members,
@@ -177,6 +190,109 @@ TEST_F(AppServicesBindings, PlatformHelpersFromScripts) {
        (std::to_string(HalvaneEngine::Screen::width()) + "x" + std::to_string(HalvaneEngine::Screen::height())).c_str()},
       {"Q.HalvaneUtils.SnapshotTexture2D(new H.Texture2D(2, 2), 4, 1)", "error: arguments not match."},
       {"var d = Q.HalvaneUtils.Direction(root.transform, root.transform); isNaN(d.x)", "true"},
+  });
+}
+
+TEST_F(AppServicesBindings, ClipLengthsRaycastFilterTagsAndLayersFromScripts) {
+  using namespace HalvaneEngine;
+  auto clips = System::MakeRef<SceneObject>("Clips");
+  clips->AddComponent<Animator>()->set_runtimeAnimatorController(System::MakeRef<RuntimeAnimatorController>(
+      "c", std::vector<AnimatorLayer>{}, std::vector<System::Ref<AnimatorControllerParameter>>{},
+      std::vector<System::Ref<AnimationClip>>{System::MakeRef<AnimationClip>("idle", 1.5f),
+                                              System::MakeRef<AnimationClip>("run", 0.75f),
+                                              System::MakeRef<AnimationClip>("run", 2.0f)}));
+  auto none = System::MakeRef<SceneObject>("NoClips");
+  none->AddComponent<Animator>()->set_runtimeAnimatorController(System::MakeRef<RuntimeAnimatorController>(
+      "e", std::vector<AnimatorLayer>{}, std::vector<System::Ref<AnimatorControllerParameter>>{},
+      std::vector<System::Ref<AnimationClip>>{}));
+  auto root = System::MakeRef<SceneObject>("Tree");
+  auto child = System::MakeRef<SceneObject>("Leaf");
+  auto grandchild = System::MakeRef<SceneObject>("Deep");
+  child->transform()->SetParent(root->transform());
+  grandchild->transform()->SetParent(child->transform());
+  grandchild->SetActive(false);
+  Run("var ac = H.SceneObject.Find('Clips').GetComponent(H.Animator.TypeOf()).runtimeAnimatorController;"
+      "var empty = H.SceneObject.Find('NoClips').GetComponent(H.Animator.TypeOf()).runtimeAnimatorController;"
+      "var tree = H.SceneObject.Find('Tree');");
+  Check({
+      {"Q.HalvaneUtils.GetAnimationClipLength(ac, 'run')", "0.75"},
+      {"Q.HalvaneUtils.GetAnimationClipLength(ac, 'Run')", "0"},
+      {"Q.HalvaneUtils.GetAnimationClipLength(empty, 'run')", "0"},
+      {"Q.HalvaneUtils.GetFirstAnimationClipLength(ac)", "1.5"},
+      {"Q.HalvaneUtils.GetFirstAnimationClipLength(empty)", "0"},
+      {"Q.HalvaneUtils.GetAnimationClipLength(ac)", "error: arguments not match."},
+      {"Q.HalvaneUtils.GetAnimationClipLength(tree, 'run')", "error: arguments not match."},
+      {"Q.HalvaneUtils.GetFirstAnimationClipLength(null)", "error: NullReferenceException: *"},
+      {"Q.HalvaneUtils.SetGraphicRaycastFilter(true)", "undefined"},
+      {"Q.HalvaneUtils.AddGraphicRaycastFilterTag('a'); Q.HalvaneUtils.AddGraphicRaycastFilterTag('a')", "undefined"},
+      {"Q.HalvaneUtils.AddGraphicRaycastFilterTag('b'); Q.HalvaneUtils.RemoveGraphicRaycastFilterTag('b')",
+       "undefined"},
+      {"Q.HalvaneUtils.RemoveGraphicRaycastFilterTag('never added')", "undefined"},
+      {"Q.HalvaneUtils.AddGraphicRaycastFilterTag(1)", "error: arguments not match."},
+      {"Q.HalvaneUtils.SetGameObjectTag(tree, 'Player')", "undefined"},
+  });
+  auto* raycast = superGraphicRaycast::SuperGraphicRaycastScript::Instance();
+  EXPECT_TRUE(raycast->filter);
+  EXPECT_EQ(raycast->tagDic, (std::map<std::string, bool>{{"a", true}}));
+  for (SceneObject* o : {root.get(), child.get(), grandchild.get()}) EXPECT_EQ(o->tag(), "Player") << o->name();
+  Check({
+      {"Q.HalvaneUtils.SetGraphicRaycastFilter(false)", "undefined"},
+      {"Q.HalvaneUtils.SetGameObjectLayer(tree, 5)", "undefined"},
+      {"Q.HalvaneUtils.ClearGameObjectTag(tree)", "undefined"},
+      {"Q.HalvaneUtils.SetGameObjectLayer(tree, 'x')", "error: arguments not match."},
+      {"Q.HalvaneUtils.SetGameObjectTag(tree)", "error: arguments not match."},
+      {"Q.HalvaneUtils.ClearGameObjectTag(null)", "error: ArgumentNullException: *"},
+  });
+  EXPECT_FALSE(raycast->filter);
+  for (SceneObject* o : {root.get(), child.get(), grandchild.get()}) {
+    EXPECT_EQ(o->tag(), "Untagged") << o->name();
+    EXPECT_EQ(o->layer(), 5) << o->name();
+  }
+}
+
+TEST_F(AppServicesBindings, FixUIParticleScalesToTheMainCanvasHeight) {
+  using namespace HalvaneEngine;
+  struct Case {
+    const char* name;
+    bool canvas;       // a canvas on "MainUICanvas"
+    bool scaler;       // a canvas scaler beside it
+    float match;       // its width-or-height match
+    float height;      // the canvas rectangle's height
+    float factor;      // what x and y of each particle's scale become multiplied by
+  };
+  const Case cases[] = {
+      {"half the design height doubles", true, true, 0, 562.5f, 2},
+      {"the design height changes nothing", true, true, 0, 1125, 1},
+      {"matching height changes nothing", true, true, 1, 562.5f, 1},
+      {"no canvas changes nothing", false, false, 0, 562.5f, 1},
+      {"no scaler changes nothing", true, false, 0, 562.5f, 1},
+  };
+  for (const Case& c : cases) {
+    auto main = System::MakeRef<SceneObject>("MainUICanvas");
+    auto* rect = static_cast<RectTransform*>(main->AddComponent<RectTransform>().get());
+    rect->set_sizeDelta(Vector2(800, c.height));
+    if (c.canvas) main->AddComponent<Canvas>()->set_renderMode(RenderMode::WorldSpace);
+    if (c.scaler) main->AddComponent<UI::CanvasScaler>()->set_matchWidthOrHeight(c.match);
+    auto effects = System::MakeRef<SceneObject>("Effects");
+    auto shown = System::MakeRef<SceneObject>("Shown");
+    auto hidden = System::MakeRef<SceneObject>("Hidden");
+    shown->transform()->SetParent(effects->transform());
+    hidden->transform()->SetParent(effects->transform());
+    shown->AddComponent<UIParticle>();
+    hidden->AddComponent<UIParticle>();
+    hidden->SetActive(false);
+    shown->transform()->set_localScale(Vector3(1, 2, 3));
+    hidden->transform()->set_localScale(Vector3(0.5f, 1, 4));
+    EXPECT_EQ(Value("Q.HalvaneUtils.FixUIParticle(H.SceneObject.Find('Effects'))"), "undefined") << c.name;
+    EXPECT_EQ(shown->transform()->localScale(), Vector3(c.factor, 2 * c.factor, 3)) << c.name;
+    EXPECT_EQ(hidden->transform()->localScale(), Vector3(0.5f * c.factor, c.factor, 4)) << c.name;
+    SceneObject::DestroyImmediate(main.get());
+    SceneObject::DestroyImmediate(effects.get());
+  }
+  // Without a main canvas the engine's null-reference error reaches the script.
+  Check({
+      {"Q.HalvaneUtils.FixUIParticle(H.SceneObject.Find('Effects'))", "error: NullReferenceException: *"},
+      {"Q.HalvaneUtils.FixUIParticle(1)", "error: arguments not match."},
   });
 }
 

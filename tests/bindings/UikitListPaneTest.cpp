@@ -42,7 +42,7 @@ TEST_F(UikitListPaneTest, ClassesChainAndDispatchAsTheirTablesSay) {
       {"p.scrollToView()", "error: arguments not match."},
       {"p.scrollToView({x: 1, y: 2}, true, false)", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
       {"p.scrollToView(1, true, false)", "error: arguments not match."},
-      {"p.setup(null)", "error: NotSupportedException*"},
+      {"p.setup(null)", "error: ArgumentNullException: A buffer is needed.*"},
       {"p.hzScrollBar", "null"},
   };
   Check(cases);

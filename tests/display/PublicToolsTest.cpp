@@ -1,7 +1,12 @@
 // The scene-object tools: tree walks over inactive descendants, children by name and the missing-child error,
-// renderer visibility, and the pure byte, text, share and line-and-plane helpers.
+// renderer visibility, the pure byte, text, share and line-and-plane helpers, particles and mirroring, mesh and
+// sprite combining, and render textures copied to textures, PNG files and from cameras.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -15,7 +20,14 @@
 #include "platform/engine/render/Texture2D.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/particles/ParticleSystem.h"
+#include "platform/engine/anim/particles/ParticleSystemRenderer.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/RenderHooks.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/Shader.h"
+#include "platform/engine/render/Texture.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/system/Exception.h"
 #include "resources/SuperTween.h"
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -23,6 +35,7 @@
 namespace {
 
 using HalvaneEngine::SceneObject;
+using HalvaneEngine::Transform;
 using HalvaneEngine::Vector3;
 using publicTools::PublicTools;
 
@@ -237,6 +250,324 @@ TEST_F(PublicToolsTest, SpriteSheetsAreCutRowByRowFromTheTop) {
   EXPECT_TRUE(PublicTools::CreateSpriteFrames(sheet.get(), 800, 1).empty()) << "cells narrower than a pixel";
   EXPECT_THROW(PublicTools::CreateSpriteFrames(sheet.get(), 0, 1), System::ArgumentOutOfRangeException);
   EXPECT_THROW(PublicTools::CreateSpriteFrames(sheet.get(), 1, 0), System::ArgumentOutOfRangeException);
+}
+
+namespace {
+
+::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected) {
+  if ((actual - expected).magnitude() < 1e-4f) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
+                                       << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+System::Ref<HalvaneEngine::Mesh> Triangle(float size) {
+  auto mesh = System::MakeRef<HalvaneEngine::Mesh>();
+  mesh->set_vertices({Vector3(0, 0, 0), Vector3(size, 0, 0), Vector3(0, size, 0)});
+  mesh->set_triangles({0, 1, 2});
+  return mesh;
+}
+
+}  // namespace
+
+TEST_F(PublicToolsTest, ParticlesStopAndPlayOnActiveObjectsOnly) {
+  auto shown = a->AddComponent<HalvaneEngine::ParticleSystem>();
+  // Not under a, whose system plays its children too.
+  b_a->SetActive(false);
+  auto hidden = b_a->AddComponent<HalvaneEngine::ParticleSystem>();
+  PublicTools::PlayParticle(root.get());
+  EXPECT_TRUE(shown->isPlaying());
+  EXPECT_FALSE(hidden->isPlaying()) << "a system on an inactive object is not found";
+  PublicTools::StopParticle(root.get());
+  EXPECT_TRUE(shown->isStopped());
+  EXPECT_THROW(PublicTools::PlayParticle(nullptr), System::ArgumentNullException);
+}
+
+TEST_F(PublicToolsTest, MirroringMovesEachTransformAfterItsParent) {
+  using HalvaneEngine::ParticleSystemRenderMode;
+  using HalvaneEngine::ParticleSystemRenderer;
+  auto shader = HalvaneEngine::Shader::Find("Standard");
+  auto meshParticles = a->AddComponent<ParticleSystemRenderer>();
+  meshParticles->set_renderMode(ParticleSystemRenderMode::Mesh);
+  meshParticles->set_sharedMaterial(System::MakeRef<HalvaneEngine::Material>(shader.get()));
+  auto billboards = b->AddComponent<ParticleSystemRenderer>();
+  billboards->set_sharedMaterial(System::MakeRef<HalvaneEngine::Material>(shader.get()));
+  const System::Ref<HalvaneEngine::Material> sharedMesh = meshParticles->sharedMaterial();
+  const int32_t flip = HalvaneEngine::Shader::PropertyToID(std::string("_Flip"));
+
+  // root at z = 3 tilted 30 degrees down; a one unit ahead of it along its own z.
+  Transform* r = root->transform();
+  r->set_position(Vector3(1, 2, 3));
+  r->set_rotation(HalvaneEngine::Quaternion::Euler(Vector3(30, 0, 0)));
+  a->transform()->set_localPosition(Vector3(0, 0, 1));
+  a->transform()->set_localRotation(HalvaneEngine::Quaternion::identity);
+  const Vector3 forward = r->forward();
+  const Vector3 up = r->up();
+  PublicTools::FlipParticleMeshWithAxisX(root.get(), 1.0f);
+
+  EXPECT_TRUE(Near(r->position(), Vector3(1, 2, -1)));
+  EXPECT_TRUE(Near(r->forward(), Vector3(forward.x, forward.y, -forward.z)));
+  EXPECT_TRUE(Near(r->up(), Vector3(up.x, up.y, -up.z)));
+  // a was carried by its parent to the mirror side first, then mirrored from there: back where it was.
+  EXPECT_TRUE(Near(a->transform()->position(), Vector3(1, 2 + forward.y, 3 + forward.z)));
+  EXPECT_EQ(meshParticles->sharedMaterial()->GetFloat(flip), -1.0f) << "the renderer's own material instance";
+  EXPECT_EQ(sharedMesh->GetFloat(flip), 0.0f) << "the shared material is left alone";
+  EXPECT_EQ(billboards->sharedMaterial()->GetFloat(flip), 0.0f) << "only mesh particles flip";
+}
+
+
+TEST_F(PublicToolsTest, CombinedMeshesArePlacedMarkedAndHidden) {
+  auto triangle = Triangle(1);
+  a->AddComponent<HalvaneEngine::MeshFilter>()->set_sharedMesh(triangle);
+  auto aRenderer = a->AddComponent<HalvaneEngine::MeshRenderer>();
+  b->AddComponent<HalvaneEngine::MeshFilter>()->set_sharedMesh(triangle);
+  auto bRenderer = b->AddComponent<HalvaneEngine::MeshRenderer>();
+  a->transform()->set_localPosition(Vector3(10, 0, 0));
+  b->transform()->set_localScale(Vector3(2, 2, 2));
+  b->transform()->set_localRotation(HalvaneEngine::Quaternion::Euler(Vector3(0, 0, 90)));
+
+  const auto mesh = PublicTools::CombineMeshs({a, b});
+  ASSERT_EQ(mesh->vertexCount(), 6);
+  EXPECT_EQ(mesh->triangles(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(Near(mesh->vertices()[1], Vector3(11, 0, 0))) << "translated by its local position";
+  EXPECT_TRUE(Near(mesh->vertices()[4], Vector3(0, 2, 0))) << "scaled and turned";
+  EXPECT_TRUE(Near(mesh->vertices()[5], Vector3(-2, 0, 0)));
+  ASSERT_EQ(mesh->tangents().size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(mesh->tangents()[i].w, i < 3 ? 0.0f : 1.0f) << "source index of vertex " << i;
+  EXPECT_TRUE(triangle->tangents().empty()) << "the marks go on each filter's own copy";
+  EXPECT_FALSE(aRenderer->enabled());
+  EXPECT_FALSE(bRenderer->enabled());
+
+  // An object without a mesh is refused before any object is marked or hidden.
+  aRenderer->set_enabled(true);
+  auto plain = Make("plain", nullptr);
+  auto own = a->GetComponent<HalvaneEngine::MeshFilter>()->sharedMesh();
+  own->set_tangents({});
+  EXPECT_THROW(PublicTools::CombineMeshs({a, plain}), System::ArgumentException);
+  EXPECT_TRUE(aRenderer->enabled());
+  EXPECT_TRUE(own->tangents().empty());
+  EXPECT_EQ(PublicTools::CombineMeshs({})->vertexCount(), 0);
+}
+
+class CombineImageTest : public PublicToolsTest {
+protected:
+  void SetUp() override {
+    PublicToolsTest::SetUp();
+    texture = System::MakeRef<HalvaneEngine::Texture2D>(200, 100);
+    wide = HalvaneEngine::Sprite::Create(texture.get(), HalvaneEngine::Rect(0, 0, 100, 50),
+                                         HalvaneEngine::Vector2(0.5f, 0.5f));
+    square = HalvaneEngine::Sprite::Create(texture.get(), HalvaneEngine::Rect(100, 0, 100, 100),
+                                           HalvaneEngine::Vector2(0.5f, 0.5f));
+    material = System::MakeRef<HalvaneEngine::Material>(HalvaneEngine::Shader::Find("Standard").get());
+    container = Make("container", nullptr);
+  }
+  // The combined object's mesh, after checking where the object went and what it draws with.
+  System::Ref<HalvaneEngine::Mesh> Check(const System::Ref<SceneObject>& go) {
+    EXPECT_EQ(go->transform()->parent(), container->transform());
+    EXPECT_EQ(go->GetComponent<HalvaneEngine::MeshRenderer>()->sharedMaterial(), material);
+    EXPECT_EQ(material->mainTexture().get(), texture.get());
+    Ticks(1);
+    EXPECT_EQ(container->transform()->childCount(), 1) << "the placing object is gone";
+    return go->GetComponent<HalvaneEngine::MeshFilter>()->sharedMesh();
+  }
+  // Each vertex of a sprite's quad, by corner: x and y of the mesh's bounds of that sprite's four vertices.
+  static HalvaneEngine::Rect Extent(const HalvaneEngine::Mesh& mesh, int first) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = first; i < first + 4; ++i) {
+      const Vector3& v = mesh.vertices()[static_cast<size_t>(i)];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    return HalvaneEngine::Rect(x0, y0, x1 - x0, y1 - y0);
+  }
+  System::Ref<HalvaneEngine::Texture2D> texture;
+  System::Ref<HalvaneEngine::Sprite> wide, square;
+  System::Ref<HalvaneEngine::Material> material;
+  System::Ref<SceneObject> container;
+};
+
+TEST_F(CombineImageTest, SpritesStandAtTheirPositionsAndSizes) {
+  ASSERT_EQ(wide->vertices().size(), 4u);
+  using HalvaneEngine::Vector2;
+  auto go = PublicTools::CombineImage(container->transform(), material.get(), {wide, square},
+                                      {Vector2(10, 20), Vector2(-30, 0)}, {Vector2(40, 10), Vector2(8, 8)});
+  auto mesh = Check(go);
+  ASSERT_EQ(mesh->vertexCount(), 8);
+  EXPECT_EQ(Extent(*mesh, 0), HalvaneEngine::Rect(-10, 15, 40, 10));
+  EXPECT_EQ(Extent(*mesh, 4), HalvaneEngine::Rect(-34, -4, 8, 8));
+  EXPECT_EQ(mesh->triangles().size(), 12u);
+  EXPECT_EQ(*std::min_element(mesh->triangles().begin() + 6, mesh->triangles().end()), 4) << "re-indexed";
+  EXPECT_EQ(mesh->uv().size(), 8u);
+  EXPECT_TRUE(mesh->uv2().empty());
+}
+
+TEST_F(CombineImageTest, FrameGroupsAreMarkedInUv2) {
+  using HalvaneEngine::Vector2;
+  auto go = PublicTools::CombineImage(container->transform(), material.get(),
+                                      std::vector<std::vector<System::Ref<HalvaneEngine::Sprite>>>{{wide, square}, {square}},
+                                      {Vector2(0, 0), Vector2(100, 0)}, {Vector2(20, 10), Vector2(4, 4)});
+  auto mesh = Check(go);
+  ASSERT_EQ(mesh->vertexCount(), 12);
+  const Vector2 marks[] = {Vector2(0, 2), Vector2(1, 2), Vector2(-1, 0)};
+  for (int v = 0; v < 12; ++v) EXPECT_EQ(mesh->uv2()[static_cast<size_t>(v)], marks[v / 4]) << "vertex " << v;
+  EXPECT_EQ(Extent(*mesh, 0), HalvaneEngine::Rect(-10, -5, 20, 10));
+  EXPECT_EQ(Extent(*mesh, 4), HalvaneEngine::Rect(-10, -5, 20, 10)) << "every frame of a group at its size";
+  EXPECT_EQ(Extent(*mesh, 8), HalvaneEngine::Rect(98, -2, 4, 4));
+}
+
+TEST_F(CombineImageTest, ImagesStandWhereTheyAreAtTheirSize) {
+  auto holder = System::MakeRef<SceneObject>(
+      "img", std::vector<const System::Type*>{System::TypeOf<HalvaneEngine::RectTransform>()});
+  objects.push_back(holder);
+  auto image = holder->AddComponent<HalvaneEngine::UI::Image>();
+  image->set_sprite(wide);
+  static_cast<HalvaneEngine::RectTransform*>(holder->transform())->set_sizeDelta(HalvaneEngine::Vector2(60, 40));
+  holder->transform()->set_localPosition(Vector3(5, 6, 0));
+  auto go = PublicTools::CombineImage(container->transform(), material.get(), {image});
+  EXPECT_EQ(go->transform()->parent(), container->transform());
+  auto mesh = go->GetComponent<HalvaneEngine::MeshFilter>()->sharedMesh();
+  EXPECT_EQ(Extent(*mesh, 0), HalvaneEngine::Rect(-25, -14, 60, 40));
+}
+
+TEST_F(CombineImageTest, BadListsAreRefusedBeforeAnythingIsMade) {
+  using HalvaneEngine::Vector2;
+  using Sprites = std::vector<System::Ref<HalvaneEngine::Sprite>>;
+  using Groups = std::vector<Sprites>;
+  Transform* c = container->transform();
+  EXPECT_THROW(PublicTools::CombineImage(c, material.get(), Sprites{wide, square}, {Vector2()}, {Vector2(), Vector2()}),
+               System::ArgumentException);
+  EXPECT_THROW(PublicTools::CombineImage(c, material.get(), Sprites{}, {}, {}), System::ArgumentException);
+  EXPECT_THROW(PublicTools::CombineImage(c, material.get(), Sprites{nullptr}, {Vector2()}, {Vector2()}),
+               System::ArgumentNullException);
+  EXPECT_THROW(PublicTools::CombineImage(c, nullptr, Sprites{wide}, {Vector2()}, {Vector2()}),
+               System::ArgumentNullException);
+  EXPECT_THROW(PublicTools::CombineImage(c, material.get(), Groups{{}, {wide}}, {Vector2(), Vector2()},
+                                         {Vector2(), Vector2()}),
+               System::ArgumentException);
+  EXPECT_THROW(PublicTools::CombineImage(c, material.get(), Groups{{wide}, {square}}, {Vector2(), Vector2()},
+                                         {Vector2()}),
+               System::ArgumentException);
+  EXPECT_THROW(PublicTools::CombineImage(c, material.get(), std::vector<System::Ref<HalvaneEngine::UI::Image>>{nullptr}),
+               System::ArgumentNullException);
+  EXPECT_EQ(c->childCount(), 0);
+  EXPECT_FALSE(material->mainTexture());
+}
+
+class RenderTextureTest : public PublicToolsTest {
+protected:
+  void SetUp() override {
+    PublicToolsTest::SetUp();
+    rt = System::MakeRef<HalvaneEngine::RenderTexture>(8, 8);
+    // Left half red, right half blue; the top row green.
+    rt->surface().Fill(HalvaneEngine::Rect(0, 0, 4, 8), HalvaneEngine::Color(1, 0, 0, 1));
+    rt->surface().Fill(HalvaneEngine::Rect(4, 0, 4, 8), HalvaneEngine::Color(0, 0, 1, 1));
+    rt->surface().Fill(HalvaneEngine::Rect(0, 7, 8, 1), HalvaneEngine::Color(0, 1, 0, 1));
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("drune_png_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    HalvaneEngine::RenderTexture::set_active(nullptr);
+    std::filesystem::remove_all(dir);
+    PublicToolsTest::TearDown();
+  }
+  static std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  System::Ref<HalvaneEngine::RenderTexture> rt;
+  std::filesystem::path dir;
+};
+
+TEST_F(RenderTextureTest, ARegionIsCopiedAndTheActiveTextureComesBack) {
+  using HalvaneEngine::Color;
+  auto other = System::MakeRef<HalvaneEngine::RenderTexture>(2, 2);
+  for (HalvaneEngine::RenderTexture* before : {static_cast<HalvaneEngine::RenderTexture*>(nullptr), other.get()}) {
+    HalvaneEngine::RenderTexture::set_active(before);
+    auto copy = PublicTools::RenderTextureToTexture2D(4, 4, rt.get(), HalvaneEngine::Rect(2, 4, 4, 4), 0, 0);
+    EXPECT_EQ(HalvaneEngine::RenderTexture::active(), before);
+    EXPECT_EQ(copy->width(), 4);
+    EXPECT_EQ(copy->format(), HalvaneEngine::TextureFormat::ARGB32);
+    EXPECT_EQ(copy->mipmapCount(), 1);
+    EXPECT_EQ(copy->GetPixel(0, 0), Color(1, 0, 0, 1));
+    EXPECT_EQ(copy->GetPixel(3, 0), Color(0, 0, 1, 1));
+    EXPECT_EQ(copy->GetPixel(1, 3), Color(0, 1, 0, 1)) << "row 3 of the copy is the source's top row";
+  }
+  auto shifted = PublicTools::RenderTextureToTexture2D(4, 4, rt.get(), HalvaneEngine::Rect(0, 0, 2, 2), 2, 2);
+  EXPECT_EQ(shifted->GetPixel(2, 2), Color(1, 0, 0, 1)) << "read to the destination corner";
+}
+
+TEST_F(RenderTextureTest, PngFilesRoundTripAndReplaceTheOldFile) {
+  const std::filesystem::path target = dir / "shot.png";
+  {
+    std::ofstream old(target, std::ios::binary);
+    old << "old";
+  }
+  PublicTools::SaveRenderTextureToPNG(8, 8, rt.get(), HalvaneEngine::Rect(0, 0, 8, 8), 0, 0, target.string());
+  auto back = System::MakeRef<HalvaneEngine::Texture2D>(1, 1);
+  back->LoadImage(ReadFile(target));
+  ASSERT_EQ(back->width(), 8);
+  EXPECT_EQ(back->GetPixel(0, 0), HalvaneEngine::Color(1, 0, 0, 1));
+  EXPECT_EQ(back->GetPixel(7, 0), HalvaneEngine::Color(0, 0, 1, 1));
+  EXPECT_EQ(back->GetPixel(7, 7), HalvaneEngine::Color(0, 1, 0, 1));
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(RenderTextureTest, AFailedWriteKeepsTheOldFile) {
+  const std::filesystem::path target = dir / "keep.png";
+  {
+    std::ofstream old(target, std::ios::binary);
+    old << "old";
+  }
+  // Where the temporary file would go there is a folder, so it cannot be made.
+  std::filesystem::create_directory(dir / "keep.png.tmp");
+  EXPECT_THROW(PublicTools::SaveRenderTextureToPNG(8, 8, rt.get(), HalvaneEngine::Rect(0, 0, 8, 8), 0, 0,
+                                                   target.string()),
+               System::IOException);
+  EXPECT_EQ(ReadFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_THROW(PublicTools::SaveRenderTextureToPNG(8, 8, rt.get(), HalvaneEngine::Rect(0, 0, 8, 8), 0, 0,
+                                                   (dir / "missing" / "x.png").string()),
+               System::IOException);
+  // A folder in the way of the target: the rename fails and the temporary file is cleaned up.
+  std::filesystem::create_directories(dir / "taken.png" / "inside");
+  EXPECT_THROW(PublicTools::SaveRenderTextureToPNG(8, 8, rt.get(), HalvaneEngine::Rect(0, 0, 8, 8), 0, 0,
+                                                   (dir / "taken.png").string()),
+               System::IOException);
+  EXPECT_FALSE(std::filesystem::exists(dir / "taken.png.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "taken.png" / "inside"));
+  EXPECT_THROW(PublicTools::SaveRenderTextureToPNG(8, 8, rt.get(), HalvaneEngine::Rect(0, 0, 8, 8), 0, 0, ""),
+               System::ArgumentException);
+  EXPECT_EQ(HalvaneEngine::RenderTexture::active(), nullptr);
+}
+
+TEST_F(RenderTextureTest, EachCameraRendersOnceWithItsMaskAndGetsItsSettingsBack) {
+  auto own = System::MakeRef<HalvaneEngine::RenderTexture>(4, 4);
+  std::vector<System::Ref<HalvaneEngine::Camera>> cameras;
+  for (const char* name : {"first", "second"}) {
+    auto camera = Make(name, nullptr)->AddComponent<HalvaneEngine::Camera>();
+    camera->set_clearFlags(HalvaneEngine::CameraClearFlags::SolidColor);
+    camera->set_cullingMask(-1);
+    cameras.push_back(camera);
+  }
+  cameras[0]->set_targetTexture(own.get());
+  cameras[1]->set_backgroundColor(HalvaneEngine::Color(1, 1, 0, 1));
+  HalvaneEngine::RenderLog::Clear();
+  PublicTools::CaptureScreen(rt.get(), cameras, {1 << 3, 1 << 5});
+  const auto& renders = HalvaneEngine::RenderLog::Renders();
+  ASSERT_EQ(renders.size(), 2u);
+  EXPECT_EQ(renders[0].camera, cameras[0].get());
+  EXPECT_EQ(renders[0].target, rt.get());
+  EXPECT_EQ(renders[0].cullingMask, 1 << 3);
+  EXPECT_EQ(renders[1].cullingMask, 1 << 5);
+  EXPECT_EQ(rt->surface().At(0, 0), HalvaneEngine::Color(1, 1, 0, 1)) << "the last camera cleared it last";
+  EXPECT_EQ(cameras[0]->targetTexture(), own.get());
+  EXPECT_EQ(cameras[1]->targetTexture(), nullptr);
+  EXPECT_EQ(cameras[0]->cullingMask(), -1);
+
+  HalvaneEngine::RenderLog::Clear();
+  EXPECT_THROW(PublicTools::CaptureScreen(rt.get(), cameras, {1}), System::ArgumentException);
+  EXPECT_THROW(PublicTools::CaptureScreen(rt.get(), {cameras[0], nullptr}, {1, 2}), System::ArgumentNullException);
+  EXPECT_TRUE(HalvaneEngine::RenderLog::Renders().empty()) << "nothing renders when a camera or mask is missing";
 }
 
 }  // namespace

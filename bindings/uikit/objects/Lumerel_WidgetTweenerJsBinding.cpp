@@ -1,4 +1,5 @@
-// Lumerel.WidgetTweener: one tween of the toolkit's tweener; the packages side completes its members.
+// Lumerel.WidgetTweener: one tween of the toolkit's tweener, read through its values and changed through its
+// chainable setters; the step and completion callbacks come by hand.
 #include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
 
 #include "binding/ClassBuilder.h"
@@ -6,7 +7,11 @@
 
 namespace Quick {
 
+using Lumerel::CustomEase;
+using Lumerel::EaseType;
+using Lumerel::TweenPropType;
 using Lumerel::WidgetTweener;
+using System::Any;
 using T = WidgetTweener;
 
 Lumerel_WidgetTweenerJsBinding::Lumerel_WidgetTweenerJsBinding(JSContext* ctx)
@@ -15,16 +20,37 @@ Lumerel_WidgetTweenerJsBinding::Lumerel_WidgetTweenerJsBinding(JSContext* ctx)
 void Lumerel_WidgetTweenerJsBinding::Export() {
   ClassBuilder<WidgetTweener> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
-  c.property("duration", &T::duration);
   c.property("delay", &T::delay);
+  c.property("duration", &T::duration);
+  c.property("repeat", &T::repeat);
+  c.property("target", &T::target);
+  c.property("userData", &T::userData);
+  c.property("startValue", &T::startValue);
+  c.property("endValue", &T::endValue);
+  c.property("value", &T::value);
+  c.property("deltaValue", &T::deltaValue);
   c.property("normalizedTime", &T::normalizedTime);
   c.property("completed", &T::completed);
   c.property("allCompleted", &T::allCompleted);
-  c.method("setDelay", [](T& t, float v) { return System::Ref<T>(t.SetDelay(v)); });
-  c.method("setDuration", [](T& t, float v) { return System::Ref<T>(t.SetDuration(v)); });
-  c.method("setPaused", [](T& t, bool v) { return System::Ref<T>(t.SetPaused(v)); });
-  c.method("setTimeScale", [](T& t, float v) { return System::Ref<T>(t.SetTimeScale(v)); });
-  c.method("kill", [](T& t) { t.Kill(); }, [](T& t, bool complete) { t.Kill(complete); });
+  c.method("setDelay", &T::SetDelay);
+  c.method("setDuration", &T::SetDuration);
+  c.method("setBreakpoint", &T::SetBreakpoint);
+  c.method("setEase", overload<T* (T::*)(EaseType)>(&T::SetEase),
+           overload<T* (T::*)(EaseType, CustomEase*)>(&T::SetEase));
+  c.method("setEasePeriod", &T::SetEasePeriod);
+  c.method("setEaseOvershootOrAmplitude", &T::SetEaseOvershootOrAmplitude);
+  c.method("setRepeat", &T::SetRepeat);
+  c.method("setTimeScale", &T::SetTimeScale);
+  c.method("setIgnoreEngineTimeScale", &T::SetIgnoreEngineTimeScale);
+  c.method("setSnapping", &T::SetSnapping);
+  c.method("setPath", &T::SetPath);
+  c.method("setTarget", overload<T* (T::*)(const Any&)>(&T::SetTarget),
+           overload<T* (T::*)(const Any&, TweenPropType)>(&T::SetTarget));
+  c.method("setUserData", &T::SetUserData);
+  c.method("setListener", &T::SetListener);
+  c.method("setPaused", &T::SetPaused);
+  c.method("seek", &T::Seek);
+  c.method("kill", &T::Kill);
 }
 
 }  // namespace Quick

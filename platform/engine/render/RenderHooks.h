@@ -12,6 +12,7 @@ class Camera;
 class Material;
 class RenderTexture;
 class Texture;
+struct Rect;
 
 // A component on a camera's object that post-processes what the camera rendered: called after each render while
 // it is enabled, with the rendered image and the target (null for the screen; here both are the camera's target).
@@ -41,6 +42,10 @@ public:
   // Copies a render texture's pixels into the destination (the screen when null) when the sizes agree, and keeps
   // the record; scaling and how the material would change the picture are not modelled.
   static void Blit(Texture* source, RenderTexture* destination, Material* material = nullptr);
+  // Draws the texture stretched over the rectangle, in the coordinates of GL's current drawing matrix, into the
+  // active render target (the screen buffer when none is active). The texture's top edge goes to the rectangle's
+  // y, as in GUI coordinates. Defined with GL.
+  static void DrawTexture(const Rect& screenRect, Texture* texture);
 };
 
 class RenderLog {

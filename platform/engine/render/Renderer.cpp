@@ -67,9 +67,55 @@ float MaterialPropertyBlock::GetFloat(int32_t nameID) const { return Lookup(_val
 Vector4 MaterialPropertyBlock::GetVector(int32_t nameID) const { return Lookup(_values.vectors, nameID); }
 System::Ref<Texture> MaterialPropertyBlock::GetTexture(int32_t nameID) const { return Lookup(_values.textures, nameID); }
 
+namespace {
+
+template <class T>
+void CheckVertexChannel(const std::vector<T>& value, int32_t vertexCount, const char* channel) {
+  if (!value.empty() && value.size() != static_cast<size_t>(vertexCount))
+    throw System::ArgumentException(std::string("The mesh's ") + channel + " need one entry per vertex (the mesh has " +
+                                        std::to_string(vertexCount) + ", " + std::to_string(value.size()) + " given).",
+                                    "value");
+}
+
+}  // namespace
+
 void Mesh::set_vertices(std::vector<Vector3> value) {
+  if (value.size() != _vertices.size()) _colors.clear();  // colours belong to vertices one by one
   _vertices = std::move(value);
+  const size_t n = _vertices.size();
+  if (_normals.size() != n) _normals.clear();
+  if (_uv2.size() != n) _uv2.clear();
+  if (_tangents.size() != n) _tangents.clear();
+  if (_boneWeights.size() != n) _boneWeights.clear();
   RecalculateBounds();
+}
+
+void Mesh::set_normals(std::vector<Vector3> value) {
+  CheckVertexChannel(value, vertexCount(), "normals");
+  _normals = std::move(value);
+}
+
+void Mesh::set_uv2(std::vector<Vector2> value) {
+  CheckVertexChannel(value, vertexCount(), "second texture coordinates");
+  _uv2 = std::move(value);
+}
+
+void Mesh::set_tangents(std::vector<Vector4> value) {
+  CheckVertexChannel(value, vertexCount(), "tangents");
+  _tangents = std::move(value);
+}
+
+void Mesh::set_boneWeights(std::vector<BoneWeight> value) {
+  CheckVertexChannel(value, vertexCount(), "bone weights");
+  _boneWeights = std::move(value);
+}
+
+void Mesh::set_colors(std::vector<Color> value) {
+  if (!value.empty() && value.size() != _vertices.size())
+    throw System::ArgumentException("The colour count (" + std::to_string(value.size()) +
+                                        ") must equal the vertex count (" + std::to_string(_vertices.size()) + ").",
+                                    "value");
+  _colors = std::move(value);
 }
 
 void Mesh::set_triangles(std::vector<int32_t> value) {
@@ -97,9 +143,77 @@ System::Ref<EngineObject> Mesh::CloneAsset() const {
   copy->set_name(name());
   copy->_vertices = _vertices;
   copy->_uv = _uv;
+  copy->_colors = _colors;
   copy->_triangles = _triangles;
+  copy->_normals = _normals;
+  copy->_uv2 = _uv2;
+  copy->_tangents = _tangents;
+  copy->_boneWeights = _boneWeights;
+  copy->_bindposes = _bindposes;
   copy->_bounds = _bounds;
   return copy;
+}
+
+namespace {
+
+// Appends `count` entries of a channel: the source's when it has one per vertex, zeros otherwise.
+template <class V, class F>
+void AppendChannel(std::vector<V>& out, const std::vector<V>& source, size_t count, F&& convert) {
+  for (size_t i = 0; i < count; ++i) out.push_back(source.size() == count ? convert(source[i]) : V());
+}
+
+}  // namespace
+
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& combine, bool mergeSubMeshes, bool useMatrices) {
+  (void)mergeSubMeshes;
+  for (const CombineInstance& entry : combine) {
+    if (!entry.mesh) throw System::ArgumentNullException("Value cannot be null.", "combine.mesh");
+  }
+  bool anyUv = false, anyUv2 = false, anyTangents = false, anyNormals = false, anyColors = false;
+  for (const CombineInstance& entry : combine) {
+    anyUv |= !entry.mesh->_uv.empty();
+    anyUv2 |= !entry.mesh->_uv2.empty();
+    anyTangents |= !entry.mesh->_tangents.empty();
+    anyNormals |= !entry.mesh->_normals.empty();
+    anyColors |= !entry.mesh->_colors.empty();
+  }
+  std::vector<Vector3> vertices, normals;
+  std::vector<Vector2> uv, uv2;
+  std::vector<Vector4> tangents;
+  std::vector<Color> colors;
+  std::vector<int32_t> triangles;
+  for (const CombineInstance& entry : combine) {
+    const Mesh& m = *entry.mesh;
+    const Matrix4x4 matrix = useMatrices ? entry.transform : Matrix4x4::identity;
+    const auto offset = static_cast<int32_t>(vertices.size());
+    const size_t count = m._vertices.size();
+    for (const Vector3& v : m._vertices) vertices.push_back(matrix.MultiplyPoint3x4(v));
+    auto same = [](const Vector2& v) { return v; };
+    if (anyUv) AppendChannel(uv, m._uv, count, same);
+    if (anyUv2) AppendChannel(uv2, m._uv2, count, same);
+    if (anyColors) AppendChannel(colors, m._colors, count, [](const Color& c) { return c; });
+    if (anyNormals) {
+      AppendChannel(normals, m._normals, count, [&](const Vector3& n) { return matrix.MultiplyVector(n).normalized(); });
+    }
+    if (anyTangents) {
+      AppendChannel(tangents, m._tangents, count, [&](const Vector4& t) {
+        const Vector3 d = matrix.MultiplyVector(Vector3(t.x, t.y, t.z)).normalized();
+        return Vector4(d.x, d.y, d.z, t.w);
+      });
+    }
+    for (int32_t index : m._triangles) triangles.push_back(index + offset);
+  }
+  _vertices = std::move(vertices);
+  _uv = std::move(uv);
+  _uv2 = std::move(uv2);
+  _tangents = std::move(tangents);
+  _normals = std::move(normals);
+  _colors = std::move(colors);
+  // Skinning is not combined: the entries' bones are not merged.
+  _boneWeights.clear();
+  _bindposes.clear();
+  _triangles = std::move(triangles);
+  RecalculateBounds();
 }
 
 System::Ref<Mesh> Mesh::Primitive(int32_t type) {

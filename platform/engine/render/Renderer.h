@@ -16,6 +16,7 @@
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
 #include "platform/engine/Vector4.h"
+#include "platform/engine/render/BoneWeight.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/engine/render/Shader.h"
@@ -50,6 +51,8 @@ private:
   ShaderValues _values;
 };
 
+struct CombineInstance;
+
 // Triangle geometry: vertices, triangle indices, UVs and bounds.
 class Mesh final : public EngineObject {
   DRUNE_CLASS("HalvaneEngine", Mesh, EngineObject);
@@ -63,12 +66,36 @@ public:
   void set_vertices(std::vector<Vector3> value);
   const std::vector<Vector2>& uv() const { return _uv; }
   void set_uv(std::vector<Vector2> value) { _uv = std::move(value); }
+  // One colour per vertex, or none; another count is an ArgumentException.
+  const std::vector<Color>& colors() const { return _colors; }
+  void set_colors(std::vector<Color> value);
   const std::vector<int32_t>& triangles() const { return _triangles; }
   // Each index must name a vertex and the count be a multiple of 3 (ArgumentException otherwise).
   void set_triangles(std::vector<int32_t> value);
   int32_t vertexCount() const { return static_cast<int32_t>(_vertices.size()); }
+  // Further vertex channels: each empty or one entry per vertex (ArgumentException otherwise); a new vertex count
+  // empties those that no longer fit.
+  const std::vector<Vector3>& normals() const { return _normals; }
+  void set_normals(std::vector<Vector3> value);
+  const std::vector<Vector2>& uv2() const { return _uv2; }
+  void set_uv2(std::vector<Vector2> value);
+  // w is the handedness, or any mark a shader reads.
+  const std::vector<Vector4>& tangents() const { return _tangents; }
+  void set_tangents(std::vector<Vector4> value);
+  const std::vector<BoneWeight>& boneWeights() const { return _boneWeights; }
+  void set_boneWeights(std::vector<BoneWeight> value);
+  // One matrix per bone of the skinning renderer's bone list: from the mesh's space into the bone's.
+  const std::vector<Matrix4x4>& bindposes() const { return _bindposes; }
+  void set_bindposes(std::vector<Matrix4x4> value) { _bindposes = std::move(value); }
   const Bounds& bounds() const { return _bounds; }
   void RecalculateBounds();
+  // Replaces this mesh with the entries' meshes one after another, triangles re-indexed. With useMatrices each
+  // entry's positions go through its matrix as points, normals and tangents as directions (normalised, a tangent's
+  // w kept). A channel that some entries lack is filled with zeros for their vertices; bone weights and bind poses
+  // are not combined (the result has none). Meshes have one sub-mesh here, so mergeSubMeshes changes nothing. A
+  // null mesh is an ArgumentNullException, before anything changes.
+  void CombineMeshes(const std::vector<CombineInstance>& combine, bool mergeSubMeshes = true,
+                     bool useMatrices = true);
 
 protected:
   System::Ref<EngineObject> CloneAsset() const override;
@@ -76,8 +103,21 @@ protected:
 private:
   std::vector<Vector3> _vertices;
   std::vector<Vector2> _uv;
+  std::vector<Color> _colors;
   std::vector<int32_t> _triangles;
+  std::vector<Vector3> _normals;
+  std::vector<Vector2> _uv2;
+  std::vector<Vector4> _tangents;
+  std::vector<BoneWeight> _boneWeights;
+  std::vector<Matrix4x4> _bindposes;
   Bounds _bounds;
+};
+
+// One mesh of a combination and where it goes.
+struct CombineInstance {
+  System::Ref<Mesh> mesh;
+  int32_t subMeshIndex = 0;
+  Matrix4x4 transform = Matrix4x4::identity;
 };
 
 class Renderer : public Component {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <algorithm>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/WidgetFactory.h"
@@ -278,6 +281,8 @@ TEST_F(PackageTest, TheWindowHasItsChildrenByKindWithGeometry) {
   EXPECT_EQ(loader->url(), "ui://d3m0pki0");
   ASSERT_NE(w->GetTransition("show"), nullptr);
   EXPECT_EQ(w->GetTransition("show")->owner, w.get());
+  EXPECT_FLOAT_EQ(w->GetTransition("show")->totalDuration(), 0.5f);
+  EXPECT_FLOAT_EQ(w->GetTransition("show")->GetLabelTime("in"), 0);
 }
 
 TEST_F(PackageTest, RelationsControllerPagesGearsAndTheListsItems) {
@@ -313,6 +318,9 @@ TEST_F(PackageTest, RelationsControllerPagesGearsAndTheListsItems) {
 
   auto* list = static_cast<Lumerel::ListWidget*>(w->GetChild("list"));
   EXPECT_EQ(list->defaultItem, "ui://d3m0pkc0");
+  ASSERT_NE(list->scrollPane(), nullptr);
+  EXPECT_FLOAT_EQ(list->scrollPane()->scrollStep, 30);
+  EXPECT_EQ(w->scrollPane(), nullptr);
   ASSERT_EQ(list->numItems(), 3);
   const char* titles[] = {"One", "Two", "Three"};
   for (int32_t i = 0; i < 3; ++i) {
@@ -320,6 +328,22 @@ TEST_F(PackageTest, RelationsControllerPagesGearsAndTheListsItems) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->title(), titles[i]);
     EXPECT_FLOAT_EQ(item->y(), static_cast<float>(i * 26));  // item height 24 and a line gap of 2
+  }
+}
+
+TEST_F(PackageTest, TheDemosPackagedZipHoldsItsSources) {
+  std::ifstream in(std::filesystem::path(SourceDir()) / "examples/demo/Resources/ui/Demo.bytes", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  auto packed = AssetPackArchive::Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "");
+  Files sources = DemoFiles();
+  auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };
+  std::sort(packed.begin(), packed.end(), byPath);
+  std::sort(sources.begin(), sources.end(), byPath);
+  ASSERT_EQ(packed.size(), sources.size()) << "run tools/make-ui-package.py";
+  for (size_t i = 0; i < packed.size(); ++i) {
+    EXPECT_EQ(packed[i].path, sources[i].path);
+    EXPECT_EQ(packed[i].contents, sources[i].contents) << packed[i].path << ": run tools/make-ui-package.py";
   }
 }
 
@@ -514,9 +538,35 @@ TEST_F(PackageTest, FactoryExtensionsUserClassesAndHooks) {
   EXPECT_EQ(Lumerel::WidgetPanel::createObjectHook("Demo", "icon"), nullptr);  // not a component
 }
 
+TEST_F(PackageTest, APanelShowsAPackageComponentWithVariablesAndTranslations) {
+  AddDemo();
+  Ref<Lumerel::XML> strings(new Lumerel::XML());
+  strings->strings["c2-n1"] = "Hallo";
+  WidgetPackage::setStringsSource(strings.get());
+  WidgetPackage::setVar("user", std::string("{user}"));  // a value is not expanded again
+  Ref<HalvaneEngine::SceneObject> holder(new HalvaneEngine::SceneObject("ui"));
+  auto panel = holder->AddComponent<Lumerel::WidgetPanel>();
+  panel->packageName = "Demo";
+  panel->componentName = "MainWindow";
+  panel->CreateUI();
+  ASSERT_NE(panel->ui(), nullptr);
+  EXPECT_EQ(panel->ui()->displayObject()->parent(), panel->container());
+  EXPECT_TRUE(panel->ui()->onStage());
+  EXPECT_EQ(panel->ui()->GetChild("title")->text(), "Hallo");
+  EXPECT_EQ(panel->ui()->GetChild("status")->text(), "Hi {user}");
+  WidgetPackage::setVar("user", std::nullopt);
+  EXPECT_EQ(WidgetPackage::getVar("user"), std::nullopt);
+}
+
 TEST_F(PackageTest, SetupWithoutADescriptionRaisesClearly) {
   Ref<Lumerel::Widget> w(new Lumerel::Widget());
+  Ref<Lumerel::CompositeWidget> c(new Lumerel::CompositeWidget());
+  Ref<Lumerel::Controller> controller(new Lumerel::Controller());
+  Ref<Lumerel::ScrollPane> pane(new Lumerel::ScrollPane(c.get()));
   EXPECT_THROW(w->Setup_BeforeAdd(nullptr, 0), System::ArgumentNullException);
+  EXPECT_THROW(w->relations()->Setup(nullptr, false), System::ArgumentNullException);
+  EXPECT_THROW(controller->Setup(nullptr), System::ArgumentNullException);
+  EXPECT_THROW(pane->Setup(nullptr), System::ArgumentNullException);
   Ref<Lumerel::ByteBuffer> raw(new Lumerel::ByteBuffer(std::vector<uint8_t>{1, 2, 3}));
   EXPECT_THROW(w->Setup_AfterAdd(raw.get(), 0), System::InvalidOperationException);
   auto d = std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"({"children":[{"name":"a","xy":[1,2]}]})"));
