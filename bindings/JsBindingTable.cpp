@@ -114,6 +114,7 @@
 #include "bindings/uikit/widgets/Lumerel_ComboBoxWidgetJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_LabelWidgetJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_ListWidgetJsBinding.h"
+#include "bindings/uikit/widgets/Lumerel_Loader3DWidgetJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_LoaderWidgetJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_ProgressBarWidgetJsBinding.h"
 #include "bindings/uikit/widgets/Lumerel_RichTextFieldWidgetJsBinding.h"
@@ -370,7 +371,7 @@ const JsBindingEntry generated[] = {
     /* 163 */ {"Lumerel", "WidgetRoot", &MakeBinding<Lumerel_WidgetRootJsBinding>},
     /* 164 */ {"Lumerel", "GroupWidget", &MakeBinding<Lumerel_GroupWidgetJsBinding>},
     /* 165 */ {"Lumerel", "LoaderWidget", &MakeBinding<Lumerel_LoaderWidgetJsBinding>},
-    /* 166 */ {"Lumerel", "Loader3DWidget", nullptr},
+    /* 166 */ {"Lumerel", "Loader3DWidget", &MakeBinding<Lumerel_Loader3DWidgetJsBinding>},
     /* 167 */ {"Lumerel", "SceneObjectWrapper", &MakeBinding<Lumerel_SceneObjectWrapperJsBinding>},
     /* 168 */ {"Lumerel", "ShapeWidget", &MakeBinding<Lumerel_ShapeWidgetJsBinding>},
     /* 169 */ {"Lumerel", "ImageWidget", &MakeBinding<Lumerel_ImageWidgetJsBinding>},

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/CallbackGuard.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/render/Texture.h"
 #include "platform/system/Exception.h"
 #include "platform/uikit/Widget.h"
 
@@ -198,7 +200,33 @@ void DisplayObject::EnterPaintingMode(int32_t requestorId, std::optional<Halvane
 
 void DisplayObject::LeavePaintingMode(int32_t requestorId) {
   std::erase(_paintingRequestors, requestorId);
-  if (_paintingRequestors.empty()) _paintingGraphics = nullptr;
+  if (_paintingRequestors.empty()) {
+    _paintingGraphics = nullptr;
+    _paintingTexture = nullptr;
+  }
+}
+
+int32_t DisplayObject::AddPaintStep(std::function<void()> step) {
+  _paintSteps.emplace_back(++_nextPaintStep, std::move(step));
+  return _nextPaintStep;
+}
+
+void DisplayObject::RemovePaintStep(int32_t id) {
+  std::erase_if(_paintSteps, [id](const auto& s) { return s.first == id; });
+}
+
+void DisplayObject::Paint() {
+  if (!paintingMode()) return;
+  auto side = [](float v) {
+    return std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::ceil(v), 1.f, static_cast<float>(HalvaneEngine::kMaxTextureSize)))
+                            : 1;
+  };
+  int32_t w = side(_width), h = side(_height);
+  if (_paintingTexture == nullptr || _paintingTexture->width() != w || _paintingTexture->height() != h)
+    _paintingTexture = System::MakeRef<HalvaneEngine::RenderTexture>(w, h, 0);
+  // A step may remove itself or others: run the ones present when the paint began.
+  auto steps = _paintSteps;
+  for (auto& [id, step] : steps) HalvaneEngine::CallbackGuard::Run(step);
 }
 
 void DisplayObject::set_filter(const Ref<IFilter>& f) {
@@ -312,6 +340,7 @@ void DisplayObject::RemoveFromParent() {
 void DisplayObject::Update(UpdateContext* context) {
   (void)context;
   if (_filter != nullptr) _filter->Update();
+  if (paintingMode() && !_paintSteps.empty()) Paint();
   SyncSceneObject();
 }
 
@@ -327,6 +356,8 @@ void DisplayObject::Dispose() {
   set_filter(nullptr);
   _paintingRequestors.clear();
   _paintingGraphics = nullptr;
+  _paintingTexture = nullptr;
+  _paintSteps.clear();
   _graphics = nullptr;
   if (_sceneObject != nullptr && _ownsSceneObject && HalvaneEngine::IsAlive(_sceneObject))
     HalvaneEngine::EngineObject::Destroy(_sceneObject.get());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,6 +223,13 @@ public:
   void EnterPaintingMode() { EnterPaintingMode(1, std::nullopt, 1); }
   void EnterPaintingMode(int32_t requestorId, std::optional<HalvaneEngine::Rect> extend, float scale = 1);
   void LeavePaintingMode(int32_t requestorId);
+  // What painting mode paints the object into (a render texture of its size, made at the first paint), and the
+  // steps run after each paint, by the id AddPaintStep gives. The object is painted on each update while in
+  // painting mode with steps to run; a step that throws is logged and the others still run.
+  HalvaneEngine::Texture* paintingTexture() const { return _paintingTexture.get(); }
+  int32_t AddPaintStep(std::function<void()> step);
+  void RemovePaintStep(int32_t id);
+  void Paint();
 
   IFilter* filter() const { return _filter.get(); }
   // Sets the filter's target to this object; the previous filter lets go of it.
@@ -283,6 +291,9 @@ private:
   System::Ref<HalvaneEngine::Transform> _home;
   System::Ref<WidgetGraphics> _paintingGraphics;
   std::vector<int32_t> _paintingRequestors;
+  System::Ref<HalvaneEngine::Texture> _paintingTexture;
+  std::vector<std::pair<int32_t, std::function<void()>>> _paintSteps;
+  int32_t _nextPaintStep = 0;
   System::Ref<HalvaneEngine::Material> _material;
   std::optional<std::string> _shader = std::string("Lumerel/Image");
   int32_t _renderingOrder = 0;

@@ -159,12 +159,19 @@ void SceneObjectWrapper::set_renderingOrder(int32_t v) {
 void SceneObjectWrapper::Update(UpdateContext* context) {
   DisplayObject::Update(context);
   if (_target != nullptr && !HalvaneEngine::IsAlive(_target)) LetGoOfTarget();
+  if (onUpdate) {
+    float inherited = 1;
+    for (const DisplayObject* p = parent(); p != nullptr; p = p->parent()) inherited *= p->alpha;
+    std::function<void(float)> step = onUpdate;
+    step(inherited);
+  }
 }
 
 void SceneObjectWrapper::Dispose() {
   if (isDisposed()) return;
   // The target is not ours: it leaves before our own scene object goes.
   LetGoOfTarget();
+  onUpdate = nullptr;
   DisplayObject::Dispose();
 }
 

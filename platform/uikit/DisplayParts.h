@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ public:
   const std::vector<System::Ref<HalvaneEngine::Renderer>>& renderers() const { return _renderers; }
   void Update(UpdateContext* context) override;
   void Dispose() override;
+  // Run after each update with the alpha the wrapper inherits (its parents' alphas multiplied), so the owner can
+  // pass it on to what the target draws.
+  std::function<void(float inheritedAlpha)> onUpdate;
 
 private:
   void ApplyOrder();

@@ -182,42 +182,48 @@ void LoaderWidget::SetSize(float wv, float hv, bool ignorePivot) {
   if (_errorSign != nullptr) _errorSign->SetSize(width(), height());
 }
 
+LoaderWidget::Placement LoaderWidget::PlaceContent(float w, float h, float sw, float sh, FillType fill,
+                                                  AlignType align, VertAlignType verticalAlign, bool shrinkOnly,
+                                                  bool autoSize) {
+  Placement p;
+  if (!autoSize && sw > 0 && sh > 0 && fill != FillType::None) {
+    p.scaleX = w / sw;
+    p.scaleY = h / sh;
+    switch (fill) {
+      case FillType::Scale: p.scaleX = p.scaleY = std::min(p.scaleX, p.scaleY); break;
+      case FillType::ScaleMatchHeight: p.scaleX = p.scaleY; break;
+      case FillType::ScaleMatchWidth: p.scaleY = p.scaleX; break;
+      case FillType::ScaleNoBorder: p.scaleX = p.scaleY = std::max(p.scaleX, p.scaleY); break;
+      case FillType::ScaleFree:
+      case FillType::None: break;
+    }
+    if (shrinkOnly) {
+      p.scaleX = std::min(p.scaleX, 1.f);
+      p.scaleY = std::min(p.scaleY, 1.f);
+    }
+  }
+  float cw = sw * p.scaleX, ch = sh * p.scaleY;
+  p.x = align == AlignType::Center ? std::floor((w - cw) / 2) : align == AlignType::Right ? w - cw : 0;
+  p.y = verticalAlign == VertAlignType::Middle ? std::floor((h - ch) / 2)
+        : verticalAlign == VertAlignType::Bottom ? h - ch
+                                                  : 0;
+  return p;
+}
+
 void LoaderWidget::UpdateLayout() {
   if (_updatingLayout) return;
   _updatingLayout = true;
   float sw = _sourceWidth, sh = _sourceHeight;
   if (_autoSize && sw > 0 && sh > 0) SetSize(sw, sh, false);
-  float w = width(), h = height();
-  float sx = 1, sy = 1;
-  if (!_autoSize && sw > 0 && sh > 0 && _fill != FillType::None) {
-    sx = w / sw;
-    sy = h / sh;
-    switch (_fill) {
-      case FillType::Scale: sx = sy = std::min(sx, sy); break;
-      case FillType::ScaleMatchHeight: sx = sy; break;
-      case FillType::ScaleMatchWidth: sy = sx; break;
-      case FillType::ScaleNoBorder: sx = sy = std::max(sx, sy); break;
-      case FillType::ScaleFree:
-      case FillType::None: break;
-    }
-    if (_shrinkOnly) {
-      sx = std::min(sx, 1.f);
-      sy = std::min(sy, 1.f);
-    }
-  }
-  float cw = sw * sx, ch = sh * sy;
-  float nx = _align == AlignType::Center ? std::floor((w - cw) / 2) : _align == AlignType::Right ? w - cw : 0;
-  float ny = _verticalAlign == VertAlignType::Middle ? std::floor((h - ch) / 2)
-             : _verticalAlign == VertAlignType::Bottom ? h - ch
-                                                        : 0;
+  Placement p = PlaceContent(width(), height(), sw, sh, _fill, _align, _verticalAlign, _shrinkOnly, _autoSize);
   if (_component != nullptr) {
     _component->SetXY(0, 0);
-    _component->displayObject()->SetXY(nx, ny);
-    _component->displayObject()->SetScale(sx, sy);
+    _component->displayObject()->SetXY(p.x, p.y);
+    _component->displayObject()->SetScale(p.scaleX, p.scaleY);
     _content->SetSize(0, 0);
   } else {
-    _content->SetXY(nx, ny);
-    _content->SetSize(cw, ch);
+    _content->SetXY(p.x, p.y);
+    _content->SetSize(sw * p.scaleX, sh * p.scaleY);
   }
   _updatingLayout = false;
 }
@@ -248,6 +254,7 @@ void ResetWidgetKindsForTests() {
   ResetScrollPanesForTests();
   WidgetPool::creator = nullptr;
   LoaderWidget::resolver = nullptr;
+  Loader3DWidget::resolver = nullptr;
 }
 
 }  // namespace Lumerel

@@ -146,6 +146,14 @@ public:
   using Widget::SetSize;
   void SetSize(float wv, float hv, bool ignorePivot) override;
 
+  // Where content of the source size goes in a box of the given size: its top-left corner and scale by the fill
+  // mode and alignment (the 3D loader places its content the same way). Without a source size it stays at 1.
+  struct Placement {
+    float x = 0, y = 0, scaleX = 1, scaleY = 1;
+  };
+  static Placement PlaceContent(float width, float height, float sourceWidth, float sourceHeight, FillType fill,
+                                AlignType align, VertAlignType verticalAlign, bool shrinkOnly, bool autoSize);
+
 private:
   DisplayContainer* holder() const { return static_cast<DisplayContainer*>(_displayObject.get()); }
   void LoadContent();

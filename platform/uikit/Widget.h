@@ -651,12 +651,6 @@ public:
   void ConstructFromResource() override;
   void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
 };
-class Loader3DWidget : public Widget {
-  DRUNE_CLASS("Lumerel", Loader3DWidget, Widget);
-
-public:
-  Loader3DWidget() = default;
-};
 
 }  // namespace Lumerel
 
@@ -666,3 +660,4 @@ public:
 #include "platform/uikit/ListWidget.h"
 #include "platform/uikit/Controls.h"
 #include "platform/uikit/LoaderWidget.h"
+#include "platform/uikit/Loader3DWidget.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/engine/Screen.h"
 #include "platform/system/Exception.h"
@@ -125,6 +126,28 @@ void RenderTexture::set_width(int32_t value) {
 void RenderTexture::set_height(int32_t value) {
   CheckTextureSide(value, "height");
   _surface.Resize(_surface.width, value);
+}
+
+namespace {
+std::vector<System::Ref<RenderTexture>>& Temporaries() {
+  static auto* held = new std::vector<System::Ref<RenderTexture>>();
+  return *held;
+}
+}  // namespace
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer) {
+  Temporaries().push_back(System::MakeRef<RenderTexture>(width, height, depthBuffer));
+  return Temporaries().back().get();
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
+  auto& held = Temporaries();
+  for (auto it = held.begin(); it != held.end(); ++it) {
+    if (it->get() != texture) continue;
+    if (Globals().active == texture) Globals().active = nullptr;
+    held.erase(it);
+    return;
+  }
 }
 
 RenderTexture* RenderTexture::active() { return Globals().active; }

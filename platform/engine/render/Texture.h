@@ -140,6 +140,10 @@ public:
   int32_t depth() const { return _depth; }
   RenderTextureFormat format() const { return _format; }
 
+  // A render texture for a short use, held by the engine until ReleaseTemporary gives it back.
+  static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer = 0);
+  static void ReleaseTemporary(RenderTexture* texture);
+
   // The render texture that ReadPixels reads, or null for the screen buffer.
   static RenderTexture* active();
   static void set_active(RenderTexture* value);

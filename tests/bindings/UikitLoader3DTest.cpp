@@ -1,0 +1,260 @@
+// The 3D loader from scripts: its binding, hosting an armature component built over the fixture skeleton, the
+// tint, animation settings, alpha, fade and freeing, and content by URL.
+#include <gtest/gtest.h>
+
+#include "bindings/JsBindingTable.h"
+#include "display/ui/TowD2ThreeD.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/render/RenderHooks.h"
+#include "platform/engine/render/Texture.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/uikit/WidgetRoot.h"
+#include "tests/bindings/SkeletonBindingFixture.h"
+
+namespace {
+
+using HalvaneEngine::SceneObject;
+
+class UikitLoader3DTest : public SkeletonBindingTest::SkeletonBindingFixture {
+protected:
+  void SetUp() override {
+    HostTest::HostFixture::SetUp();
+    HalvaneEngine::PlayerLoop::Reset();
+    Tavork::Tweening::TweenSystem::Clear(true);
+    Lumerel::ResetToolkitForTests();
+    HalvaneEngine::Screen::SetSize(1000, 600);
+    HalvaneEngine::Application::SetDataPath(DRUNE_SKELETON_PACKAGE);
+    HalvaneEngine::Resources::Refresh();
+    Ossivars::BaseFactory::ResetShared();
+    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Run("globalThis.H = HalvaneEngine; globalThis.O = Ossivars; globalThis.L = Lumerel;"
+        "globalThis.F = O.ArmatureFactory.factory; globalThis.V = (x, y) => new H.Vector2(x, y);"
+        "F.loadOssivarsData('skeleton/hero_ske', 'hero', 1);"
+        "F.loadTextureAtlasData('skeleton/hero_atlas', 'hero', 1, false);"
+        "globalThis.make = (name) => F.buildArmatureComponent('hero', 'hero', null, null, new H.SceneObject(name), false);"
+        "globalThis.w = new L.Loader3DWidget(); w.setSize(200, 100);"
+        "globalThis.comp = make('Hero'); globalThis.arm = comp.armature;");
+    firstErrorLine = true;
+  }
+  void TearDown() override {
+    Tavork::Tweening::TweenSystem::Clear(true);
+    SkeletonBindingFixture::TearDown();
+    Lumerel::ResetToolkitForTests();
+    HalvaneEngine::Screen::Reset();
+  }
+  std::string Value(const std::string& expression) override { return HostFixture::Value("(" + expression + ")"); }
+  static bool Alive(const char* name) { return HalvaneEngine::IsAlive(SceneObject::Find(name)); }
+};
+
+TEST_F(UikitLoader3DTest, ClassShapeAndArgumentRules) {
+  const Case cases[] = {
+      {"new L.Loader3DWidget(1)", "error: arguments not match."},
+      {"Object.getPrototypeOf(L.Loader3DWidget.prototype) === L.Widget.prototype", "true"},
+      // The five members that shadow the widget's own.
+      {"['icon', 'filter', 'blendMode', 'dispose', 'setup_BeforeAdd'].filter(n =>"
+       "  Object.getOwnPropertyNames(L.Loader3DWidget.prototype).includes(n)).length", "5"},
+      {"['setOssivars', 'dispose', 'advance', 'setWrapTarget', 'setup_BeforeAdd', 'setArmatureComponent',"
+       "  'fadeInOut'].map(n => L.Loader3DWidget.prototype[n].length).join()", "4,0,1,4,2,2,2"},
+      {"w.setOssivars(F.getOssivarsData('hero'), 10, 10)", "error: arguments not match."},
+      {"w.setArmatureComponent(comp)", "error: arguments not match."},
+      {"w.fadeInOut(0)", "error: arguments not match."},
+      {"w.dispose(1)", "error: arguments not match."},
+      {"w.isDisposed", "false"},
+      {"w.armatureComponent", "null"},
+      // A copy of the colour: changing it does not reach the widget.
+      {"(function () { const c = w.color; c.r = 0; return w.color.r; })()", "1"},
+      {"w.content instanceof L.SceneObjectWrapper && w.content === w.content", "true"},
+      {"(w.content = null, w.armatureComponent = comp, w.wrapTarget = new H.SceneObject('X'),"
+       "  w.content !== null && w.armatureComponent === null && w.wrapTarget === null)", "true"},
+      {"(w.icon = 'ui://a/b', w.url)", "ui://a/b"},
+      {"w.fadeInOut(0, 0.3)", "undefined"},
+  };
+  Check(cases);
+}
+
+TEST_F(UikitLoader3DTest, AdoptedComponentTakesTheWidgetsSettings) {
+  const Case cases[] = {
+      // No animation name: the armature is reset even though it was playing.
+      {"(arm.animation.play('walk', 0), w.setArmatureComponent(comp, V(0, 0)), arm.animation.isPlaying)", "false"},
+      {"w.armatureComponent === comp && w.wrapTarget === comp.sceneObject", "true"},
+      {"(w.animationName = 'walk', w.loop = true, w.playing = true, arm.animation.lastAnimationName + ' ' +"
+       "  arm.animation.lastAnimationState.playTimes + ' ' + arm.animation.isPlaying)", "walk 0 true"},
+      {"(w.loop = false, arm.animation.lastAnimationState.playTimes)", "1"},
+      // Not playing: it stands at the widget's frame (10 frames a second).
+      {"(w.frame = 5, w.playing = false, arm.animation.isPlaying + ' ' + arm.animation.lastAnimationState.currentTime)",
+       "false 0.5"},
+      {"(w.timeScale = 2, arm.animation.timeScale)", "2"},
+      // Settings made before the adoption apply to the next component.
+      {"(globalThis.second = make('Second'), w.playing = true, w.loop = true,"
+       "  w.setArmatureComponent(second, V(0, 0)), second.armature.animation.lastAnimationState.playTimes)", "0"},
+  };
+  Check(cases);
+}
+
+TEST_F(UikitLoader3DTest, SizeAnchorAndTint) {
+  const Case cases[] = {
+      {"(arm.armatureData.aabb.width = 301, arm.armatureData.aabb.height = 150, arm.armatureData.scale = 2,"
+       "  w.setArmatureComponent(comp, V(10, 20)), w.content.width + 'x' + w.content.height)", "150x75"},
+      {"(arm.armatureData.scale = 1, w.setArmatureComponent(comp, V(10, 20)), w.content.width + 'x' + w.content.height)",
+       "301x150"},
+      {"(function () { const p = comp.sceneObject.transform.localPosition, s = comp.sceneObject.transform.localScale;"
+       "  return [p.x, p.y, p.z, s.x, s.y, s.z].join(); })()", "10,-20,0,100,100,1"},
+      // The content follows the loader's layout: centred in 400 x 200 at its own size.
+      {"(w.setSize(401, 200), w.align = 1, w.verticalAlign = 1, w.content.x + ',' + w.content.y)", "50,25"},
+      {"(w.fill = 1, w.content.scaleX + ',' + w.content.x)", "1.3322259187698364,0"},
+      {"(comp.color.alphaMultiplier = 0.25, w.color = new H.Color(1, 0.5, 0.5, 0.2),"
+       "  [comp.color.redMultiplier, comp.color.greenMultiplier, comp.color.blueMultiplier,"
+       "   comp.color.alphaMultiplier].join())", "1,0.5,0.5,0.25"},
+      {"(w.color = new H.Color(0.25, 1, 0, 1), globalThis.other = make('Other'), w.setArmatureComponent(other, V(0, 0)),"
+       "  [other.color.redMultiplier, other.color.greenMultiplier, other.color.blueMultiplier].join())", "0.25,1,0"},
+  };
+  Check(cases);
+}
+
+TEST_F(UikitLoader3DTest, ReplacedAndClearedArmaturesAreFreed) {
+  Run("globalThis.first = make('First'); w.url = 'ui://pack/one'; w.setArmatureComponent(first, V(0, 0));"
+      "w.setArmatureComponent(comp, V(0, 0));");
+  Frames(1);
+  EXPECT_EQ(Value("first.armature === null && w.armatureComponent === comp && comp.armature !== null"), "true");
+  EXPECT_FALSE(Alive("First"));
+  EXPECT_TRUE(Alive("Hero"));
+  // Adopting leaves the URL; a new URL frees the adopted armature before it loads.
+  EXPECT_EQ(Value("w.url"), "ui://pack/one");
+  EXPECT_EQ(Value("(w.url = 'ui://pack/two', comp.armature === null && w.armatureComponent === null &&"
+                  " w.wrapTarget === null)"),
+            "true");
+  Frames(1);
+  EXPECT_FALSE(Alive("Hero"));
+  // A scene object shown through setWrapTarget is the caller's: adopting replaces it in the wrapper only.
+  Run("globalThis.plain = new H.SceneObject('Plain'); w.setWrapTarget(plain, false, 30, 40);"
+      "globalThis.third = make('Third'); w.setArmatureComponent(third, V(0, 0));");
+  Frames(1);
+  EXPECT_TRUE(Alive("Plain"));
+  EXPECT_EQ(Value("w.wrapTarget === third.sceneObject"), "true");
+  // Disposing the widget clears its skeletal content.
+  Run("w.dispose();");
+  Frames(1);
+  EXPECT_FALSE(Alive("Third"));
+  EXPECT_EQ(Value("third.armature"), "null");
+  // A disposed widget takes nothing over: the component stays the caller's.
+  EXPECT_EQ(Value("(globalThis.late = make('Late'), w.setArmatureComponent(late, V(0, 0)))"),
+            "error: ObjectDisposedException: Loader3DWidget");
+  EXPECT_EQ(Value("w.setOssivars(F.getOssivarsData('hero'), 1, 1, V(0, 0))").rfind("error: ObjectDisposedException", 0),
+            0u);
+  Frames(1);
+  EXPECT_TRUE(Alive("Late"));
+}
+
+TEST_F(UikitLoader3DTest, RefusedComponentsLeaveTheHostedOne) {
+  Run("w.setArmatureComponent(comp, V(1, 2));");
+  const Case cases[] = {
+      {"w.setArmatureComponent(null, V(0, 0))", "error: ArgumentNullException*"},
+      {"w.setArmatureComponent(new O.ArmatureComponent(), V(0, 0))", "error: ArgumentException*"},
+      {"(globalThis.zero = make('Zero'), zero.armature.armatureData.scale = 0, w.setArmatureComponent(zero, V(0, 0)))",
+       "error: ArgumentException*"},
+      {"(zero.armature.armatureData.scale = 1e-30, w.setArmatureComponent(zero, V(0, 0)))", "error: ArgumentException*"},
+      {"(zero.armature.armatureData.scale = 1, zero.armature.armatureData.aabb.width = NaN,"
+       "  w.setArmatureComponent(zero, V(0, 0)))", "error: ArgumentException*"},
+      {"(zero.armature.armatureData.aabb.width = 60,"
+       "  w.armatureComponent === comp && comp.armature !== null && w.wrapTarget === comp.sceneObject)", "true"},
+      // The component it already hosts is set up again, not freed.
+      {"(w.setArmatureComponent(comp, V(7, 8)), comp.armature !== null && w.armatureComponent === comp &&"
+       "  comp.sceneObject.transform.localPosition.y)", "-8"},
+  };
+  Check(cases);
+  Frames(1);
+  EXPECT_TRUE(Alive("Hero"));
+}
+
+TEST_F(UikitLoader3DTest, AlphaFollowsTheWrapperAndTheFade) {
+  Run("L.WidgetRoot.inst.addChild(w); w.setArmatureComponent(comp, V(0, 0)); w.alpha = 0.5;");
+  Frames(1);
+  EXPECT_EQ(Value("comp.color.alphaMultiplier"), "0.5");
+  Run("w.alpha = 1; w.fadeInOut(0, 0.5);");
+  Frames(8);
+  // Part-way: the armature shows the alpha of the wrapper's last update, which the tween has since moved on.
+  EXPECT_EQ(Value("w.content.alpha > 0 && w.content.alpha < comp.color.alphaMultiplier &&"
+                  " comp.color.alphaMultiplier < 1"),
+            "true");
+  Frames(10);
+  EXPECT_EQ(Value("w.content.alpha + ',' + comp.color.alphaMultiplier + ',' + w.alpha"), "0,0,1");
+  // Content that is not skeletal is left alone by the per-update rule.
+  Run("w.url = 'ui://none'; globalThis.loose = make('Loose'); w.setWrapTarget(loose.sceneObject, false, 10, 10);"
+      "loose.color.alphaMultiplier = 0.75;");
+  Frames(2);
+  EXPECT_EQ(Value("loose.color.alphaMultiplier"), "0.75");
+}
+
+TEST_F(UikitLoader3DTest, SkeletalUrlBuildsThroughTheFactory) {
+  Lumerel::Loader3DWidget::resolver = [](const std::string& url) -> std::optional<Lumerel::Loader3DWidget::Resolved> {
+    if (url != "ui://pack/hero") return std::nullopt;
+    Lumerel::Loader3DWidget::Resolved r;
+    r.item = Lumerel::Loader3DWidget::MakeSkeletalItem();
+    r.skeleton = Ossivars::ArmatureFactory::factory()->GetOssivarsData("hero");
+    r.width = 120;
+    r.height = 90;
+    r.anchor = HalvaneEngine::Vector2(3, 4);
+    return r;
+  };
+  Run("w.animationName = 'walk'; w.loop = true; w.color = new H.Color(0.5, 0.5, 0.5, 1); w.url = 'ui://pack/hero';"
+      "globalThis.built = w.armatureComponent;");
+  const Case cases[] = {
+      {"built !== null && w.wrapTarget === built.sceneObject", "true"},
+      {"w.content.width + 'x' + w.content.height", "120x90"},
+      {"built.sceneObject.transform.localPosition.y", "-4"},
+      {"built.armature.animation.lastAnimationName + ' ' + built.armature.animation.lastAnimationState.playTimes",
+       "walk 0"},
+      {"built.color.redMultiplier", "0.5"},
+      {"(w.skinName = 'none', built.armature !== null)", "true"},
+  };
+  Check(cases);
+  Run("w.url = 'ui://pack/missing';");
+  EXPECT_EQ(Value("built.armature === null && w.armatureComponent === null"), "true");
+}
+
+TEST_F(UikitLoader3DTest, SetOssivarsBuildsAndReplaces) {
+  Run("w.setArmatureComponent(comp, V(0, 0)); w.setOssivars(F.getOssivarsData('hero'), 64, 32, V(2, 2));"
+      "globalThis.own = w.armatureComponent;");
+  Frames(1);
+  EXPECT_FALSE(Alive("Hero"));
+  const Case cases[] = {
+      {"own !== null && own !== comp && own.armature !== null", "true"},
+      {"w.content.width + 'x' + w.content.height", "64x32"},
+      {"(own.armature.animation.play('walk', 0), w.advance(0.3), own.armature.animation.lastAnimationState.currentTime)",
+       "0.30000001192092896"},
+      {"w.setOssivars(null, 1, 1, V(0, 0))", "error: ArgumentNullException*"},
+  };
+  Check(cases);
+}
+
+TEST(TowD2ThreeDFilter, RepaintsThroughItsShaderUntilDisposed) {
+  HalvaneEngine::RenderLog::Clear();
+  System::Ref<Lumerel::DisplayObject> target = System::MakeRef<Lumerel::DisplayObject>();
+  target->SetSize(4, 3);
+  System::Ref<Lumerel::TowD2ThreeD> filter = System::MakeRef<Lumerel::TowD2ThreeD>();
+  filter->set_target(target.get());
+  ASSERT_TRUE(target->paintingMode());
+  ASSERT_NE(filter->blitMaterial(), nullptr);
+  EXPECT_EQ(filter->blitMaterial()->shader()->name(), Lumerel::TowD2ThreeD::ShaderName);
+  EXPECT_EQ(target->filter(), filter.get());
+
+  target->Update(nullptr);
+  const auto& blits = HalvaneEngine::RenderLog::Blits();
+  ASSERT_EQ(blits.size(), 2u);
+  EXPECT_EQ(blits[0].source, target->paintingTexture());
+  EXPECT_EQ(blits[0].material, filter->blitMaterial());
+  EXPECT_EQ(blits[1].destination, target->paintingTexture());
+  EXPECT_EQ(blits[1].source, blits[0].destination);
+  EXPECT_EQ(target->paintingTexture()->width(), 4);
+
+  filter->Dispose();
+  EXPECT_FALSE(target->paintingMode());
+  EXPECT_EQ(target->filter(), nullptr);
+  EXPECT_EQ(filter->target(), nullptr);
+  EXPECT_EQ(filter->blitMaterial(), nullptr);
+  HalvaneEngine::RenderLog::Clear();
+  target->Update(nullptr);
+  EXPECT_TRUE(HalvaneEngine::RenderLog::Blits().empty());
+}
+
+}  // namespace
