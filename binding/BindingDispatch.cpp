@@ -22,8 +22,6 @@ Tables& T() {
   return *DispatchDetail::tables;
 }
 
-inline ScriptRuntime& Calling(JSContext* ctx) { return Dispatch::Calling(ctx); }
-
 // A function whose record went with a full teardown: only reachable through a value that outlived it.
 [[noreturn]] void ThrowGone() {
   throw System::InvalidOperationException("The binding of this script function no longer exists.");
