@@ -186,6 +186,11 @@ void Game::FixedUpdate() { RunScheduled(_scriptFixedUpdateList); }
 void Game::RunExecutionQueue() {
   // The queue is swapped out under its lock and run after releasing it: a poster never waits for the actions,
   // and actions queued while they run (by them or by other threads) run next frame.
+  // An empty queue costs no allocation (even an empty deque allocates).
+  {
+    std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
+    if (_executionQueue.empty()) return;
+  }
   std::deque<std::function<void()>> actions;
   {
     std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
