@@ -186,6 +186,11 @@ void Game::FixedUpdate() { RunScheduled(_scriptFixedUpdateList); }
 void Game::RunExecutionQueue() {
   // The queue is swapped out under its lock and run after releasing it: a poster never waits for the actions,
   // and actions queued while they run (by them or by other threads) run next frame.
+  // An empty queue costs no allocation (even an empty deque allocates).
+  {
+    std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
+    if (_executionQueue.empty()) return;
+  }
   std::deque<std::function<void()>> actions;
   {
     std::lock_guard<std::recursive_mutex> lock(_executionQueueLock);
@@ -214,7 +219,16 @@ void Game::RunScheduled(const std::unique_ptr<CallList>& list) {
       }
     }
   } pass(*this);
+  // Each call reads its entry, the handles behind it and what they point to, one after another: the reads of
+  // entries a few calls ahead are started early so that a long list does not wait on each in turn.
+  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < list->size(); ++i) {
+    if (i + 2 * kAhead < list->size()) __builtin_prefetch((*list)[i + 2 * kAhead].get());
+    if (i + kAhead < list->size()) {
+      const ScheduledCall* ahead = (*list)[i + kAhead].get();
+      __builtin_prefetch(ahead->First().get());
+      __builtin_prefetch(ahead->Second().get());
+    }
     const ScheduledCall* entry = (*list)[i].get();
     entry->First()->CallThisHeld(entry->Second()->thisValue());
   }

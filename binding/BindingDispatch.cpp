@@ -15,27 +15,11 @@ namespace Quick::BindingKit {
 
 namespace {
 
-struct Tables {
-  std::vector<std::unique_ptr<MethodRecord>> methods;
-  std::vector<std::unique_ptr<AccessorRecord>> accessors;
-  std::vector<const System::Type*> types;
-};
-
-// Never destroyed: a late call during exit still finds its record. Constant-initialised, so a call reads it
-// without a guard.
-Tables* g_tables = nullptr;
+using DispatchDetail::Tables;
 
 Tables& T() {
-  if (g_tables == nullptr) g_tables = new Tables();
-  return *g_tables;
-}
-
-// CallingRuntime with its default-runtime comparison inline: the one every call makes.
-inline ScriptRuntime& Calling(JSContext* ctx) {
-  ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
-  if (d != nullptr && d->nativeContext() == ctx) [[likely]]
-    return *d;
-  return CallingRuntime(ctx);
+  if (DispatchDetail::tables == nullptr) DispatchDetail::tables = new Tables();
+  return *DispatchDetail::tables;
 }
 
 // A function whose record went with a full teardown: only reachable through a value that outlived it.
@@ -44,17 +28,17 @@ inline ScriptRuntime& Calling(JSContext* ctx) {
 }
 
 const AccessorRecord& Accessor(int32_t magic) {
-  Tables* t = g_tables;
-  if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->accessors.size()) [[unlikely]]
+  const AccessorRecord* a = Dispatch::FindAccessor(magic);
+  if (a == nullptr) [[unlikely]]
     ThrowGone();
-  return *t->accessors[static_cast<size_t>(magic)];
+  return *a;
 }
 
 const MethodRecord& MethodAt(int32_t magic) {
-  Tables* t = g_tables;
-  if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->methods.size()) [[unlikely]]
+  const MethodRecord* m = Dispatch::FindMethod(magic);
+  if (m == nullptr) [[unlikely]]
     ThrowGone();
-  return *t->methods[static_cast<size_t>(magic)];
+  return *m;
 }
 
 // A bound class or interface: a host-backed object passes when its host object is of the type. For a class, a
@@ -94,9 +78,19 @@ bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test)
   return QuickJs::quick_type_match(ctx, argv, index, test.type);
 }
 
-JSValue NotMatched(JSContext* ctx) { return QuickJs::quick_throw_internal_error(ctx, "arguments not match."); }
+inline JSValue NotMatched(JSContext* ctx) { return QuickJs::quick_throw_internal_error(ctx, "arguments not match."); }
 
 }  // namespace
+
+namespace DispatchDetail {
+Tables* tables = nullptr;
+}  // namespace DispatchDetail
+
+bool Dispatch::Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
+  return BindingKit::Passes(ctx, argv, index, test);
+}
+
+JSValue Dispatch::NotMatched(JSContext* ctx) { return BindingKit::NotMatched(ctx); }
 
 void ThrowNullReceiver() { throw System::NullReferenceException(); }
 
@@ -138,7 +132,13 @@ int32_t Dispatch::AddType(const System::Type* type) {
   return static_cast<int32_t>(t.types.size() - 1);
 }
 
-MethodRecord& Dispatch::Method(int32_t magic) { return const_cast<MethodRecord&>(MethodAt(magic)); }
+MethodRecord& Dispatch::Method(int32_t magic) {
+  MethodRecord& record = const_cast<MethodRecord&>(MethodAt(magic));
+  // The record may change: its direct function leaves it to the dispatcher until it is defined again.
+  Tables& t = T();
+  if (static_cast<size_t>(magic) < t.direct.size()) t.direct[static_cast<size_t>(magic)] = DispatchDetail::DirectEntry{};
+  return record;
+}
 
 const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int32_t argc, JSValue* argv) {
   // One overload, the usual case: no loop over the list.
@@ -205,15 +205,34 @@ JSValue Dispatch::CallTypeOf(JSContext* ctx, JSValue, int32_t, JSValue*, int32_t
 }
 
 int32_t Dispatch::DefineFunction(JSContext* ctx, JSValue obj, const char* name, int32_t magic, int32_t length) {
-  const QuickFunctionEntry entry[] = {QuickMagicFunction(name, &Dispatch::CallMethod, length, magic)};
+  // A name of one overload gets that overload's own function, if it has one.
+  QuickJsFunctionMagic fn = &Dispatch::CallMethod;
+  if (const MethodRecord* record = FindMethod(magic); record != nullptr && record->overloads.size() == 1) {
+    const Overload& o = record->overloads.front();
+    if (o.direct != nullptr) {
+      Tables& t = T();
+      if (t.direct.size() < t.methods.size()) t.direct.resize(t.methods.size());
+      t.direct[static_cast<size_t>(magic)] = DispatchDetail::DirectEntry{o.direct, record->tests.data() + o.firstTest, o};
+      fn = o.direct;
+    }
+  }
+  const QuickFunctionEntry entry[] = {QuickMagicFunction(name, fn, length, magic)};
   return QuickJs::quick_define_functions(ctx, obj, entry);
 }
 
 int32_t Dispatch::DefineAccessor(JSContext* ctx, JSValue obj, const char* name, int32_t magic, bool hasSetter) {
   // Configurable and not enumerable, so a later definition of the name replaces it; the setter's length of 1
   // makes the engine pad a missing value.
-  const QuickFunctionEntry entry[] = {
-      QuickMagicAccessor(name, &Dispatch::CallGetter, hasSetter ? &Dispatch::CallSetter : nullptr, magic)};
+  QuickJsFunctionMagic getter = &Dispatch::CallGetter;
+  QuickJsFunctionMagic setter = &Dispatch::CallSetter;
+  if (const AccessorRecord* record = FindAccessor(magic)) {
+    if (record->directGet != nullptr) getter = record->directGet;
+    if (record->directSet != nullptr) setter = record->directSet;
+    Tables& t = T();
+    if (t.directAccessors.size() < t.accessors.size()) t.directAccessors.resize(t.accessors.size());
+    t.directAccessors[static_cast<size_t>(magic)] = *record;
+  }
+  const QuickFunctionEntry entry[] = {QuickMagicAccessor(name, getter, hasSetter ? setter : nullptr, magic)};
   return QuickJs::quick_define_functions(ctx, obj, entry);
 }
 
@@ -222,6 +241,8 @@ void Dispatch::Reset() {
   t.methods.clear();
   t.accessors.clear();
   t.types.clear();
+  t.direct.clear();
+  t.directAccessors.clear();
 }
 
 }  // namespace Quick::BindingKit

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
+#include "host/runtime/NativeGuard.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Type.h"
 
@@ -56,6 +57,10 @@ private:
   alignas(std::max_align_t) unsigned char _bytes[Size] = {};
 };
 
+// An engine function of its own for a member whose record is fixed when it is defined: the magic still indexes
+// the record, but the overload choice and the thunk are compiled into it.
+using DirectFn = JSValue (*)(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
+
 struct Overload;
 // Converts the arguments left to right, then reads the receiver, calls and converts the result. Raises host
 // exceptions; the dispatcher turns them into script errors.
@@ -68,6 +73,8 @@ struct Overload {
   // The first of this overload's arity tests in its record.
   uint32_t firstTest = 0;
   CallableSlot fn;
+  // The function that serves this overload alone, when it is its name's only one; else the dispatcher does.
+  DirectFn direct = nullptr;
 };
 
 // One script function: a method name with its overloads in trial order, or a class's constructors.
@@ -92,7 +99,32 @@ struct AccessorRecord {
   SetFn set = nullptr;
   CallableSlot getter;
   CallableSlot setter;
+  // Functions that serve this record's getter and setter alone; else the dispatcher does.
+  DirectFn directGet = nullptr;
+  DirectFn directSet = nullptr;
 };
+
+namespace DispatchDetail {
+// What a direct function reads for its magic number, in one flat table so a call reaches it in one step: the
+// function the entry is for, a copy of the overload and its tests.
+struct DirectEntry {
+  DirectFn fn = nullptr;
+  const ParamTest* tests = nullptr;
+  Overload overload;
+};
+struct Tables {
+  std::vector<std::unique_ptr<MethodRecord>> methods;
+  std::vector<std::unique_ptr<AccessorRecord>> accessors;
+  std::vector<const System::Type*> types;
+  // By magic number; an entry without a function for a name of several overloads or one still being built.
+  std::vector<DirectEntry> direct;
+  // Copies of the accessor records by magic number, for their direct functions; empty until defined.
+  std::vector<AccessorRecord> directAccessors;
+};
+// Never destroyed: a late call during exit still finds its record. Constant-initialised, so a call reads it
+// without a guard.
+extern Tables* tables;
+}  // namespace DispatchDetail
 
 // The process-wide tables that the magic number of each script function indexes, and the callbacks the engine
 // calls. Every callback catches whatever the host raises and hands the engine a pending error instead.
@@ -122,6 +154,46 @@ public:
   // Defines a dispatched function or accessor on obj; the engine's result (negative on failure).
   static int32_t DefineFunction(JSContext* ctx, JSValue obj, const char* name, int32_t magic, int32_t length);
   static int32_t DefineAccessor(JSContext* ctx, JSValue obj, const char* name, int32_t magic, bool hasSetter);
+
+  // The record of a magic number, or null when a full teardown took it.
+  static const MethodRecord* FindMethod(int32_t magic) {
+    DispatchDetail::Tables* t = DispatchDetail::tables;
+    if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->methods.size()) [[unlikely]]
+      return nullptr;
+    return t->methods[static_cast<size_t>(magic)].get();
+  }
+  static const AccessorRecord* FindAccessor(int32_t magic) {
+    DispatchDetail::Tables* t = DispatchDetail::tables;
+    if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->accessors.size()) [[unlikely]]
+      return nullptr;
+    return t->accessors[static_cast<size_t>(magic)].get();
+  }
+  // The entry of a direct function's magic number, when its record has one that fn may serve; else null.
+  static const DispatchDetail::DirectEntry* FindDirect(int32_t magic, DirectFn fn) {
+    DispatchDetail::Tables* t = DispatchDetail::tables;
+    if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->direct.size()) [[unlikely]]
+      return nullptr;
+    const DispatchDetail::DirectEntry& e = t->direct[static_cast<size_t>(magic)];
+    return e.fn == fn ? &e : nullptr;
+  }
+  // The record copy a direct getter or setter reads, once its accessor is defined; else null.
+  static const AccessorRecord* FindDirectAccessor(int32_t magic) {
+    DispatchDetail::Tables* t = DispatchDetail::tables;
+    if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->directAccessors.size()) [[unlikely]]
+      return nullptr;
+    return &t->directAccessors[static_cast<size_t>(magic)];
+  }
+  // One argument against one parameter test, as the overload choice asks it.
+  static bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test);
+  // The pending "arguments not match." error.
+  static JSValue NotMatched(JSContext* ctx);
+  // CallingRuntime with the default runtime's comparison inline: the one every call makes.
+  static ScriptRuntime& Calling(JSContext* ctx) {
+    ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
+    if (d != nullptr && d->nativeContext() == ctx) [[likely]]
+      return *d;
+    return CallingRuntime(ctx);
+  }
 
   // Forgets every record: at a full teardown, when no function that uses them can run again.
   static void Reset();

@@ -134,9 +134,10 @@ std::vector<const System::Type*> ReflectedTypes(TypeList<P...>) {
 }
 
 template <class Params, class F>
-void AddOverload(MethodRecord& record, InvokeFn invoke, const F& f) {
+void AddOverload(MethodRecord& record, InvokeFn invoke, const F& f, DirectFn direct = nullptr) {
   Overload o;
   o.invoke = invoke;
+  o.direct = direct;
   o.arity = static_cast<int32_t>(Params::size);
   o.firstTest = static_cast<uint32_t>(record.tests.size());
   AppendTests(Params{}, record.tests);
@@ -236,6 +237,96 @@ JSValue InvokeCtor(const Overload&, ScriptRuntime& rt, JSContext*, JSValue, JSVa
 template <class F>
 JSValue InvokeFactory(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv) {
   return InvokeStatic<F>(o, rt, ctx, thisVal, argv);
+}
+
+// ---- Direct functions: one engine function per thunk, for a name with one overload and for each accessor. Each
+// makes the dispatcher's choice itself, with the tests that the parameter's C++ type decides compiled in, and
+// hands a record that is not the one it was made for (a later teardown's table) back to the dispatcher.
+
+// What Dispatch::Passes answers for P's test, in place for the tests a value's tag decides.
+template <class P>
+inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
+  constexpr ArgTest kind = [] {
+    using D = Bare<P>;
+    if constexpr (std::is_same_v<D, System::Any> || std::is_same_v<D, JSValue> ||
+                  std::is_same_v<D, System::Ref<System::Object>> || std::is_same_v<D, System::Object*> ||
+                  std::is_same_v<D, const System::Object*>) {
+      return ArgTest::Any;
+    } else if constexpr (std::is_same_v<D, bool>) {
+      return ArgTest::Bool;
+    } else if constexpr (std::is_enum_v<D> || std::is_same_v<D, float> || std::is_same_v<D, double> ||
+                         std::is_same_v<System::Canonical<D>, int32_t> ||
+                         std::is_same_v<System::Canonical<D>, uint32_t> ||
+                         std::is_same_v<System::Canonical<D>, int64_t>) {
+      return ArgTest::Number;
+    } else {
+      return ArgTest::Type;
+    }
+  }();
+  if constexpr (kind == ArgTest::Any) {
+    return true;
+  } else if constexpr (kind == ArgTest::Bool) {
+    JSValue v = argv[index];
+    return v.IsBool() || QuickJs::quick_is_nil(v);
+  } else if constexpr (kind == ArgTest::Number) {
+    return argv[index].IsNumber();
+  } else {
+    return Dispatch::Passes(ctx, argv, index, test);
+  }
+}
+
+template <class Params, InvokeFn Invoke>
+struct DirectMethod;
+template <class... P, InvokeFn Invoke>
+struct DirectMethod<TypeList<P...>, Invoke> {
+  static JSValue Call(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
+    const DispatchDetail::DirectEntry* e = Dispatch::FindDirect(magic, &Call);
+    if (e == nullptr) [[unlikely]]
+      return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
+    return GuardNative(ctx, [&]() -> JSValue {
+      if (argc != static_cast<int32_t>(sizeof...(P)) || !Pass(ctx, argv, e->tests, std::index_sequence_for<P...>{}))
+          [[unlikely]]
+        return Dispatch::NotMatched(ctx);
+      return Invoke(e->overload, Dispatch::Calling(ctx), ctx, thisVal, argv);
+    });
+  }
+
+private:
+  template <std::size_t... I>
+  static bool Pass([[maybe_unused]] JSContext* ctx, [[maybe_unused]] JSValue* argv,
+                   [[maybe_unused]] const ParamTest* tests, std::index_sequence<I...>) {
+    return (PassesInPlace<P>(ctx, argv, static_cast<int32_t>(I), tests[I]) && ...);
+  }
+};
+
+template <GetFn Get>
+JSValue DirectGet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
+  const AccessorRecord* a = Dispatch::FindDirectAccessor(magic);
+  if (a == nullptr || a->get != Get) [[unlikely]]
+    return Dispatch::CallGetter(ctx, thisVal, argc, argv, magic);
+  return GuardNative(ctx, [&]() -> JSValue { return Get(*a, Dispatch::Calling(ctx), ctx, thisVal); });
+}
+
+template <SetFn Set>
+JSValue DirectSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
+  const AccessorRecord* a = Dispatch::FindDirectAccessor(magic);
+  if (a == nullptr || a->set != Set) [[unlikely]]
+    return Dispatch::CallSetter(ctx, thisVal, argc, argv, magic);
+  return GuardNative(ctx, [&]() -> JSValue {
+    return Set(*a, Dispatch::Calling(ctx), ctx, thisVal, argc > 0 ? argv[0] : JSValue::Undefined);
+  });
+}
+
+// Sets an accessor record's thunks and their direct functions at once.
+template <GetFn Get>
+void SetGetter(AccessorRecord& a) {
+  a.get = Get;
+  a.directGet = &DirectGet<Get>;
+}
+template <SetFn Set>
+void SetSetter(AccessorRecord& a) {
+  a.set = Set;
+  a.directSet = &DirectSet<Set>;
 }
 
 // ---- Accessor thunks.
@@ -401,7 +492,7 @@ public:
   ClassBuilder& constant(std::string_view name, V value) {
     using namespace BindingKit;
     auto record = std::make_unique<AccessorRecord>();
-    record->get = &ConstantGet<V>;
+    SetGetter<&ConstantGet<V>>(*record);
     record->getter.Store(value);
     AddAccessor(Group::StaticProperty, name, std::move(record));
     AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
@@ -479,7 +570,8 @@ private:
   template <class F>
   void AddStaticOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
     using namespace BindingKit;
-    AddOverload<typename Callable<F>::Params>(record, &InvokeStatic<F>, f);
+    using Params = typename Callable<F>::Params;
+    AddOverload<Params>(record, &InvokeStatic<F>, f, &DirectMethod<Params, &InvokeStatic<F>>::Call);
     AddMethodReflection(name, true, ReflectedTypes(typename Callable<F>::Params{}),
                         ReflectedTypeOf<typename Callable<F>::Result>(), StaticInvoker(f));
   }
@@ -488,7 +580,8 @@ private:
   void AddInstanceOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
     using namespace BindingKit;
     CheckReceiver<T, F>();
-    AddOverload<MethodParams<F>>(record, &InvokeInstance<T, F>, f);
+    AddOverload<MethodParams<F>>(record, &InvokeInstance<T, F>, f,
+                                 &DirectMethod<MethodParams<F>, &InvokeInstance<T, F>>::Call);
     AddMethodReflection(name, false, ReflectedTypes(MethodParams<F>{}),
                         ReflectedTypeOf<typename Callable<F>::Result>(), InstanceInvoker<T, F>(f));
   }
@@ -522,12 +615,12 @@ private:
     using namespace BindingKit;
     using V = std::remove_cv_t<std::remove_pointer_t<P>>;
     auto record = std::make_unique<AccessorRecord>();
-    record->get = &VariableGet<P>;
+    SetGetter<&VariableGet<P>>(*record);
     record->getter.Store(variable);
     Setter set;
     if constexpr (!std::is_const_v<std::remove_pointer_t<P>>) {
       if (writable) {
-        record->set = &VariableSet<P>;
+        SetSetter<&VariableSet<P>>(*record);
         set = [variable](const System::Any&, const System::Any& value) {
           *variable = AnyCast<V>::Get(value);
         };
@@ -542,11 +635,11 @@ private:
   void AddStaticAccessor(std::string_view name, G getter, const S* setter) {
     using namespace BindingKit;
     auto record = std::make_unique<AccessorRecord>();
-    record->get = &StaticGet<G>;
+    SetGetter<&StaticGet<G>>(*record);
     record->getter.Store(getter);
     Setter set;
     if constexpr (!std::is_void_v<S>) {
-      record->set = &StaticSet<S>;
+      SetSetter<&StaticSet<S>>(*record);
       record->setter.Store(*setter);
       S s = *setter;
       set = [s](const System::Any&, const System::Any& value) {
@@ -571,12 +664,12 @@ private:
     using V = typename FieldShape<M>::Value;
     static_assert(std::is_base_of_v<typename FieldShape<M>::Class, T>, "the field is not a member of T or of a base of T");
     auto record = std::make_unique<AccessorRecord>();
-    record->get = &FieldGet<T, M>;
+    SetGetter<&FieldGet<T, M>>(*record);
     record->getter.Store(member);
     Setter set;
     if constexpr (!std::is_const_v<V>) {
       if (writable) {
-        record->set = &FieldSet<T, M>;
+        SetSetter<&FieldSet<T, M>>(*record);
         set = [member](const System::Any& selfAny, const System::Any& value) {
           auto converted = AnyCast<V>::Get(value);
           auto held = AnyReceiver<T>::Get(selfAny);
@@ -599,13 +692,13 @@ private:
     CheckReceiver<T, G>();
     static_assert(MethodParams<G>::size == 0, "a getter takes nothing but the receiver");
     auto record = std::make_unique<AccessorRecord>();
-    record->get = &PropertyGet<T, G>;
+    SetGetter<&PropertyGet<T, G>>(*record);
     record->getter.Store(getter);
     Setter set;
     if constexpr (!std::is_void_v<S>) {
       CheckReceiver<T, S>();
       static_assert(MethodParams<S>::size == 1, "a setter takes the receiver and the value");
-      record->set = &PropertySet<T, S>;
+      SetSetter<&PropertySet<T, S>>(*record);
       record->setter.Store(*setter);
       S s = *setter;
       set = [s](const System::Any& selfAny, const System::Any& value) {

@@ -2,6 +2,7 @@
 #include "marshal/HostData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <new>
 
@@ -16,10 +17,11 @@ constexpr std::size_t RoundUp(std::size_t n, std::size_t align) { return (n + al
 // Records come and go with script objects, a new struct result each time: small blocks are kept on a free list
 // of the thread that ends them (the one that runs the runtime's scripts), so the steady state allocates nothing.
 // A block may end on another thread than the one that made it: blocks are plain heap memory of one size.
-// Three sizes of block, 32, 48 and 64 bytes: a handle record, and a record with a small struct behind it.
+// Four sizes of block, 24, 40, 56 and 72 bytes: a handle record, and a record with a small struct behind it.
+constexpr std::size_t kBlockBase = 24;
 constexpr std::size_t kBlockStep = 16;
-constexpr std::size_t kBlockSizes = 3;
-constexpr std::size_t kMaxBlock = 2 * kBlockStep + (kBlockSizes - 1) * kBlockStep;
+constexpr std::size_t kBlockSizes = 4;
+constexpr std::size_t kMaxBlock = kBlockBase + (kBlockSizes - 1) * kBlockStep;
 constexpr std::size_t kBlockAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr std::size_t kKeptBlocks = 1024;
 
@@ -54,8 +56,8 @@ BlockPool::~BlockPool() {
 }
 
 // The size class of a block of n bytes (n <= kMaxBlock), and its size.
-std::size_t ClassOf(std::size_t n) { return n <= 2 * kBlockStep ? 0 : (n - 2 * kBlockStep + kBlockStep - 1) / kBlockStep; }
-std::size_t SizeOf(std::size_t c) { return 2 * kBlockStep + c * kBlockStep; }
+std::size_t ClassOf(std::size_t n) { return n <= kBlockBase ? 0 : (n - kBlockBase + kBlockStep - 1) / kBlockStep; }
+std::size_t SizeOf(std::size_t c) { return kBlockBase + c * kBlockStep; }
 
 void* TakeBlock(std::size_t c) {
   if (!t_poolGone) {
@@ -85,7 +87,8 @@ void GiveBlock(void* p, std::size_t c) noexcept {
 
 }  // namespace
 
-static_assert(sizeof(void*) != 8 || sizeof(HostData) == 32, "a record is 32 bytes: it sits behind every host-backed object");
+static_assert(sizeof(void*) != 8 || sizeof(HostData) == 24, "a record is 24 bytes: it sits behind every host-backed object");
+static_assert(sizeof(void*) != 8 || sizeof(HostData) == kBlockBase, "a handle record fills the smallest block");
 
 HostData* HostData::Allocate(const System::Type* type, std::size_t size, std::size_t align) {
   const std::size_t alignment = std::max(alignof(HostData), align);
@@ -94,18 +97,18 @@ HostData* HostData::Allocate(const System::Type* type, std::size_t size, std::si
   void* block = pooled ? TakeBlock(ClassOf(offset + size))
                        : ::operator new(offset + size, std::align_val_t(alignment));
   auto* record = ::new (block) HostData();
-  record->pooled_ = pooled;
-  record->blockClass_ = pooled ? static_cast<uint8_t>(ClassOf(offset + size)) : 0;
+  record->pooled_ = pooled ? 1 : 0;
+  record->blockClass_ = pooled ? static_cast<uint8_t>(ClassOf(offset + size)) & 7u : 0;
   record->kind_ = Kind::StructCopy;
   record->type_ = type;
   record->payload_ = static_cast<unsigned char*>(block) + offset;
-  record->align_ = static_cast<uint16_t>(alignment);
+  record->alignLog2_ = static_cast<uint8_t>(std::countr_zero(alignment)) & 15u;
   return record;
 }
 
 void HostData::Deallocate(HostData* record) noexcept {
-  const std::size_t alignment = record->align_;
-  const bool pooled = record->pooled_;
+  const std::size_t alignment = std::size_t{1} << record->alignLog2_;
+  const bool pooled = record->pooled_ != 0;
   const std::size_t blockClass = record->blockClass_;
   record->~HostData();
   if (pooled) {

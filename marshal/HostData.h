@@ -65,9 +65,10 @@ public:
   // The object cache's bookkeeping (ObjectCache only).
   bool cached() const { return cached_; }
   std::size_t cacheHash() const { return cacheHash_; }
+  // The cache's hashes are 32 bits wide.
   void SetCached(std::size_t hash) {
     cached_ = true;
-    cacheHash_ = hash;
+    cacheHash_ = static_cast<uint32_t>(hash);
   }
   void ClearCached() { cached_ = false; }
 
@@ -79,16 +80,16 @@ private:
   static HostData* Allocate(const System::Type* type, std::size_t size, std::size_t align);
   static void Deallocate(HostData* record) noexcept;
 
-  // 32 bytes on a 64-bit host: one record per live host-backed script object.
+  // 24 bytes on a 64-bit host: one record per live host-backed script object.
   Kind kind_ = Kind::Handle;
   bool cached_ = false;
   bool trivial_ = false;
-  // A block of the records' own small size, which goes back to its thread's free list.
-  bool pooled_ = false;
-  uint8_t blockClass_ = 0;
-  // The allocation's alignment, for freeing it.
-  uint16_t align_ = alignof(std::max_align_t);
-  std::size_t cacheHash_ = 0;
+  // A block of the records' own small size, which goes back to its thread's free list; the allocation's
+  // alignment as a power of two, for freeing it.
+  uint8_t pooled_ : 1 = 0;
+  uint8_t blockClass_ : 3 = 0;
+  uint8_t alignLog2_ : 4 = 4;
+  uint32_t cacheHash_ = 0;
   const System::Type* type_ = nullptr;
   union {
     // Handle: the host object.

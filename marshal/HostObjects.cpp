@@ -47,6 +47,15 @@ HostObjects::HostObjects(JSContext* ctx, System::Ref<ObjectCache> cache)
   }
   QuickJs::JS_SetContextOpaque(_ctx, this);
   QuickJs::JS_SetRuntimeOpaque(_rt, this);
+  Invalidate();
+}
+
+HostObjects* HostObjects::OfEngine(JSContext* ctx) {
+  // The generation is read first: a change after it makes the kept answer stale at once.
+  uint64_t generation = s_generation.load(std::memory_order_acquire);
+  auto* objects = static_cast<HostObjects*>(QuickJsNativeTable.JS_GetContextOpaque(ctx));
+  t_memo = Memo{ctx, objects, generation};
+  return objects;
 }
 
 HostObjects::~HostObjects() {
@@ -176,6 +185,7 @@ void HostObjects::DetachContext() {
   QuickJs::JS_FreeAtom(_ctx, _classIdAtom);
   _classIdAtom = JSAtom{0};
   if (QuickJs::JS_GetContextOpaque(_ctx) == this) QuickJs::JS_SetContextOpaque(_ctx, nullptr);
+  Invalidate();
   _ctx = nullptr;
 }
 

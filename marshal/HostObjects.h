@@ -2,6 +2,7 @@
 // its bindings registered, its object cache and the records that wait to be dropped after a collection.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "platform/system/Type.h"
 
 namespace Quick {
+
+class HostObjects;
+// A thread's last answer of HostObjects::Of(JSContext*), and the generation it was read in.
+struct HostObjectsMemo {
+  JSContext* ctx = nullptr;
+  HostObjects* objects = nullptr;
+  uint64_t generation = 0;
+};
 
 // Made for a runtime's one context once both exist; the context's and the engine runtime's opaque pointers lead
 // to it, so reads that know only a native context and finalizers that know only a native runtime find it without
@@ -33,8 +42,14 @@ public:
   ~HostObjects();
 
   // Null for a context or runtime that has none (made outside a script runtime, or detached).
+  // Every record read asks this: the thread's last answer is kept, and any HostObjects made or detached anywhere
+  // makes every thread ask the engine again.
   static HostObjects* Of(JSContext* ctx) {
-    return ctx ? static_cast<HostObjects*>(QuickJsNativeTable.JS_GetContextOpaque(ctx)) : nullptr;
+    if (ctx == nullptr) return nullptr;
+    const Memo& memo = t_memo;
+    if (memo.ctx == ctx && memo.generation == s_generation.load(std::memory_order_acquire)) [[likely]]
+      return memo.objects;
+    return OfEngine(ctx);
   }
   static HostObjects* Of(JSRuntime* rt) {
     return rt ? static_cast<HostObjects*>(QuickJsNativeTable.JS_GetRuntimeOpaque(rt)) : nullptr;
@@ -102,6 +117,14 @@ public:
   void RuntimeFreed();
 
 private:
+  using Memo = HostObjectsMemo;
+  static inline thread_local Memo t_memo{};
+  // Starts at 1, so an empty memo never matches.
+  static inline std::atomic<uint64_t> s_generation{1};
+  static HostObjects* OfEngine(JSContext* ctx);
+  // After a context gains or loses its HostObjects.
+  static void Invalidate() { s_generation.fetch_add(1, std::memory_order_acq_rel); }
+
   // Non-objects, and contexts without a HostObjects (which never yield a record).
   static HostData* ReadRecordSlow(JSContext* ctx, JSValue value, int32_t& classId);
 

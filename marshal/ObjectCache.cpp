@@ -13,11 +13,11 @@ namespace Quick {
 namespace {
 
 // Spreads a hash over all bits so nearby addresses and small integers fill the buckets evenly.
-std::size_t Mix(uint64_t x) noexcept {
+uint32_t Mix(uint64_t x) noexcept {
   x += 0x9e3779b97f4a7c15ull;
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<std::size_t>(x ^ (x >> 31));
+  return static_cast<uint32_t>(x ^ (x >> 31));
 }
 
 }  // namespace
@@ -38,7 +38,18 @@ ObjectCache::Key ObjectCache::KeyOf(const HostData& record) {
   return Key{Form::Value, record.type(), record.copy()};
 }
 
-std::size_t ObjectCache::HashOf(const Key& key) {
+ObjectCache::Slot ObjectCache::MakeSlot(const Key& key, uint32_t hash, JSValue v) {
+  static_assert(sizeof(Slot) == 32 && alignof(System::Type) > kFormMask);
+  Slot slot;
+  slot.hash = hash;
+  slot.tag = v.tag;
+  slot.typeAndForm = reinterpret_cast<uintptr_t>(key.type) | static_cast<uintptr_t>(key.form);
+  slot.ptr = key.ptr;
+  slot.payload = v.payload;
+  return slot;
+}
+
+uint32_t ObjectCache::HashOf(const Key& key) {
   switch (key.form) {
     case Form::Identity:
       return Mix(reinterpret_cast<uintptr_t>(key.ptr));
@@ -65,29 +76,29 @@ bool ObjectCache::Same(const Key& a, const Key& b) {
   return false;
 }
 
-const ObjectCache::Slot* ObjectCache::Find(const Key& key, std::size_t hash) const {
+const ObjectCache::Slot* ObjectCache::Find(const Key& key, uint32_t hash) const {
   if (_count == 0) return nullptr;
   std::size_t mask = _slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = _slots[i];
-    if (slot.key.ptr == nullptr) return nullptr;
-    if (slot.hash == hash && Same(slot.key, key)) return &slot;
+    if (slot.ptr == nullptr) return nullptr;
+    if (slot.hash == hash && Same(slot.key(), key)) return &slot;
   }
 }
 
-void ObjectCache::Insert(const Key& key, std::size_t hash, JSValue v) {
+void ObjectCache::Insert(const Key& key, uint32_t hash, JSValue v) {
   if ((_count + 1) * 4 > _slots.size() * 3) Grow();
   std::size_t mask = _slots.size() - 1;
   std::size_t i = hash & mask;
-  while (_slots[i].key.ptr != nullptr) i = (i + 1) & mask;
-  _slots[i] = Slot{hash, key, v};
+  while (_slots[i].ptr != nullptr) i = (i + 1) & mask;
+  _slots[i] = MakeSlot(key, hash, v);
   ++_count;
 }
 
 void ObjectCache::Erase(std::size_t index) {
   std::size_t mask = _slots.size() - 1;
   std::size_t hole = index;
-  for (std::size_t j = (hole + 1) & mask; _slots[j].key.ptr != nullptr; j = (j + 1) & mask) {
+  for (std::size_t j = (hole + 1) & mask; _slots[j].ptr != nullptr; j = (j + 1) & mask) {
     // An entry may fill the hole when the hole lies on its way from its home slot to where it sits.
     std::size_t home = _slots[j].hash & mask;
     if (((j - home) & mask) >= ((j - hole) & mask)) {
@@ -104,9 +115,9 @@ void ObjectCache::Grow() {
   old.swap(_slots);
   std::size_t mask = _slots.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.key.ptr == nullptr) continue;
+    if (slot.ptr == nullptr) continue;
     std::size_t i = slot.hash & mask;
-    while (_slots[i].key.ptr != nullptr) i = (i + 1) & mask;
+    while (_slots[i].ptr != nullptr) i = (i + 1) & mask;
     _slots[i] = slot;
   }
 }
@@ -116,13 +127,26 @@ bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
     v = JSValue::Null;
     return false;
   }
+  // Most host objects keep identity equality: an entry keyed by this very pointer can only be its own, so the
+  // lookup by pointer needs neither the object's type nor its equality.
+  if (_count != 0) {
+    uint32_t hash = Mix(reinterpret_cast<uintptr_t>(o));
+    std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = hash & mask; _slots[i].ptr != nullptr; i = (i + 1) & mask) {
+      const Slot& slot = _slots[i];
+      if (slot.ptr == o && slot.hash == hash && slot.typeAndForm == static_cast<uintptr_t>(Form::Identity)) {
+        v = slot.value();
+        return true;
+      }
+    }
+  }
   Key key = KeyOf(o, o->GetType());
   const Slot* slot = Find(key, HashOf(key));
   if (slot == nullptr) {
     v = JSValue{};
     return false;
   }
-  v = slot->value;
+  v = slot->value();
   return true;
 }
 
@@ -137,7 +161,7 @@ bool ObjectCache::TryGetJSValue(const System::Type* type, const void* value, JSV
     v = JSValue{};
     return false;
   }
-  v = slot->value;
+  v = slot->value();
   return true;
 }
 
@@ -159,7 +183,7 @@ void ObjectCache::Dump() const { Log::Debug("_rmap.count:", _count); }
 
 void ObjectCache::AddRecord(HostData& record, JSValue v) {
   Key key = KeyOf(record);
-  std::size_t hash = HashOf(key);
+  uint32_t hash = HashOf(key);
   if (Find(key, hash) != nullptr) return;
   Insert(key, hash, v);
   record.SetCached(hash);
@@ -169,10 +193,10 @@ void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
   if (!record.cached()) return;
   record.ClearCached();
   if (_count == 0) return;
-  std::size_t hash = record.cacheHash();
+  uint32_t hash = static_cast<uint32_t>(record.cacheHash());
   std::size_t mask = _slots.size() - 1;
-  for (std::size_t i = hash & mask; _slots[i].key.ptr != nullptr; i = (i + 1) & mask) {
-    if (_slots[i].hash == hash && _slots[i].value.pointer() == obj.pointer()) {
+  for (std::size_t i = hash & mask; _slots[i].ptr != nullptr; i = (i + 1) & mask) {
+    if (_slots[i].hash == hash && _slots[i].payload == obj.payload) {
       Erase(i);
       return;
     }

@@ -61,20 +61,32 @@ private:
     const void* ptr;           // Identity, Virtual: the Object; Value: the value
   };
   // One entry of the open-addressing table (power-of-two size, linear probing, at most three quarters full): a
-  // slot is empty while its key has no pointer. Entries of equal hash sit side by side in one probe run.
+  // slot is empty while its key has no pointer. Entries of equal hash sit side by side in one probe run. Packed
+  // into 32 bytes, one per live script object: the form rides in the low bits of the type pointer, and the value
+  // keeps its payload and tag (the engine reads no more of it).
   struct Slot {
-    std::size_t hash;
-    Key key;
-    JSValue value;
+    uint32_t hash = 0;
+    int32_t tag = 0;
+    uintptr_t typeAndForm = 0;
+    const void* ptr = nullptr;
+    uint64_t payload = 0;
+
+    Key key() const {
+      return Key{static_cast<Form>(typeAndForm & kFormMask),
+                 reinterpret_cast<const System::Type*>(typeAndForm & ~kFormMask), ptr};
+    }
+    JSValue value() const { return JSValue{payload, tag, 0}; }
   };
+  static constexpr uintptr_t kFormMask = 3;
+  static Slot MakeSlot(const Key& key, uint32_t hash, JSValue v);
 
   static Key KeyOf(const System::Object* o, const System::Type* type);
   static Key KeyOf(const HostData& record);
-  static std::size_t HashOf(const Key& key);
+  static uint32_t HashOf(const Key& key);
   static bool Same(const Key& a, const Key& b);
   // The slot of an equal key, or null.
-  const Slot* Find(const Key& key, std::size_t hash) const;
-  void Insert(const Key& key, std::size_t hash, JSValue v);
+  const Slot* Find(const Key& key, uint32_t hash) const;
+  void Insert(const Key& key, uint32_t hash, JSValue v);
   // Empties the slot and moves later entries of its probe run back, so no run is ever broken.
   void Erase(std::size_t index);
   void Grow();

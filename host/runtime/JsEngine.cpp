@@ -156,7 +156,28 @@ void JsEngine::Destroy() {
 }
 
 void JsEngine::OnScriptRuntimeUpdate() {
-  for (const System::Ref<ScriptRuntime>& runtime : GetAllRuntime()) runtime->OnUpdate();
+  // Every frame: the runtimes are gathered into a list the thread keeps, so a frame allocates nothing. An update
+  // that reaches here again (a job that pumps the runtimes) gathers into a list of its own.
+  thread_local std::vector<System::Ref<ScriptRuntime>> kept;
+  thread_local bool keptInUse = false;
+  if (keptInUse) {
+    for (const System::Ref<ScriptRuntime>& runtime : GetAllRuntime()) runtime->OnUpdate();
+    return;
+  }
+  struct Use {
+    Use() { keptInUse = true; }
+    ~Use() {
+      kept.clear();
+      keptInUse = false;
+    }
+  } use;
+  {
+    Registry& r = Reg();
+    std::shared_lock<std::shared_mutex> lock(r.lock);
+    kept.reserve(r.runtimes.size());
+    for (const RuntimeRef& entry : r.runtimes) kept.push_back(entry.runtime());
+  }
+  for (const System::Ref<ScriptRuntime>& runtime : kept) runtime->OnUpdate();
 }
 
 void JsEngine::AddTeardownHook(std::function<void()> hook) {

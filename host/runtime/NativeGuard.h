@@ -32,8 +32,9 @@ struct PendingScriptError {};
 // script error "<simple type name>: <message>\n<stack>" (QuickJs::quick_throw_current_exception), and the
 // function returns the exception marker. Native functions of the binding layer and above use NativeCall
 // (binding/NativeCall.h), which builds on this.
+// Always inlined: it is the frame of every native function, and a call of its own would cost as much as its body.
 template <class F>
-JSValue GuardNative(JSContext* ctx, F&& body) noexcept {
+[[gnu::always_inline]] inline JSValue GuardNative(JSContext* ctx, F&& body) noexcept {
   try {
     if constexpr (std::is_invocable_v<F&, ScriptRuntime&>) {
       return body(CallingRuntime(ctx));

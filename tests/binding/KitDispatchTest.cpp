@@ -57,6 +57,28 @@ TEST_F(DispatchTest, ConversionsAfterTheTestRaiseHostErrors) {
   EXPECT_EQ(other.rfind("error: InvalidCastException: ", 0), 0u) << other;
 }
 
+// A name with one overload has an engine function of its own: it must test its arguments, take the receiver and
+// convert exactly as the dispatcher does for a list of several.
+TEST_F(DispatchTest, OneOverloadTestsItsArgumentsAsTheDispatcherDoes) {
+  Run("var n = new KitTest.Node('a', 4); var p = new KitTest.Point(1, 2);");
+  const Case cases[] = {
+      {"KitTest.Node.Twice(2.5)", "4"},
+      {"KitTest.Node.Twice('3')", "error: arguments not match."},
+      {"KitTest.Node.Twice(true)", "error: arguments not match."},
+      {"KitTest.Node.Twice(null)", "error: arguments not match."},
+      {"KitTest.Node.Twice(undefined)", "error: arguments not match."},
+      {"KitTest.Node.Twice({})", "error: arguments not match."},
+      {"KitTest.Node.Twice(3, 4)", "error: arguments not match."},
+      {"n.Twice(2)", "8"},
+      {"n.Twice(p)", "error: arguments not match."},
+      {"(p.Scale(2), p.x + ',' + p.y)", "1,2"},
+      {"p.Scale('2')", "error: arguments not match."},
+      {"(n.count = 7, n.count)", "7"},
+      {"(n.label = 'z', n.label)", "<z!>"},
+  };
+  Check(cases);
+}
+
 TEST_F(DispatchTest, ErrorTexts) {
   const Case cases[] = {
       {"new KitTest.Shape()", "error: Shape cannot be instantiated."},

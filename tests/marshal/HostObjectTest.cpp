@@ -1,6 +1,11 @@
 // Host-backed script objects: their records, the hidden class id, the typed reads, forged ids and finalization.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "MarshalFixture.h"
 #include "marshal/QuickJsHostObjects.h"
 
@@ -256,6 +261,52 @@ TEST_F(HostObjectTest, ARuntimeWithoutTheClassHasNoBindingInfo) {
   Owned forged(other->nativeContext(), other->EvalString("({ '\\u00ffclassId': " + Id(B().animal) + " })"));
   EXPECT_FALSE(QuickJs::quick_is_cs_object(other->nativeContext(), forged));
   EXPECT_THROW(QuickJs::quick_class(other->nativeContext(), forged), System::Exception);
+}
+
+// The context's HostObjects is looked up once per thread and kept: detaching it, or making another for the same
+// context, must show at once on this thread and on a thread that asked before.
+TEST(HostObjectsLookupTest, AKeptLookupFollowsAttachAndDetach) {
+  JSRuntime* nrt = QuickJs::JS_NewRuntime();
+  JSContext* nctx = QuickJs::JS_NewContext(nrt);
+  auto first = std::make_unique<Quick::HostObjects>(nctx, nullptr);
+  EXPECT_EQ(Quick::HostObjects::Of(nctx), first.get());
+  EXPECT_EQ(Quick::HostObjects::Of(nctx), first.get());
+
+  // A second thread asks once before the change and once after it.
+  std::promise<Quick::HostObjects*> before, after;
+  std::promise<void> changed;
+  std::thread other([&] {
+    before.set_value(Quick::HostObjects::Of(nctx));
+    if (changed.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      after.set_value(nullptr);
+      return;
+    }
+    after.set_value(Quick::HostObjects::Of(nctx));
+  });
+  std::future<Quick::HostObjects*> beforeSeen = before.get_future();
+  std::future<Quick::HostObjects*> afterSeen = after.get_future();
+  if (beforeSeen.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+    EXPECT_EQ(beforeSeen.get(), first.get());
+  } else {
+    ADD_FAILURE() << "the other thread did not answer";
+  }
+
+  first->DetachContext();
+  EXPECT_EQ(Quick::HostObjects::Of(nctx), nullptr);
+  auto second = std::make_unique<Quick::HostObjects>(nctx, nullptr);
+  EXPECT_EQ(Quick::HostObjects::Of(nctx), second.get());
+  changed.set_value();
+  bool answered = afterSeen.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  other.join();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(afterSeen.get(), second.get());
+
+  second->DetachContext();
+  EXPECT_EQ(Quick::HostObjects::Of(nctx), nullptr);
+  QuickJs::JS_FreeContext(nctx);
+  QuickJs::JS_FreeRuntime(nrt);
+  second->RuntimeFreed();
+  first->RuntimeFreed();
 }
 
 TEST_F(HostObjectTest, TheOverloadTestSeesHostTypes) {
