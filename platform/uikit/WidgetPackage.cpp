@@ -15,6 +15,7 @@
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/render/Texture2D.h"
+#include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetFactory.h"
 #include "platform/uikit/WidgetRoot.h"
@@ -929,6 +930,11 @@ void WidgetPackage::InstallHooks() {
     Ref<Widget> w = createObject(packageName, componentName);
     auto* c = dynamic_cast<CompositeWidget*>(w.get());
     return Ref<CompositeWidget>(c);
+  };
+  // A transition's sound item names its clip by "ui://" URL.
+  Transition::soundResolver = [](const std::string& url) -> Ref<System::Object> {
+    System::Any asset = getItemAssetByURL(url);
+    return asset.Kind() == System::AnyKind::Object ? asset.ToObject() : nullptr;
   };
 }
 

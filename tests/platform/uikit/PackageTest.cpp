@@ -536,6 +536,11 @@ TEST_F(PackageTest, FactoryExtensionsUserClassesAndHooks) {
   ASSERT_NE(Lumerel::WidgetPanel::createObjectHook, nullptr);
   EXPECT_NE(Lumerel::WidgetPanel::createObjectHook("Demo", "Button"), nullptr);
   EXPECT_EQ(Lumerel::WidgetPanel::createObjectHook("Demo", "icon"), nullptr);  // not a component
+  ASSERT_TRUE(Lumerel::Transition::soundResolver);
+  auto clip = Lumerel::Transition::soundResolver("ui://Demo/click");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetType(), Lumerel::WidgetAudioClip::StaticType());
+  EXPECT_EQ(Lumerel::Transition::soundResolver("ui://Demo/none"), nullptr);
 }
 
 TEST_F(PackageTest, APanelShowsAPackageComponentWithVariablesAndTranslations) {
