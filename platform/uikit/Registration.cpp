@@ -65,7 +65,8 @@ System::Ref<WidgetConfig::ConfigValue> ReadRecord(const std::string& where, cons
 std::vector<System::Ref<WidgetConfig::ConfigValue>> ReadItems(const Json& v) {
   if (!v.is_object()) throw System::FormatException("an object keyed by setting name is expected");
   std::vector<System::Ref<WidgetConfig::ConfigValue>> items(static_cast<size_t>(Key::Count));
-  for (const auto& [name, value] : v.items()) {
+  for (const auto& [key, value] : v.items()) {
+    const std::string& name = key;  // a lambda cannot capture a structured binding
     auto at = std::find_if(std::begin(kKeyNames), std::end(kKeyNames), [&](const char* k) { return name == k; });
     if (at == std::end(kKeyNames)) throw System::FormatException("no setting is named '" + name + "'");
     if (!value.is_null()) items[static_cast<size_t>(at - std::begin(kKeyNames))] = ReadRecord(name, value);
