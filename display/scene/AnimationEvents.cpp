@@ -19,6 +19,10 @@ using namespace HalvaneEngine;
 
 }  // namespace
 
+AnimationEventDispatcher::AnimationEventDispatcher() {
+  RegisterMethod("Dispatcher", [this](const std::string& msg) { Dispatcher(msg); });
+}
+
 void AnimationEventDispatcher::Dispatcher(const std::string& msg) {
   superFunction::SuperFunction::Instance()->DispatchEvent(sceneObject(), msg);
 }

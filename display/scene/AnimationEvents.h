@@ -17,12 +17,13 @@ struct EventToTrigger {
   std::string trigger;
 };
 
-// Sends the argument-less bus event `msg` with its own object as target.
+// Sends the argument-less bus event `msg` with its own object as target; "Dispatcher" is also the target of
+// animation events, which pass their string as `msg`.
 class AnimationEventDispatcher : public HalvaneEngine::FrameBehaviour {
   DRUNE_CLASS("", AnimationEventDispatcher, HalvaneEngine::FrameBehaviour);
 
 public:
-  AnimationEventDispatcher() = default;
+  AnimationEventDispatcher();
   void Dispatcher(const std::string& msg);
 };
 

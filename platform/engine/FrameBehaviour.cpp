@@ -84,7 +84,7 @@ void FrameBehaviour::StopAllCoroutines() { World::Get().StopRoutinesOf(*this); }
 
 std::function<void()> FrameBehaviour::FindMethod(std::string_view name) {
   for (const NamedMethod& entry : _methods) {
-    if (entry.name == name) return entry.method;
+    if (entry.name == name) return entry.method;  // empty for a method that takes a text
   }
   // Members the bindings entered in the type's reflection table, from the most derived type down.
   for (const System::Type* type = GetType(); type != nullptr; type = type->BaseType()) {
@@ -152,10 +152,22 @@ void FrameBehaviour::RegisterMethod(std::string name, std::function<void()> meth
   for (NamedMethod& entry : _methods) {
     if (entry.name == name) {
       entry.method = std::move(method);
+      entry.withText = nullptr;
       return;
     }
   }
-  _methods.push_back({std::move(name), std::move(method)});
+  _methods.push_back({std::move(name), std::move(method), nullptr});
+}
+
+void FrameBehaviour::RegisterMethod(std::string name, std::function<void(const std::string&)> method) {
+  for (NamedMethod& entry : _methods) {
+    if (entry.name == name) {
+      entry.method = nullptr;
+      entry.withText = std::move(method);
+      return;
+    }
+  }
+  _methods.push_back({std::move(name), nullptr, std::move(method)});
 }
 
 void FrameBehaviour::RegisterRoutine(std::string name,
@@ -174,7 +186,14 @@ void FrameBehaviour::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   static_cast<FrameBehaviour&>(clone)._useGUILayout = _useGUILayout;
 }
 
-bool FrameBehaviour::CallMethodByName(std::string_view methodName) {
+bool FrameBehaviour::CallMethodByName(std::string_view methodName, const std::string& stringParameter) {
+  for (const NamedMethod& entry : _methods) {
+    if (entry.name != methodName || !entry.withText) continue;
+    // A copy, so a method that registers again under its own name does not destroy the running one.
+    std::function<void(const std::string&)> method = entry.withText;
+    method(stringParameter);
+    return true;
+  }
   std::function<void()> method = FindMethod(methodName);
   if (!method) return false;
   method();

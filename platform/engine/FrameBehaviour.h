@@ -82,11 +82,14 @@ public:
   bool IsInvoking() const;
   bool IsInvoking(std::string_view methodName) const;
 
-  // Calls now the member Invoke would find by that name; false when there is none (animation events use it).
-  bool CallMethodByName(std::string_view methodName);
+  // Calls now the member Invoke would find by that name, or the method registered under it that takes a text,
+  // which gets `stringParameter`; false when there is none (animation events use it with their string).
+  bool CallMethodByName(std::string_view methodName, const std::string& stringParameter = {});
 
-  // Members found by name; a later registration of a name replaces the earlier one.
+  // Members found by name; a later registration of a name replaces the earlier one, whichever its form. A method
+  // that takes a text is reached only through CallMethodByName, never by Invoke.
   void RegisterMethod(std::string name, std::function<void()> method);
+  void RegisterMethod(std::string name, std::function<void(const std::string&)> method);
   void RegisterRoutine(std::string name, std::function<System::Ref<System::Object>(const System::Any& argument)> factory);
 
 protected:
@@ -101,6 +104,7 @@ private:
   struct NamedMethod {
     std::string name;
     std::function<void()> method;
+    std::function<void(const std::string&)> withText;
   };
   struct NamedRoutine {
     std::string name;

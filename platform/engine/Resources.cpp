@@ -26,6 +26,7 @@ struct Index {
   bool built = false;
   std::map<std::string, std::vector<std::string>> files;  // name -> file paths (more than one: a clash)
   std::map<std::string, Ref<TextAsset>> loaded;
+  std::map<std::string, PackAssets::Made> typed;  // file path -> its asset and sub-assets
 };
 
 std::mutex& Lock() {
@@ -49,6 +50,8 @@ Index& Current() {
   index.built = true;
   index.files.clear();
   index.loaded.clear();
+  // A typed asset read before the rebuild may come from a file that has changed or gone since.
+  index.typed.clear();
   std::error_code error;
   if (root.empty() || !fs::is_directory(root, error)) return index;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
@@ -135,10 +138,10 @@ Ref<EngineObject> Resources::Load(std::string_view path, const System::Type* typ
   }
   // A typed file (a PNG, a material description, ...) loads as a pack entry of its kind would; it is kept by its
   // file until it is destroyed or the index is built again.
-  static std::map<std::string, PackAssets::Made> typed;
   PackAssets::Made made;
   {
     std::lock_guard lock(Lock());
+    auto& typed = Current().typed;
     auto it = typed.find(*file);
     if (it != typed.end() && it->second.main && !it->second.main->IsDestroyed()) made = it->second;
   }
@@ -168,7 +171,7 @@ Ref<EngineObject> Resources::Load(std::string_view path, const System::Type* typ
       return nullptr;
     }
     std::lock_guard lock(Lock());
-    typed[*file] = made;
+    Current().typed[*file] = made;
   }
   if (made.main && (type == nullptr || type->IsAssignableFrom(made.main->GetType()))) return made.main;
   for (const Ref<EngineObject>& sub : made.subAssets)

@@ -3,7 +3,7 @@
 
 namespace Lumerel {
 
-// WidgetPanel, with its scene-file properties (docs/formats.md); registering again keeps the entries.
+// WidgetPanel and WidgetConfig, with their scene-file properties (docs/formats.md); registering again keeps the entries.
 void RegisterComponents();
 
 }  // namespace Lumerel

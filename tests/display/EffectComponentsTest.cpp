@@ -18,6 +18,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/Animation.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/engine/render/Camera.h"
@@ -420,6 +421,15 @@ TEST_F(AnimationEventsTest, AnimationEventTargetsAreFoundByName) {
       model.get(), "shake", superFunction::SuperFunction::SuperFunctionCallBack0([&](int32_t) { ++heard; }));
   dispatcher->Dispatcher("shake");
   EXPECT_EQ(heard, 1);
+
+  // A clip's event with a string reaches the bus as that event on the animated object.
+  auto clip = AnimationClip::FromJson("shakeClip", R"({"length": 1,
+      "events": [{"time": 0.5, "function": "Dispatcher", "string": "shake"}]})");
+  auto anim = model->AddComponent<Animation>();
+  anim->AddClip(clip.get(), "shakeClip");
+  anim->Play("shakeClip");
+  Ticks(8);
+  EXPECT_EQ(heard, 2);
 
   auto bind = model->AddComponent<AnimationBindCamera>();
   EXPECT_TRUE(bind->CallMethodByName("BindCamera"));

@@ -184,7 +184,7 @@ void AnimationClip::FireEvents(SceneObject* go, float from, float to) const {
     for (const auto& c : go->GetComponents(System::TypeOf<FrameBehaviour>())) {
       auto* b = static_cast<FrameBehaviour*>(c.get());
       if (!IsAlive(b)) continue;
-      CallbackGuard::Run([&] { received = b->CallMethodByName(e->functionName) || received; });
+      CallbackGuard::Run([&] { received = b->CallMethodByName(e->functionName, e->stringParameter) || received; });
     }
     if (!received)
       Debug::LogWarning("AnimationEvent '" + e->functionName + "' on animation '" + name() + "' has no receiver.");

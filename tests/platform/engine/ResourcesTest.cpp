@@ -163,6 +163,29 @@ TEST_F(ResourcesTest, MaterialsAndAtlasesFindTheirTexturesAmongTheResources) {
   }
 }
 
+TEST_F(ResourcesTest, TypedFilesAreKeptUntilTheIndexIsBuiltAgain) {
+  Texture2D red(2, 2, TextureFormat::RGBA32, false);
+  std::vector<uint8_t> png = red.EncodeToPNG();
+  Write("ui/coin.png", std::string(png.begin(), png.end()));
+  Write("ui/icons.spriteatlas", R"({"texture": "coin", "sprites": [{"name": "left", "rect": [0, 0, 1, 1]}]})");
+  Resources::Refresh();
+  auto first = Resources::Load<Sprakel::SpriteAtlas>("ui/icons");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Resources::Load<Sprakel::SpriteAtlas>("ui/icons").get(), first.get());
+
+  Write("ui/icons.spriteatlas", R"({"texture": "coin", "sprites": [{"name": "right", "rect": [1, 0, 1, 1]}]})");
+  Resources::Refresh();
+  auto second = Resources::Load<Sprakel::SpriteAtlas>("ui/icons");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.get(), first.get()) << "the file changed since it was read";
+  EXPECT_TRUE(second->GetSprite("right"));
+  EXPECT_FALSE(second->GetSprite("left"));
+
+  fs::remove(package / "Resources" / "ui" / "icons.spriteatlas");
+  Resources::Refresh();
+  EXPECT_FALSE(Resources::Load<Sprakel::SpriteAtlas>("ui/icons")) << "a file gone loads as nothing";
+}
+
 TEST(TextAssetTest, MadeFromTextOrNothing) {
   auto empty = System::MakeRef<TextAsset>();
   EXPECT_EQ(empty->text(), "");

@@ -1,9 +1,21 @@
 // The toolkit's settings by key (set, reset by a null record, a key outside the list), a component's records and
-// load, and the construct and dispose hooks of composite widgets.
+// load, its settings from a scene file, and the construct and dispose hooks of composite widgets.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/Registration.h"
+#include "platform/uikit/WidgetPackage.h"
 #include "platform/uikit/Controls.h"
 #include "platform/uikit/WidgetConfig.h"
 #include "tests/platform/uikit/UikitFixture.h"
@@ -54,6 +66,88 @@ TEST_F(ConfigAndHooksTest, SetDefaultValueTakesTheFieldOfTheSettingsKindAndNullR
   EXPECT_EQ(WidgetConfig::defaultScrollStep, 25);
   EXPECT_EQ(WidgetConfig::modalLayerColor, HalvaneEngine::Color(0, 0, 0, 0.4f));
   EXPECT_TRUE(WidgetConfig::bringWindowToFrontOnClick);
+}
+
+TEST_F(ConfigAndHooksTest, ASceneFileSetsTheRecordsByKeyAndThePackagesToPreload) {
+  namespace fs = std::filesystem;
+  const char* source = std::getenv("DRUNE_SOURCE_DIR");
+  fs::path root = source && *source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+  std::string demo = (fs::absolute(root) / "examples/demo/Resources/ui/Demo.bytes").string();
+  fs::path package = fs::temp_directory_path() / ("drune-config-scene-" + std::to_string(getpid()));
+  fs::remove_all(package);
+  fs::create_directories(package / "Scenes");
+  nlohmann::ordered_json scene = {
+      {"version", 1},
+      {"objects", {{{"name", "Config"},
+                    {"components", {{{"type", "Lumerel.WidgetConfig"},
+                                     {"properties",
+                                      {{"Items", {{"DefaultFont", {{"s", "Serif"}}},
+                                                  {"ClickDragSensitivity", {{"i", 40}}},
+                                                  {"DefaultScrollStep", {{"f", 12.5}}},
+                                                  {"BringWindowToFrontOnClick", {{"b", false}}},
+                                                  {"ModalLayerColor", {{"c", {1, 0, 0}}}},
+                                                  {"TouchDragSensitivity", nullptr}}},
+                                       {"PreloadPackages", {demo}}}}}}}}}}};
+  std::ofstream(package / "Scenes" / "Main.scene.json") << scene.dump();
+  HalvaneEngine::Application::SetDataPath(package.string());
+  Lumerel::RegisterComponents();
+
+  HalvaneEngine::SceneManager::LoadScene("Main");
+  auto holder = HalvaneEngine::SceneObject::Find("Config");
+  ASSERT_TRUE(holder);
+  auto config = holder->GetComponent<WidgetConfig>();
+  ASSERT_TRUE(config);
+  ASSERT_EQ(config->Items.size(), static_cast<size_t>(Key::Count)) << "one entry per key";
+  EXPECT_TRUE(config->Items[static_cast<size_t>(Key::DefaultFont)]->valid);
+  EXPECT_FALSE(config->Items[static_cast<size_t>(Key::TouchDragSensitivity)]) << "a null record sets nothing";
+  EXPECT_FALSE(config->Items[static_cast<size_t>(Key::PopupMenu)]);
+  ASSERT_TRUE(config->PreloadPackages);
+  EXPECT_EQ(*config->PreloadPackages, std::vector<std::string>{demo});
+  EXPECT_EQ(WidgetConfig::defaultFont, "") << "nothing is in force before Start";
+  Frames(1);
+  EXPECT_TRUE(WidgetPackage::getByName("Demo"));
+  EXPECT_EQ(WidgetConfig::defaultFont, "Serif");
+  EXPECT_EQ(WidgetConfig::clickDragSensitivity, 40);
+  EXPECT_EQ(WidgetConfig::defaultScrollStep, 12.5f);
+  EXPECT_FALSE(WidgetConfig::bringWindowToFrontOnClick);
+  EXPECT_EQ(WidgetConfig::modalLayerColor, HalvaneEngine::Color(1, 0, 0, 1));
+  EXPECT_EQ(WidgetConfig::touchDragSensitivity, 10);
+
+  // Faulty values name their place; a null list of packages reads as no list.
+  class NoObjects : public HalvaneEngine::SceneReadContext {
+  public:
+    HalvaneEngine::SceneObject* FindObject(std::string_view) const override { return nullptr; }
+  } context;
+  const auto* entry = HalvaneEngine::ComponentRegistry::Find(System::TypeOf<WidgetConfig>());
+  ASSERT_NE(entry, nullptr);
+  struct Bad {
+    const char* property;
+    const char* json;
+    const char* message;
+  };
+  for (const Bad& c : {Bad{"Items", "[]", "an object keyed by setting name is expected"},
+                       Bad{"Items", R"({"NoSuchKey": {"s": "x"}})", "no setting is named 'NoSuchKey'"},
+                       Bad{"Items", R"({"DefaultFont": "Serif"})", "DefaultFont: a value record"},
+                       Bad{"Items", R"({"DefaultFont": {"t": 1}})", "DefaultFont: unknown field 't'"},
+                       Bad{"Items", R"({"ClickDragSensitivity": {"i": 1.5}})", "ClickDragSensitivity.i: an integer"},
+                       Bad{"Items", R"({"ModalLayerColor": {"c": [1, 0]}})", "ModalLayerColor.c: 3 or 4 numbers"},
+                       Bad{"PreloadPackages", R"("ui/Main")", "an array of package paths"},
+                       Bad{"PreloadPackages", R"(["ui/Main", 3])", "an array of package paths"}}) {
+    auto fresh = System::MakeRef<WidgetConfig>();
+    try {
+      (*entry->FindProperty(c.property))(*fresh, nlohmann::ordered_json::parse(c.json), context);
+      ADD_FAILURE() << c.json << " was read";
+    } catch (const System::FormatException& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(fresh->Items.empty()) << c.json << ": a fault leaves the records as they were";
+  }
+  auto cleared = System::MakeRef<WidgetConfig>();
+  (*entry->FindProperty("PreloadPackages"))(*cleared, nullptr, context);
+  EXPECT_FALSE(cleared->PreloadPackages);
+
+  HalvaneEngine::Application::SetDataPath("");
+  fs::remove_all(package);
 }
 
 TEST_F(ConfigAndHooksTest, ButtonSoundComesFromTheLoaderAndClearResourceRefsLetsGo) {

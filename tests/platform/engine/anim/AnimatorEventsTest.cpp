@@ -24,6 +24,7 @@ class Listener : public FrameBehaviour {
 public:
   void Awake() override {
     RegisterMethod("Step", [this] { calls.push_back("Step@" + std::to_string(Time::frameCount())); });
+    RegisterMethod("Say", [this](const std::string& text) { calls.push_back("Say:" + text); });
   }
   std::vector<std::string> calls;
 };
@@ -45,6 +46,33 @@ TEST_F(AnimEvents, ClipEventsCallMethodsByName) {
   ASSERT_EQ(listener->calls.size(), 1u);
   Ticks(32);  // looped once more
   EXPECT_EQ(listener->calls.size(), 2u);
+}
+
+TEST_F(AnimEvents, ClipEventsPassTheirStringToMethodsThatTakeOne) {
+  auto clip = AnimationClip::FromJson("c", R"({"length": 1,
+      "events": [{"time": 0.25, "function": "Say", "string": "hello"}, {"time": 0.5, "function": "Say"},
+                 {"time": 0.75, "function": "Step", "string": "ignored"}]})");
+  auto o = MakeRef<SceneObject>("O");
+  auto listener = o->AddComponent<Listener>();
+  auto anim = o->AddComponent<Animation>();
+  anim->AddClip(clip.get(), "c");
+  anim->Play("c");
+  Ticks(40);
+  ASSERT_EQ(listener->calls.size(), 3u);
+  EXPECT_EQ(listener->calls[0], "Say:hello");
+  EXPECT_EQ(listener->calls[1], "Say:") << "an event without a string passes an empty one";
+  EXPECT_EQ(listener->calls[2].rfind("Step@", 0), 0u) << "a method without arguments ignores the string";
+
+  // Invoke cannot supply a text, so it does not find such a method; a later registration replaces either form.
+  listener->Invoke("Say", 0);
+  Ticks(2);
+  EXPECT_EQ(listener->calls.size(), 3u);
+  listener->RegisterMethod("Say", [&] { listener->calls.push_back("plain"); });
+  EXPECT_TRUE(listener->CallMethodByName("Say", "x"));
+  listener->RegisterMethod("Step", [&](const std::string& text) { listener->calls.push_back("text:" + text); });
+  EXPECT_TRUE(listener->CallMethodByName("Step", "y"));
+  EXPECT_EQ(listener->calls.back(), "text:y");
+  EXPECT_EQ(listener->calls[listener->calls.size() - 2], "plain");
 }
 
 TEST_F(AnimEvents, AnimationTransitionsSetTriggers) {
