@@ -460,9 +460,12 @@ void WidgetPackage::Parse(const std::string& descText) {
           item->skeletonAnchor = HalvaneEngine::Vector2(static_cast<float>(a[0]), static_cast<float>(a[1]));
         // Checked whole now, so a package that adds is one whose skeletons load; the files are read when asked for.
         const Source& source = *_source;
+        // An asset pack reads a ".skeletonasset" entry as an asset, not as text: such a file is no description here.
+        std::optional<std::string> text = source.Bytes(item->file);
+        if (!text) Fail(pn, where + "'s skeleton description '" + item->file + "' cannot be read as text");
         try {
           Ossivars::SkeletonAsset::FromDescription(
-              *_source->Bytes(item->file),
+              *text,
               [&](std::string_view n) {
                 return SkeletonEntry(source, n, ".json") ? System::MakeRef<HalvaneEngine::TextAsset>() : nullptr;
               },
