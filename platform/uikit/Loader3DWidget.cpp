@@ -48,6 +48,8 @@ std::optional<Loader3DWidget::Resolved> FromPackages(const std::string& url) {
   got.width = item->width;
   got.height = item->height;
   got.anchor = item->skeletonAnchor;
+  // A package's skeletal item reads its files when first shown.
+  if (item->owner != nullptr) item->owner->getItemAsset(item);
   if (static_cast<int32_t>(item->type) == Loader3DWidget::SkeletalItemType &&
       item->skeletonAsset.Kind() == System::AnyKind::Object) {
     Ref<System::Object> asset = item->skeletonAsset.ToObject();
@@ -302,6 +304,9 @@ void Loader3DWidget::Dispose() {
   Widget::Dispose();
 }
 
-void Loader3DWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) { Widget::Setup_BeforeAdd(buffer, beginPos); }
+void Loader3DWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) {
+  Widget::Setup_BeforeAdd(buffer, beginPos);
+  LoaderSetup(buffer->Element(beginPos));
+}
 
 }  // namespace Lumerel

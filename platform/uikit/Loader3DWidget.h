@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/Color.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Vector2.h"
@@ -127,6 +129,8 @@ private:
   void LoadContent();
   void ClearContent();
   void UpdateLayout();
+  // The package element's keys (PackageSetup.cpp, beside the loader widget's), the URL last so it loads once.
+  void LoaderSetup(const nlohmann::json& e);
   void OnWrapperUpdate(float inheritedAlpha);
   std::optional<std::string> _url;
   AlignType _align = AlignType::Left;

@@ -804,4 +804,19 @@ void LoaderWidget::Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) {
   if (auto v = Str(e, "url")) set_url(WidgetPackage::normalizeURL(Expand(*v)));
 }
 
+void Loader3DWidget::LoaderSetup(const json& e) {
+  if (auto v = EnumOf<AlignType>(e, "align", 3)) set_align(*v);
+  if (auto v = EnumOf<VertAlignType>(e, "verticalAlign", 3)) set_verticalAlign(*v);
+  if (auto v = EnumOf<FillType>(e, "fill", 6)) set_fill(*v);
+  if (auto v = Bool(e, "shrinkOnly")) set_shrinkOnly(*v);
+  if (auto v = Bool(e, "autoSize")) set_autoSize(*v);
+  if (auto v = Str(e, "animationName")) set_animationName(Expand(*v));
+  if (auto v = Str(e, "skinName")) set_skinName(Expand(*v));
+  if (auto v = Bool(e, "playing")) set_playing(*v);
+  if (auto v = Num(e, "frame")) set_frame(std::max(Int(*v), 0));
+  if (auto v = Bool(e, "loop")) set_loop(*v);
+  if (auto c = ColorOf(e, "color")) set_color(*c);
+  if (auto v = Str(e, "url")) set_url(WidgetPackage::normalizeURL(Expand(*v)));
+}
+
 }  // namespace Lumerel

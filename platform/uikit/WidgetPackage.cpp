@@ -15,6 +15,7 @@
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/render/Texture2D.h"
+#include "platform/skeleton/Factory.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetFactory.h"
@@ -241,8 +242,18 @@ const std::pair<const char*, PackageItemType> kItemTypes[] = {
     {"image", PackageItemType::Image}, {"movieclip", PackageItemType::MovieClip},
     {"sound", PackageItemType::Sound}, {"component", PackageItemType::Component},
     {"atlas", PackageItemType::Atlas}, {"font", PackageItemType::Font},
-    {"misc", PackageItemType::Misc},
+    {"misc", PackageItemType::Misc},      {"skeleton", PackageItemType::DragonBones},
 };
+
+// A skeletal item's description names entries of the package: as written, else with the usual extension.
+std::optional<std::string> SkeletonEntry(const WidgetPackage::Source& source, std::string_view name, const char* ext) {
+  std::string path(name);
+  if (!SafeEntryName(path)) return std::nullopt;
+  if (source.Has(path)) return path;
+  path += ext;
+  if (source.Has(path)) return path;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -255,6 +266,7 @@ std::optional<ObjectType> ObjectTypeByName(const std::string& name) {
       {"list", ObjectType::List},           {"label", ObjectType::Label},         {"button", ObjectType::Button},
       {"combobox", ObjectType::ComboBox},   {"progressbar", ObjectType::ProgressBar},
       {"slider", ObjectType::Slider},       {"scrollbar", ObjectType::ScrollBar}, {"tree", ObjectType::Tree},
+      {"loader3d", ObjectType::Loader3D},
   };
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -442,6 +454,30 @@ void WidgetPackage::Parse(const std::string& descText) {
           item->height = (*s)[1].get<int32_t>();
         }
         item->description = std::make_shared<const json>(std::move(d));
+        break;
+      }
+      case PackageItemType::DragonBones: {
+        if (auto a = OptNumbers(e, "anchor", 2, where, pn); !a.empty())
+          item->skeletonAnchor = HalvaneEngine::Vector2(static_cast<float>(a[0]), static_cast<float>(a[1]));
+        // Checked whole now, so a package that adds is one whose skeletons load; the files are read when asked for.
+        const Source& source = *_source;
+        // An asset pack reads a ".skeletonasset" entry as an asset, not as text: such a file is no description here.
+        std::optional<std::string> text = source.Bytes(item->file);
+        if (!text) Fail(pn, where + "'s skeleton description '" + item->file + "' cannot be read as text");
+        try {
+          Ossivars::SkeletonAsset::FromDescription(
+              *text,
+              [&](std::string_view n) {
+                return SkeletonEntry(source, n, ".json") ? System::MakeRef<HalvaneEngine::TextAsset>() : nullptr;
+              },
+              [&](std::string_view n) {
+                return SkeletonEntry(source, n, ".png") ? Ref<HalvaneEngine::Texture2D>(new HalvaneEngine::Texture2D(2, 2))
+                                                        : nullptr;
+              });
+        } catch (const System::FormatException& x) {
+          Fail(pn, where + "'s skeleton description '" + item->file + "' is not usable (" + x.Message() + ")");
+        }
+        item->objectType = ObjectType::Loader3D;
         break;
       }
       case PackageItemType::Sound:
@@ -717,6 +753,29 @@ void WidgetPackage::LoadItemAsset(PackageItem* item) {
       break;
     }
     case PackageItemType::Misc: item->rawData = Ref<ByteBuffer>(new ByteBuffer(ReadFile(item->file))); break;
+    case PackageItemType::DragonBones: {
+      const Source& source = *_source;
+      try {
+        Ref<Ossivars::SkeletonAsset> asset = Ossivars::SkeletonAsset::FromDescription(
+            source.Bytes(item->file).value_or(""),
+            [&](std::string_view n) -> Ref<HalvaneEngine::TextAsset> {
+              std::optional<std::string> path = SkeletonEntry(source, n, ".json");
+              std::optional<std::string> bytes = path ? source.Bytes(*path) : std::nullopt;
+              return bytes ? HalvaneEngine::TextAsset::FromBytes(std::string(n), *bytes) : nullptr;
+            },
+            [&](std::string_view n) -> Ref<HalvaneEngine::Texture2D> {
+              std::optional<std::string> path = SkeletonEntry(source, n, ".png");
+              std::string why;
+              return path ? source.Image(*path, why) : nullptr;
+            });
+        asset->set_name(item->name.empty() ? item->id : item->name);
+        item->skeletonAsset = System::Any(Ref<System::Object>(asset.get()));
+      } catch (const System::Exception& x) {
+        HalvaneEngine::Debug::LogError("UI package '" + _name + "': the skeleton '" + item->id +
+                                       "' cannot be read; it has no asset. " + x.Message());
+      }
+      break;
+    }
     case PackageItemType::Font: {
       std::optional<std::string> text = _source->Bytes(item->file);
       json d = text ? json::parse(*text, nullptr, false) : json();
@@ -761,6 +820,7 @@ System::Any WidgetPackage::getItemAsset(PackageItem* item) {
     case PackageItemType::Sound: return item->audioClip == nullptr ? System::Any() : System::Any(Ref<System::Object>(item->audioClip.get()));
     case PackageItemType::Misc: return item->rawData == nullptr ? System::Any() : System::Any(Ref<System::Object>(item->rawData.get()));
     case PackageItemType::Font: return item->bitmapFont == nullptr ? System::Any() : System::Any(Ref<System::Object>(item->bitmapFont.get()));
+    case PackageItemType::DragonBones: return item->skeletonAsset;
     default: return System::Any();
   }
 }
@@ -832,6 +892,7 @@ void WidgetPackage::unloadAssets() {
     item->rawData = nullptr;
     item->bitmapFont = nullptr;
     item->frames = std::nullopt;
+    if (item->type == PackageItemType::DragonBones) item->skeletonAsset = System::Any();
     item->loaded = false;
   }
 }

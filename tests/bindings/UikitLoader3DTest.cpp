@@ -2,12 +2,17 @@
 // tint, animation settings, alpha, fade and freeing, and content by URL.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "bindings/JsBindingTable.h"
 #include "display/ui/TowD2ThreeD.h"
+#include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/RenderHooks.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/uikit/WidgetPackage.h"
 #include "platform/uikit/WidgetRoot.h"
 #include "tests/bindings/SkeletonBindingFixture.h"
 
@@ -210,6 +215,95 @@ TEST_F(UikitLoader3DTest, SkeletalUrlBuildsThroughTheFactory) {
   Check(cases);
   Run("w.url = 'ui://pack/missing';");
   EXPECT_EQ(Value("built.armature === null && w.armatureComponent === null"), "true");
+}
+
+// A package holding the fixture skeleton as a skeletal item and a component with two 3D loaders showing it.
+std::vector<HalvaneEngine::AssetPackArchive::File> SkeletonPackageFiles() {
+  std::vector<HalvaneEngine::AssetPackArchive::File> files;
+  for (const char* name : {"hero_ske.json", "hero_atlas.json", "hero.png"}) {
+    std::ifstream in(std::string(DRUNE_SKELETON_PACKAGE) + "/Resources/skeleton/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    files.push_back({std::string("art/") + name, ss.str()});
+  }
+  files.push_back({"package.json",
+                   R"({"id": "sk3l", "name": "Bones", "items": [
+                     {"id": "h0", "name": "hero", "type": "skeleton", "file": "art/hero.skeletonasset",
+                      "size": [120, 90], "anchor": [3, 4]},
+                     {"id": "c0", "name": "Stage", "type": "component", "file": "Stage.json", "exported": true}]})"});
+  files.push_back({"art/hero.skeletonasset",
+                   R"({"format": "ossivars-asset", "dataName": "packhero", "ossivarsJSON": "art/hero_ske",
+                       "textureAtlas": [{"textureAtlasJSON": "art/hero_atlas.json", "texture": "art/hero"}]})"});
+  files.push_back({"Stage.json", R"({"size": [400, 300], "children": [
+      {"type": "loader3d", "name": "walker", "size": [240, 180], "url": "ui://Bones/hero", "fill": 2,
+       "animationName": "walk", "loop": true, "color": [0.5, 0.5, 0.5]},
+      {"type": "loader3d", "name": "still", "size": [120, 90], "url": "ui://sk3lh0", "animationName": "walk",
+       "playing": false, "frame": 3}]})"});
+  return files;
+}
+
+std::vector<uint8_t> Archive(const std::vector<HalvaneEngine::AssetPackArchive::File>& files) {
+  return HalvaneEngine::AssetPackArchive::Write(files, HalvaneEngine::BuildCompression::Uncompressed());
+}
+
+TEST_F(UikitLoader3DTest, SkeletalPackageItemsBuildTheLoadersArmatures) {
+  Lumerel::WidgetPackage::addPackage(Archive(SkeletonPackageFiles()), "Bones.zip");
+  Run("globalThis.stage = L.WidgetPackage.createObject('Bones', 'Stage');"
+      "globalThis.walker = stage.getChild('walker'); globalThis.still = stage.getChild('still');"
+      "globalThis.wa = walker.armatureComponent; globalThis.sa = still.armatureComponent;");
+  const Case cases[] = {
+      {"walker instanceof L.Loader3DWidget && walker.url", "ui://sk3lh0"},
+      {"L.WidgetPackage.getItemAssetByURL('ui://Bones/hero') instanceof O.SkeletonAsset", "true"},
+      {"F.getOssivarsData('packhero') !== null && wa !== null && walker.wrapTarget === wa.sceneObject", "true"},
+      // The item's size and anchor, laid out by the loader's own keys (fill 2 scales to fit 240x180).
+      {"walker.content.width + 'x' + walker.content.height + ' ' + walker.content.scaleX", "120x90 2"},
+      {"wa.sceneObject.transform.localPosition.x + ',' + wa.sceneObject.transform.localPosition.y", "3,-4"},
+      {"wa.armature.animation.lastAnimationName + ' ' + wa.armature.animation.lastAnimationState.playTimes",
+       "walk 0"},
+      {"wa.color.redMultiplier", "0.5"},
+      {"sa !== null && sa !== wa && still.playing + ' ' + still.frame + ' ' + sa.armature.animation.isPlaying",
+       "false 3 false"},
+      {"sa.armature.animation.lastAnimationName", "walk"},
+  };
+  Check(cases);
+  // Unloading drops the asset; the next loader reads the files again.
+  Run("L.WidgetPackage.getByName('Bones').unloadAssets(); walker.url = null; walker.url = 'ui://Bones/hero';");
+  EXPECT_EQ(Value("walker.armatureComponent !== null && walker.armatureComponent !== wa"), "true");
+}
+
+TEST_F(UikitLoader3DTest, BadSkeletalItemsRefuseThePackage) {
+  struct Bad {
+    const char* file;
+    const char* contents;  // null: the entry is left out
+    const char* reason;
+  };
+  const Bad bads[] = {
+      {"art/hero.skeletonasset", nullptr, "item 'h0' names the file 'art/hero.skeletonasset', which the package"},
+      {"art/hero.skeletonasset", "{not json", "item 'h0''s skeleton description 'art/hero.skeletonasset' is not usable"},
+      {"art/hero.skeletonasset", R"({"format": "ossivars-asset", "dataName": "x", "ossivarsJSON": "art/none"})",
+       "no text resource \"art/none\""},
+      {"art/hero.skeletonasset",
+       R"({"format": "ossivars-asset", "dataName": "x", "ossivarsJSON": "art/hero_ske",
+           "textureAtlas": [{"textureAtlasJSON": "art/hero_atlas", "texture": "../hero"}]})",
+       "no texture \"../hero\""},
+      {"art/hero_atlas.json", nullptr, "no text resource \"art/hero_atlas.json\""},
+  };
+  for (const Bad& bad : bads) {
+    SCOPED_TRACE(std::string(bad.file) + " " + (bad.contents ? bad.contents : "(left out)"));
+    std::vector<HalvaneEngine::AssetPackArchive::File> files;
+    for (auto& f : SkeletonPackageFiles()) {
+      if (f.path != bad.file) files.push_back(f);
+      else if (bad.contents != nullptr) files.push_back({f.path, bad.contents});
+    }
+    try {
+      Lumerel::WidgetPackage::addPackage(Archive(files), "Bones.zip");
+      ADD_FAILURE() << "the package was added";
+    } catch (const Lumerel::PackageLoadException& e) {
+      EXPECT_EQ(e.Message().rfind("UI package 'Bones.zip' cannot be added: ", 0), 0u) << e.Message();
+      EXPECT_NE(e.Message().find(bad.reason), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Lumerel::WidgetPackage::getByName("Bones"), nullptr);
+  }
 }
 
 TEST_F(UikitLoader3DTest, SetOssivarsBuildsAndReplaces) {
