@@ -439,7 +439,10 @@ void WidgetPackage::Parse(const std::string& descText) {
         std::optional<ObjectType> t = ObjectTypeByName(ot);
         if (!t) Fail(pn, where + " has the unknown object type '" + ot + "'");
         item->objectType = *t;
-        json d = json::parse(*_source->Bytes(item->file), nullptr, false);
+        // An asset pack reads some entries (".skeletonasset" and the like) as assets, not as text.
+        std::optional<std::string> text = _source->Bytes(item->file);
+        if (!text) Fail(pn, where + "'s description '" + item->file + "' cannot be read as text");
+        json d = json::parse(*text, nullptr, false);
         if (d.is_discarded()) Fail(pn, where + "'s description '" + item->file + "' is not well-formed JSON");
         if (!d.is_object()) Fail(pn, where + "'s description '" + item->file + "' is not an object");
         if (auto c = d.find("children"); c != d.end() && !c->is_array())

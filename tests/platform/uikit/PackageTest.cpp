@@ -477,6 +477,27 @@ TEST_F(PackageTest, PackagesComeFromFilesResourcesAndAssetPacks) {
   EXPECT_FLOAT_EQ(icon->texture->width, 32);
   EXPECT_NE(fromPack->getItemByName("click")->load().ObjectPtr(), nullptr);
   pack->Unload(true);
+
+  // A component whose file the pack reads as an asset, not as text, refuses the package instead of reading nothing.
+  Lumerel::ResetToolkitForTests();
+  Files renamed = DemoFiles();
+  std::string& manifest = FileOf(renamed, "package.json");
+  size_t at = manifest.find("\"Button.json\"");
+  ASSERT_NE(at, std::string::npos);
+  manifest.replace(at, 13, "\"Button.skeletonasset\"");
+  for (auto& f : renamed)
+    if (f.path == "Button.json") f.path = "Button.skeletonasset";
+  auto odd = HalvaneEngine::AssetPack::LoadFromMemory(AssetPackArchive::BuildPack("uipack2", renamed));
+  ASSERT_NE(odd, nullptr);
+  try {
+    WidgetPackage::addPackage(odd.get());
+    ADD_FAILURE() << "the package was added";
+  } catch (const Lumerel::PackageLoadException& e) {
+    EXPECT_NE(e.Message().find("'Button.skeletonasset' cannot be read as text"), std::string::npos)
+        << e.Message();
+  }
+  EXPECT_EQ(WidgetPackage::getByName("Demo"), nullptr);
+  odd->Unload(true);
 }
 
 // ---- The factory and the hooks ----------------------------------------------------------------------------------
