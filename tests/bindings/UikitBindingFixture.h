@@ -87,7 +87,7 @@ protected:
     HalvaneEngine::PlayerLoop::Reset();
     Lumerel::ResetToolkitForTests();
     HalvaneEngine::Screen::SetSize(1000, 600);
-    Quick::JsBindingExport::Export(ctx, Table, Manual);
+    ExportClasses();
     Run("globalThis.L = Lumerel; globalThis.H = HalvaneEngine; globalThis.log = [];"
         "globalThis.W = (x, y, w, h) => { const r = new L.Widget(); r.setXY(x, y); r.setSize(w, h); return r; };"
         "globalThis.C = (x, y, w, h) => { const r = new L.CompositeWidget(); r.setXY(x, y); r.setSize(w, h); "
@@ -100,6 +100,8 @@ protected:
     Lumerel::ResetToolkitForTests();
     HalvaneEngine::Screen::Reset();
   }
+  // The toolkit's classes in start-up order; a fixture may export more.
+  virtual void ExportClasses() { Quick::JsBindingExport::Export(ctx, Table, Manual); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) HalvaneEngine::PlayerLoop::Tick();
   }
