@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TextAsset.h"
@@ -995,6 +996,10 @@ void WidgetPackage::InstallHooks() {
     auto* c = dynamic_cast<CompositeWidget*>(w.get());
     return Ref<CompositeWidget>(c);
   };
+  // Packages and their items point at each other: at the end of a run they let go, so neither outlives it.
+  static int32_t quitHandlerId = 0;
+  if (quitHandlerId != 0) HalvaneEngine::Application::quitting().Remove(quitHandlerId);
+  quitHandlerId = HalvaneEngine::Application::quitting().Add([] { removeAllPackages(); });
   // A transition's sound item names its clip by "ui://" URL.
   Transition::soundResolver = [](const std::string& url) -> Ref<System::Object> {
     System::Any asset = getItemAssetByURL(url);

@@ -16,6 +16,7 @@
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/uikit/Transition.h"
@@ -498,6 +499,17 @@ TEST_F(PackageTest, PackagesComeFromFilesResourcesAndAssetPacks) {
   }
   EXPECT_EQ(WidgetPackage::getByName("Demo"), nullptr);
   odd->Unload(true);
+}
+
+TEST_F(PackageTest, TheEndOfARunLetsGoOfThePackages) {
+  WidgetPackage* p = AddDemo();
+  ASSERT_NE(p, nullptr);
+  Lumerel::PackageItem* item = p->getItemByName("Button");
+  ASSERT_NE(item, nullptr);
+  Ref<Lumerel::PackageItem> keep(item);
+  HalvaneEngine::PlayerLoop::Shutdown();
+  EXPECT_EQ(WidgetPackage::getByName("Demo"), nullptr);
+  EXPECT_EQ(keep->owner, nullptr);  // the item no longer holds its package alive
 }
 
 // ---- The factory and the hooks ----------------------------------------------------------------------------------
