@@ -26,14 +26,14 @@ class WidgetPackage;
 
 // What an item of a package is.
 enum class PackageItemType : int32_t {
-  Image = 0, MovieClip = 1, Sound = 2, Component = 3, Atlas = 4, Font = 5, Swf = 6, Misc = 7, Unknown = 8,
-  Spine = 9, DragonBones = 10,
+  Image = 0, MovieClip = 1, Sound = 2, Component = 3, Atlas = 4, Font = 5, VectorMovie = 6, Misc = 7, Unknown = 8,
+  ForeignSkeleton = 9, Skeleton = 10,
 };
 DRUNE_ENUM("Lumerel", PackageItemType);
 
 // What kind of widget an item or a component's child makes.
 enum class ObjectType : int32_t {
-  Image = 0, MovieClip = 1, Swf = 2, Graph = 3, Loader = 4, Group = 5, Text = 6, RichText = 7, InputText = 8,
+  Image = 0, MovieClip = 1, VectorMovie = 2, Graph = 3, Loader = 4, Group = 5, Text = 6, RichText = 7, InputText = 8,
   Component = 9, List = 10, Label = 11, Button = 12, ComboBox = 13, ProgressBar = 14, Slider = 15, ScrollBar = 16,
   Tree = 17, Loader3D = 18,
 };

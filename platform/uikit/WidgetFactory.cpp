@@ -79,7 +79,7 @@ const System::Type* KindType(ObjectType type) {
     case ObjectType::ScrollBar: return ScrollBarWidget::StaticType();
     case ObjectType::Tree: return TreeWidget::StaticType();
     case ObjectType::Loader3D: return Loader3DWidget::StaticType();
-    case ObjectType::Swf: return nullptr;
+    case ObjectType::VectorMovie: return nullptr;
   }
   return nullptr;
 }

@@ -243,7 +243,7 @@ const std::pair<const char*, PackageItemType> kItemTypes[] = {
     {"image", PackageItemType::Image}, {"movieclip", PackageItemType::MovieClip},
     {"sound", PackageItemType::Sound}, {"component", PackageItemType::Component},
     {"atlas", PackageItemType::Atlas}, {"font", PackageItemType::Font},
-    {"misc", PackageItemType::Misc},      {"skeleton", PackageItemType::DragonBones},
+    {"misc", PackageItemType::Misc},      {"skeleton", PackageItemType::Skeleton},
 };
 
 // A skeletal item's description names entries of the package: as written, else with the usual extension.
@@ -460,7 +460,7 @@ void WidgetPackage::Parse(const std::string& descText) {
         item->description = std::make_shared<const json>(std::move(d));
         break;
       }
-      case PackageItemType::DragonBones: {
+      case PackageItemType::Skeleton: {
         if (auto a = OptNumbers(e, "anchor", 2, where, pn); !a.empty())
           item->skeletonAnchor = HalvaneEngine::Vector2(static_cast<float>(a[0]), static_cast<float>(a[1]));
         // Checked whole now, so a package that adds is one whose skeletons load; the files are read when asked for.
@@ -757,7 +757,7 @@ void WidgetPackage::LoadItemAsset(PackageItem* item) {
       break;
     }
     case PackageItemType::Misc: item->rawData = Ref<ByteBuffer>(new ByteBuffer(ReadFile(item->file))); break;
-    case PackageItemType::DragonBones: {
+    case PackageItemType::Skeleton: {
       const Source& source = *_source;
       try {
         Ref<Ossivars::SkeletonAsset> asset = Ossivars::SkeletonAsset::FromDescription(
@@ -824,7 +824,7 @@ System::Any WidgetPackage::getItemAsset(PackageItem* item) {
     case PackageItemType::Sound: return item->audioClip == nullptr ? System::Any() : System::Any(Ref<System::Object>(item->audioClip.get()));
     case PackageItemType::Misc: return item->rawData == nullptr ? System::Any() : System::Any(Ref<System::Object>(item->rawData.get()));
     case PackageItemType::Font: return item->bitmapFont == nullptr ? System::Any() : System::Any(Ref<System::Object>(item->bitmapFont.get()));
-    case PackageItemType::DragonBones: return item->skeletonAsset;
+    case PackageItemType::Skeleton: return item->skeletonAsset;
     default: return System::Any();
   }
 }
@@ -896,7 +896,7 @@ void WidgetPackage::unloadAssets() {
     item->rawData = nullptr;
     item->bitmapFont = nullptr;
     item->frames = std::nullopt;
-    if (item->type == PackageItemType::DragonBones) item->skeletonAsset = System::Any();
+    if (item->type == PackageItemType::Skeleton) item->skeletonAsset = System::Any();
     item->loaded = false;
   }
 }

@@ -527,7 +527,7 @@ TEST_F(PackageTest, FactoryExtensionsUserClassesAndHooks) {
       {Lumerel::ObjectType::Tree, Lumerel::TreeWidget::StaticType()},
   };
   for (const Kind& k : kinds) EXPECT_EQ(Lumerel::WidgetFactory::newObject(k.type)->GetType(), k.made);
-  EXPECT_EQ(Lumerel::WidgetFactory::newObject(Lumerel::ObjectType::Swf), nullptr);
+  EXPECT_EQ(Lumerel::WidgetFactory::newObject(Lumerel::ObjectType::VectorMovie), nullptr);
 
   AddDemo();
   // An extension by URL (either form); a later one for the same URL replaces it.
