@@ -459,38 +459,39 @@ double PercentOf(double value, double min, double max) {
   return std::clamp((value - min) / (max - min), 0.0, 1.0);
 }
 
-void PlaceBars(CompositeWidget* w, double percent, bool reverse, float startX, float startY, float maxW, float maxH) {
-  if (Widget* bar = w->GetChild("bar")) {
-    float bw = std::round(maxW * static_cast<float>(percent));
-    bar->set_width(bw);
-    if (reverse) bar->set_x(startX + maxW - bw);
+}  // namespace
+
+void BarGeometry::Capture(CompositeWidget* owner) {
+  if (captured) return;
+  Widget* h = owner->GetChild("bar");
+  Widget* v = owner->GetChild("bar_v");
+  if (h == nullptr && v == nullptr) return;
+  if (h != nullptr) {
+    maxWidth = h->width();
+    startX = h->x();
   }
-  if (Widget* bar = w->GetChild("bar_v")) {
-    float bh = std::round(maxH * static_cast<float>(percent));
+  if (v != nullptr) {
+    maxHeight = v->height();
+    startY = v->y();
+  }
+  captured = true;
+}
+
+void BarGeometry::Place(CompositeWidget* owner, double percent, bool reverse) const {
+  if (Widget* bar = owner->GetChild("bar")) {
+    float bw = std::round(maxWidth * static_cast<float>(percent));
+    bar->set_width(bw);
+    if (reverse) bar->set_x(startX + maxWidth - bw);
+  }
+  if (Widget* bar = owner->GetChild("bar_v")) {
+    float bh = std::round(maxHeight * static_cast<float>(percent));
     bar->set_height(bh);
-    if (reverse) bar->set_y(startY + maxH - bh);
+    if (reverse) bar->set_y(startY + maxHeight - bh);
   }
 }
-}  // namespace
 
 ProgressBarWidget::~ProgressBarWidget() {
   if (_tweener != nullptr) _tweener->Kill();
-}
-
-void ProgressBarWidget::CaptureBarSizes() {
-  if (_captured) return;
-  Widget* h = GetChild("bar");
-  Widget* v = GetChild("bar_v");
-  if (h == nullptr && v == nullptr) return;
-  if (h != nullptr) {
-    _barMaxWidth = h->width();
-    _barStartX = h->x();
-  }
-  if (v != nullptr) {
-    _barMaxHeight = v->height();
-    _barStartY = v->y();
-  }
-  _captured = true;
 }
 
 void ProgressBarWidget::set_titleType(ProgressTitleType v) {
@@ -519,13 +520,13 @@ void ProgressBarWidget::set_reverse(bool v) {
 }
 
 void ProgressBarWidget::Update(double newValue) {
-  CaptureBarSizes();
+  _bars.Capture(this);
   _shownValue = newValue;
   _shownPercent = PercentOf(newValue, _min, _max);
   double shown = _max > _min ? std::clamp(newValue, _min, _max) : _min;
   _shownTitle = ProgressTitle(_titleType, shown, _max, _shownPercent);
   SetTitleText(GetChild("title"), _shownTitle);
-  PlaceBars(this, _shownPercent, _reverse, _barStartX, _barStartY, _barMaxWidth, _barMaxHeight);
+  _bars.Place(this, _shownPercent, _reverse);
 }
 
 Ref<WidgetTweener> ProgressBarWidget::TweenValue(double value, float duration) {
@@ -571,22 +572,6 @@ WidgetEventListener* SliderWidget::onGripTouchEnd() {
   return _onGripTouchEnd.get();
 }
 
-void SliderWidget::CaptureBarSizes() {
-  if (_captured) return;
-  Widget* h = GetChild("bar");
-  Widget* v = GetChild("bar_v");
-  if (h == nullptr && v == nullptr) return;
-  if (h != nullptr) {
-    _barMaxWidth = h->width();
-    _barStartX = h->x();
-  }
-  if (v != nullptr) {
-    _barMaxHeight = v->height();
-    _barStartY = v->y();
-  }
-  _captured = true;
-}
-
 void SliderWidget::HookGrip() {
   Widget* grip = GetChild("grip");
   if (grip == nullptr || grip == _hookedGrip) return;
@@ -603,7 +588,7 @@ void SliderWidget::HookGrip() {
 }
 
 void SliderWidget::ConstructExtension() {
-  CaptureBarSizes();
+  _bars.Capture(this);
   HookGrip();
   Update();
 }
@@ -631,19 +616,19 @@ void SliderWidget::set_wholeNumbers(bool v) {
 }
 
 void SliderWidget::Update() {
-  CaptureBarSizes();
+  _bars.Capture(this);
   HookGrip();
   _shownPercent = PercentOf(_value, _min, _max);
   double shown = _max > _min ? std::clamp(_value, _min, _max) : _min;
   _shownTitle = ProgressTitle(_titleType, shown, _max, _shownPercent);
   SetTitleText(GetChild("title"), _shownTitle);
-  PlaceBars(this, _shownPercent, false, _barStartX, _barStartY, _barMaxWidth, _barMaxHeight);
+  _bars.Place(this, _shownPercent, false);
   // The grip's centre sits at the end of the bar.
   if (Widget* grip = GetChild("grip")) {
     if (GetChild("bar") != nullptr)
-      grip->set_x(std::round(_barStartX + _barMaxWidth * static_cast<float>(_shownPercent) - grip->width() / 2));
+      grip->set_x(std::round(_bars.startX + _bars.maxWidth * static_cast<float>(_shownPercent) - grip->width() / 2));
     else if (GetChild("bar_v") != nullptr)
-      grip->set_y(std::round(_barStartY + _barMaxHeight * static_cast<float>(_shownPercent) - grip->height() / 2));
+      grip->set_y(std::round(_bars.startY + _bars.maxHeight * static_cast<float>(_shownPercent) - grip->height() / 2));
   }
 }
 
@@ -669,10 +654,10 @@ void SliderWidget::GripTouchMove(Vector2 global) {
   if (!_dragging) return;
   Ref<SliderWidget> keep(this);
   Vector2 local = GlobalToLocal(global);
-  if (GetChild("bar") != nullptr && _barMaxWidth > 0)
-    SetFromPercent(_dragStartPercent + (local.x - _dragStart.x) / _barMaxWidth, true);
-  else if (GetChild("bar_v") != nullptr && _barMaxHeight > 0)
-    SetFromPercent(_dragStartPercent + (local.y - _dragStart.y) / _barMaxHeight, true);
+  if (GetChild("bar") != nullptr && _bars.maxWidth > 0)
+    SetFromPercent(_dragStartPercent + (local.x - _dragStart.x) / _bars.maxWidth, true);
+  else if (GetChild("bar_v") != nullptr && _bars.maxHeight > 0)
+    SetFromPercent(_dragStartPercent + (local.y - _dragStart.y) / _bars.maxHeight, true);
 }
 
 void SliderWidget::GripTouchEnd() {
@@ -684,13 +669,13 @@ void SliderWidget::GripTouchEnd() {
 
 void SliderWidget::BarClick(Vector2 global) {
   if (!changeOnClick) return;
-  CaptureBarSizes();
+  _bars.Capture(this);
   Ref<SliderWidget> keep(this);
   Vector2 local = GlobalToLocal(global);
-  if (GetChild("bar") != nullptr && _barMaxWidth > 0)
-    SetFromPercent((local.x - _barStartX) / _barMaxWidth, true);
-  else if (GetChild("bar_v") != nullptr && _barMaxHeight > 0)
-    SetFromPercent((local.y - _barStartY) / _barMaxHeight, true);
+  if (GetChild("bar") != nullptr && _bars.maxWidth > 0)
+    SetFromPercent((local.x - _bars.startX) / _bars.maxWidth, true);
+  else if (GetChild("bar_v") != nullptr && _bars.maxHeight > 0)
+    SetFromPercent((local.y - _bars.startY) / _bars.maxHeight, true);
 }
 
 

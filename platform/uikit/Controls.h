@@ -202,6 +202,17 @@ private:
   System::Ref<WidgetEventListener> _onChanged;
 };
 
+// Where a bar control's "bar" (horizontal) and "bar_v" (vertical) children start and how far they reach, taken
+// from the children once they exist.
+struct BarGeometry {
+  bool captured = false;
+  float maxWidth = 0, maxHeight = 0, startX = 0, startY = 0;
+  // Reads the children's sizes the first time either child is there.
+  void Capture(CompositeWidget* owner);
+  // Sizes the bars to percent of their reach; reverse fills from the far end.
+  void Place(CompositeWidget* owner, double percent, bool reverse) const;
+};
+
 // A bar between min and max showing value: its "bar" child's width (or "bar_v"'s height) follows the part, and
 // its "title" child the text by titleType. reverse fills from the far end.
 class ProgressBarWidget : public CompositeWidget {
@@ -231,14 +242,12 @@ public:
   void Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) override;
 
 private:
-  void CaptureBarSizes();
   ProgressTitleType _titleType = ProgressTitleType::Percent;
   double _min = 0, _max = 100, _value = 50;
   bool _reverse = false;
   double _shownPercent = 0, _shownValue = 50;
   std::string _shownTitle;
-  bool _captured = false;
-  float _barMaxWidth = 0, _barMaxHeight = 0, _barStartX = 0, _barStartY = 0;
+  BarGeometry _bars;
   System::Ref<WidgetTweener> _tweener;
 };
 
@@ -276,7 +285,6 @@ public:
 
 private:
   void Update();
-  void CaptureBarSizes();
   void HookGrip();
   void SetFromPercent(double percent, bool fire);
   ProgressTitleType _titleType = ProgressTitleType::Percent;
@@ -284,8 +292,7 @@ private:
   bool _wholeNumbers = false;
   double _shownPercent = 0;
   std::string _shownTitle;
-  bool _captured = false;
-  float _barMaxWidth = 0, _barMaxHeight = 0, _barStartX = 0, _barStartY = 0;
+  BarGeometry _bars;
   HalvaneEngine::Vector2 _dragStart;
   double _dragStartPercent = 0;
   bool _dragging = false;
