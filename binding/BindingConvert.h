@@ -1,6 +1,7 @@
 // How a binding wrapper turns one argument, the receiver and the result into host and script values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -136,6 +137,77 @@ struct ArgCast<P, std::enable_if_t<IsTypePointer<Bare<P>>>> {
   static Bare<P> Pass(Stored s) { return const_cast<Bare<P>>(s); }
 };
 
+// ---- Host-object arguments whose record the overload test has read already.
+
+// What the test of one bound-class or interface argument read, for its conversion to take instead of reading it
+// again: the record (null when the object has none) and the hidden class id. Kept only for objects.
+struct ArgRecord {
+  HostData* record = nullptr;
+  int32_t classId = 0;
+  bool kept = false;
+};
+
+// A parameter that takes the host object behind its argument, borrowed or held, as Marshal<T*> and
+// Marshal<Ref<T>> convert it.
+template <class D>
+struct HostObjectParam : std::false_type {};
+template <class T>
+struct HostObjectParam<T*>
+    : std::bool_constant<(std::is_base_of_v<System::Object, T> || System::detail::DeclaredInterface<std::remove_cv_t<T>>) &&
+                         !std::is_base_of_v<JsBase, T> && !std::is_same_v<std::remove_cv_t<T>, System::Object>> {
+  using Object = std::remove_cv_t<T>;
+};
+template <class T>
+struct HostObjectParam<System::Ref<T>>
+    : std::bool_constant<std::is_base_of_v<System::Object, T> && !std::is_base_of_v<JsBase, T> &&
+                         !std::is_same_v<std::remove_cv_t<T>, System::Object>> {
+  using Object = std::remove_cv_t<T>;
+};
+
+// Whether converting an argument that passed P's test can run script code: a kept record stays what the object
+// holds only while nothing between the test and the conversion can touch the object.
+template <class P>
+constexpr bool ConvertsWithoutScript() {
+  using D = Bare<P>;
+  return std::is_same_v<D, bool> || std::is_enum_v<D> || std::is_same_v<D, float> || std::is_same_v<D, double> ||
+         std::is_same_v<System::Canonical<D>, int32_t> || std::is_same_v<System::Canonical<D>, uint32_t> ||
+         std::is_same_v<System::Canonical<D>, int64_t> || std::is_same_v<D, JSValue> || HostObjectParam<D>::value;
+}
+
+// The bound-class test of Dispatch::Passes (ArgTest::HostClass), keeping what it read in out: a host-backed object
+// passes when its host object is of the type. For a class, a script object without the hidden property and nil
+// pass as well (the conversion decides); for an interface they do not. The record is read once and borrowed.
+[[gnu::always_inline]] inline bool PassesHostClass(JSContext* ctx, JSValue* argv, int32_t index,
+                                                   const System::Type* type, ArgRecord& out) {
+  JSValue arg = argv[index];
+  bool isClass = type->Kind() == System::TypeKind::Class;
+  if (!arg.IsObject()) return isClass && QuickJs::quick_is_nil(arg);
+  HostObjects* objects = HostObjects::Of(ctx);
+  if (objects == nullptr) return QuickJs::quick_type_match(ctx, argv, index, type);
+  int32_t present = 0;
+  HostData* record = objects->ReadObjectRecord(ctx, arg, out.classId, present);
+  out.record = record;
+  out.kept = true;
+  if (present == 0) return isClass;
+  if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(out.classId);
+  if (!record->IsHandle()) return false;
+  const System::Type* actual = record->type();
+  return actual == type || type->IsAssignableFrom(actual);
+}
+
+// One argument converted, from the record its test kept when there is one.
+template <class P>
+typename ArgCast<P>::Stored GetArg(ScriptRuntime& rt, JSValue v, const ArgRecord* read) {
+  if constexpr (HostObjectParam<Bare<P>>::value) {
+    if (read != nullptr && read->kept) {
+      using D = Bare<P>;
+      using E = typename HostObjectParam<D>::Object;
+      return D(MarshalDetail::ObjectOfRecord<E>(rt.nativeContext(), v, read->record, read->classId));
+    }
+  }
+  return ArgCast<P>::Get(rt, v);
+}
+
 // The script value of a member's result (a new reference).
 template <class R>
 JSValue ToScript(ScriptRuntime& rt, R&& value) {
@@ -216,9 +288,12 @@ struct Arguments<TypeList<P...>> {
   std::tuple<typename ArgCast<P>::Stored...> stored;
 
   template <std::size_t... I>
-  Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv, std::index_sequence<I...>)
-      : stored{ArgCast<P>::Get(rt, argv[I])...} {}
-  Arguments(ScriptRuntime& rt, JSValue* argv) : Arguments(rt, argv, std::index_sequence_for<P...>{}) {}
+  Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv,
+            [[maybe_unused]] const ArgRecord* reads, std::index_sequence<I...>)
+      : stored{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)...} {}
+  // reads: what the overload test kept per argument, or null.
+  Arguments(ScriptRuntime& rt, JSValue* argv, const ArgRecord* reads = nullptr)
+      : Arguments(rt, argv, reads, std::index_sequence_for<P...>{}) {}
 
   template <class G>
   decltype(auto) Apply(G&& g) {
@@ -226,6 +301,18 @@ struct Arguments<TypeList<P...>> {
   }
 
 private:
+  // An argument may take its kept record when no conversion before it can run script code.
+  static constexpr std::array<bool, sizeof...(P) + 1> kMayTake = [] {
+    std::array<bool, sizeof...(P) + 1> may{};
+    constexpr bool pure[] = {ConvertsWithoutScript<P>()..., true};
+    bool all = true;
+    for (std::size_t i = 0; i <= sizeof...(P); ++i) {
+      may[i] = all;
+      all = all && pure[i];
+    }
+    return may;
+  }();
+
   template <class G, std::size_t... I>
   decltype(auto) ApplyImpl(G&& g, std::index_sequence<I...>) {
     return std::forward<G>(g)(ArgCast<P>::Pass(std::get<I>(stored))...);

@@ -1,6 +1,8 @@
 // The dispatcher of every generated script function and accessor: overload choice, the guard and the error road.
 #include "binding/BindingDispatch.h"
 
+#include "binding/BindingConvert.h"
+
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
 #include "host/runtime/Marshal.h"
@@ -41,27 +43,14 @@ const MethodRecord& MethodAt(int32_t magic) {
   return *m;
 }
 
-// A bound class or interface: a host-backed object passes when its host object is of the type. For a class, a
-// script object without the hidden property and nil pass as well (the conversion decides); for an interface they
-// do not. The record is read once and borrowed.
-bool PassesHostClass(JSContext* ctx, JSValue* argv, int32_t index, const System::Type* type) {
-  JSValue arg = argv[index];
-  bool isClass = type->Kind() == System::TypeKind::Class;
-  if (!arg.IsObject()) return isClass && QuickJs::quick_is_nil(arg);
-  HostObjects* objects = HostObjects::Of(ctx);
-  if (objects == nullptr) return QuickJs::quick_type_match(ctx, argv, index, type);
-  int32_t classId = 0;
-  int32_t present = 0;
-  auto* record = static_cast<HostData*>(QuickJs::quick_get_host_record(
-      ctx, arg, objects->classIdAtom(), objects->classBits(), objects->classWords(), &classId, &present));
-  if (present == 0) return isClass;
-  if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(classId);
-  if (!record->IsHandle()) return false;
-  const System::Type* actual = record->type();
-  return actual == type || type->IsAssignableFrom(actual);
+// Out of line in the overload choice: a record read is the costly test.
+[[gnu::noinline]] bool PassesHostClass(JSContext* ctx, JSValue* argv, int32_t index, const System::Type* type) {
+  ArgRecord read;
+  return BindingKit::PassesHostClass(ctx, argv, index, type, read);
 }
 
-bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
+// Inline in the overload choice: the tests a value's tag decides cost no call.
+[[gnu::always_inline]] inline bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
   JSValue arg = argv[index];
   switch (test.test) {
     case ArgTest::Any: return true;
@@ -147,7 +136,7 @@ const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int
     if (o.arity != argc) return nullptr;
     const ParamTest* tests = record.tests.data() + o.firstTest;
     for (int32_t i = 0; i < argc; ++i) {
-      if (!Passes(ctx, argv, i, tests[i])) return nullptr;
+      if (!BindingKit::Passes(ctx, argv, i, tests[i])) return nullptr;
     }
     return &o;
   }
@@ -155,7 +144,7 @@ const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int
     if (o.arity != argc) continue;
     const ParamTest* tests = record.tests.data() + o.firstTest;
     int32_t i = 0;
-    while (i < argc && Passes(ctx, argv, i, tests[i])) ++i;
+    while (i < argc && BindingKit::Passes(ctx, argv, i, tests[i])) ++i;
     if (i == argc) return &o;
   }
   return nullptr;

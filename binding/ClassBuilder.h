@@ -30,6 +30,7 @@
 // Methods of the namespaces "Lumerel" and "Ossivars" reach scripts with a lower-case first letter.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,12 +177,18 @@ constexpr void CheckReceiver() {
 
 // ---- Call thunks: arguments left to right, then the receiver, the call and the result.
 
+// Each thunk also comes in a form that takes what the overload test kept of each argument (reads, or null).
 template <class F>
-JSValue InvokeStatic(const Overload& o, ScriptRuntime& rt, JSContext*, JSValue, JSValue* argv) {
+JSValue InvokeStaticKept(const Overload& o, ScriptRuntime& rt, JSContext*, JSValue, JSValue* argv,
+                         const ArgRecord* reads) {
   using S = Callable<F>;
   const F& f = o.fn.Get<F>();
-  Arguments<typename S::Params> args(rt, argv);
+  Arguments<typename S::Params> args(rt, argv, reads);
   return CallAndConvert<typename S::Result>(rt, [&]() -> decltype(auto) { return args.Apply(f); });
+}
+template <class F>
+JSValue InvokeStatic(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv) {
+  return InvokeStaticKept<F>(o, rt, ctx, thisVal, argv, nullptr);
 }
 
 // Calls f on self with the given arguments: a member function, or a free callable of the receiver first.
@@ -205,14 +212,19 @@ decltype(auto) CallOn(const F& f, Self& self, A&&... a) {
 }
 
 template <class T, class F>
-JSValue InvokeInstance(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv) {
+JSValue InvokeInstanceKept(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv,
+                           const ArgRecord* reads) {
   const F& f = o.fn.Get<F>();
-  Arguments<MethodParams<F>> args(rt, argv);
+  Arguments<MethodParams<F>> args(rt, argv, reads);
   auto held = Receiver<T>::Get(ctx, thisVal);
   auto& self = Receiver<T>::Deref(held);
   return CallAndConvert<typename Callable<F>::Result>(rt, [&]() -> decltype(auto) {
     return args.Apply([&](auto&&... a) -> decltype(auto) { return CallOn(f, self, std::forward<decltype(a)>(a)...); });
   });
+}
+template <class T, class F>
+JSValue InvokeInstance(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv) {
+  return InvokeInstanceKept<T, F>(o, rt, ctx, thisVal, argv, nullptr);
 }
 
 template <class T, class... A>
@@ -243,9 +255,11 @@ JSValue InvokeFactory(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSVa
 // makes the dispatcher's choice itself, with the tests that the parameter's C++ type decides compiled in, and
 // hands a record that is not the one it was made for (a later teardown's table) back to the dispatcher.
 
-// What Dispatch::Passes answers for P's test, in place for the tests a value's tag decides.
+// What Dispatch::Passes answers for P's test, in place for the tests a value's tag decides; a bound-class test
+// keeps the record it read in read.
 template <class P>
-inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
+[[gnu::always_inline]] inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
+                                                 [[maybe_unused]] ArgRecord& read) {
   constexpr ArgTest kind = [] {
     using D = Bare<P>;
     if constexpr (std::is_same_v<D, System::Any> || std::is_same_v<D, JSValue> ||
@@ -270,32 +284,42 @@ inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const Pa
     return v.IsBool() || QuickJs::quick_is_nil(v);
   } else if constexpr (kind == ArgTest::Number) {
     return argv[index].IsNumber();
+  } else if constexpr (HostObjectParam<Bare<P>>::value) {
+    if (test.test == ArgTest::HostClass) [[likely]]
+      return PassesHostClass(ctx, argv, index, test.type, read);
+    return Dispatch::Passes(ctx, argv, index, test);
   } else {
     return Dispatch::Passes(ctx, argv, index, test);
   }
 }
 
-template <class Params, InvokeFn Invoke>
+// A thunk's form that takes the kept reads.
+using KeptInvokeFn = JSValue (*)(const Overload& overload, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal,
+                                 JSValue* argv, const ArgRecord* reads);
+
+template <class Params, KeptInvokeFn Invoke>
 struct DirectMethod;
-template <class... P, InvokeFn Invoke>
+template <class... P, KeptInvokeFn Invoke>
 struct DirectMethod<TypeList<P...>, Invoke> {
   static JSValue Call(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
     const DispatchDetail::DirectEntry* e = Dispatch::FindDirect(magic, &Call);
     if (e == nullptr) [[unlikely]]
       return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
     return GuardNative(ctx, [&]() -> JSValue {
-      if (argc != static_cast<int32_t>(sizeof...(P)) || !Pass(ctx, argv, e->tests, std::index_sequence_for<P...>{}))
-          [[unlikely]]
+      std::array<ArgRecord, sizeof...(P)> reads{};
+      if (argc != static_cast<int32_t>(sizeof...(P)) ||
+          !Pass(ctx, argv, e->tests, reads.data(), std::index_sequence_for<P...>{})) [[unlikely]]
         return Dispatch::NotMatched(ctx);
-      return Invoke(e->overload, Dispatch::Calling(ctx), ctx, thisVal, argv);
+      return Invoke(e->overload, Dispatch::Calling(ctx), ctx, thisVal, argv, reads.data());
     });
   }
 
 private:
   template <std::size_t... I>
   static bool Pass([[maybe_unused]] JSContext* ctx, [[maybe_unused]] JSValue* argv,
-                   [[maybe_unused]] const ParamTest* tests, std::index_sequence<I...>) {
-    return (PassesInPlace<P>(ctx, argv, static_cast<int32_t>(I), tests[I]) && ...);
+                   [[maybe_unused]] const ParamTest* tests, [[maybe_unused]] ArgRecord* reads,
+                   std::index_sequence<I...>) {
+    return (PassesInPlace<P>(ctx, argv, static_cast<int32_t>(I), tests[I], reads[I]) && ...);
   }
 };
 
@@ -571,7 +595,7 @@ private:
   void AddStaticOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
     using namespace BindingKit;
     using Params = typename Callable<F>::Params;
-    AddOverload<Params>(record, &InvokeStatic<F>, f, &DirectMethod<Params, &InvokeStatic<F>>::Call);
+    AddOverload<Params>(record, &InvokeStatic<F>, f, &DirectMethod<Params, &InvokeStaticKept<F>>::Call);
     AddMethodReflection(name, true, ReflectedTypes(typename Callable<F>::Params{}),
                         ReflectedTypeOf<typename Callable<F>::Result>(), StaticInvoker(f));
   }
@@ -581,7 +605,7 @@ private:
     using namespace BindingKit;
     CheckReceiver<T, F>();
     AddOverload<MethodParams<F>>(record, &InvokeInstance<T, F>, f,
-                                 &DirectMethod<MethodParams<F>, &InvokeInstance<T, F>>::Call);
+                                 &DirectMethod<MethodParams<F>, &InvokeInstanceKept<T, F>>::Call);
     AddMethodReflection(name, false, ReflectedTypes(MethodParams<F>{}),
                         ReflectedTypeOf<typename Callable<F>::Result>(), InstanceInvoker<T, F>(f));
   }

@@ -76,14 +76,19 @@ public:
   // The record of a script value (borrowed): the ToInt32 value of its hidden property (0 when missing) goes to
   // classId, and the result is the record when the value is an object of exactly that class and the class is
   // registered, else null. Nothing is left pending in the engine.
-  static HostData* ReadRecord(JSContext* ctx, JSValue value, int32_t& classId) {
-    // Every receiver and host-object argument comes here: two calls into the engine library, no allocation.
+  [[gnu::always_inline]] static HostData* ReadRecord(JSContext* ctx, JSValue value, int32_t& classId) {
+    // Every receiver and host-object argument comes here: one call into the engine library, no allocation.
     HostObjects* self;
     if (!value.IsObject() || (self = Of(ctx)) == nullptr) return ReadRecordSlow(ctx, value, classId);
     int32_t present = 0;
+    return self->ReadObjectRecord(ctx, value, classId, present);
+  }
+  // The same for an object value read through this runtime's HostObjects, telling also whether the hidden property
+  // gave anything but undefined.
+  [[gnu::always_inline]] HostData* ReadObjectRecord(JSContext* ctx, JSValue object, int32_t& classId,
+                                                    int32_t& present) const {
     return static_cast<HostData*>(QuickJsNativeTable.quick_get_host_record(
-        ctx, value, self->_classIdAtom, self->_classes.data(), static_cast<uint32_t>(self->_classes.size()), &classId,
-        &present));
+        ctx, object, _classIdAtom, _classes.data(), static_cast<uint32_t>(_classes.size()), &classId, &present));
   }
   // Whether reading the hidden property gives anything but undefined (objects only; other values have none).
   static bool HasClassIdProperty(JSContext* ctx, JSValue value);

@@ -90,16 +90,21 @@ void ReadMap(ScriptRuntime& rt, JSValue value, Sink&& sink);
 [[noreturn]] void ThrowNoHostObject(JSContext* ctx, JSValue v, int32_t classId);
 
 // The host object behind a script object (borrowed) as a T: none for a struct copy; invalid-cast when it is not
-// a T; the zero-pointer error of quick_class when the object has no record.
+// a T; the zero-pointer error of quick_class when the object has no record. ObjectOfRecord takes the record and
+// class id already read from v.
 template <class T>
-T* ReadObject(JSContext* ctx, JSValue v) {
-  int32_t classId = 0;
-  HostData* record = HostObjects::ReadRecord(ctx, v, classId);
+T* ObjectOfRecord(JSContext* ctx, JSValue v, HostData* record, int32_t classId) {
   if (record == nullptr) ThrowNoHostObject(ctx, v, classId);
   if (!record->IsHandle()) return nullptr;
   T* p = HostObjectDetail::Cast<T>(record->object(), record->type());
   if (p == nullptr) HostObjectDetail::ThrowInvalidCast(record->type(), System::TypeOf<T>());
   return p;
+}
+template <class T>
+T* ReadObject(JSContext* ctx, JSValue v) {
+  int32_t classId = 0;
+  HostData* record = HostObjects::ReadRecord(ctx, v, classId);
+  return ObjectOfRecord<T>(ctx, v, record, classId);
 }
 
 // A copy of exactly the struct S behind a script object.
@@ -113,6 +118,18 @@ S ReadStruct(JSContext* ctx, JSValue v) {
   }
   if (const S* copy = record->StructPtr<S>()) return *copy;
   HostObjectDetail::ThrowInvalidCast(record->type(), System::TypeOf<S>());
+}
+
+// A host object's script object (a new reference), as ObjectMarshal::NewObject gives it, with the cache's hit by
+// pointer inline: most results are objects scripts already hold.
+[[gnu::always_inline]] inline JSValue HostObjectToJs(ScriptRuntime& rt, System::Object* object) {
+  if (object != nullptr) {
+    if (HostObjects* objects = rt.hostObjects(); objects != nullptr) [[likely]] {
+      JSValue cached;
+      if (objects->cache().TryGetByPointer(object, cached)) return QuickJs::JS_DupValue(objects->nativeContext(), cached);
+    }
+  }
+  return ObjectMarshal::NewObject(rt, object);
 }
 
 // The property name of a map key: its text form.
@@ -263,7 +280,7 @@ struct Marshal<T*, std::enable_if_t<(std::is_base_of_v<System::Object, T> || Sys
     return MarshalDetail::ReadObject<T>(rt.nativeContext(), v);
   }
   static JSValue ToJs(ScriptRuntime& rt, T* v) {
-    return ObjectMarshal::NewObject(rt, v ? HostObjectDetail::ObjectOf(v) : nullptr);
+    return MarshalDetail::HostObjectToJs(rt, v ? HostObjectDetail::ObjectOf(v) : nullptr);
   }
 };
 
@@ -276,7 +293,7 @@ struct Marshal<System::Ref<T>,
     return System::Ref<T>(Marshal<T*>::FromJs(rt, v));
   }
   static JSValue ToJs(ScriptRuntime& rt, const System::Ref<T>& v) {
-    return ObjectMarshal::NewObject(rt, v ? HostObjectDetail::ObjectOf(v.get()) : nullptr);
+    return MarshalDetail::HostObjectToJs(rt, v ? HostObjectDetail::ObjectOf(v.get()) : nullptr);
   }
 };
 

@@ -10,18 +10,6 @@
 
 namespace Quick {
 
-namespace {
-
-// Spreads a hash over all bits so nearby addresses and small integers fill the buckets evenly.
-uint32_t Mix(uint64_t x) noexcept {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<uint32_t>(x ^ (x >> 31));
-}
-
-}  // namespace
-
 ObjectCache::~ObjectCache() = default;
 
 ObjectCache::Key ObjectCache::KeyOf(const System::Object* o, const System::Type* type) {
@@ -56,8 +44,7 @@ uint32_t ObjectCache::HashOf(const Key& key) {
     case Form::Virtual:
       return Mix(static_cast<uint32_t>(static_cast<const System::Object*>(key.ptr)->GetHashCode()));
     case Form::Value:
-      return Mix(static_cast<uint32_t>(key.type->Value()->hash(key.ptr)) ^
-                 (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.type)) << 16));
+      return ValueHash(key.type, static_cast<uint32_t>(key.type->Value()->hash(key.ptr)));
   }
   return 0;
 }
@@ -127,19 +114,7 @@ bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
     v = JSValue::Null;
     return false;
   }
-  // Most host objects keep identity equality: an entry keyed by this very pointer can only be its own, so the
-  // lookup by pointer needs neither the object's type nor its equality.
-  if (_count != 0) {
-    uint32_t hash = Mix(reinterpret_cast<uintptr_t>(o));
-    std::size_t mask = _slots.size() - 1;
-    for (std::size_t i = hash & mask; _slots[i].ptr != nullptr; i = (i + 1) & mask) {
-      const Slot& slot = _slots[i];
-      if (slot.ptr == o && slot.hash == hash && slot.typeAndForm == static_cast<uintptr_t>(Form::Identity)) {
-        v = slot.value();
-        return true;
-      }
-    }
-  }
+  if (TryGetByPointer(o, v)) return true;
   Key key = KeyOf(o, o->GetType());
   const Slot* slot = Find(key, HashOf(key));
   if (slot == nullptr) {

@@ -9,6 +9,7 @@
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
+#include "platform/system/ValueRules.h"
 
 namespace Quick {
 
@@ -32,11 +33,45 @@ public:
 
   // o null: v = Null and false. o a key: v = the stored value (no new reference) and true. Else v all zero, false.
   bool TryGetJSValue(System::Object* o, JSValue& v) const;
+  // The hit of TryGetJSValue for an object whose entry is keyed by its pointer (identity equality, most host
+  // objects), inline for the result conversions: an entry with this very pointer can only be the object's own, so
+  // the probe needs neither its type nor its equality. False leaves the full lookup to TryGetJSValue.
+  [[gnu::always_inline]] bool TryGetByPointer(const System::Object* o, JSValue& v) const {
+    if (_count == 0) return false;
+    uint32_t hash = Mix(reinterpret_cast<uintptr_t>(o));
+    std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = _slots[i];
+      if (slot.ptr == nullptr) return false;
+      if (slot.ptr == o && slot.hash == hash && slot.typeAndForm == static_cast<uintptr_t>(Form::Identity)) {
+        v = slot.value();
+        return true;
+      }
+    }
+  }
   // The same for a value of a value type (struct, primitive, enum), found without boxing it.
   bool TryGetJSValue(const System::Type* type, const void* value, JSValue& v) const;
   template <class S>
   bool TryGetValue(const S& value, JSValue& v) const {
     return TryGetJSValue(System::TypeOf<S>(), &value, v);
+  }
+  // TryGetJSValue for a value of type (whose value rules are S's own), with S's hash and equality inline. A miss
+  // is a miss of the full lookup too.
+  template <class S>
+  [[gnu::always_inline]] bool TryGetValueOf(const System::Type* type, const S& value, JSValue& v) const {
+    if (_count == 0) return false;
+    uint32_t hash = ValueHash(type, static_cast<uint32_t>(System::ValueHash(value)));
+    uintptr_t typeAndForm = reinterpret_cast<uintptr_t>(type) | static_cast<uintptr_t>(Form::Value);
+    std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = _slots[i];
+      if (slot.ptr == nullptr) return false;
+      if (slot.hash == hash && slot.typeAndForm == typeAndForm &&
+          (slot.ptr == &value || System::ValueEquals(*static_cast<const S*>(slot.ptr), value))) {
+        v = slot.value();
+        return true;
+      }
+    }
   }
   // o null or not a key: false; else the entry goes and the result is true.
   bool RemoveJSValue(System::Object* o);
@@ -78,6 +113,17 @@ private:
     JSValue value() const { return JSValue{payload, tag, 0}; }
   };
   static constexpr uintptr_t kFormMask = 3;
+  // The hash of a value key: its host hash and its type.
+  static uint32_t ValueHash(const System::Type* type, uint32_t valueHash) noexcept {
+    return Mix(valueHash ^ (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) << 16));
+  }
+  // Spreads a hash over all bits so nearby addresses and small integers fill the buckets evenly.
+  static uint32_t Mix(uint64_t x) noexcept {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<uint32_t>(x ^ (x >> 31));
+  }
   static Slot MakeSlot(const Key& key, uint32_t hash, JSValue v);
 
   static Key KeyOf(const System::Object* o, const System::Type* type);

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "host/quickjs/JSValue.h"
+#include "host/quickjs/QuickJs.h"
+#include "host/runtime/ScriptRuntime.h"
+#include "marshal/HostObjects.h"
 #include "marshal/HostData.h"
 #include "platform/system/Box.h"
 #include "platform/system/Any.h"
@@ -13,7 +16,6 @@
 
 namespace Quick {
 
-class ScriptRuntime;
 
 class ObjectMarshal {
 public:
@@ -33,7 +35,13 @@ public:
   static JSValue NewValue(ScriptRuntime& rt, const T& value) {
     const System::Type* type = System::TypeOf<T>();
     JSValue found;
-    if (FindValue(rt, type, &value, found)) return found;
+    HostObjects* objects = rt.hostObjects();
+    if (objects != nullptr && type->Value() == System::detail::ValueOpsOf<T>()) [[likely]] {
+      // The usual case, looked up with T's own rules inline.
+      if (objects->cache().TryGetValueOf(type, value, found)) return QuickJs::JS_DupValue(objects->nativeContext(), found);
+    } else if (FindValue(rt, type, &value, found)) {
+      return found;
+    }
     uint32_t classId = ValueClassId(rt, type);
     if constexpr (System::detail::DeclaredStruct<T>) {
       return Publish(rt, classId, HostData::NewStructCopy<T>(value));

@@ -60,6 +60,9 @@ JSValue BoxedToJs(ScriptRuntime& rt, const T& v) {
 template <>
 struct Marshal<bool> {
   static bool FromJs(ScriptRuntime& rt, JSValue v) {
+    // A value of the kind asked for is read in place: what the translator would answer, without the trip there.
+    if (v.tag == static_cast<int32_t>(JSTag::Bool)) [[likely]]
+      return v.int32() != 0;
     return MarshalDetail::ReadValue<bool>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, bool v) { return v ? JSValue::True : JSValue::False; }
@@ -68,6 +71,8 @@ struct Marshal<bool> {
 template <>
 struct Marshal<int32_t> {
   static int32_t FromJs(ScriptRuntime& rt, JSValue v) {
+    if (v.tag == static_cast<int32_t>(JSTag::Int)) [[likely]]
+      return v.int32();
     return MarshalDetail::ReadValue<int32_t>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, int32_t v) { return JSValue::JS_MKVAL(JSTag::Int, v); }
@@ -92,6 +97,9 @@ struct Marshal<int64_t> {
 template <>
 struct Marshal<float> {
   static float FromJs(ScriptRuntime& rt, JSValue v) {
+    double d;
+    if (v.TryGetNumber(d)) [[likely]]
+      return static_cast<float>(d);
     return MarshalDetail::ReadValue<float>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, float v) { return JSValue::MakeFloat64(static_cast<double>(v)); }
@@ -100,6 +108,9 @@ struct Marshal<float> {
 template <>
 struct Marshal<double> {
   static double FromJs(ScriptRuntime& rt, JSValue v) {
+    double d;
+    if (v.TryGetNumber(d)) [[likely]]
+      return d;
     return MarshalDetail::ReadValue<double>(rt, v);
   }
   static JSValue ToJs(ScriptRuntime&, double v) { return JSValue::MakeFloat64(v); }

@@ -79,6 +79,34 @@ TEST_F(DispatchTest, OneOverloadTestsItsArgumentsAsTheDispatcherDoes) {
   Check(cases);
 }
 
+// A host-object argument of a name with one overload is read once, by its test, and converted from that read:
+// every kind of argument must still be taken or refused as the dispatcher does.
+TEST_F(DispatchTest, OneOverloadTakesHostObjectsAsTheDispatcherDoes) {
+  Run("var o = new KitTest.Other(); var n = new KitTest.Node('a', 4); var l = new KitTest.Leaf();"
+      "var p = new KitTest.Point(1, 2); var fake = {}; fake[Object.getOwnPropertyNames(n)[0]] = 1;");
+  const Case cases[] = {
+      {"o.KindOf(n) + o.KindOf(l) + o.KindOf(null) + o.KindOf(undefined)", "nodeleafnonenone"},
+      {"o.Held(n) + o.Held(null)", "<a>none"},
+      {"KitTest.Other.Count(n) + ',' + KitTest.Other.Count(null)", "4,-1"},
+      {"o.Both(1, l, n) + o.Both(2, null, l)", "1leafnode2noneleaf"},
+      {"o.After('s', l) + o.After(null, n)", "sleafnode"},
+      {"o.KindOf(o)", "error: arguments not match."},
+      {"o.KindOf(p)", "error: arguments not match."},
+      {"o.KindOf(3)", "error: arguments not match."},
+      {"o.KindOf('n')", "error: arguments not match."},
+      {"o.Both(1, n, o)", "error: arguments not match."},
+      {"o.KindOf(n, n)", "error: arguments not match."},
+      {"o.KindOf({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"o.Held({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"o.KindOf(function () {})", "error: InvalidCastException: "},
+      {"o.KindOf(fake)", "error: Exception: [quick_class] Zero pointer exception. (classId: 1)"},
+  };
+  for (const Case& c : cases) {
+    std::string v = Value(c.expression);
+    EXPECT_EQ(v.rfind(c.expected, 0), 0u) << c.expression << " gave " << v;
+  }
+}
+
 TEST_F(DispatchTest, ErrorTexts) {
   const Case cases[] = {
       {"new KitTest.Shape()", "error: Shape cannot be instantiated."},

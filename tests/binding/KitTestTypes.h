@@ -169,6 +169,14 @@ public:
   void Export() override {
     ClassBuilder<Other> c(*this, "KitTest");
     c.constructors<Ctor<>>();
+    // Names of one overload that take host objects, borrowed and held, alone and after other arguments.
+    c.method("KindOf", [](const Other&, Node* n) { return n ? n->Kind() : std::string("none"); });
+    c.method("Held", [](const Other&, System::Ref<Node> n) { return n ? n->Label() : std::string("none"); });
+    c.method("Both", [](const Other&, int32_t k, Node* a, Node* b) {
+      return std::to_string(k) + (a ? a->Kind() : "none") + (b ? b->Kind() : "none");
+    });
+    c.method("After", [](const Other&, const std::string& s, Node* n) { return s + (n ? n->Kind() : "none"); });
+    c.static_method("Count", [](Node* n) { return n ? n->count : -1; });
   }
 };
 
