@@ -27,6 +27,8 @@
 #include "host/quickjs/QuickJs.h"
 #include "host/modules/QuickJsRequire.h"
 #include "host/runtime/ScriptRuntime.h"
+#include "marshal/HostObjects.h"
+#include "marshal/ObjectCache.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
@@ -317,7 +319,10 @@ BENCHMARK(Host_EmptyFrame)->Name("Host/EmptyFrame");
 BENCHMARK(Raw_EmptyFrame)->Name("Raw/EmptyFrame");
 
 // ---- 4. Memory per script object over 100,000 objects kept alive: QuickJS's own count of the engine's bytes, and
-// the growth of the live C++ heap (usable sizes, so the object cache's table and the allocator's rounding count).
+// the growth of the live C++ heap (usable sizes, so the allocator's rounding counts). The object cache's table
+// grows in doublings and never shrinks, so its growth during one repetition depends on what ran before: the heap
+// figure counts instead the table's share at the end, its bytes over its live entries, which is between 43 and
+// 85 bytes for 32-byte slots kept at most three quarters full.
 
 constexpr int kObjects = 100000;
 
@@ -326,9 +331,15 @@ void HostMemory(benchmark::State& state, const char* maker) {
   JSRuntime* nrt = Quick::JsEngine::defaultNativeRuntime();
   double engineBytes = 0.0;
   double heapBytes = 0.0;
+  const Quick::ObjectCache& cache = e.rt->hostObjects()->cache();
+  double tableShare = 0.0;
   for (auto _ : state) {
+    // What earlier figures left for the collector, and the records it handed over, go first.
+    QuickJs::JS_RunGC(nrt);
+    Quick::JsEngine::OnScriptRuntimeUpdate();
     size_t before = RawBench::MemoryUsed(nrt);
     Bench::AllocCount heapBefore = Bench::Allocations();
+    size_t tableBefore = cache.TableBytes();
     JSValue fn = QuickJs::JS_GetPropertyStr(e.ctx, e.global, maker);
     JSValue arg = QuickJs::JS_NewInt32(e.ctx, kObjects);
     JSValue kept = QuickJs::JS_Call(e.ctx, fn, JSValue::Undefined, 1, &arg);
@@ -337,13 +348,18 @@ void HostMemory(benchmark::State& state, const char* maker) {
     QuickJs::JS_SetPropertyStr(e.ctx, e.global, "kept", kept);
     size_t after = RawBench::MemoryUsed(nrt);
     Bench::AllocCount heapAfter = Bench::Allocations();
+    size_t tableAfter = cache.TableBytes();
     engineBytes = static_cast<double>(after - before) / kObjects;
-    heapBytes = static_cast<double>(heapAfter.live - heapBefore.live) / kObjects;
+    tableShare = cache.Count() > 0 ? static_cast<double>(tableAfter) / static_cast<double>(cache.Count()) : 0.0;
+    double grown = static_cast<double>(heapAfter.live - heapBefore.live) -
+                   (static_cast<double>(tableAfter) - static_cast<double>(tableBefore));
+    heapBytes = grown / kObjects + tableShare;
     QuickJs::JS_SetPropertyStr(e.ctx, e.global, "kept", JSValue::Undefined);
     QuickJs::JS_RunGC(nrt);
   }
   state.counters["bytes_per_object"] = engineBytes;
   state.counters["host_heap_bytes_per_object"] = heapBytes;
+  state.counters["cache_table_bytes_per_object"] = tableShare;
 }
 void RawMemory(benchmark::State& state, const char* maker) {
   Raw();
@@ -521,6 +537,11 @@ public:
         double rh = Stat::Of(raw->counters.at("host_heap_bytes_per_object")).median;
         std::printf("%-28s %13.3f %13.3f %7.2fx %13s %8s  %s\n", (figure + " heap").c_str(), hh, rh,
                     rh > 0 ? hh / rh : 0.0, "", "", "C++ heap bytes_per_object");
+        if (host.counters.count("cache_table_bytes_per_object")) {
+          std::printf("%-28s %13.3f %13s %8s %13s %8s  %s\n", (figure + " of it cache").c_str(),
+                      Stat::Of(host.counters.at("cache_table_bytes_per_object")).median, "-", "", "", "",
+                      "object cache table bytes_per_object");
+        }
         std::printf("%-28s %13.3f %13.3f %7.2fx %13s %8s  %s\n", (figure + " total").c_str(), h.median + hh,
                     r.median + rh, r.median + rh > 0 ? (h.median + hh) / (r.median + rh) : 0.0, "", "",
                     "engine + heap bytes_per_object");

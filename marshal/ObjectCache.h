@@ -80,6 +80,8 @@ public:
   // One debug line: "_rmap.count:" and the number of entries.
   void Dump() const;
   std::size_t Count() const { return _count; }
+  // The bytes the table itself holds, for the memory figures.
+  std::size_t TableBytes() const { return _slots.capacity() * sizeof(Slot); }
 
   // The entry of a script object made for record: added unless an equal key is there already (then nothing
   // changes and the record stays uncached). The key points into the record.
