@@ -169,7 +169,7 @@ public:
     return t->accessors[static_cast<size_t>(magic)].get();
   }
   // The entry of a direct function's magic number, when its record has one that fn may serve; else null.
-  static const DispatchDetail::DirectEntry* FindDirect(int32_t magic, DirectFn fn) {
+  [[gnu::always_inline]] static const DispatchDetail::DirectEntry* FindDirect(int32_t magic, DirectFn fn) {
     DispatchDetail::Tables* t = DispatchDetail::tables;
     if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->direct.size()) [[unlikely]]
       return nullptr;
@@ -177,7 +177,7 @@ public:
     return e.fn == fn ? &e : nullptr;
   }
   // The record copy a direct getter or setter reads, once its accessor is defined; else null.
-  static const AccessorRecord* FindDirectAccessor(int32_t magic) {
+  [[gnu::always_inline]] static const AccessorRecord* FindDirectAccessor(int32_t magic) {
     DispatchDetail::Tables* t = DispatchDetail::tables;
     if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->directAccessors.size()) [[unlikely]]
       return nullptr;
@@ -188,7 +188,7 @@ public:
   // The pending "arguments not match." error.
   static JSValue NotMatched(JSContext* ctx);
   // CallingRuntime with the default runtime's comparison inline: the one every call makes.
-  static ScriptRuntime& Calling(JSContext* ctx) {
+  [[gnu::always_inline]] static ScriptRuntime& Calling(JSContext* ctx) {
     ScriptRuntime* d = RuntimeDetail::defaultRuntime.load(std::memory_order_acquire);
     if (d != nullptr && d->nativeContext() == ctx) [[likely]]
       return *d;

@@ -44,7 +44,7 @@ public:
   // Null for a context or runtime that has none (made outside a script runtime, or detached).
   // Every record read asks this: the thread's last answer is kept, and any HostObjects made or detached anywhere
   // makes every thread ask the engine again.
-  static HostObjects* Of(JSContext* ctx) {
+  [[gnu::always_inline]] static HostObjects* Of(JSContext* ctx) {
     if (ctx == nullptr) return nullptr;
     const Memo& memo = t_memo;
     if (memo.ctx == ctx && memo.generation == s_generation.load(std::memory_order_acquire)) [[likely]]

@@ -61,9 +61,10 @@ struct HostObjectTemplates {
   static constexpr bool defined = true;
 };
 
+// Inline: every receiver of a bound member is read here.
 template <class T>
   requires HostObjectTemplates<T>::defined
-T* QuickJs::quick_class(JSContext* ctx, JSValue value) {
+[[gnu::always_inline]] inline T* QuickJs::quick_class(JSContext* ctx, JSValue value) {
   int32_t classId = 0;
   HostData* record = HostObjects::ReadRecord(ctx, value, classId);
   if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(classId);
@@ -73,7 +74,7 @@ T* QuickJs::quick_class(JSContext* ctx, JSValue value) {
 
 template <class T>
   requires HostObjectTemplates<T>::defined
-T QuickJs::quick_struct(JSContext* ctx, JSValue value) {
+[[gnu::always_inline]] inline T QuickJs::quick_struct(JSContext* ctx, JSValue value) {
   int32_t classId = 0;
   HostData* record = HostObjects::ReadRecord(ctx, value, classId);
   if (record == nullptr) HostObjectDetail::ThrowStructZeroPointer(System::TypeOf<T>());
