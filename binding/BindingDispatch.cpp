@@ -56,7 +56,10 @@ const MethodRecord& MethodAt(int32_t magic) {
     case ArgTest::Any: return true;
     case ArgTest::Number: return arg.IsNumber();
     case ArgTest::Bool: return arg.IsBool() || QuickJs::quick_is_nil(arg);
-    case ArgTest::HostClass: return PassesHostClass(ctx, argv, index, test.type);
+    case ArgTest::HostClass:
+      // What the full test answers for a value that is no object, without the call.
+      if (!arg.IsObject()) return QuickJs::quick_is_nil(arg) && test.type->Kind() == System::TypeKind::Class;
+      return PassesHostClass(ctx, argv, index, test.type);
     case ArgTest::Struct: return arg.IsObject() || QuickJs::quick_is_nil(arg);
     case ArgTest::String:
       if (arg.IsString() || QuickJs::quick_is_nil(arg)) return true;
