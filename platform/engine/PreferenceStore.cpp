@@ -226,7 +226,10 @@ std::string Serialize(const Store& s) {
 
 std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
   json root = json::parse(text);
-  if (!root.is_object() || root.value("version", 0) != 1) throw std::runtime_error("not a version 1 store");
+  // Compared as stored: a version number beyond the integer range must not be converted to one.
+  if (!root.is_object() || !root.contains("version") || root.at("version") != json(1)) {
+    throw std::runtime_error("not a version 1 store");
+  }
   std::map<std::string, Value, std::less<>> values;
   for (const json& entry : root.at("entries")) {
     std::string key = GetText(entry, "k");

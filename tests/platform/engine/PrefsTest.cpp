@@ -195,6 +195,25 @@ TEST_F(PrefsTest, IntegerEntriesOutsideThe32BitRangeMakeTheFileCorrupt) {
   EXPECT_EQ(PreferenceStore::GetInt("a", 9), -2147483648);
 }
 
+// The version is compared as stored: a number far beyond the integer range is no version 1 (its conversion to an
+// integer would be undefined), and neither is a text.
+TEST_F(PrefsTest, AVersionOtherThanOneMakesTheFileCorrupt) {
+  const char* cases[] = {"1e300", "-1e300", "13333333333333333333333333333333333333333333", "2", "\"1\"", "null"};
+  for (const char* v : cases) {
+    std::ofstream(PreferenceStore::FilePath(), std::ios::binary)
+        << R"({"version":)" << v << R"(,"entries":[{"k":"a","t":"int","v":3}]})";
+    fs::remove(dir / "PreferenceStore.json.corrupt");
+    PreferenceStore::Reload();
+    LogCapture log;
+    EXPECT_EQ(PreferenceStore::GetInt("a", 9), 9) << v;
+    EXPECT_TRUE(fs::exists(dir / "PreferenceStore.json.corrupt")) << v;
+  }
+  std::ofstream(PreferenceStore::FilePath(), std::ios::binary)
+      << R"({"version":1.0,"entries":[{"k":"a","t":"int","v":3}]})";
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetInt("a", 9), 3);
+}
+
 TEST_F(PrefsTest, ValueBeyondTheCapacityIsRefusedAndChangesNothing) {
   PreferenceStore::SetCapacity(16);
   PreferenceStore::SetString("key", "value");  // 8 bytes
