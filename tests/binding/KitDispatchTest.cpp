@@ -96,15 +96,12 @@ TEST_F(DispatchTest, OneOverloadTakesHostObjectsAsTheDispatcherDoes) {
       {"o.KindOf('n')", "error: arguments not match."},
       {"o.Both(1, n, o)", "error: arguments not match."},
       {"o.KindOf(n, n)", "error: arguments not match."},
-      {"o.KindOf({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
-      {"o.Held({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
-      {"o.KindOf(function () {})", "error: InvalidCastException: "},
-      {"o.KindOf(fake)", "error: Exception: [quick_class] Zero pointer exception. (classId: 1)"},
+      {"o.KindOf({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)*"},
+      {"o.Held({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)*"},
+      {"o.KindOf(function () {})", "error: InvalidCastException: *"},
+      {"o.KindOf(fake)", "error: Exception: [quick_class] Zero pointer exception. (classId: 1)*"},
   };
-  for (const Case& c : cases) {
-    std::string v = Value(c.expression);
-    EXPECT_EQ(v.rfind(c.expected, 0), 0u) << c.expression << " gave " << v;
-  }
+  Check(cases);
 }
 
 TEST_F(DispatchTest, ErrorTexts) {
