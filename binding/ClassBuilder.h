@@ -289,6 +289,10 @@ template <class P>
       return PassesHostClass(ctx, argv, index, test.type, read);
     return Dispatch::Passes(ctx, argv, index, test);
   } else {
+    // Structs and text are decided by the tag too, but by the test's kind rather than the C++ type.
+    JSValue v = argv[index];
+    if (test.test == ArgTest::Struct) return v.IsObject() || QuickJs::quick_is_nil(v);
+    if (test.test == ArgTest::String && (v.IsString() || QuickJs::quick_is_nil(v))) return true;
     return Dispatch::Passes(ctx, argv, index, test);
   }
 }
