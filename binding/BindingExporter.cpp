@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "host/quickjs/QuickJs.h"
 #include "host/runtime/JsEngine.h"
 
 namespace Quick {
@@ -41,11 +42,31 @@ void ExportAfterBase(QuickJsBinding* binding, const std::unordered_set<QuickJsBi
   binding->Export();
 }
 
+// Defining classes makes only what stays reachable, so a collection in the middle of a table finds nothing to
+// free and only walks the heap so far: the collector waits until the table is defined. A table exported inside
+// another keeps it waiting until the outer one ends.
+class CollectorHold {
+public:
+  explicit CollectorHold(JSContext* ctx) : _rt(ctx ? QuickJs::JS_GetRuntime(ctx) : nullptr) {
+    if (_rt != nullptr) _held = QuickJs::quick_hold_gc(_rt);
+  }
+  ~CollectorHold() {
+    if (_rt != nullptr) QuickJs::quick_release_gc(_rt, _held);
+  }
+  CollectorHold(const CollectorHold&) = delete;
+  CollectorHold& operator=(const CollectorHold&) = delete;
+
+private:
+  JSRuntime* _rt;
+  uint64_t _held = 0;
+};
+
 }  // namespace
 
 void BindingExporter::Export(JSContext* ctx, std::span<const JsBindingEntry> generated,
                              std::span<const JsBindingManualEntry> manual) {
   InstallTeardown();
+  CollectorHold hold(ctx);
   std::vector<QuickJsBinding*> made;
   for (const JsBindingEntry& entry : generated) {
     if (entry.create == nullptr) continue;
