@@ -97,8 +97,16 @@ void BuilderBase::AddReflection(System::MemberEntry entry) {
 }
 
 bool BuilderBase::Reflects(std::string_view name, System::MemberKind kind) const {
-  return std::none_of(_existing.begin(), _existing.end(),
-                      [&](const System::MemberEntry* e) { return e->kind == kind && e->name == name; });
+  // A list exported again asks in the order it entered its members: the next entry is usually the one.
+  auto matches = [&](const System::MemberEntry* e) { return e->kind == kind && e->name == name; };
+  if (_nextExisting < _existing.size() && matches(_existing[_nextExisting])) {
+    ++_nextExisting;
+    return false;
+  }
+  auto found = std::find_if(_existing.begin(), _existing.end(), matches);
+  if (found == _existing.end()) return true;
+  _nextExisting = static_cast<size_t>(found - _existing.begin()) + 1;
+  return false;
 }
 
 void BuilderBase::SetConstructorFailure(std::string_view suffix) {

@@ -514,26 +514,40 @@ static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
   return &l->def;
 }
 
+/* JS_NewCFunction2 with the name as an atom the caller already has. */
+static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSAtom name, int length, int magic) {
+  JSValue f = JS_NewObjectProtoClass(ctx, ctx->function_proto, JS_CLASS_C_FUNCTION);
+  JSObject *p;
+  if (JS_IsException(f)) return f;
+  p = JS_VALUE_GET_OBJ(f);
+  p->u.cfunc.realm = JS_DupContext(ctx);
+  p->u.cfunc.c_function.generic = fn;
+  p->u.cfunc.length = length;
+  p->u.cfunc.cproto = magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
+  p->u.cfunc.magic = magic < 0 ? 0 : magic;
+  p->is_constructor = FALSE;
+  js_function_set_properties(ctx, f, name, length);
+  return f;
+}
+
 /*
  * As quick_set_function_list, with each method's function object made when the property is first used (read,
  * described, listed with its value): the property is there at once, with the same flags, and the function, when
  * made, has the same name, length and magic. A name the object already has, a magic or length the engine's entries
  * cannot hold, and an object that is not plain and extensible take the eager road. Accessors are made at once.
+ * Each entry's name becomes an atom once, for the property and its functions alike.
  */
 QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len) {
+  JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
   int i, r = 0;
   for (i = 0; i < len; i++) {
     const QuickFunctionEntry *e = &tab[i];
-    JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
-    if (e->function && p && p->extensible && !p->is_exotic && e->length >= 0 && e->length <= 255 &&
-        e->magic <= INT16_MAX) {
-      const JSCFunctionListEntry *def;
-      JSAtom atom = JS_NewAtom(ctx, e->name);
-      if (atom == JS_ATOM_NULL) return -1;
-      if (find_own_property1(p, atom)) {
-        JS_FreeAtom(ctx, atom);
-        r = quick_set_function_list(ctx, obj, e, 1);
-      } else {
+    JSAtom atom = JS_NewAtom(ctx, e->name);
+    if (atom == JS_ATOM_NULL) return -1;
+    if (e->function) {
+      if (p && p->extensible && !p->is_exotic && e->length >= 0 && e->length <= 255 && e->magic <= INT16_MAX &&
+          !find_own_property1(p, atom)) {
+        const JSCFunctionListEntry *def;
         pthread_mutex_lock(&quick_lazy_lock);
         def = quick_lazy_def(e);
         pthread_mutex_unlock(&quick_lazy_lock);
@@ -544,11 +558,38 @@ QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, con
         }
         r = JS_DefineAutoInitProperty(ctx, obj, atom, JS_AUTOINIT_ID_PROP, (void *)def,
                                       JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
-        JS_FreeAtom(ctx, atom);
+      } else {
+        JSValue f = quick_new_cfunction_atom(ctx, e->function, atom, e->length, e->magic);
+        if (JS_IsException(f)) {
+          JS_FreeAtom(ctx, atom);
+          return -1;
+        }
+        r = JS_DefinePropertyValue(ctx, obj, atom, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
       }
     } else {
-      r = quick_set_function_list(ctx, obj, e, 1);
+      JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
+      if (e->getter) {
+        g = quick_new_cfunction_atom(ctx, e->getter, atom, 0, e->magic);
+        if (JS_IsException(g)) {
+          JS_FreeAtom(ctx, atom);
+          return -1;
+        }
+      }
+      if (e->setter) {
+        s = quick_new_cfunction_atom(ctx, e->setter, atom, 1, e->magic);
+        if (JS_IsException(s)) {
+          JS_FreeValue(ctx, g);
+          JS_FreeAtom(ctx, atom);
+          return -1;
+        }
+      }
+      r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
+                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
+                                JS_PROP_HAS_ENUMERABLE);
+      JS_FreeValue(ctx, g);
+      JS_FreeValue(ctx, s);
     }
+    JS_FreeAtom(ctx, atom);
     if (r < 0) return -1;
   }
   return r;
