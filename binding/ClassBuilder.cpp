@@ -32,6 +32,9 @@ BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const Sys
                                             " cannot export " + type->FullName() + ".");
   }
   _existing = type->Members();
+  // Each entry is read once, by Reflects, long after it was made: fetch them all together now instead of one
+  // cache miss after another.
+  for (const System::MemberEntry* entry : _existing) __builtin_prefetch(entry);
   // Room for a class of the usual size: one allocation each, instead of one per doubling.
   _pending.reserve(32);
   _names.reserve(512);

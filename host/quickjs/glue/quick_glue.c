@@ -514,19 +514,43 @@ static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
   return &l->def;
 }
 
-/* JS_NewCFunction2 with the name as an atom the caller already has. */
-static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSAtom name, int length, int magic) {
-  JSValue f = JS_NewObjectProtoClass(ctx, ctx->function_proto, JS_CLASS_C_FUNCTION);
+/*
+ * JS_NewCFunction2 with the name as an atom the caller already has. The engine gives every such function the same
+ * shared shape (its length, then its name); once *model holds that shape (with a reference of its own), the next
+ * functions take it at once and fill its two slots instead of adding both properties again.
+ */
+static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSAtom name, int length, int magic,
+                                        JSShape **model) {
+  JSValue f;
   JSObject *p;
-  if (JS_IsException(f)) return f;
-  p = JS_VALUE_GET_OBJ(f);
+  if (*model) {
+    f = JS_NewObjectFromShape(ctx, js_dup_shape(*model), JS_CLASS_C_FUNCTION);
+    if (JS_IsException(f)) return f;
+    p = JS_VALUE_GET_OBJ(f);
+    p->prop[0].u.value = JS_NewInt32(ctx, length);
+    p->prop[1].u.value = JS_AtomToString(ctx, name);
+  } else {
+    f = JS_NewObjectProtoClass(ctx, ctx->function_proto, JS_CLASS_C_FUNCTION);
+    if (JS_IsException(f)) return f;
+    p = JS_VALUE_GET_OBJ(f);
+  }
   p->u.cfunc.realm = JS_DupContext(ctx);
   p->u.cfunc.c_function.generic = fn;
   p->u.cfunc.length = length;
   p->u.cfunc.cproto = magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
   p->u.cfunc.magic = magic < 0 ? 0 : magic;
   p->is_constructor = FALSE;
-  js_function_set_properties(ctx, f, name, length);
+  if (!*model) {
+    JSShape *sh;
+    JSShapeProperty *prs;
+    js_function_set_properties(ctx, f, name, length);
+    sh = p->shape;
+    prs = get_shape_prop(sh);
+    if (sh->is_hashed && sh->proto == JS_VALUE_GET_OBJ(ctx->function_proto) && sh->prop_count == 2 &&
+        sh->deleted_prop_count == 0 && prs[0].atom == JS_ATOM_length && prs[0].flags == JS_PROP_CONFIGURABLE &&
+        prs[1].atom == JS_ATOM_name && prs[1].flags == JS_PROP_CONFIGURABLE)
+      *model = js_dup_shape(sh);
+  }
   return f;
 }
 
@@ -539,11 +563,15 @@ static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSA
  */
 QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len) {
   JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
+  JSShape *model = NULL;
   int i, r = 0;
   for (i = 0; i < len; i++) {
     const QuickFunctionEntry *e = &tab[i];
     JSAtom atom = JS_NewAtom(ctx, e->name);
-    if (atom == JS_ATOM_NULL) return -1;
+    if (atom == JS_ATOM_NULL) {
+      r = -1;
+      break;
+    }
     if (e->function) {
       if (p && p->extensible && !p->is_exotic && e->length >= 0 && e->length <= 255 && e->magic <= INT16_MAX &&
           !find_own_property1(p, atom)) {
@@ -554,33 +582,37 @@ QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, con
         if (!def) {
           JS_FreeAtom(ctx, atom);
           JS_ThrowOutOfMemory(ctx);
-          return -1;
+          r = -1;
+          break;
         }
         r = JS_DefineAutoInitProperty(ctx, obj, atom, JS_AUTOINIT_ID_PROP, (void *)def,
                                       JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
       } else {
-        JSValue f = quick_new_cfunction_atom(ctx, e->function, atom, e->length, e->magic);
+        JSValue f = quick_new_cfunction_atom(ctx, e->function, atom, e->length, e->magic, &model);
         if (JS_IsException(f)) {
           JS_FreeAtom(ctx, atom);
-          return -1;
+          r = -1;
+          break;
         }
         r = JS_DefinePropertyValue(ctx, obj, atom, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
       }
     } else {
       JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
       if (e->getter) {
-        g = quick_new_cfunction_atom(ctx, e->getter, atom, 0, e->magic);
+        g = quick_new_cfunction_atom(ctx, e->getter, atom, 0, e->magic, &model);
         if (JS_IsException(g)) {
           JS_FreeAtom(ctx, atom);
-          return -1;
+          r = -1;
+          break;
         }
       }
       if (e->setter) {
-        s = quick_new_cfunction_atom(ctx, e->setter, atom, 1, e->magic);
+        s = quick_new_cfunction_atom(ctx, e->setter, atom, 1, e->magic, &model);
         if (JS_IsException(s)) {
           JS_FreeValue(ctx, g);
           JS_FreeAtom(ctx, atom);
-          return -1;
+          r = -1;
+          break;
         }
       }
       r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
@@ -590,9 +622,10 @@ QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, con
       JS_FreeValue(ctx, s);
     }
     JS_FreeAtom(ctx, atom);
-    if (r < 0) return -1;
+    if (r < 0) break;
   }
-  return r;
+  if (model) js_free_shape(ctx->rt, model);
+  return r < 0 ? -1 : r;
 }
 
 /*
