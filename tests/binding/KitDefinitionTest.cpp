@@ -43,6 +43,31 @@ TEST_F(DefinitionTest, MethodsMadeOnFirstUseLookAsIfMadeAtOnce) {
   Check(cases);
 }
 
+// Accessor functions made from the engine's shared function shape: each its own length and name, with the
+// engine's flags, and a change to one function's own properties leaves the others alone.
+TEST_F(DefinitionTest, AccessorFunctionsHaveTheirOwnLengthAndName) {
+  Run("function fn(o, k, side) { return Object.getOwnPropertyDescriptor(o, k)[side]; }"
+      "function own(f) { return Object.getOwnPropertyNames(f).map(function (k) {"
+      " var d = Object.getOwnPropertyDescriptor(f, k); return k + '=' + d.value + ':' + d.writable + d.enumerable"
+      " + d.configurable; }).join(); }");
+  const ScriptCase cases[] = {
+      {"own(fn(KitTest.Node.prototype, 'label', 'get'))", "length=0:falsefalsetrue,name=label:falsefalsetrue"},
+      {"own(fn(KitTest.Node.prototype, 'label', 'set'))", "length=1:falsefalsetrue,name=label:falsefalsetrue"},
+      {"own(fn(KitTest.Node.prototype, 'fixed', 'get'))", "length=0:falsefalsetrue,name=fixed:falsefalsetrue"},
+      {"own(fn(KitTest.Node, 'counter', 'set'))", "length=1:falsefalsetrue,name=counter:falsefalsetrue"},
+      {"fn(KitTest.Node.prototype, 'fixed', 'set')", "undefined"},
+      {"fn(KitTest.Node.prototype, 'name', 'get') !== fn(KitTest.Node.prototype, 'count', 'get')", "true"},
+      {"(delete fn(KitTest.Node.prototype, 'count', 'get').name, fn(KitTest.Node.prototype, 'count', 'get').name)",
+       ""},
+      {"(Object.defineProperty(fn(KitTest.Node.prototype, 'name', 'get'), 'extra', {value: 1}),"
+       " own(fn(KitTest.Node.prototype, 'label', 'get')))",
+       "length=0:falsefalsetrue,name=label:falsefalsetrue"},
+      {"fn(KitTest.Node.prototype, 'name', 'set').name", "name"},
+      {"(function () { var n = new KitTest.Node('a'); n.label = 'b'; return n.name + ' ' + n.count; })()", "b! 0"},
+  };
+  Check(cases);
+}
+
 // Scripts change a method before its first use as they would any other property.
 TEST_F(DefinitionTest, MethodsChangeBeforeFirstUse) {
   const ScriptCase cases[] = {
