@@ -197,6 +197,16 @@ JSValue Dispatch::CallTypeOf(JSContext* ctx, JSValue, int32_t, JSValue*, int32_t
 }
 
 int32_t Dispatch::DefineFunction(JSContext* ctx, JSValue obj, const char* name, int32_t magic, int32_t length) {
+  const QuickFunctionEntry entry[] = {FunctionEntry(name, magic, length)};
+  return QuickJs::quick_define_functions(ctx, obj, entry);
+}
+
+int32_t Dispatch::DefineAccessor(JSContext* ctx, JSValue obj, const char* name, int32_t magic, bool hasSetter) {
+  const QuickFunctionEntry entry[] = {AccessorEntry(name, magic, hasSetter)};
+  return QuickJs::quick_define_functions(ctx, obj, entry);
+}
+
+QuickFunctionEntry Dispatch::FunctionEntry(const char* name, int32_t magic, int32_t length) {
   // A name of one overload gets that overload's own function, if it has one.
   QuickJsFunctionMagic fn = &Dispatch::CallMethod;
   if (const MethodRecord* record = FindMethod(magic); record != nullptr && record->overloads.size() == 1) {
@@ -208,11 +218,10 @@ int32_t Dispatch::DefineFunction(JSContext* ctx, JSValue obj, const char* name, 
       fn = o.direct;
     }
   }
-  const QuickFunctionEntry entry[] = {QuickMagicFunction(name, fn, length, magic)};
-  return QuickJs::quick_define_functions(ctx, obj, entry);
+  return QuickMagicFunction(name, fn, length, magic);
 }
 
-int32_t Dispatch::DefineAccessor(JSContext* ctx, JSValue obj, const char* name, int32_t magic, bool hasSetter) {
+QuickFunctionEntry Dispatch::AccessorEntry(const char* name, int32_t magic, bool hasSetter) {
   // Configurable and not enumerable, so a later definition of the name replaces it; the setter's length of 1
   // makes the engine pad a missing value.
   QuickJsFunctionMagic getter = &Dispatch::CallGetter;
@@ -224,8 +233,7 @@ int32_t Dispatch::DefineAccessor(JSContext* ctx, JSValue obj, const char* name, 
     if (t.directAccessors.size() < t.accessors.size()) t.directAccessors.resize(t.accessors.size());
     t.directAccessors[static_cast<size_t>(magic)] = *record;
   }
-  const QuickFunctionEntry entry[] = {QuickMagicAccessor(name, getter, hasSetter ? setter : nullptr, magic)};
-  return QuickJs::quick_define_functions(ctx, obj, entry);
+  return QuickMagicAccessor(name, getter, hasSetter ? setter : nullptr, magic);
 }
 
 void Dispatch::Reset() {

@@ -154,6 +154,9 @@ public:
   // Defines a dispatched function or accessor on obj; the engine's result (negative on failure).
   static int32_t DefineFunction(JSContext* ctx, JSValue obj, const char* name, int32_t magic, int32_t length);
   static int32_t DefineAccessor(JSContext* ctx, JSValue obj, const char* name, int32_t magic, bool hasSetter);
+  // The table entries those two define, for many definitions in one engine call (the name is not copied).
+  static QuickFunctionEntry FunctionEntry(const char* name, int32_t magic, int32_t length);
+  static QuickFunctionEntry AccessorEntry(const char* name, int32_t magic, bool hasSetter);
 
   // The record of a magic number, or null when a full teardown took it.
   static const MethodRecord* FindMethod(int32_t magic) {

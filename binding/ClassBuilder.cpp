@@ -22,12 +22,6 @@ bool LowersMethodNames(std::string_view ns) {
   return false;
 }
 
-std::string LowerFirst(std::string_view name) {
-  std::string s(name);
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 
 BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const System::Type* type)
@@ -37,13 +31,19 @@ BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const Sys
                                             (binding.csType() ? binding.csType()->FullName() : std::string("nothing")) +
                                             " cannot export " + type->FullName() + ".");
   }
-  for (const System::MemberEntry* entry : type->Members()) _existing.emplace_back(entry->name, entry->kind);
+  _existing = type->Members();
+  // Each entry is read once, by Reflects, long after it was made: fetch them all together now instead of one
+  // cache miss after another.
+  for (const System::MemberEntry* entry : _existing) __builtin_prefetch(entry);
+  // Room for a class of the usual size: one allocation each, instead of one per doubling.
+  _pending.reserve(32);
+  _names.reserve(512);
   binding.quick_namespace(std::string(ns));
   _ctorMagic = Dispatch::AddMethod(std::make_unique<MethodRecord>());
   binding.quick_define_class(&Dispatch::CallConstructor, _ctorMagic, &HostObjects::Finalizer);
   int32_t typeMagic = Dispatch::AddType(type);
-  QuickJs::quick_set_prop_function_magic(binding.nativeContext(), binding.ctorValue(), "TypeOf", &Dispatch::CallTypeOf, 0,
-                                         JS_CFUNC_generic_magic, typeMagic);
+  const QuickFunctionEntry typeOf[] = {QuickMagicFunction("TypeOf", &Dispatch::CallTypeOf, 0, typeMagic)};
+  QuickJs::quick_set_function_list_lazy(binding.nativeContext(), binding.ctorValue(), typeOf, 1);
 }
 
 BuilderBase::~BuilderBase() {
@@ -61,14 +61,27 @@ BuilderBase::~BuilderBase() {
   }
 }
 
+uint32_t BuilderBase::KeepName(std::string_view name) {
+  auto at = static_cast<uint32_t>(_names.size());
+  _names.append(name);
+  _names.push_back('\0');
+  return at;
+}
+
 MethodRecord& BuilderBase::MethodFor(Group group, std::string_view hostName) {
-  std::vector<Pending>& pending = _groups[static_cast<int>(group)];
-  for (const Pending& p : pending) {
-    if (p.hostName == hostName) return Dispatch::Method(p.magic);
+  for (const Pending& p : _pending) {
+    if (p.group == group && std::string_view(_names.data() + p.hostName, p.hostLength) == hostName) {
+      return Dispatch::Method(p.magic);
+    }
   }
   int32_t magic = Dispatch::AddMethod(std::make_unique<MethodRecord>());
-  std::string scriptName = _lowerMethods ? LowerFirst(hostName) : std::string(hostName);
-  pending.push_back(Pending{std::string(hostName), std::move(scriptName), magic, false});
+  uint32_t host = KeepName(hostName);
+  uint32_t script = host;
+  if (_lowerMethods && !hostName.empty() && hostName[0] >= 'A' && hostName[0] <= 'Z') {
+    script = KeepName(hostName);
+    _names[script] = static_cast<char>(_names[script] - 'A' + 'a');
+  }
+  _pending.push_back(Pending{group, false, magic, host, static_cast<uint32_t>(hostName.size()), script});
   return Dispatch::Method(magic);
 }
 
@@ -77,10 +90,27 @@ MethodRecord& BuilderBase::Constructors() { return Dispatch::Method(_ctorMagic);
 void BuilderBase::AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record) {
   bool hasSetter = record->set != nullptr;
   int32_t magic = Dispatch::AddAccessor(std::move(record));
-  _groups[static_cast<int>(group)].push_back(Pending{std::string(name), std::string(name), magic, hasSetter});
+  uint32_t at = KeepName(name);
+  _pending.push_back(Pending{group, hasSetter, magic, at, static_cast<uint32_t>(name.size()), at});
 }
 
-void BuilderBase::AddReflection(System::MemberEntry entry) { _reflection.push_back(std::move(entry)); }
+void BuilderBase::AddReflection(System::MemberEntry entry) {
+  if (_reflection.empty()) _reflection.reserve(32);
+  _reflection.push_back(std::move(entry));
+}
+
+bool BuilderBase::Reflects(std::string_view name, System::MemberKind kind) const {
+  // A list exported again asks in the order it entered its members: the next entry is usually the one.
+  auto matches = [&](const System::MemberEntry* e) { return e->kind == kind && e->name == name; };
+  if (_nextExisting < _existing.size() && matches(_existing[_nextExisting])) {
+    ++_nextExisting;
+    return false;
+  }
+  auto found = std::find_if(_existing.begin(), _existing.end(), matches);
+  if (found == _existing.end()) return true;
+  _nextExisting = static_cast<size_t>(found - _existing.begin()) + 1;
+  return false;
+}
 
 void BuilderBase::SetConstructorFailure(std::string_view suffix) {
   Constructors().failure = _binding.className() + std::string(suffix);
@@ -94,26 +124,26 @@ void BuilderBase::finish() {
     ctors.failure = _binding.className() + (_type->IsAbstract() ? " cannot be instantiated." : " no constructor available.");
   }
   JSContext* ctx = _binding.nativeContext();
-  JSValue ctor = _binding.ctorValue();
-  JSValue proto = _binding.prototype();
-  for (const Pending& p : _groups[static_cast<int>(Group::StaticProperty)]) {
-    Dispatch::DefineAccessor(ctx, ctor, p.scriptName.c_str(), p.magic, p.hasSetter);
-  }
-  for (const Pending& p : _groups[static_cast<int>(Group::StaticMethod)]) {
-    Dispatch::DefineFunction(ctx, ctor, p.scriptName.c_str(), p.magic, Dispatch::Method(p.magic).Length());
-  }
-  for (const Pending& p : _groups[static_cast<int>(Group::Property)]) {
-    Dispatch::DefineAccessor(ctx, proto, p.scriptName.c_str(), p.magic, p.hasSetter);
-  }
-  for (const Pending& p : _groups[static_cast<int>(Group::Method)]) {
-    Dispatch::DefineFunction(ctx, proto, p.scriptName.c_str(), p.magic, Dispatch::Method(p.magic).Length());
-  }
-  // Some types enter members of their own; a table filled by an earlier export keeps what it has.
-  for (System::MemberEntry& entry : _reflection) {
-    bool present = std::any_of(_existing.begin(), _existing.end(),
-                               [&](const auto& e) { return e.first == entry.name && e.second == entry.kind; });
-    if (!present) _type->AddMember(std::move(entry));
-  }
+  // Each object's members in one engine call, the methods' functions made when first used.
+  std::vector<QuickFunctionEntry> entries;
+  entries.reserve(_pending.size());
+  auto define = [&](JSValue obj, Group accessors, Group methods) {
+    entries.clear();
+    for (const Pending& p : _pending) {
+      if (p.group == accessors) entries.push_back(Dispatch::AccessorEntry(_names.data() + p.scriptName, p.magic, p.hasSetter));
+    }
+    for (const Pending& p : _pending) {
+      if (p.group == methods) {
+        entries.push_back(Dispatch::FunctionEntry(_names.data() + p.scriptName, p.magic, Dispatch::Method(p.magic).Length()));
+      }
+    }
+    QuickJs::quick_set_function_list_lazy(ctx, obj, entries.data(), static_cast<int32_t>(entries.size()));
+  };
+  define(_binding.ctorValue(), Group::StaticProperty, Group::StaticMethod);
+  define(_binding.prototype(), Group::Property, Group::Method);
+  // Some types enter members of their own; a table filled by an earlier export keeps what it has (the entries
+  // it holds were not built).
+  for (System::MemberEntry& entry : _reflection) _type->AddMember(std::move(entry));
   _reflection.clear();
   _binding.finish();
 }

@@ -99,17 +99,24 @@ protected:
   MethodRecord& Constructors();
   void AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record);
   void AddReflection(System::MemberEntry entry);
+  // False when the type's member table held an entry of this name and kind before this list: one that would not
+  // be added again, so it is not built.
+  bool Reflects(std::string_view name, System::MemberKind kind) const;
   // The constructor always fails with the class name followed by suffix.
   void SetConstructorFailure(std::string_view suffix);
   const System::Type* type() const { return _type; }
 
 private:
+  // One member to define at the end, its names kept in _names (each followed by a zero byte).
   struct Pending {
-    std::string hostName;
-    std::string scriptName;
-    int32_t magic;
+    Group group;
     bool hasSetter;
+    int32_t magic;
+    uint32_t hostName;
+    uint32_t hostLength;
+    uint32_t scriptName;
   };
+  uint32_t KeepName(std::string_view name);
 
   QuickJsBinding& _binding;
   const System::Type* _type;
@@ -118,10 +125,13 @@ private:
   // Exceptions in flight when the list began: more at its end means the list failed part way.
   int _uncaught;
   int32_t _ctorMagic = 0;
-  std::vector<Pending> _groups[4];
+  std::vector<Pending> _pending;
+  std::string _names;
   std::vector<System::MemberEntry> _reflection;
-  // Entries the type's member table held before this list: not added again.
-  std::vector<std::pair<std::string, System::MemberKind>> _existing;
+  // Entries the type's member table held before this list: not added again. They never move.
+  std::vector<const System::MemberEntry*> _existing;
+  // Where Reflects looks first: just after the entry it found last.
+  mutable size_t _nextExisting = 0;
 };
 
 template <class... P>
@@ -523,6 +533,7 @@ public:
     SetGetter<&ConstantGet<V>>(*record);
     record->getter.Store(value);
     AddAccessor(Group::StaticProperty, name, std::move(record));
+    if (!Reflects(name, System::MemberKind::Field)) return *this;
     AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
                        [value](const System::Any&) { return ToAnyValue(value); }, nullptr);
     return *this;
@@ -573,6 +584,7 @@ private:
   void AddConstructor() {
     using namespace BindingKit;
     AddOverload<typename C::Params>(Constructors(), &InvokeCtor<T, C>, nullptr);
+    if (!Reflects(".ctor", System::MemberKind::Constructor)) return;
     System::MemberEntry entry;
     entry.name = ".ctor";
     entry.kind = System::MemberKind::Constructor;
@@ -586,6 +598,7 @@ private:
   void AddFactory(F f) {
     using namespace BindingKit;
     AddOverload<typename Callable<F>::Params>(Constructors(), &InvokeFactory<F>, f);
+    if (!Reflects(".ctor", System::MemberKind::Constructor)) return;
     System::MemberEntry entry;
     entry.name = ".ctor";
     entry.kind = System::MemberKind::Constructor;
@@ -600,6 +613,7 @@ private:
     using namespace BindingKit;
     using Params = typename Callable<F>::Params;
     AddOverload<Params>(record, &InvokeStatic<F>, f, &DirectMethod<Params, &InvokeStaticKept<F>>::Call);
+    if (!Reflects(name, System::MemberKind::Method)) return;
     AddMethodReflection(name, true, ReflectedTypes(typename Callable<F>::Params{}),
                         ReflectedTypeOf<typename Callable<F>::Result>(), StaticInvoker(f));
   }
@@ -610,6 +624,7 @@ private:
     CheckReceiver<T, F>();
     AddOverload<MethodParams<F>>(record, &InvokeInstance<T, F>, f,
                                  &DirectMethod<MethodParams<F>, &InvokeInstanceKept<T, F>>::Call);
+    if (!Reflects(name, System::MemberKind::Method)) return;
     AddMethodReflection(name, false, ReflectedTypes(MethodParams<F>{}),
                         ReflectedTypeOf<typename Callable<F>::Result>(), InstanceInvoker<T, F>(f));
   }
@@ -645,16 +660,19 @@ private:
     auto record = std::make_unique<AccessorRecord>();
     SetGetter<&VariableGet<P>>(*record);
     record->getter.Store(variable);
+    if constexpr (!std::is_const_v<std::remove_pointer_t<P>>) {
+      if (writable) SetSetter<&VariableSet<P>>(*record);
+    }
+    AddAccessor(Group::StaticProperty, name, std::move(record));
+    if (!Reflects(name, System::MemberKind::Field)) return;
     Setter set;
     if constexpr (!std::is_const_v<std::remove_pointer_t<P>>) {
       if (writable) {
-        SetSetter<&VariableSet<P>>(*record);
         set = [variable](const System::Any&, const System::Any& value) {
           *variable = AnyCast<V>::Get(value);
         };
       }
     }
-    AddAccessor(Group::StaticProperty, name, std::move(record));
     AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
                        [variable](const System::Any&) { return ToAnyValue(*variable); }, std::move(set));
   }
@@ -665,10 +683,14 @@ private:
     auto record = std::make_unique<AccessorRecord>();
     SetGetter<&StaticGet<G>>(*record);
     record->getter.Store(getter);
-    Setter set;
     if constexpr (!std::is_void_v<S>) {
       SetSetter<&StaticSet<S>>(*record);
       record->setter.Store(*setter);
+    }
+    AddAccessor(Group::StaticProperty, name, std::move(record));
+    if (!Reflects(name, System::MemberKind::Property)) return;
+    Setter set;
+    if constexpr (!std::is_void_v<S>) {
       S s = *setter;
       set = [s](const System::Any&, const System::Any& value) {
         using V = typename Head<typename Callable<S>::Params>::type;
@@ -678,7 +700,6 @@ private:
     } else {
       (void)setter;
     }
-    AddAccessor(Group::StaticProperty, name, std::move(record));
     AddValueReflection(name, System::MemberKind::Property, true, ReflectedTypeOf<typename Callable<G>::Result>(),
                        [getter](const System::Any&) {
                          return CallToAny<typename Callable<G>::Result>([&]() -> decltype(auto) { return getter(); });
@@ -694,10 +715,14 @@ private:
     auto record = std::make_unique<AccessorRecord>();
     SetGetter<&FieldGet<T, M>>(*record);
     record->getter.Store(member);
+    if constexpr (!std::is_const_v<V>) {
+      if (writable) SetSetter<&FieldSet<T, M>>(*record);
+    }
+    AddAccessor(Group::Property, name, std::move(record));
+    if (!Reflects(name, System::MemberKind::Field)) return;
     Setter set;
     if constexpr (!std::is_const_v<V>) {
       if (writable) {
-        SetSetter<&FieldSet<T, M>>(*record);
         set = [member](const System::Any& selfAny, const System::Any& value) {
           auto converted = AnyCast<V>::Get(value);
           auto held = AnyReceiver<T>::Get(selfAny);
@@ -705,7 +730,6 @@ private:
         };
       }
     }
-    AddAccessor(Group::Property, name, std::move(record));
     AddValueReflection(name, System::MemberKind::Field, false, ReflectedTypeOf<V>(),
                        [member](const System::Any& selfAny) {
                          auto held = AnyReceiver<T>::Get(selfAny);
@@ -722,12 +746,16 @@ private:
     auto record = std::make_unique<AccessorRecord>();
     SetGetter<&PropertyGet<T, G>>(*record);
     record->getter.Store(getter);
-    Setter set;
     if constexpr (!std::is_void_v<S>) {
       CheckReceiver<T, S>();
       static_assert(MethodParams<S>::size == 1, "a setter takes the receiver and the value");
       SetSetter<&PropertySet<T, S>>(*record);
       record->setter.Store(*setter);
+    }
+    AddAccessor(Group::Property, name, std::move(record));
+    if (!Reflects(name, System::MemberKind::Property)) return;
+    Setter set;
+    if constexpr (!std::is_void_v<S>) {
       S s = *setter;
       set = [s](const System::Any& selfAny, const System::Any& value) {
         AnyArguments<MethodParams<S>> a(std::span<const System::Any>(&value, 1));
@@ -738,7 +766,6 @@ private:
     } else {
       (void)setter;
     }
-    AddAccessor(Group::Property, name, std::move(record));
     AddValueReflection(name, System::MemberKind::Property, false, ReflectedTypeOf<typename Callable<G>::Result>(),
                        [getter](const System::Any& selfAny) {
                          auto held = AnyReceiver<T>::Get(selfAny);

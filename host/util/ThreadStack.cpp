@@ -31,15 +31,19 @@ void* Run(void* raw) {
 }  // namespace
 
 size_t Remaining() {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
-  void* low = nullptr;
-  size_t size = 0;
-  int rc = pthread_attr_getstack(&attr, &low, &size);
-  pthread_attr_destroy(&attr);
-  if (rc != 0 || low == nullptr) return 0;
+  // A thread's stack stays where it is while the thread lives, and the question costs the main thread a read of
+  // the process's memory map: each thread asks once (0 when the system does not say).
+  thread_local const uintptr_t bottom = [] () -> uintptr_t {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+    void* low = nullptr;
+    size_t size = 0;
+    int rc = pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    return rc != 0 ? 0 : reinterpret_cast<uintptr_t>(low);
+  }();
+  if (bottom == 0) return 0;
   auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  auto bottom = reinterpret_cast<uintptr_t>(low);
   return here > bottom ? here - bottom : 0;
 }
 

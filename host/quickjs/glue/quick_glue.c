@@ -431,3 +431,217 @@ found:
   if (p->class_id != cid || cid / 64 >= words || !((bits[cid / 64] >> (cid % 64)) & 1)) return NULL;
   return p->u.opaque;
 }
+
+/*
+ * Methods made on first use. The engine makes its own built-in methods' function objects when a property is first
+ * read, from an entry it keeps a pointer to for as long as the object lives. The glue keeps one copy of each
+ * distinct entry for the whole process: the same classes give the same entries in every runtime, so the copies
+ * stay few, and an entry is never freed under an object that still points at it.
+ */
+typedef struct QuickLazyEntry {
+  struct QuickLazyEntry *next;
+  uint32_t hash;
+  JSCFunctionListEntry def;
+  char name[];
+} QuickLazyEntry;
+
+static pthread_mutex_t quick_lazy_lock = PTHREAD_MUTEX_INITIALIZER;
+static QuickLazyEntry **quick_lazy_buckets;
+static uint32_t quick_lazy_bucket_count;
+static uint32_t quick_lazy_entry_count;
+
+static uint32_t quick_lazy_hash(const QuickFunctionEntry *e) {
+  uint64_t h = 1469598103934665603ull;
+  const unsigned char *s;
+  for (s = (const unsigned char *)e->name; *s; s++) h = (h ^ *s) * 1099511628211ull;
+  h = (h ^ (uint64_t)(uintptr_t)e->function) * 1099511628211ull;
+  h = (h ^ (uint64_t)(uint32_t)e->length) * 1099511628211ull;
+  h = (h ^ (uint64_t)(uint32_t)e->magic) * 1099511628211ull;
+  return (uint32_t)(h ^ (h >> 32));
+}
+
+static int quick_lazy_grow(void) {
+  uint32_t count = quick_lazy_bucket_count ? quick_lazy_bucket_count * 2 : 1024, i;
+  /* The engine's file forbids the plain allocator by macro; these live outside every runtime. */
+  QuickLazyEntry **buckets = (calloc)(count, sizeof *buckets);
+  if (!buckets) return -1;
+  for (i = 0; i < quick_lazy_bucket_count; i++) {
+    QuickLazyEntry *l = quick_lazy_buckets[i];
+    while (l) {
+      QuickLazyEntry *next = l->next;
+      l->next = buckets[l->hash & (count - 1)];
+      buckets[l->hash & (count - 1)] = l;
+      l = next;
+    }
+  }
+  (free)(quick_lazy_buckets);
+  quick_lazy_buckets = buckets;
+  quick_lazy_bucket_count = count;
+  return 0;
+}
+
+/* The kept entry for a method entry, made at its first use; NULL when out of memory. Called with the lock held. */
+static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
+  uint32_t hash = quick_lazy_hash(e);
+  QuickLazyEntry *l;
+  size_t len;
+  if (quick_lazy_bucket_count) {
+    for (l = quick_lazy_buckets[hash & (quick_lazy_bucket_count - 1)]; l; l = l->next) {
+      if (l->hash == hash && l->def.u.func.cfunc.generic == e->function && l->def.u.func.length == e->length &&
+          l->def.magic == (e->magic < 0 ? 0 : e->magic) &&
+          l->def.u.func.cproto == (e->magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic) &&
+          strcmp(l->name, e->name) == 0)
+        return &l->def;
+    }
+  }
+  if (quick_lazy_entry_count >= quick_lazy_bucket_count && quick_lazy_grow() < 0) return NULL;
+  len = strlen(e->name);
+  l = (malloc)(sizeof *l + len + 1);
+  if (!l) return NULL;
+  memcpy(l->name, e->name, len + 1);
+  memset(&l->def, 0, sizeof l->def);
+  l->def.name = l->name;
+  l->def.prop_flags = JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE;
+  l->def.def_type = JS_DEF_CFUNC;
+  l->def.magic = (int16_t)(e->magic < 0 ? 0 : e->magic);
+  l->def.u.func.length = (uint8_t)e->length;
+  l->def.u.func.cproto = e->magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
+  l->def.u.func.cfunc.generic = e->function;
+  l->hash = hash;
+  l->next = quick_lazy_buckets[hash & (quick_lazy_bucket_count - 1)];
+  quick_lazy_buckets[hash & (quick_lazy_bucket_count - 1)] = l;
+  quick_lazy_entry_count++;
+  return &l->def;
+}
+
+/*
+ * JS_NewCFunction2 with the name as an atom the caller already has. The engine gives every such function the same
+ * shared shape (its length, then its name); once *model holds that shape (with a reference of its own), the next
+ * functions take it at once and fill its two slots instead of adding both properties again.
+ */
+static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSAtom name, int length, int magic,
+                                        JSShape **model) {
+  JSValue f;
+  JSObject *p;
+  if (*model) {
+    f = JS_NewObjectFromShape(ctx, js_dup_shape(*model), JS_CLASS_C_FUNCTION);
+    if (JS_IsException(f)) return f;
+    p = JS_VALUE_GET_OBJ(f);
+    p->prop[0].u.value = JS_NewInt32(ctx, length);
+    p->prop[1].u.value = JS_AtomToString(ctx, name);
+  } else {
+    f = JS_NewObjectProtoClass(ctx, ctx->function_proto, JS_CLASS_C_FUNCTION);
+    if (JS_IsException(f)) return f;
+    p = JS_VALUE_GET_OBJ(f);
+  }
+  p->u.cfunc.realm = JS_DupContext(ctx);
+  p->u.cfunc.c_function.generic = fn;
+  p->u.cfunc.length = length;
+  p->u.cfunc.cproto = magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
+  p->u.cfunc.magic = magic < 0 ? 0 : magic;
+  p->is_constructor = FALSE;
+  if (!*model) {
+    JSShape *sh;
+    JSShapeProperty *prs;
+    js_function_set_properties(ctx, f, name, length);
+    sh = p->shape;
+    prs = get_shape_prop(sh);
+    if (sh->is_hashed && sh->proto == JS_VALUE_GET_OBJ(ctx->function_proto) && sh->prop_count == 2 &&
+        sh->deleted_prop_count == 0 && prs[0].atom == JS_ATOM_length && prs[0].flags == JS_PROP_CONFIGURABLE &&
+        prs[1].atom == JS_ATOM_name && prs[1].flags == JS_PROP_CONFIGURABLE)
+      *model = js_dup_shape(sh);
+  }
+  return f;
+}
+
+/*
+ * As quick_set_function_list, with each method's function object made when the property is first used (read,
+ * described, listed with its value): the property is there at once, with the same flags, and the function, when
+ * made, has the same name, length and magic. A name the object already has, a magic or length the engine's entries
+ * cannot hold, and an object that is not plain and extensible take the eager road. Accessors are made at once.
+ * Each entry's name becomes an atom once, for the property and its functions alike.
+ */
+QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len) {
+  JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
+  JSShape *model = NULL;
+  int i, r = 0;
+  for (i = 0; i < len; i++) {
+    const QuickFunctionEntry *e = &tab[i];
+    JSAtom atom = JS_NewAtom(ctx, e->name);
+    if (atom == JS_ATOM_NULL) {
+      r = -1;
+      break;
+    }
+    if (e->function) {
+      if (p && p->extensible && !p->is_exotic && e->length >= 0 && e->length <= 255 && e->magic <= INT16_MAX &&
+          !find_own_property1(p, atom)) {
+        const JSCFunctionListEntry *def;
+        pthread_mutex_lock(&quick_lazy_lock);
+        def = quick_lazy_def(e);
+        pthread_mutex_unlock(&quick_lazy_lock);
+        if (!def) {
+          JS_FreeAtom(ctx, atom);
+          JS_ThrowOutOfMemory(ctx);
+          r = -1;
+          break;
+        }
+        r = JS_DefineAutoInitProperty(ctx, obj, atom, JS_AUTOINIT_ID_PROP, (void *)def,
+                                      JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+      } else {
+        JSValue f = quick_new_cfunction_atom(ctx, e->function, atom, e->length, e->magic, &model);
+        if (JS_IsException(f)) {
+          JS_FreeAtom(ctx, atom);
+          r = -1;
+          break;
+        }
+        r = JS_DefinePropertyValue(ctx, obj, atom, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+      }
+    } else {
+      JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
+      if (e->getter) {
+        g = quick_new_cfunction_atom(ctx, e->getter, atom, 0, e->magic, &model);
+        if (JS_IsException(g)) {
+          JS_FreeAtom(ctx, atom);
+          r = -1;
+          break;
+        }
+      }
+      if (e->setter) {
+        s = quick_new_cfunction_atom(ctx, e->setter, atom, 1, e->magic, &model);
+        if (JS_IsException(s)) {
+          JS_FreeValue(ctx, g);
+          JS_FreeAtom(ctx, atom);
+          r = -1;
+          break;
+        }
+      }
+      r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
+                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
+                                JS_PROP_HAS_ENUMERABLE);
+      JS_FreeValue(ctx, g);
+      JS_FreeValue(ctx, s);
+    }
+    JS_FreeAtom(ctx, atom);
+    if (r < 0) break;
+  }
+  if (model) js_free_shape(ctx->rt, model);
+  return r < 0 ? -1 : r;
+}
+
+/*
+ * Holds the collector off while the host makes only what stays reachable (a table of classes): no allocation
+ * reaches the threshold. Gives the threshold it had, for quick_release_gc.
+ */
+QUICK_API uint64_t quick_hold_gc(JSRuntime *rt) {
+  uint64_t held = rt->malloc_gc_threshold;
+  rt->malloc_gc_threshold = SIZE_MAX;
+  return held;
+}
+
+/* Lets the collector run again, as just after a collection: once the heap grows by half, or at the held threshold
+ * when that is later. */
+QUICK_API void quick_release_gc(JSRuntime *rt, uint64_t held) {
+  size_t size = rt->malloc_state.malloc_size;
+  size_t next = size + (size >> 1);
+  rt->malloc_gc_threshold = held > next ? (size_t)held : next;
+}
