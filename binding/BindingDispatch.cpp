@@ -1,8 +1,10 @@
 // The dispatcher of every generated script function and accessor: overload choice, the guard and the error road.
 #include "binding/BindingDispatch.h"
 
-#include "binding/BindingConvert.h"
+#include <cstdint>
+#include <string>
 
+#include "binding/BindingConvert.h"
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
 #include "host/runtime/Marshal.h"
@@ -106,20 +108,37 @@ int32_t MethodRecord::Length() const {
   return n;
 }
 
+namespace {
+
+// The engine keeps a function's magic number in 16 bits: a record past them would be reached by the calls of an
+// earlier one. The tables only grow until a full teardown, so only exports repeated without one get there.
+void CheckRoom(std::size_t count, const char* what) {
+  if (count > static_cast<std::size_t>(INT16_MAX)) {
+    throw System::InvalidOperationException(std::string("The bindings hold more ") + what +
+                                            " than a script function can number (32,768); bindings exported again "
+                                            "need a full teardown first.");
+  }
+}
+
+}  // namespace
+
 int32_t Dispatch::AddMethod(std::unique_ptr<MethodRecord> record) {
   Tables& t = T();
+  CheckRoom(t.methods.size(), "methods");
   t.methods.push_back(std::move(record));
   return static_cast<int32_t>(t.methods.size() - 1);
 }
 
 int32_t Dispatch::AddAccessor(std::unique_ptr<AccessorRecord> record) {
   Tables& t = T();
+  CheckRoom(t.accessors.size(), "properties");
   t.accessors.push_back(std::move(record));
   return static_cast<int32_t>(t.accessors.size() - 1);
 }
 
 int32_t Dispatch::AddType(const System::Type* type) {
   Tables& t = T();
+  CheckRoom(t.types.size(), "types");
   t.types.push_back(type);
   return static_cast<int32_t>(t.types.size() - 1);
 }

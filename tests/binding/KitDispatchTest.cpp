@@ -1,6 +1,9 @@
 // The generated pattern through scripts: overload choice, errors, lengths, receivers and struct values.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,25 @@ TEST_F(DispatchTest, IdentityAndNewTarget) {
   Run("class Sub extends KitTest.Node {}");
   EXPECT_EQ(Value("Object.getPrototypeOf(new Sub()) === KitTest.Node.prototype"), "true");
   EXPECT_EQ(Value("n.Take(n)"), "node");
+}
+
+// The engine numbers a script function's record in 16 bits: past them the tables refuse a record instead of letting
+// a call reach another one's. Filled in a child process, so this process keeps its own tables.
+TEST(DispatchLimitTest, RecordsPastTheEnginesNumbersAreRefused) {
+  EXPECT_EXIT(
+      {
+        using Quick::BindingKit::Dispatch;
+        for (;;) {
+          int32_t magic = -1;
+          try {
+            magic = Dispatch::AddMethod(std::make_unique<Quick::BindingKit::MethodRecord>());
+          } catch (const System::InvalidOperationException&) {
+            std::exit(magic == -1 && Dispatch::FindMethod(INT16_MAX) != nullptr ? 3 : 4);
+          }
+          if (magic > INT16_MAX) std::exit(5);
+        }
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
