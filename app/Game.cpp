@@ -227,15 +227,7 @@ void Game::RunScheduled(const std::unique_ptr<CallList>& list) {
     for (ScheduledEntry& entry : list->entries) entry = MakeEntry(std::move(entry.call));
     list->checkedAt = generation;
   }
-  // The engine's first reads of a call are its function and `this` objects: those of a few calls ahead are read
-  // early, so that a long list does not wait on each in turn (a prefetch of a value that is no object is harmless).
-  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < list->entries.size(); ++i) {
-    if (i + kAhead < list->entries.size()) {
-      const ScheduledEntry& ahead = list->entries[i + kAhead];
-      __builtin_prefetch(ahead.function.pointer());
-      __builtin_prefetch(ahead.self.pointer());
-    }
     const ScheduledEntry& entry = list->entries[i];
     if (entry.ctx && JsBase::LivenessGeneration() == list->checkedAt) [[likely]] {
       JsFunction::CallLive(*entry.runtime, entry.ctx, entry.function, entry.self);
