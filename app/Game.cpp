@@ -214,24 +214,35 @@ void Game::RunScheduled(const std::unique_ptr<CallList>& list) {
     explicit Pass(Game& g) : game(g) { ++game._scheduledPasses; }
     ~Pass() {
       if (--game._scheduledPasses == 0) {
-        CallList retired;
+        std::vector<System::Ref<ScheduledCall>> retired;
         retired.swap(game._retiredCalls);
       }
     }
   } pass(*this);
-  // Each call reads its entry, the handles behind it and what they point to, one after another: the reads of
-  // entries a few calls ahead are started early so that a long list does not wait on each in turn.
-  constexpr size_t kAhead = 4;
-  for (size_t i = 0; i < list->size(); ++i) {
-    if (i + 2 * kAhead < list->size()) __builtin_prefetch((*list)[i + 2 * kAhead].get());
-    if (i + kAhead < list->size()) {
-      const ScheduledCall* ahead = (*list)[i + kAhead].get();
-      __builtin_prefetch(ahead->First().get());
-      __builtin_prefetch(ahead->Second().get());
-    }
-    const ScheduledCall* entry = (*list)[i].get();
-    entry->First()->CallThisHeld(entry->Second()->thisValue());
+  // What the entries read from their handles holds until a watched handle is released or a runtime goes: then
+  // they read again, once for the whole list. A release during the pass sends the rest of it down the road that
+  // checks each handle, as every call did before.
+  uint64_t generation = JsBase::LivenessGeneration();
+  if (generation != list->checkedAt) {
+    for (ScheduledEntry& entry : list->entries) entry = MakeEntry(std::move(entry.call));
+    list->checkedAt = generation;
   }
+  for (size_t i = 0; i < list->entries.size(); ++i) {
+    const ScheduledEntry& entry = list->entries[i];
+    if (entry.ctx && JsBase::LivenessGeneration() == list->checkedAt) [[likely]] {
+      JsFunction::CallLive(*entry.runtime, entry.ctx, entry.function, entry.self);
+    } else {
+      const ScheduledCall* call = entry.call.get();
+      call->First()->CallThisHeld(call->Second()->thisValue());
+    }
+  }
+}
+
+Game::ScheduledEntry Game::MakeEntry(System::Ref<ScheduledCall> call) {
+  const JsFunction& function = *call->First();
+  ScriptRuntime* runtime = function.LiveRuntimeOrNull();
+  return ScheduledEntry{function.identity(), call->Second()->thisValue(), runtime ? function.ctx() : nullptr,
+                        runtime, std::move(call)};
 }
 
 void Game::RunNextFrameCalls() {
@@ -244,16 +255,19 @@ void Game::RunNextFrameCalls() {
 void Game::Schedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function, JSValue thisValue) {
   if (!function) return;
   if (!list) list = std::make_unique<CallList>();
-  list->push_back(
-      Tuple<>::Create(function, System::Ref<JsObject>(System::MakeRef<JsObject>(function->ctx(), thisValue))));
+  // Its release must reach the entries that read its value.
+  function->Watch();
+  list->entries.push_back(MakeEntry(
+      Tuple<>::Create(function, System::Ref<JsObject>(System::MakeRef<JsObject>(function->ctx(), thisValue)))));
 }
 
 void Game::UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function) {
   if (!list) return;
-  for (auto it = list->begin(); it != list->end(); ++it) {
-    if (JsFunction::AreEqual((*it)->First(), function)) {
-      if (_scheduledPasses > 0) _retiredCalls.push_back(*it);
-      list->erase(it);
+  for (auto it = list->entries.begin(); it != list->entries.end(); ++it) {
+    // The entry keeps the function's identity: handles on one script function are equal (JsFunction::AreEqual).
+    if (it->call->First() == function || (function && it->function == function->identity())) {
+      if (_scheduledPasses > 0) _retiredCalls.push_back(it->call);
+      list->entries.erase(it);
       return;
     }
   }

@@ -26,6 +26,7 @@ namespace Quick {
 class HttpManager;
 class JsFunction;
 class JsObject;
+class ScriptRuntime;
 class SoundManager;
 class TimerManager;
 
@@ -93,8 +94,10 @@ public:
   // The answer of the engine's advertising-identifier request.
   void OnAdvertisingIdentifier(const std::string& advertisingId, bool trackingEnabled, const std::string& error);
 
-  size_t ScheduledUpdateCount() const { return _scriptUpdateList ? _scriptUpdateList->size() : 0; }
-  size_t ScheduledFixedUpdateCount() const { return _scriptFixedUpdateList ? _scriptFixedUpdateList->size() : 0; }
+  size_t ScheduledUpdateCount() const { return _scriptUpdateList ? _scriptUpdateList->entries.size() : 0; }
+  size_t ScheduledFixedUpdateCount() const {
+    return _scriptFixedUpdateList ? _scriptFixedUpdateList->entries.size() : 0;
+  }
   size_t NextFrameCallCount() const { return _nextFrameCallList ? _nextFrameCallList->size() : 0; }
 
   // The process-wide statics back to their start (tests).
@@ -109,7 +112,22 @@ protected:
   void OnDestroy() override;
 
 private:
-  using CallList = std::vector<System::Ref<ScheduledCall>>;
+  // One scheduled call with what the pass needs read out of its handles, so that a live entry costs no visit to
+  // them: the function and `this` values (lent by the handles the call holds), and the context and runtime, or
+  // a null context when the function's handle was not live when last looked at.
+  struct ScheduledEntry {
+    JSValue function;
+    JSValue self;
+    JSContext* ctx;
+    ScriptRuntime* runtime;
+    System::Ref<ScheduledCall> call;
+  };
+  struct CallList {
+    std::vector<ScheduledEntry> entries;
+    // The handles' liveness generation when every entry was last read from its handles.
+    uint64_t checkedAt = 0;
+  };
+  static ScheduledEntry MakeEntry(System::Ref<ScheduledCall> call);
   static void Schedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function, JSValue thisValue);
   void UnSchedule(std::unique_ptr<CallList>& list, const System::Ref<JsFunction>& function);
   void RunScheduled(const std::unique_ptr<CallList>& list);
@@ -129,7 +147,7 @@ private:
   // A pass over a scheduled list borrows its entries; one unscheduled while a pass runs (perhaps by the very call
   // it holds) waits here until the outermost pass ends.
   int32_t _scheduledPasses = 0;
-  CallList _retiredCalls;
+  std::vector<System::Ref<ScheduledCall>> _retiredCalls;
   std::unique_ptr<std::vector<System::Ref<JsFunction>>> _nextFrameCallList;
   // Held while the queue runs: a post from the main thread during the run lands in the same pass.
   std::recursive_mutex _executionQueueLock;

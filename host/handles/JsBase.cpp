@@ -2,6 +2,7 @@
 #include "host/handles/JsBase.h"
 
 #include <string>
+#include <utility>
 
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
@@ -21,8 +22,40 @@ void JsBase::Dispose(bool) {
   if (!ctx()) return;
   System::Ref<ScriptRuntime> runtime = std::move(_runtime);
   _ctx.store(nullptr, std::memory_order_release);
+  if (_watched.load(std::memory_order_relaxed)) BumpLivenessGeneration();
   // A handle whose context had no runtime cannot tell where to release: it lets go of nothing.
-  if (runtime) runtime->ReleaseHandle(this, _value);
+  if (!runtime) return;
+  runtime->ReleaseHandle(this, _value);
+  if (t_callDepth > 0) KeepForCall(std::move(runtime));
+}
+
+void JsBase::KeepForCall(System::Ref<ScriptRuntime> runtime) {
+  uint32_t inlineCount = t_keptCount < kKeptInline ? t_keptCount : kKeptInline;
+  // One kept reference is enough: a runtime already kept drops the new one at once.
+  for (uint32_t i = 0; i < inlineCount; ++i) {
+    if (t_kept[i] == runtime.get()) return;
+  }
+  if (t_keptCount < kKeptInline) {
+    t_kept[t_keptCount] = runtime.detach();
+  } else {
+    if (!t_keptMore) t_keptMore = new std::vector<System::Ref<ScriptRuntime>>();
+    for (const System::Ref<ScriptRuntime>& kept : *t_keptMore) {
+      if (kept == runtime) return;
+    }
+    t_keptMore->push_back(std::move(runtime));
+  }
+  ++t_keptCount;
+}
+
+void JsBase::ReleaseKept() {
+  // No call runs on this thread now: a handle released by a runtime's destructor below lets go at once.
+  uint32_t inlineCount = t_keptCount < kKeptInline ? t_keptCount : kKeptInline;
+  ScriptRuntime* kept[kKeptInline] = {};
+  for (uint32_t i = 0; i < inlineCount; ++i) kept[i] = std::exchange(t_kept[i], nullptr);
+  std::vector<System::Ref<ScriptRuntime>>* more = std::exchange(t_keptMore, nullptr);
+  t_keptCount = 0;
+  for (uint32_t i = 0; i < inlineCount; ++i) System::Ref<ScriptRuntime>::Adopt(kept[i]).reset();
+  delete more;
 }
 
 JSValue JsBase::NewReferenceFor(const ScriptRuntime& target) const {
@@ -42,9 +75,7 @@ JSValue JsBase::NewReferenceFor(const ScriptRuntime& target) const {
 }
 
 ScriptRuntime* JsBase::LiveRuntime(std::string_view site) const {
-  ScriptRuntime* rt = _runtime.get();
-  JSContext* c = ctx();
-  if (c && rt && rt->nativeContext() == c) return rt;
+  if (ScriptRuntime* rt = LiveRuntimeOrNull()) return rt;
   Log::Error("[" + std::string(site) +
              "] The script value's handle is released or its runtime is destroyed; nothing was done.");
   return nullptr;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "host/quickjs/JSValue.h"
 #include "host/runtime/ScriptRuntime.h"
@@ -41,6 +43,38 @@ public:
   // Releases the reference now (or queues it); later calls do nothing.
   void Dispose() { Dispose(true); }
 
+  // The runtime when the handle can reach the engine (not released, its runtime registered and not destroyed);
+  // null otherwise. Nothing is logged.
+  ScriptRuntime* LiveRuntimeOrNull() const {
+    ScriptRuntime* rt = _runtime.get();
+    JSContext* c = ctx();
+    if (c && rt && rt->nativeContext() == c) [[likely]]
+      return rt;
+    return nullptr;
+  }
+
+  // Held by every host-to-script call while it runs; calls take no reference on their handle. A handle released
+  // on this thread meanwhile keeps its runtime until the thread's outermost call returns, so a callee that drops
+  // the last handle on itself (or on whatever holds its runtime) never frees the runtime its call still runs in.
+  // Nothing after the engine call reads the handle.
+  class CallScope {
+  public:
+    CallScope() noexcept { ++t_callDepth; }
+    ~CallScope() {
+      if (--t_callDepth == 0 && t_keptCount != 0) [[unlikely]]
+        ReleaseKept();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+  };
+
+  // Changes whenever a watched handle is released and whenever a runtime is destroyed or its engine freed: a list
+  // that found its handles live at one value knows they still are while the value stays the same.
+  static uint64_t LivenessGeneration() { return s_liveness.load(std::memory_order_acquire); }
+  static void BumpLivenessGeneration() { s_liveness.fetch_add(1, std::memory_order_acq_rel); }
+  // From now on, for good, releasing this handle changes LivenessGeneration.
+  void Watch() { _watched.store(true, std::memory_order_relaxed); }
+
 protected:
   virtual void Dispose(bool disposing);
 
@@ -50,6 +84,18 @@ protected:
 private:
   friend class ScriptRuntime;
 
+  // A runtime released during a call, held until the outermost call of the thread returns.
+  static void KeepForCall(System::Ref<ScriptRuntime> runtime);
+  static void ReleaseKept();
+
+  static inline thread_local int32_t t_callDepth = 0;
+  // How many runtimes are kept: the first few in t_kept (one counted reference each), the rest in t_keptMore.
+  static inline thread_local uint32_t t_keptCount = 0;
+  static constexpr uint32_t kKeptInline = 4;
+  static inline thread_local ScriptRuntime* t_kept[kKeptInline] = {};
+  static inline thread_local std::vector<System::Ref<ScriptRuntime>>* t_keptMore = nullptr;
+  static inline std::atomic<uint64_t> s_liveness{0};
+
   std::atomic<JSContext*> _ctx;
   JSValue _value;
   System::Ref<ScriptRuntime> _runtime;
@@ -57,6 +103,7 @@ private:
   JsBase* _prevHandle = nullptr;
   JsBase* _nextHandle = nullptr;
   bool _tracked = false;
+  std::atomic<bool> _watched{false};
 };
 
 }  // namespace Quick

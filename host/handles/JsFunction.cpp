@@ -13,7 +13,7 @@ JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
   ScriptRuntime* rt = LiveRuntime("CallArgs");
   if (!rt) return JSValue::Undefined;
   rt->AssertMayRunScripts("JsFunction.CallArgs");
-  System::Ref<JsFunction> self(this);
+  CallScope scope;
   JSContext* c = ctx();
   ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
   return QuickJs::quick_call(c, function.get(), thisVal, args);
@@ -23,7 +23,7 @@ void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args
   ScriptRuntime* rt = LiveRuntime("CallArgsNoResult");
   if (!rt) return;
   rt->AssertMayRunScripts("JsFunction.CallArgsNoResult");
-  System::Ref<JsFunction> self(this);
+  CallScope scope;
   JSContext* c = ctx();
   ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
   QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.get(), thisVal, args));

@@ -45,6 +45,13 @@ private:
 template <class A>
 using ArgType = std::conditional_t<std::is_array_v<A>, const std::remove_extent_t<A>*, A>;
 
+// Host argument types whose script values are never counted (host/Marshal.h makes them inline): a call with only
+// these makes its arguments in place and has nothing to release after.
+template <class A>
+inline constexpr bool Uncounted = std::is_same_v<A, bool> || std::is_same_v<A, int32_t> ||
+                                  std::is_same_v<A, int64_t> || std::is_same_v<A, float> ||
+                                  std::is_same_v<A, double>;
+
 // As string views, so a call that succeeds never measures its tag.
 inline constexpr std::string_view CallTags[] = {"Call", "Call_T", "Call_T1_T2", "Call_T1_T2_T3"};
 inline constexpr std::string_view FuncTags[] = {"CallFunc", "CallFunc_T", "CallFunc_T1_T2", "CallFunc_T1_T2_T3"};
@@ -72,10 +79,17 @@ public:
     Invoke(thisVal, CallDetail::CallTags[sizeof...(A)], args...);
   }
   // CallThis for a caller that itself keeps this handle (and so its runtime) alive until the call returns, such
-  // as a list that defers dropping its entries while it runs them: the call takes no reference of its own.
+  // as a list that defers dropping its entries while it runs them.
   template <class... A>
   void CallThisHeld(JSValue thisVal, const A&... args) {
     InvokeHeld(thisVal, CallDetail::CallTags[sizeof...(A)], args...);
+  }
+  // CallThisHeld with no arguments for a caller that has also read the handle's value and context and knows them
+  // live (through LivenessGeneration): no check of the handle, a script error logged under "Call" all the same.
+  static void CallLive(ScriptRuntime& runtime, JSContext* c, JSValue function, JSValue thisVal) {
+    runtime.AssertMayRunScripts("JsFunction.Call");
+    CallScope scope;
+    QuickJs::JS_FreeValue(c, CallValue(c, function, thisVal, 0, nullptr, CallDetail::CallTags[0]));
   }
   // With a converted result: CallFunc<int>(), CallFunc<std::string>(text). After a script error (logged with
   // "CallFunc", "CallFunc_T", ...) the result is TResult's default; the exception marker is never converted.
@@ -94,27 +108,29 @@ public:
   int32_t GetHashCode() const override { return identity().GetHashCode(); }
 
 private:
+  // Inlined into each caller: a call with number or bool arguments is then a few instructions around the engine's.
   template <class... A>
-  void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
+  [[gnu::always_inline]] void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
   template <class... A>
-  void InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args);
+  [[gnu::always_inline]] void InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args);
   // LiveRuntime without leaving the caller when the handle is live; only the failing case goes out to log.
   ScriptRuntime* CallRuntime(std::string_view tag) const {
-    ScriptRuntime* rt = runtime().get();
-    JSContext* c = ctx();
-    if (c && rt && rt->nativeContext() == c) [[likely]]
+    if (ScriptRuntime* rt = LiveRuntimeOrNull()) [[likely]]
       return rt;
     return LiveRuntime(tag);
   }
   // The call itself, straight into the engine; a script error is logged under tag and the exception marker
-  // returned.
-  // The call holds the function itself: a callee that drops or disposes its last handle (a handler replacing
-  // itself) must not free the function it is still running.
+  // returned. Reads nothing of the handle after the engine call: the callee may have let go of it.
   template <size_t N>
   JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
-    JSContext* c = ctx();
-    ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
-    JSValue r = QuickJs::JS_Call(c, function.get(), thisVal, args.Count(), args.Data());
+    return CallValue(ctx(), value(), thisVal, args.Count(), args.Data(), tag);
+  }
+  // The call holds the function itself: a callee that drops or disposes its last handle (a handler replacing
+  // itself) must not free the function it is still running.
+  static JSValue CallValue(JSContext* c, JSValue fn, JSValue thisVal, int32_t argc, JSValue* argv,
+                           std::string_view tag) {
+    ScopedValue function(c, QuickJs::JS_DupValue(c, fn));
+    JSValue r = QuickJs::JS_Call(c, function.get(), thisVal, argc, argv);
     if (r.IsException()) [[unlikely]]
       DumpCallException(c, tag);
     return r;
@@ -124,22 +140,30 @@ private:
 };
 
 template <class... A>
-void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args) {
-  // This handle, its runtime and its context stay for the whole call, whoever lets go of the handle meanwhile.
-  System::Ref<JsFunction> self(this);
+inline void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&... args) {
+  // The call takes no reference on this handle: its runtime and context stay for the whole call through the
+  // scope, whoever lets go of the handle meanwhile.
   InvokeHeld(thisVal, tag, args...);
 }
 
 template <class... A>
-void JsFunction::InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args) {
+inline void JsFunction::InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   ScriptRuntime* rt = CallRuntime(tag);
-  if (!rt) return;
+  if (!rt) [[unlikely]]
+    return;
   rt->AssertMayRunScripts("JsFunction.Call");
+  CallScope scope;
   JSContext* c = ctx();
-  CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
-  (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-  QuickJs::JS_FreeValue(c, CallConverted(thisVal, argv, tag));
+  if constexpr ((CallDetail::Uncounted<A> && ...)) {
+    JSValue argv[sizeof...(A) > 0 ? sizeof...(A) : 1] = {rt->NewJsValue<A>(args)...};
+    JSValue* data = sizeof...(A) > 0 ? argv : nullptr;
+    QuickJs::JS_FreeValue(c, CallValue(c, value(), thisVal, sizeof...(A), data, tag));
+  } else {
+    CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
+    (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
+    QuickJs::JS_FreeValue(c, CallConverted(thisVal, argv, tag));
+  }
 }
 
 template <class TResult, class... A>
@@ -149,7 +173,8 @@ TResult JsFunction::CallFunc(const A&... args) {
   ScriptRuntime* rt = CallRuntime(tag);
   if (!rt) return TResult{};
   rt->AssertMayRunScripts("JsFunction.CallFunc");
-  System::Ref<JsFunction> self(this);
+  // Keeps rt for the conversion of the result, should the callee let go of this handle.
+  CallScope scope;
   JSContext* c = ctx();
   CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);

@@ -29,9 +29,12 @@ void JsObject::CallMethod(const std::string& name) {
   if (!LiveRuntime("CallMethod")) return;
   System::Ref<JsFunction> f = GetProperty<System::Ref<JsFunction>>(name);
   if (!f) return;
-  JSValue r = QuickJs::quick_call(ctx(), f->value(), value(), {});
-  if (r.IsException()) QuickJs::quick_dump_exception(ctx(), "CallMethod");
-  QuickJs::JS_FreeValue(ctx(), r);
+  // The method may let go of this handle: nothing of it is read after the call.
+  CallScope scope;
+  JSContext* c = ctx();
+  JSValue r = QuickJs::quick_call(c, f->value(), value(), {});
+  if (r.IsException()) QuickJs::quick_dump_exception(c, "CallMethod");
+  QuickJs::JS_FreeValue(c, r);
 }
 
 }  // namespace Quick

@@ -59,14 +59,17 @@ TResult JsObject::CallMethod(const std::string& name, const A&... args) {
   if (!rt) return TResult{};
   System::Ref<JsFunction> f = GetProperty<System::Ref<JsFunction>>(name);
   if (!f) return TResult{};
-  CallDetail::ConvertedArgs<sizeof...(A)> argv(ctx());
+  // The method may let go of this handle: nothing of it is read after the call, and rt is kept by the scope.
+  CallScope scope;
+  JSContext* c = ctx();
+  CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<System::Any>(System::Any(args))), ...);
-  JSValue r = QuickJs::quick_call(ctx(), f->value(), value(), argv.Span());
+  JSValue r = QuickJs::quick_call(c, f->value(), value(), argv.Span());
   if (r.IsException()) {
-    QuickJs::quick_dump_exception(ctx(), tag);
+    QuickJs::quick_dump_exception(c, tag);
     return TResult{};
   }
-  ScopedValue result(ctx(), r);
+  ScopedValue result(c, r);
   return rt->GetValue<TResult>(r);
 }
 

@@ -226,6 +226,8 @@ void ScriptRuntime::Destroy() {
   }
   _nativeContext.store(nullptr, std::memory_order_release);
   _nativeRuntime.store(nullptr, std::memory_order_release);
+  // Lists that found this runtime's handles live look again.
+  JsBase::BumpLivenessGeneration();
   _retiredCtx = std::move(_ctx);
   _retiredRuntime = std::move(_runtime);
 }
@@ -255,6 +257,7 @@ void ScriptRuntime::FreeNative() {
     held.insert(held.end(), _pendingFreeActions.begin(), _pendingFreeActions.end());
     _pendingFreeActions.clear();
   }
+  JsBase::BumpLivenessGeneration();
   // Like any leak report at shutdown: the holders outlived the engine (their handles now do nothing).
   if (liveHandles > 0) {
     Log::Warn("[ScriptRuntime] " + std::to_string(liveHandles) +

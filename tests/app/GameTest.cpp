@@ -172,6 +172,75 @@ TEST_F(GameLoop, AnUpdateThatUnschedulesItselfKeepsItsThisUntilItReturns) {
   EXPECT_EQ(game.ScheduledUpdateCount(), 1u);
 }
 
+// The pass calls what its entries read from their handles: a handle released, or a runtime destroyed, between
+// frames or by an earlier update of the same pass, is still found out before its call, which only logs.
+TEST_F(GameLoop, ReleasedHandlesAndDestroyedRuntimesAreFoundOutBeforeTheirCall) {
+  struct Case {
+    const char* name;
+    // Schedules, given the handle a step releases; returns that step.
+    std::function<std::function<void()>(Game&)> setUp;
+    const char* firstFrame;
+    const char* secondFrame;
+    size_t errors;
+  };
+  System::Ref<Quick::ScriptRuntime> other;
+  const Case cases[] = {
+      {"disposed between frames",
+       [&](Game& game) {
+         auto b = Push("b");
+         game.ScheduleUpdate(Push("a"), Quick::JSValue::Undefined);
+         game.ScheduleUpdate(b, Quick::JSValue::Undefined);
+         game.ScheduleUpdate(Push("c"), Quick::JSValue::Undefined);
+         return std::function<void()>([b] { b->Dispose(); });
+       },
+       "a,b,c", "a,b,c,a,c", 1},
+      {"disposed by an earlier update of the pass",
+       [&](Game& game) {
+         auto c = Push("c");
+         OnHost([c](const std::string&) { c->Dispose(); });
+         game.ScheduleUpdate(Push("a"), Quick::JSValue::Undefined);
+         game.ScheduleUpdate(Function("function() { log.push('b'); host('dispose'); }"), Quick::JSValue::Undefined);
+         game.ScheduleUpdate(c, Quick::JSValue::Undefined);
+         game.ScheduleUpdate(Push("d"), Quick::JSValue::Undefined);
+         return std::function<void()>([] {});
+       },
+       "a,b,d", "a,b,d,a,b,d", 2},
+      {"runtime destroyed between frames",
+       [&](Game& game) {
+         other = Quick::JsEngine::CreateRuntime(3, nullptr, nullptr);
+         Quick::JSValue v = other->EvalString("(function () {})");
+         game.ScheduleUpdate(Push("a"), Quick::JSValue::Undefined);
+         game.ScheduleUpdate(System::MakeRef<Quick::JsFunction>(other->nativeContext(), v), Quick::JSValue::Undefined);
+         Quick::QuickJs::JS_FreeValue(other->nativeContext(), v);
+         game.ScheduleUpdate(Push("c"), Quick::JSValue::Undefined);
+         return std::function<void()>([] { Quick::JsEngine::DestroyRuntime(3); });
+       },
+       "a,c", "a,c,a,c", 1},
+  };
+  for (const Case& c : cases) {
+    auto object = System::MakeRef<HalvaneEngine::SceneObject>(std::string("Game ") + c.name);
+    Game::Init(object.get());
+    Game& game = *object->GetComponent<Game>();
+    Run("log = [];");
+    log.Clear();
+    std::function<void()> release = c.setUp(game);
+    Ticks(1);
+    EXPECT_EQ(Log(), c.firstFrame) << c.name;
+    release();
+    Ticks(1);
+    EXPECT_EQ(Log(), c.secondFrame) << c.name;
+    size_t errors = 0;
+    for (const auto& line : log.Lines()) {
+      if (line.text.find("[Call] The script value's handle is released or its runtime is destroyed") !=
+          std::string::npos)
+        ++errors;
+    }
+    EXPECT_EQ(errors, c.errors) << c.name;
+    HalvaneEngine::SceneObject::DestroyImmediate(object.get());
+    OnHost(nullptr);
+  }
+}
+
 TEST_F(GameLoop, ThisIsTheScheduledValueHeldByTheEntry) {
   Game& game = MakeGame();
   Quick::JSValue target = rt->EvalString("({ name: 'target' })");

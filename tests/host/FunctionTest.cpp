@@ -28,13 +28,38 @@ using Quick::QuickJs;
 using System::MakeRef;
 using System::Ref;
 
+// What the script's host() does, for the tests whose callees reach back into the host.
+std::function<void()> g_host;
+
+JSValue HostCall(JSContext*, JSValue, int32_t, JSValue*) {
+  if (g_host) g_host();
+  return JSValue::Undefined;
+}
+
 class FunctionTest : public HostTest::HostFixture {
 protected:
-  Ref<JsFunction> Function(const std::string& source) {
-    Owned v(ctx, Eval("(" + source + ")"));
-    return MakeRef<JsFunction>(ctx, v);
+  void SetUp() override {
+    HostFixture::SetUp();
+    Owned global(ctx, QuickJs::JS_GetGlobalObject(ctx));
+    QuickJs::quick_set_prop_function(ctx, global, "host", &HostCall, 0);
+  }
+  void TearDown() override {
+    g_host = nullptr;
+    HostFixture::TearDown();
+  }
+  Ref<JsFunction> Function(const std::string& source) { return FunctionIn(ctx, source); }
+  static Ref<JsFunction> FunctionIn(JSContext* c, const std::string& source) {
+    std::string text = "(" + source + ")";
+    Owned v(c, QuickJs::JS_Eval(c, text.c_str(), text.size(), "<test>", 0));
+    return MakeRef<JsFunction>(c, v);
   }
 };
+
+// A callee that goes on after host() dropped the last handle it was called through: it fills the heap, so a
+// function or runtime freed under it would be reused, and leaves its count in `seen`.
+constexpr const char* kOutlivesItsHandle =
+    "function (a) { host(); var junk = []; for (var i = 0; i < 2000; i++) junk.push({ i: i }); "
+    "seen.push(junk.length); return 7; }";
 
 TEST_F(FunctionTest, EveryCallFormLogsAScriptErrorUnderItsTag) {
   Ref<JsFunction> f = Function("function () { throw new Error('F'); }");
@@ -183,6 +208,107 @@ TEST_F(FunctionTest, ManyCallsLeaveNothingReferenced) {
     EXPECT_EQ(text->CallFunc<System::Any>(i, 1, 2).As<std::string>(), std::to_string(i) + "12");
   }
   // A full teardown in a build without NDEBUG aborts on any value left behind.
+}
+
+// Calls take no reference on their handle: the handle may go while the call runs, and its runtime stays until the
+// call is over (a runtime the handle held alone would otherwise be freed under the running script).
+TEST_F(FunctionTest, ACalleeThatDropsTheLastHandleItRunsThroughFinishesItsCall) {
+  struct Form {
+    const char* name;
+    bool onObject;
+    std::function<void(JsFunction&, JsObject&)> call;
+  };
+  const Form forms[] = {
+      {"Call", false, [](JsFunction& f, JsObject&) { f.Call(); }},
+      {"Call_T1_T2", false, [](JsFunction& f, JsObject&) { f.Call(1, std::string("b")); }},
+      {"CallThis", false, [](JsFunction& f, JsObject& o) { f.CallThis(o.thisValue(), 2.5); }},
+      {"CallFunc", false, [](JsFunction& f, JsObject&) { EXPECT_EQ(f.CallFunc<int32_t>(3), 7); }},
+      {"CallArgs", false,
+       [](JsFunction& f, JsObject&) {
+         JSValue r = f.CallArgs(JSValue::Undefined, {});
+         EXPECT_EQ(r.ToInt32(), 7);
+       }},
+      {"CallArgsNoResult", false, [](JsFunction& f, JsObject&) { f.CallArgsNoResult(JSValue::Undefined, {}); }},
+      {"CallMethod", true, [](JsFunction&, JsObject& o) { o.CallMethod("m"); }},
+      {"CallMethod_TResult", true, [](JsFunction&, JsObject& o) { EXPECT_EQ(o.CallMethod<int32_t>("m", 1), 7); }},
+  };
+  for (const Form& form : forms) {
+    Run("var seen = [];");
+    Ref<JsFunction> f = Function(kOutlivesItsHandle);
+    Ref<JsObject> o;
+    {
+      Owned holder(ctx, Eval(std::string("({ m: ") + kOutlivesItsHandle + " })"));
+      o = MakeRef<JsObject>(ctx, holder);
+    }
+    JsFunction& function = *f;
+    JsObject& object = *o;
+    int32_t before = rt->RefCount();
+    int32_t inside = 0;
+    g_host = [&] {
+      // The only references to the handles: the call goes on with neither.
+      if (form.onObject) o = nullptr;
+      else f = nullptr;
+      QuickJs::JS_RunGC(rt->nativeRuntime());
+      inside = rt->RefCount();
+    };
+    form.call(function, object);
+    EXPECT_EQ(EvalText("seen.join()"), "2000") << form.name;
+    EXPECT_GE(inside, before) << form.name << ": the runtime was let go of while its call ran";
+    EXPECT_EQ(rt->RefCount(), before - 1) << form.name;
+    EXPECT_TRUE(log.Lines().empty()) << form.name;
+    g_host = nullptr;
+  }
+}
+
+// Nested calls: a runtime let go of in an inner call stays until the outermost call returns, however many there
+// are; and a callee may tear its own runtime down and drop its last handle.
+TEST_F(FunctionTest, RuntimesLetGoOfDuringNestedCallsStayUntilTheOutermostCallReturns) {
+  std::vector<Ref<Quick::ScriptRuntime>> others;
+  std::vector<Ref<JsFunction>> handles;
+  std::vector<int32_t> counts;
+  for (int32_t id = 1; id <= 6; ++id) {
+    others.push_back(Quick::JsEngine::CreateRuntime(100 + id, nullptr, nullptr));
+    handles.push_back(FunctionIn(others.back()->nativeContext(), "function () {}"));
+    counts.push_back(others.back()->RefCount());
+  }
+  Run("var seen = [];");
+  Ref<JsFunction> outer = Function("function () { host(); seen.push('outer'); }");
+  Ref<JsFunction> inner = Function(kOutlivesItsHandle);
+  std::vector<int32_t> duringInner, afterInner;
+  int step = 0;
+  g_host = [&] {
+    if (step++ == 0) {
+      inner->Call();  // in outer's call
+      for (const auto& other : others) afterInner.push_back(other->RefCount());
+      return;
+    }
+    // In inner's call: outer, inner and the only handles on the other runtimes go.
+    outer = nullptr;
+    inner = nullptr;
+    handles.clear();
+    for (const auto& other : others) duringInner.push_back(other->RefCount());
+  };
+  outer->Call();
+  EXPECT_EQ(EvalText("seen.join()"), "2000,outer");
+  EXPECT_EQ(duringInner, counts);
+  EXPECT_EQ(afterInner, counts);
+  for (size_t i = 0; i < others.size(); ++i) EXPECT_EQ(others[i]->RefCount(), counts[i] - 1) << i;
+
+  // A callee that destroys its runtime and drops its last handle; the call returns, later calls only log.
+  JSContext* otherCtx = others[0]->nativeContext();
+  {
+    Owned global(otherCtx, QuickJs::JS_GetGlobalObject(otherCtx));
+    QuickJs::quick_set_prop_function(otherCtx, global, "host", &HostCall, 0);
+  }
+  Ref<JsFunction> last = FunctionIn(otherCtx, "function () { host(); return 1; }");
+  Ref<JsFunction> kept = FunctionIn(otherCtx, "function () { return 2; }");
+  g_host = [&] {
+    Quick::JsEngine::DestroyRuntime(101);
+    last = nullptr;
+  };
+  EXPECT_EQ(last->CallFunc<int32_t>(), 1);
+  EXPECT_EQ(kept->CallFunc<int32_t>(), 0);
+  EXPECT_EQ(LinesWith("[CallFunc] The script value's handle is released or its runtime is destroyed").size(), 1u);
 }
 
 }  // namespace
