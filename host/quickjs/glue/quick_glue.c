@@ -161,6 +161,16 @@ static JSValue quick_entry_function(JSContext *ctx, const QuickFunctionEntry *e,
   return JS_NewCFunction2(ctx, fn, e->name, length, JS_CFUNC_generic_magic, e->magic);
 }
 
+/* Defines a configurable, non-enumerable accessor from its getter and setter (either undefined), taking both. */
+static int quick_define_accessor_pair(JSContext *ctx, JSValueConst obj, JSAtom atom, JSValue getter, JSValue setter) {
+  int r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, getter, setter,
+                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
+                                JS_PROP_HAS_ENUMERABLE);
+  JS_FreeValue(ctx, getter);
+  JS_FreeValue(ctx, setter);
+  return r;
+}
+
 /*
  * Methods are writable and configurable, not enumerable, as the engine's own built-in methods; accessors are
  * configurable and not enumerable (getter length 0, setter length 1), so a later definition of the same name
@@ -195,11 +205,7 @@ QUICK_API int quick_set_function_list(JSContext *ctx, JSValueConst obj, const Qu
         JS_FreeValue(ctx, s);
         return -1;
       }
-      r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
-                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
-                                JS_PROP_HAS_ENUMERABLE);
-      JS_FreeValue(ctx, g);
-      JS_FreeValue(ctx, s);
+      r = quick_define_accessor_pair(ctx, obj, atom, g, s);
       JS_FreeAtom(ctx, atom);
     }
     if (r < 0) return -1;
@@ -615,11 +621,7 @@ QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, con
           break;
         }
       }
-      r = JS_DefineProperty(ctx, obj, atom, JS_UNDEFINED, g, s,
-                            JS_PROP_HAS_GET | JS_PROP_HAS_SET | JS_PROP_HAS_CONFIGURABLE | JS_PROP_CONFIGURABLE |
-                                JS_PROP_HAS_ENUMERABLE);
-      JS_FreeValue(ctx, g);
-      JS_FreeValue(ctx, s);
+      r = quick_define_accessor_pair(ctx, obj, atom, g, s);
     }
     JS_FreeAtom(ctx, atom);
     if (r < 0) break;
