@@ -58,19 +58,35 @@ const System::Type* HostTypeOf() {
   }
 }
 
-// The host type a parameter is tested against, and how.
+// The test that a parameter's C++ type decides alone: any value, a bool, a number; Type when its host type
+// decides (ClassifyParam).
 template <class P>
-ParamTest TestOf() {
+constexpr ArgTest TagTestOf() {
   using D = Bare<P>;
   if constexpr (std::is_same_v<D, System::Any> || std::is_same_v<D, JSValue> ||
                 std::is_same_v<D, System::Ref<System::Object>> || std::is_same_v<D, System::Object*> ||
                 std::is_same_v<D, const System::Object*>) {
-    return {ArgTest::Any, System::TypeOf<System::Object>()};
+    return ArgTest::Any;
   } else if constexpr (std::is_same_v<D, bool>) {
-    return {ArgTest::Bool, System::TypeOf<bool>()};
+    return ArgTest::Bool;
   } else if constexpr (std::is_enum_v<D> || std::is_same_v<D, float> || std::is_same_v<D, double> ||
                        std::is_same_v<System::Canonical<D>, int32_t> || std::is_same_v<System::Canonical<D>, uint32_t> ||
                        std::is_same_v<System::Canonical<D>, int64_t>) {
+    return ArgTest::Number;
+  } else {
+    return ArgTest::Type;
+  }
+}
+
+// The host type a parameter is tested against, and how.
+template <class P>
+ParamTest TestOf() {
+  using D = Bare<P>;
+  if constexpr (TagTestOf<P>() == ArgTest::Any) {
+    return {ArgTest::Any, System::TypeOf<System::Object>()};
+  } else if constexpr (TagTestOf<P>() == ArgTest::Bool) {
+    return {ArgTest::Bool, System::TypeOf<bool>()};
+  } else if constexpr (TagTestOf<P>() == ArgTest::Number) {
     return {ArgTest::Number, System::TypeOf<D>()};
   } else {
     return ClassifyParam(HostTypeOf<D>());
@@ -169,9 +185,8 @@ struct HostObjectParam<System::Ref<T>>
 template <class P>
 constexpr bool ConvertsWithoutScript() {
   using D = Bare<P>;
-  return std::is_same_v<D, bool> || std::is_enum_v<D> || std::is_same_v<D, float> || std::is_same_v<D, double> ||
-         std::is_same_v<System::Canonical<D>, int32_t> || std::is_same_v<System::Canonical<D>, uint32_t> ||
-         std::is_same_v<System::Canonical<D>, int64_t> || std::is_same_v<D, JSValue> || HostObjectParam<D>::value;
+  return TagTestOf<P>() == ArgTest::Bool || TagTestOf<P>() == ArgTest::Number || std::is_same_v<D, JSValue> ||
+         HostObjectParam<D>::value;
 }
 
 // The bound-class test of Dispatch::Passes (ArgTest::HostClass), keeping what it read in out: a host-backed object
@@ -193,6 +208,26 @@ constexpr bool ConvertsWithoutScript() {
   if (!record->IsHandle()) return false;
   const System::Type* actual = record->type();
   return actual == type || type->IsAssignableFrom(actual);
+}
+
+// One argument against one parameter test, as the overload choice asks it, inline: the tests a value's tag decides
+// cost no call, and a bound-class test keeps what it read in read.
+[[gnu::always_inline]] inline bool PassesTest(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
+                                              ArgRecord& read) {
+  JSValue arg = argv[index];
+  switch (test.test) {
+    case ArgTest::Any: return true;
+    case ArgTest::Number: return arg.IsNumber();
+    case ArgTest::Bool: return arg.IsBool() || QuickJs::quick_is_nil(arg);
+    case ArgTest::HostClass: return PassesHostClass(ctx, argv, index, test.type, read);
+    case ArgTest::Struct: return arg.IsObject() || QuickJs::quick_is_nil(arg);
+    case ArgTest::String:
+      if (arg.IsString() || QuickJs::quick_is_nil(arg)) return true;
+      if (!arg.IsObject()) return false;
+      break;
+    case ArgTest::Type: break;
+  }
+  return QuickJs::quick_type_match(ctx, argv, index, test.type);
 }
 
 // One argument converted, from the record its test kept when there is one.

@@ -45,33 +45,6 @@ const MethodRecord& MethodAt(int32_t magic) {
   return *m;
 }
 
-// Out of line in the overload choice: a record read is the costly test.
-[[gnu::noinline]] bool PassesHostClass(JSContext* ctx, JSValue* argv, int32_t index, const System::Type* type) {
-  ArgRecord read;
-  return BindingKit::PassesHostClass(ctx, argv, index, type, read);
-}
-
-// Inline in the overload choice: the tests a value's tag decides cost no call.
-[[gnu::always_inline]] inline bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
-  JSValue arg = argv[index];
-  switch (test.test) {
-    case ArgTest::Any: return true;
-    case ArgTest::Number: return arg.IsNumber();
-    case ArgTest::Bool: return arg.IsBool() || QuickJs::quick_is_nil(arg);
-    case ArgTest::HostClass:
-      // What the full test answers for a value that is no object, without the call.
-      if (!arg.IsObject()) return QuickJs::quick_is_nil(arg) && test.type->Kind() == System::TypeKind::Class;
-      return PassesHostClass(ctx, argv, index, test.type);
-    case ArgTest::Struct: return arg.IsObject() || QuickJs::quick_is_nil(arg);
-    case ArgTest::String:
-      if (arg.IsString() || QuickJs::quick_is_nil(arg)) return true;
-      if (!arg.IsObject()) return false;
-      break;
-    case ArgTest::Type: break;
-  }
-  return QuickJs::quick_type_match(ctx, argv, index, test.type);
-}
-
 inline JSValue NotMatched(JSContext* ctx) { return QuickJs::quick_throw_internal_error(ctx, "arguments not match."); }
 
 }  // namespace
@@ -81,7 +54,8 @@ Tables* tables = nullptr;
 }  // namespace DispatchDetail
 
 bool Dispatch::Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
-  return BindingKit::Passes(ctx, argv, index, test);
+  ArgRecord unused;
+  return PassesTest(ctx, argv, index, test, unused);
 }
 
 JSValue Dispatch::NotMatched(JSContext* ctx) { return BindingKit::NotMatched(ctx); }
@@ -158,7 +132,8 @@ const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int
     if (o.arity != argc) return nullptr;
     const ParamTest* tests = record.tests.data() + o.firstTest;
     for (int32_t i = 0; i < argc; ++i) {
-      if (!BindingKit::Passes(ctx, argv, i, tests[i])) return nullptr;
+      ArgRecord unused;
+      if (!PassesTest(ctx, argv, i, tests[i], unused)) return nullptr;
     }
     return &o;
   }
@@ -166,7 +141,8 @@ const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int
     if (o.arity != argc) continue;
     const ParamTest* tests = record.tests.data() + o.firstTest;
     int32_t i = 0;
-    while (i < argc && BindingKit::Passes(ctx, argv, i, tests[i])) ++i;
+    ArgRecord unused;
+    while (i < argc && PassesTest(ctx, argv, i, tests[i], unused)) ++i;
     if (i == argc) return &o;
   }
   return nullptr;

@@ -270,23 +270,7 @@ JSValue InvokeFactory(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSVa
 template <class P>
 [[gnu::always_inline]] inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
                                                  [[maybe_unused]] ArgRecord& read) {
-  constexpr ArgTest kind = [] {
-    using D = Bare<P>;
-    if constexpr (std::is_same_v<D, System::Any> || std::is_same_v<D, JSValue> ||
-                  std::is_same_v<D, System::Ref<System::Object>> || std::is_same_v<D, System::Object*> ||
-                  std::is_same_v<D, const System::Object*>) {
-      return ArgTest::Any;
-    } else if constexpr (std::is_same_v<D, bool>) {
-      return ArgTest::Bool;
-    } else if constexpr (std::is_enum_v<D> || std::is_same_v<D, float> || std::is_same_v<D, double> ||
-                         std::is_same_v<System::Canonical<D>, int32_t> ||
-                         std::is_same_v<System::Canonical<D>, uint32_t> ||
-                         std::is_same_v<System::Canonical<D>, int64_t>) {
-      return ArgTest::Number;
-    } else {
-      return ArgTest::Type;
-    }
-  }();
+  constexpr ArgTest kind = TagTestOf<P>();
   if constexpr (kind == ArgTest::Any) {
     return true;
   } else if constexpr (kind == ArgTest::Bool) {
@@ -294,16 +278,8 @@ template <class P>
     return v.IsBool() || QuickJs::quick_is_nil(v);
   } else if constexpr (kind == ArgTest::Number) {
     return argv[index].IsNumber();
-  } else if constexpr (HostObjectParam<Bare<P>>::value) {
-    if (test.test == ArgTest::HostClass) [[likely]]
-      return PassesHostClass(ctx, argv, index, test.type, read);
-    return Dispatch::Passes(ctx, argv, index, test);
   } else {
-    // Structs and text are decided by the tag too, but by the test's kind rather than the C++ type.
-    JSValue v = argv[index];
-    if (test.test == ArgTest::Struct) return v.IsObject() || QuickJs::quick_is_nil(v);
-    if (test.test == ArgTest::String && (v.IsString() || QuickJs::quick_is_nil(v))) return true;
-    return Dispatch::Passes(ctx, argv, index, test);
+    return PassesTest(ctx, argv, index, test, read);
   }
 }
 

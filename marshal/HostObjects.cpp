@@ -24,8 +24,7 @@ ClassIdRead Read(JSContext* ctx, JSValue value) {
   int32_t present = 0;
   void* record = nullptr;
   if (HostObjects* self = HostObjects::Of(ctx)) {
-    record = QuickJs::quick_get_host_record(ctx, value, self->classIdAtom(), self->classBits(), self->classWords(),
-                                            &classId, &present);
+    record = self->ReadObjectRecord(ctx, value, classId, present);
   } else {
     // A context without registered classes: the property is read by name, and no record is ever read.
     JSAtom atom = QuickJs::JS_NewAtom(ctx, QuickJs::NativeClassIdProp.data());

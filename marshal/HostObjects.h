@@ -69,9 +69,6 @@ public:
   // the test answers false.
   static void RegisterClass(JSContext* ctx, uint32_t classId);
   static bool IsRegisteredClass(JSContext* ctx, uint32_t classId);
-  // The registered classes as words of 64 bits (bit i of word i / 64 for class id i).
-  const uint64_t* classBits() const { return _classes.data(); }
-  uint32_t classWords() const { return static_cast<uint32_t>(_classes.size()); }
 
   // The record of a script value (borrowed): the ToInt32 value of its hidden property (0 when missing) goes to
   // classId, and the result is the record when the value is an object of exactly that class and the class is
