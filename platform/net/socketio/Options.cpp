@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Debug.h"
+#include "platform/net/socketio/PeerJson.h"
 
 namespace Quorvix::SocketIO {
 
@@ -28,6 +29,10 @@ void Missing(const char* key) {
 }  // namespace
 
 bool HandshakeData::Parse(std::string_view text) {
+  if (!JsonNestingWithin(text)) {
+    HalvaneEngine::Debug::LogError(std::string("Handshake data is not read: ") + TooDeepMessage() + ".");
+    return false;
+  }
   nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (json.is_discarded()) return false;
   if (!json.is_object()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,16 @@ public:
   // per namespace for protocol 4's connect packets.
   std::map<std::string, std::string> AdditionalQueryParams;
   std::function<std::optional<std::string>(const std::string& nsp)> Auth;
+
+  // What a server can make the client hold, host-side like the two above. Past a limit the connection closes:
+  // the sockets get an "error" event naming the limit and a "disconnect" with the same reason, then the client
+  // reconnects as after any loss. A Socket.IO server bounds what its clients send in the same way.
+  // The largest Engine.IO packet (one WebSocket message) and the largest polling response body, in bytes.
+  size_t MaxPayloadBytes = 8u * 1024 * 1024;
+  // The most binary attachments one packet may announce.
+  int32_t MaxAttachments = 1000;
+  // The most attachment bytes held while a binary packet waits for the rest of its attachments.
+  size_t MaxAttachmentBytes = 8u * 1024 * 1024;
 
   // 4 when the server is of the v3 generation, else 3.
   int32_t ProtocolVersion() const { return ServerVersion == SupportedSocketIOVersions::v3 ? 4 : 3; }

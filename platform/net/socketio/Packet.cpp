@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/net/socketio/PeerJson.h"
 #include "platform/system/Collections.h"
 #include "platform/system/Exception.h"
 
@@ -14,6 +17,7 @@ namespace Quorvix::SocketIO {
 
 using System::Any;
 using System::AnyKind;
+using System::Ref;
 using Json = nlohmann::ordered_json;
 namespace Generic = System::Collections::Generic;
 
@@ -22,36 +26,103 @@ namespace {
 const std::array<std::string, 8> eventNames = {"unknown", "connect", "disconnect", "event",
                                                "ack",     "error",   "binaryevent", "binaryack"};
 
-Any FromJson(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return Any();
-    case Json::value_t::boolean: return Any(j.get<bool>());
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: {
-      if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-        return Any(j.get<double>());
-      }
-      int64_t v = j.get<int64_t>();
-      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-        return Any(static_cast<int32_t>(v));
-      }
-      return Any(v);
-    }
-    case Json::value_t::number_float: return Any(j.get<double>());
-    case Json::value_t::string: return Any(j.get<std::string>());
-    case Json::value_t::array: {
-      auto list = System::MakeRef<Generic::ObjectList>();
-      for (const Json& item : j) list->items.push_back(FromJson(item));
-      return Any(list);
-    }
-    case Json::value_t::object: {
-      auto map = System::MakeRef<Generic::StringMap>();
-      for (auto it = j.begin(); it != j.end(); ++it) map->Set(it.key(), FromJson(it.value()));
-      return Any(map);
-    }
-    default: return Any();
+// Builds host values straight from the parser's events: no intermediate tree, no recursion, and a repeated key
+// found through an index once an object has many keys, so the cost follows the text's size.
+class AnyBuilder final : public nlohmann::json_sax<Json> {
+public:
+  explicit AnyBuilder(size_t limit) : _limit(limit) {}
+
+  bool null() override { return Put(Any()); }
+  bool boolean(bool value) override { return Put(Any(value)); }
+  bool number_integer(number_integer_t value) override { return Put(Integer(value)); }
+  bool number_unsigned(number_unsigned_t value) override {
+    if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Put(Any(static_cast<double>(value)));
+    return Put(Integer(static_cast<int64_t>(value)));
   }
-}
+  bool number_float(number_float_t value, const string_t&) override { return Put(Any(value)); }
+  bool string(string_t& value) override { return Put(Any(std::move(value))); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    if (_open.size() >= _limit) return Deep();
+    _open.push_back(Open{nullptr, System::MakeRef<Generic::StringMap>(), {}, {}});
+    return true;
+  }
+  bool key(string_t& value) override {
+    _open.back().key = std::move(value);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override {
+    if (_open.size() >= _limit) return Deep();
+    _open.push_back(Open{System::MakeRef<Generic::ObjectList>(), nullptr, {}, {}});
+    return true;
+  }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  Any root;
+  bool tooDeep = false;
+
+private:
+  struct Open {
+    Ref<Generic::ObjectList> list;
+    Ref<Generic::StringMap> map;
+    std::string key;
+    std::unordered_map<std::string, size_t> index;  // key to entry, once the object has many keys
+  };
+  static constexpr size_t kIndexFrom = 16;
+
+  static Any Integer(int64_t v) {
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+      return Any(static_cast<int32_t>(v));
+    }
+    return Any(v);
+  }
+  bool Deep() {
+    tooDeep = true;
+    return false;
+  }
+  bool Put(Any value) {
+    if (_open.empty()) {
+      root = std::move(value);
+      return true;
+    }
+    Open& top = _open.back();
+    if (top.list) {
+      top.list->items.push_back(std::move(value));
+      return true;
+    }
+    // A repeated key keeps its first place and takes the last value, as the map's own Set does.
+    auto& entries = top.map->entries;
+    if (entries.size() < kIndexFrom) {
+      for (auto& entry : entries) {
+        if (entry.first == top.key) {
+          entry.second = std::move(value);
+          return true;
+        }
+      }
+    } else {
+      if (top.index.empty()) {
+        for (size_t i = 0; i < entries.size(); ++i) top.index.emplace(entries[i].first, i);
+      }
+      auto [it, added] = top.index.emplace(top.key, entries.size());
+      if (!added) {
+        entries[it->second].second = std::move(value);
+        return true;
+      }
+    }
+    entries.emplace_back(std::move(top.key), std::move(value));
+    return true;
+  }
+  bool Close() {
+    Open top = std::move(_open.back());
+    _open.pop_back();
+    return top.list ? Put(Any(top.list)) : Put(Any(top.map));
+  }
+
+  size_t _limit;
+  std::vector<Open> _open;
+};
 
 Json ToJson(const Any& value) {
   switch (value.Kind()) {
@@ -91,8 +162,11 @@ Json ToJson(const Any& value) {
   }
 }
 
-// Replaces every placeholder object in place; whether one was found.
-bool ReplacePlaceholders(Json& node, const std::optional<std::vector<std::string>>& attachments, bool asBase64) {
+// Replaces every placeholder object in place; whether one was found. The walk recurses once per level of a tree
+// the reader bounded. `budget` is how many Base64 bytes may still go in: a payload that names one attachment many
+// times must not grow without bound, so the rebuilt text holds at most as much as all its attachments once.
+bool ReplacePlaceholders(Json& node, const std::optional<std::vector<std::string>>& attachments, bool asBase64,
+                         size_t& budget) {
   bool found = false;
   if (node.is_object()) {
     auto mark = node.find(Packet::Placeholder);
@@ -103,15 +177,19 @@ bool ReplacePlaceholders(Json& node, const std::optional<std::vector<std::string
         if (!attachments || index < 0 || static_cast<size_t>(index) >= attachments->size()) {
           throw System::IndexOutOfRangeException();
         }
-        node = Base64Encode((*attachments)[static_cast<size_t>(index)]);
+        const std::string& bytes = (*attachments)[static_cast<size_t>(index)];
+        size_t size = (bytes.size() + 2) / 3 * 4;
+        if (size > budget) throw System::FormatException("The placeholders name more attachment bytes than arrived.");
+        budget -= size;
+        node = Base64Encode(bytes);
       } else {
         node = index;
       }
       return true;
     }
-    for (auto& item : node) found = ReplacePlaceholders(item, attachments, asBase64) || found;
+    for (auto& item : node) found = ReplacePlaceholders(item, attachments, asBase64, budget) || found;
   } else if (node.is_array()) {
-    for (auto& item : node) found = ReplacePlaceholders(item, attachments, asBase64) || found;
+    for (auto& item : node) found = ReplacePlaceholders(item, attachments, asBase64, budget) || found;
   }
   return found;
 }
@@ -151,13 +229,21 @@ bool IsBlacklisted(const std::string& eventName) {
 // ---- Encoder
 
 std::optional<std::vector<Any>> DefaultJsonEncoder::Decode(std::string_view json) {
-  Json parsed = Json::parse(json.begin(), json.end(), nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
   std::vector<Any> values;
-  if (parsed.is_array()) {
-    for (const Json& item : parsed) values.push_back(FromJson(item));
-  } else {
-    values.push_back(FromJson(parsed));
+  {
+    AnyBuilder builder(kMaxJsonDepth);
+    if (!Json::sax_parse(json.begin(), json.end(), &builder)) {
+      if (builder.tooDeep) throw System::FormatException(TooDeepMessage());
+      return std::nullopt;
+    }
+    auto* list = builder.root.Kind() == AnyKind::Object
+                     ? dynamic_cast<Generic::ObjectList*>(builder.root.ObjectPtr())
+                     : nullptr;
+    if (list != nullptr) {
+      values = std::move(list->items);
+    } else {
+      values.push_back(std::move(builder.root));
+    }
   }
   return values;
 }
@@ -234,9 +320,15 @@ std::string Packet::RemoveEventName(bool removeArrayMarks) const {
 }
 
 bool Packet::ReconstructAttachments(bool asBase64) {
-  Json parsed = Json::parse(Payload, nullptr, false);
-  if (parsed.is_discarded()) return false;
-  bool found = ReplacePlaceholders(parsed, Attachments, asBase64);
+  Json parsed;
+  JsonReadResult read = ReadJsonTree(Payload, parsed);
+  if (read == JsonReadResult::TooDeep) throw System::FormatException(TooDeepMessage());
+  if (read != JsonReadResult::Ok) return false;
+  size_t budget = 0;
+  if (Attachments) {
+    for (const std::string& bytes : *Attachments) budget += (bytes.size() + 2) / 3 * 4;
+  }
+  bool found = ReplacePlaceholders(parsed, Attachments, asBase64, budget);
   if (found) Payload = parsed.dump(-1, ' ', false, Json::error_handler_t::replace);
   return found;
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/socketio/PeerJson.h"
 #include "platform/system/Exception.h"
 
 namespace Quorvix::SocketIO {
@@ -59,7 +60,11 @@ Any ErrorArg(SocketIOErrors code, std::string message) {
   return Any(System::MakeRef<SocketErrorInfo>(code, std::move(message)));
 }
 
-// The message of a connect error: protocol 5 sends {"message": ...}, protocol 4 a string or an object.
+// How long the malformed packets of one manager share one log line.
+constexpr auto kMalformedLogInterval = std::chrono::seconds(10);
+
+// The message of a connect error: protocol 5 sends {"message": ...}, protocol 4 a string or an object. The payload
+// passed the nesting check on arrival.
 std::string ConnectErrorMessage(const std::string& payload) {
   nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
   if (json.is_string()) return json.get<std::string>();
@@ -73,6 +78,15 @@ std::string ConnectErrorMessage(const std::string& payload) {
 }  // namespace
 
 Ref<IJsonEncoder> SocketManager::DefaultEncoder = System::MakeRef<DefaultJsonEncoder>();
+
+SocketManager::TransportFactory SocketManager::MakeTransport = [](TransportRequest request) -> Ref<ITransport> {
+  if (request.kind == TransportTypes::WebSocket) {
+    return System::MakeRef<WebSocketTransport>(std::move(request.url), request.protocol, std::move(request.callbacks),
+                                               std::move(request.onOpen), request.maxPayloadBytes);
+  }
+  return System::MakeRef<PollingTransport>(std::move(request.httpBase), std::move(request.query), request.protocol,
+                                           std::move(request.callbacks), request.maxPayloadBytes);
+};
 
 // ---- Socket
 
@@ -186,7 +200,10 @@ void Socket::OnPacket(Packet& packet) {
       return;
     }
     case SocketIOEventTypes::Disconnect:
+      if (!_open) return;
+      _serverLeft = true;
       Left("io server disconnect", true);
+      if (_manager != nullptr) _manager->ServerLeft();
       return;
     case SocketIOEventTypes::Error:
       Raise(EventNames::Error, &packet, Args(ErrorArg(SocketIOErrors::User, ConnectErrorMessage(packet.Payload))));
@@ -198,7 +215,16 @@ void Socket::OnPacket(Packet& packet) {
       for (const Handler& h : handlers) {
         if (h.name != name) continue;
         std::optional<std::vector<Any>> args;
-        if (h.autoDecode) args = packet.Decode(encoder);
+        if (h.autoDecode) {
+          try {
+            args = packet.Decode(encoder);
+          } catch (const System::Exception& e) {
+            // An encoder that cannot read the payload: the event is dropped, the connection stays.
+            Raise(EventNames::Error, &packet,
+                  Args(ErrorArg(SocketIOErrors::BadRequest, "event \"" + name + "\" dropped: " + e.Message())));
+            return;
+          }
+        }
         h.callback(*this, &packet, args);
       }
       return;
@@ -209,7 +235,15 @@ void Socket::OnPacket(Packet& packet) {
       if (it == _acks.end()) return;
       SocketEventCallback callback = std::move(it->second);
       _acks.erase(it);
-      callback(*this, &packet, packet.Decode(encoder));
+      std::optional<std::vector<Any>> args;
+      try {
+        args = packet.Decode(encoder);
+      } catch (const System::Exception& e) {
+        Raise(EventNames::Error, &packet,
+              Args(ErrorArg(SocketIOErrors::BadRequest, "acknowledgement dropped: " + e.Message())));
+        return;
+      }
+      callback(*this, &packet, args);
       return;
     }
     default: return;
@@ -278,6 +312,8 @@ Socket& SocketManager::GetSocket(const std::optional<std::string>& nsp) {
 
 void SocketManager::Open() {
   if (_state != States::Initial && _state != States::Reconnecting && _state != States::Closed) return;
+  // The script asks for the connection again: namespaces the server had ended join again too.
+  for (const Ref<Socket>& s : _sockets) s->_serverLeft = false;
   _state = States::Opening;
   _reconnectAt.reset();
   if (std::find(Live().begin(), Live().end(), Ref<SocketManager>(this)) == Live().end()) {
@@ -300,6 +336,7 @@ void SocketManager::Close() {
   _nextPing.reset();
   _heartbeatDeadline.reset();
   _assembling = nullptr;
+  _assemblingBytes = 0;
   std::erase(Live(), keep);
 }
 
@@ -336,7 +373,28 @@ ITransport::Callbacks SocketManager::TransportCallbacks(uint64_t generation) {
     OnTransportError(reason);
   };
   callbacks.onRequest = [this] { ++_requestCounter; };
+  callbacks.onLimit = [this, generation](const std::string& reason) {
+    if (generation != _generation) return;
+    OverLimit(reason);
+  };
   return callbacks;
+}
+
+Ref<ITransport> SocketManager::NewTransport(TransportTypes kind, std::string url, ITransport::Callbacks callbacks,
+                                            std::function<void()> onOpen) {
+  TransportRequest request;
+  request.kind = kind;
+  request.protocol = ProtocolVersion();
+  if (kind == TransportTypes::WebSocket) {
+    request.url = std::move(url);
+  } else {
+    request.httpBase = _httpBase;
+    request.query = EngineQuery("polling");
+  }
+  request.callbacks = std::move(callbacks);
+  request.onOpen = std::move(onOpen);
+  request.maxPayloadBytes = std::max<size_t>(_options->MaxPayloadBytes, 1);
+  return MakeTransport(std::move(request));
 }
 
 void SocketManager::StartTransport() {
@@ -344,14 +402,13 @@ void SocketManager::StartTransport() {
   uint64_t generation = ++_generation;
   _handshake = nullptr;
   _assembling = nullptr;
+  _assemblingBytes = 0;
   _openDeadline = After(Clock::now(), _options->Timeout);
-  int32_t protocol = ProtocolVersion();
   if (_options->ConnectWith == TransportTypes::WebSocket) {
-    _transport = System::MakeRef<WebSocketTransport>(WebSocketUrl() + "?" + EngineQuery("websocket"), protocol,
-                                                     TransportCallbacks(generation), nullptr);
+    _transport = NewTransport(TransportTypes::WebSocket, WebSocketUrl() + "?" + EngineQuery("websocket"),
+                              TransportCallbacks(generation), nullptr);
   } else {
-    _transport = System::MakeRef<PollingTransport>(_httpBase, EngineQuery("polling"), protocol,
-                                                   TransportCallbacks(generation));
+    _transport = NewTransport(TransportTypes::Polling, "", TransportCallbacks(generation), nullptr);
   }
   _transport->Open();
 }
@@ -387,6 +444,7 @@ void SocketManager::SendPacket(const Packet& packet) {
 }
 
 void SocketManager::ConnectNamespace(Socket& socket) {
+  if (socket._serverLeft) return;
   int32_t protocol = ProtocolVersion();
   // In protocol 3 the server joins the root namespace by itself.
   if (protocol < 4 && socket._namespace == "/") return;
@@ -406,10 +464,16 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
       if (ProtocolVersion() >= 4) {
         SendEngine(EnginePacket{TransportEventTypes::Pong, packet.data, false});
         if (_handshake) _heartbeatDeadline = After(Clock::now(), _handshake->PingInterval + _handshake->PingTimeout);
+        // A heartbeat, not a handshake, shows that the connection holds: only then does the back-off start over,
+        // so a server that accepts and then fails every connection meets a growing delay.
+        if (_state == States::Open) _reconnectAttempts = 0;
       }
       return;
     case TransportEventTypes::Pong:
-      if (ProtocolVersion() < 4) _heartbeatDeadline.reset();
+      if (ProtocolVersion() < 4) {
+        _heartbeatDeadline.reset();
+        if (_state == States::Open) _reconnectAttempts = 0;
+      }
       return;
     case TransportEventTypes::Message:
       break;
@@ -420,10 +484,16 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
   Ref<Packet> parsed;
   if (packet.binary) {
     if (!_assembling) return;  // bytes nobody announced
+    if (packet.data.size() > _options->MaxAttachmentBytes - std::min(_assemblingBytes, _options->MaxAttachmentBytes)) {
+      return OverLimit("attachments over the limit of " + std::to_string(_options->MaxAttachmentBytes) +
+                       " bytes (MaxAttachmentBytes)");
+    }
+    _assemblingBytes += packet.data.size();
     _assembling->AddAttachment(std::move(packet.data));
     if (!_assembling->HasAllAttachment()) return;
     parsed = std::move(_assembling);
     _assembling = nullptr;
+    _assemblingBytes = 0;
     // Handlers see each attachment as its Base64 text in place of its placeholder.
     Packet copy(parsed->TransportEvent, parsed->SocketIOEvent, parsed->Namespace, parsed->Payload);
     copy.Attachments = parsed->Attachments;
@@ -435,13 +505,21 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
     try {
       parsed = Packet::ParseSocketIO(packet.data);
     } catch (const System::Exception& e) {
-      HalvaneEngine::Debug::LogWarning("Socket.IO: dropped a malformed packet: " + e.Message());
-      return;
+      return Malformed(e.Message());
     }
+    packet.data = {};
+    // Checked before anything walks the payload: a handler's decoding, a connect packet's sid, placeholders.
+    if (!JsonNestingWithin(parsed->Payload)) return DropTooDeep(*parsed);
     bool binary = parsed->SocketIOEvent == SocketIOEventTypes::BinaryEvent ||
                   parsed->SocketIOEvent == SocketIOEventTypes::BinaryAck;
+    if (binary && parsed->AttachmentCount > _options->MaxAttachments) {
+      return OverLimit("a packet announces " + std::to_string(parsed->AttachmentCount) +
+                       " attachments, over the limit of " + std::to_string(_options->MaxAttachments) +
+                       " (MaxAttachments)");
+    }
     if (binary && parsed->AttachmentCount > 0) {
       _assembling = parsed;
+      _assemblingBytes = 0;
       return;
     }
   }
@@ -479,10 +557,7 @@ void SocketManager::OnHandshake(const std::string& json) {
     _nextPing = After(now, handshake->PingInterval);
   }
   Ref<SocketManager> keep(this);
-  if (reconnected) {
-    _reconnectAttempts = 0;
-    RaiseAll(EventNames::Reconnect, Args(Any(attempts)));
-  }
+  if (reconnected) RaiseAll(EventNames::Reconnect, Args(Any(attempts)));
   if (_state != States::Open) return;
   std::vector<Ref<Socket>> sockets = _sockets;
   for (const Ref<Socket>& s : sockets) ConnectNamespace(*s);
@@ -490,6 +565,70 @@ void SocketManager::OnHandshake(const std::string& json) {
       std::find(handshake->Upgrades->begin(), handshake->Upgrades->end(), "websocket") != handshake->Upgrades->end()) {
     StartUpgrade();
   }
+}
+
+void SocketManager::Malformed(const std::string& why) {
+  auto now = Clock::now();
+  if (_malformedWindowEnd && now < *_malformedWindowEnd) {
+    ++_malformedUnreported;
+    return;
+  }
+  std::string line = "Socket.IO: dropped a malformed packet: " + why;
+  if (_malformedUnreported > 0) {
+    line += " (and " + std::to_string(_malformedUnreported) + " more since the last report)";
+  }
+  _malformedUnreported = 0;
+  _malformedWindowEnd = now + kMalformedLogInterval;
+  HalvaneEngine::Debug::LogWarning(line);
+}
+
+void SocketManager::DropTooDeep(const Packet& packet) {
+  Ref<SocketManager> keep(this);
+  Socket* target = nullptr;
+  for (const Ref<Socket>& s : _sockets) {
+    if (s->_namespace == packet.Namespace) target = s.get();
+  }
+  Any error = ErrorArg(SocketIOErrors::BadRequest, std::string("packet dropped: ") + TooDeepMessage());
+  if (target != nullptr) {
+    target->Raise(EventNames::Error, nullptr, Args(error));
+  } else {
+    RaiseAll(EventNames::Error, Args(error));
+  }
+}
+
+void SocketManager::OverLimit(const std::string& reason) {
+  Ref<SocketManager> keep(this);
+  // Dropped first: the held attachments go at once, and nothing more arrives while the handlers run.
+  DropTransport(false);
+  _assembling = nullptr;
+  _assemblingBytes = 0;
+  RaiseAll(EventNames::Error, Args(ErrorArg(SocketIOErrors::BadRequest, reason)));
+  if (_state == States::Open) {
+    Lost(reason);
+  } else if (_state == States::Opening || _state == States::Reconnecting) {
+    OnTransportError(reason);
+  }
+}
+
+void SocketManager::ServerLeft() {
+  if (_state != States::Open) return;
+  for (const Ref<Socket>& s : _sockets) {
+    if (s->_open) return;
+  }
+  // The server ended the last namespace on purpose: the connection closes and stays closed until Open.
+  Shut();
+}
+
+void SocketManager::Shut() {
+  Ref<SocketManager> keep(this);
+  DropTransport(true);
+  _state = States::Closed;
+  _reconnecting = false;
+  _openDeadline.reset();
+  _reconnectAt.reset();
+  _assembling = nullptr;
+  _assemblingBytes = 0;
+  std::erase(Live(), keep);
 }
 
 void SocketManager::StartUpgrade() {
@@ -500,7 +639,7 @@ void SocketManager::StartUpgrade() {
   probing.onRequest = [this] { ++_requestCounter; };
   probing.onPacket = [this, generation](EnginePacket packet) {
     if (generation != _generation || !_probe) return;
-      if (packet.type != TransportEventTypes::Pong || packet.data != "probe") return;
+    if (packet.type != TransportEventTypes::Pong || packet.data != "probe") return;
     auto* polling = dynamic_cast<PollingTransport*>(_transport.get());
     if (polling == nullptr) return;
     polling->Pause([this, generation] {
@@ -513,7 +652,8 @@ void SocketManager::StartUpgrade() {
     _closing.push_back(_probe);
     _probe = nullptr;
   };
-  _probe = System::MakeRef<WebSocketTransport>(url, ProtocolVersion(), probing, [this, generation] {
+  probing.onLimit = probing.onError;
+  _probe = NewTransport(TransportTypes::WebSocket, url, probing, [this, generation] {
     if (generation == _generation && _probe) _probe->Send({EnginePacket{TransportEventTypes::Ping, "probe", false}});
   });
   _probe->Open();
@@ -521,7 +661,7 @@ void SocketManager::StartUpgrade() {
 
 void SocketManager::FinishUpgrade() {
   if (!_probe || !_transport) return;
-  Ref<WebSocketTransport> probe = std::move(_probe);
+  Ref<ITransport> probe = std::move(_probe);
   _probe = nullptr;
   std::vector<EnginePacket> pending{EnginePacket{TransportEventTypes::Upgrade, "", false}};
   if (auto* polling = dynamic_cast<PollingTransport*>(_transport.get())) {
@@ -605,6 +745,14 @@ void SocketManager::Forget(Socket& socket) {
 void SocketManager::Tick() {
   Ref<SocketManager> keep(this);
   auto now = Clock::now();
+  if (_malformedWindowEnd && now >= *_malformedWindowEnd) {
+    _malformedWindowEnd.reset();
+    if (_malformedUnreported > 0) {
+      HalvaneEngine::Debug::LogWarning("Socket.IO: dropped " + std::to_string(_malformedUnreported) +
+                                       " more malformed packets");
+      _malformedUnreported = 0;
+    }
+  }
   if (_openDeadline && now >= *_openDeadline && (_state == States::Opening || _state == States::Reconnecting)) {
     _openDeadline.reset();
     DropTransport(false);

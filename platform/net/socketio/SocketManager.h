@@ -38,7 +38,12 @@ using SocketEventCallback =
 //                                        "reconnect_failed" instead of another attempt;
 //   that attempt succeeds                "reconnect" [n] on every socket, then "connect" on each as it joins;
 //   a namespace joins                    "connect" on its socket; a connect error "error" [SocketErrorInfo];
-//   the server leaves a namespace        "disconnect" ["io server disconnect"] on its socket.
+//   the server leaves a namespace        "disconnect" ["io server disconnect"] on its socket; once no socket is
+//                                        connected the manager closes and stays Closed until Open;
+//   the server sends more than a limit   "error" [SocketErrorInfo naming the limit] on every socket, then the
+//   of the options allows                connection is lost with that reason;
+//   an event nests deeper than the       "error" [SocketErrorInfo] on its socket; the packet is dropped and
+//   JSON limit                           the connection stays.
 class Socket : public System::Object {
   DRUNE_CLASS("Quorvix.SocketIO", Socket, System::Object);
 
@@ -80,6 +85,8 @@ private:
   std::string _namespace;
   std::string _id;
   bool _open = false;
+  // The server ended this namespace on purpose: the socket stays out until the script opens the manager again.
+  bool _serverLeft = false;
   std::vector<Handler> _handlers;
   std::map<int32_t, SocketEventCallback> _acks;
   std::vector<System::Ref<Packet>> _pendingOut;  // emitted before the namespace joined
@@ -121,6 +128,21 @@ public:
   static void PollAll(double waitSeconds);
   static bool AnyActive();
 
+  // What a manager asks for when it needs a transport: the connection's own or the upgrade's probe.
+  struct TransportRequest {
+    TransportTypes kind = TransportTypes::Polling;
+    std::string httpBase;  // polling: scheme://authority/path/
+    std::string query;     // polling: the Engine.IO parameters
+    std::string url;       // WebSocket: the whole ws(s):// address
+    int32_t protocol = 3;
+    ITransport::Callbacks callbacks;
+    std::function<void()> onOpen;  // WebSocket: the connection is open
+    size_t maxPayloadBytes = 0;
+  };
+  using TransportFactory = std::function<System::Ref<ITransport>(TransportRequest request)>;
+  // Makes every manager's transports; the real ones unless a test or a fuzzer puts its own in place.
+  static TransportFactory MakeTransport;
+
 private:
   friend class Socket;
   using Clock = std::chrono::steady_clock;
@@ -134,6 +156,13 @@ private:
   void StartUpgrade();
   void FinishUpgrade();
   void Lost(const std::string& reason);
+  void OverLimit(const std::string& reason);
+  void ServerLeft();
+  void Shut();
+  void Malformed(const std::string& why);
+  void DropTooDeep(const Packet& packet);
+  System::Ref<ITransport> NewTransport(TransportTypes kind, std::string url, ITransport::Callbacks callbacks,
+                                       std::function<void()> onOpen);
   void ScheduleReconnect();
   void Tick();
   void Poll(double waitSeconds);
@@ -151,7 +180,7 @@ private:
   System::Ref<SocketOptions> _options;
   System::Ref<HandshakeData> _handshake;
   System::Ref<ITransport> _transport;
-  System::Ref<WebSocketTransport> _probe;  // the upgrade's transport until it takes over
+  System::Ref<ITransport> _probe;  // the upgrade's transport until it takes over
   std::vector<System::Ref<ITransport>> _closing;  // ended transports finishing their last write
   std::vector<System::Ref<Socket>> _sockets;      // in the order first requested
   States _state = States::Initial;
@@ -161,8 +190,12 @@ private:
   uint64_t _generation = 0;  // which transport's callbacks still count
   bool _everOpened = false;
   bool _reconnecting = false;
-  // A binary packet waiting for its attachments.
+  // A binary packet waiting for its attachments, and the bytes of those that came.
   System::Ref<Packet> _assembling;
+  size_t _assemblingBytes = 0;
+  // Malformed packets are logged once per interval with a count, not once each: a server can send thousands.
+  int64_t _malformedUnreported = 0;
+  std::optional<Clock::time_point> _malformedWindowEnd;
   std::optional<Clock::time_point> _openDeadline;
   std::optional<Clock::time_point> _reconnectAt;
   std::optional<Clock::time_point> _nextPing;

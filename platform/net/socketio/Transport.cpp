@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/engine/HttpFramePoller.h"
@@ -29,6 +30,16 @@ EnginePacket DecodeBinaryText(std::string_view base64) {
   std::optional<std::string> bytes = Base64Decode(base64);
   if (!bytes) throw System::FormatException("Malformed Base64 in a binary packet.");
   return EnginePacket{TransportEventTypes::Message, std::move(*bytes), true};
+}
+
+bool IsContentLength(std::string_view name) {
+  static constexpr std::string_view wanted = "content-length";
+  if (name.size() != wanted.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    if (c != wanted[i]) return false;
+  }
+  return true;
 }
 
 // A unique-enough cache buster for polling URLs.
@@ -93,10 +104,9 @@ std::vector<EnginePacket> PollingPayload::Decode(int32_t protocol, std::string_v
       units = units * 10 + static_cast<uint64_t>(c - '0');
     }
     std::string_view rest = payload.substr(colon + 1);
-    if (units == 0 || units > System::Utf16Length(rest)) {
-      throw System::FormatException("A polling packet is longer than its payload.");
-    }
-    size_t bytes = System::Utf16IndexToByteOffset(rest, units);
+    // Measured from the packet's start only, so the whole payload decodes in one pass.
+    size_t bytes = units == 0 ? std::string_view::npos : System::Utf16IndexToByteOffset(rest, units);
+    if (bytes == std::string_view::npos) throw System::FormatException("A polling packet is longer than its payload.");
     std::string_view part = rest.substr(0, bytes);
     if (part.size() >= 2 && part[0] == 'b') {
       EnginePacket packet = DecodeBinaryText(part.substr(2));
@@ -116,10 +126,12 @@ struct PollingTransport::Alive {
   PollingTransport* self;
 };
 
-PollingTransport::PollingTransport(std::string baseUrl, std::string query, int32_t protocol, Callbacks callbacks)
+PollingTransport::PollingTransport(std::string baseUrl, std::string query, int32_t protocol, Callbacks callbacks,
+                                   size_t maxBodyBytes)
     : _baseUrl(std::move(baseUrl)),
       _query(std::move(query)),
       _protocol(protocol),
+      _maxBodyBytes(maxBodyBytes),
       _callbacks(std::move(callbacks)),
       _alive(std::make_shared<Alive>(Alive{this})) {}
 
@@ -140,10 +152,28 @@ void PollingTransport::Get() {
   request.curlDefaultHeaders = false;
   uint64_t getId = ++_getId;
   std::shared_ptr<Alive> alive = _alive;
+  _body.clear();
+  // The body arrives in fragments so that it is measured as it comes: a server cannot make the client hold more
+  // than the limit, whatever it announces or sends.
+  request.onFragment = [alive, getId](const Platform::Net::ResponseHead& head, std::string_view fragment) {
+    PollingTransport* self = alive->self;
+    if (self == nullptr || self->_closed || getId != self->_getId) return;
+    if (self->_body.empty()) {
+      for (const auto& [name, value] : head.headers) {
+        if (!IsContentLength(name)) continue;
+        if (value.size() > 19 || std::strtoull(value.c_str(), nullptr, 10) > self->_maxBodyBytes) {
+          return self->TooLarge();
+        }
+      }
+    }
+    if (fragment.size() > self->_maxBodyBytes - self->_body.size()) return self->TooLarge();
+    self->_body.append(fragment);
+  };
   request.onComplete = [alive, getId](const Platform::Net::HttpResult& result) {
     PollingTransport* self = alive->self;
     if (self == nullptr || self->_closed || getId != self->_getId) return;
     self->_getInFlight = false;
+    std::string body = std::exchange(self->_body, {});
     if (result.state != Platform::Net::RequestState::Finished || result.status() != 200) {
       std::string reason = result.HasResponse() ? "polling: status " + std::to_string(result.status())
                                                 : "polling: " + result.curlError;
@@ -151,10 +181,11 @@ void PollingTransport::Get() {
     }
     std::vector<EnginePacket> packets;
     try {
-      packets = PollingPayload::Decode(self->_protocol, result.body);
+      packets = PollingPayload::Decode(self->_protocol, body);
     } catch (const System::Exception& e) {
       return self->Failed(std::string("polling: ") + e.Message());
     }
+    body = {};
     System::Ref<PollingTransport> keep(self);  // a packet's handler may drop the transport
     for (EnginePacket& packet : packets) {
       if (alive->self == nullptr || self->_closed) return;
@@ -170,8 +201,23 @@ void PollingTransport::Get() {
   };
   _getInFlight = true;
   HalvaneEngine::HttpFramePoller::Install();
-  Platform::Net::HttpClient::Shared().Send(std::move(request));
+  _getRequest = Platform::Net::HttpClient::Shared().Send(std::move(request));
   if (_callbacks.onRequest) _callbacks.onRequest();
+}
+
+void PollingTransport::TooLarge() {
+  Platform::Net::HttpClient::Shared().Abort(_getRequest);
+  _body = {};
+  _getInFlight = false;
+  if (_closed) return;
+  _closed = true;
+  std::string reason = "polling: response body over the limit of " + std::to_string(_maxBodyBytes) +
+                       " bytes (MaxPayloadBytes)";
+  if (_callbacks.onLimit) {
+    _callbacks.onLimit(reason);
+  } else if (_callbacks.onError) {
+    _callbacks.onError(reason);
+  }
 }
 
 void PollingTransport::Send(std::vector<EnginePacket> packets) {
@@ -247,8 +293,12 @@ void PollingTransport::Close(bool sendClosePacket) {
 // ---- WebSocket
 
 WebSocketTransport::WebSocketTransport(std::string url, int32_t protocol, Callbacks callbacks,
-                                       std::function<void()> onOpen)
-    : _url(std::move(url)), _protocol(protocol), _callbacks(std::move(callbacks)), _onOpen(std::move(onOpen)) {}
+                                       std::function<void()> onOpen, size_t maxMessageBytes)
+    : _url(std::move(url)),
+      _protocol(protocol),
+      _maxMessageBytes(maxMessageBytes),
+      _callbacks(std::move(callbacks)),
+      _onOpen(std::move(onOpen)) {}
 
 WebSocketTransport::~WebSocketTransport() {
   if (_connection) _connection->Abandon();
@@ -284,12 +334,19 @@ void WebSocketTransport::Open() {
     }
     if (_callbacks.onPacket) _callbacks.onPacket(std::move(packet));
   };
-  callbacks.onClosed = [this](const std::string& reason) {
+  callbacks.onClosed = [this](const std::string& reason, bool tooLarge) {
     if (_closed) return;
     _closed = true;
+    if (tooLarge) {
+      std::string limit = "websocket: message over the limit of " + std::to_string(_maxMessageBytes) +
+                          " bytes (MaxPayloadBytes)";
+      if (_callbacks.onLimit) return _callbacks.onLimit(limit);
+      if (_callbacks.onError) _callbacks.onError(limit);
+      return;
+    }
     if (_callbacks.onError) _callbacks.onError(reason.empty() ? "transport close" : "websocket: " + reason);
   };
-  _connection = WebSocketConnection::Create(_url, std::move(callbacks));
+  _connection = WebSocketConnection::Create(_url, std::move(callbacks), _maxMessageBytes);
   _connection->Connect();
   if (_callbacks.onRequest) _callbacks.onRequest();
 }

@@ -1,6 +1,7 @@
 // Engine.IO transports: long polling over the platform's HTTP client and WebSocket, with the payload codecs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -50,6 +51,8 @@ public:
     std::function<void(const std::string& reason)> onError;
     // One request or connection was started (the manager's request counter).
     std::function<void()> onRequest;
+    // The server sent more than a limit allows; the reason names the limit. Nothing follows.
+    std::function<void(const std::string& reason)> onLimit;
   };
 
   virtual TransportTypes Kind() const = 0;
@@ -57,6 +60,8 @@ public:
   virtual void Send(std::vector<EnginePacket> packets) = 0;
   // Ends the transport without more callbacks; sends Engine.IO's close when it was open and told to.
   virtual void Close(bool sendClosePacket) = 0;
+  // Replaces the callbacks (the upgrade hands the probing transport over to the manager).
+  virtual void SetCallbacks(Callbacks callbacks) = 0;
   virtual void Poll(double waitSeconds) = 0;
   // True while a request or connection is in flight or open.
   virtual bool Busy() const = 0;
@@ -66,8 +71,10 @@ class PollingTransport final : public ITransport {
   DRUNE_CLASS("Quorvix.SocketIO", PollingTransport, ITransport);
 
 public:
-  // baseUrl: http(s)://host:port/path/ ; query: the Engine.IO parameters besides t and sid.
-  PollingTransport(std::string baseUrl, std::string query, int32_t protocol, Callbacks callbacks);
+  // baseUrl: http(s)://host:port/path/ ; query: the Engine.IO parameters besides t and sid. A response body past
+  // maxBodyBytes ends the transport through onLimit.
+  PollingTransport(std::string baseUrl, std::string query, int32_t protocol, Callbacks callbacks,
+                   size_t maxBodyBytes);
   ~PollingTransport() override;
 
   TransportTypes Kind() const override { return TransportTypes::Polling; }
@@ -76,6 +83,7 @@ public:
   void Close(bool sendClosePacket) override;
   void Poll(double) override {}
   bool Busy() const override { return _getInFlight || _postInFlight; }
+  void SetCallbacks(Callbacks callbacks) override { _callbacks = std::move(callbacks); }
 
   void SetSid(std::string sid) { _sid = std::move(sid); }
   // Stops polling and sending; onPaused runs once no request is in flight (at once when none is).
@@ -89,10 +97,14 @@ private:
   void Get();
   void Flush();
   void Failed(const std::string& reason);
+  void TooLarge();
 
   std::string _baseUrl;
   std::string _query;
   int32_t _protocol;
+  size_t _maxBodyBytes;
+  std::string _body;  // the response to the poll in flight, as far as it came
+  uint64_t _getRequest = 0;
   Callbacks _callbacks;
   std::string _sid;
   std::vector<EnginePacket> _outbox;
@@ -111,7 +123,9 @@ class WebSocketTransport final : public ITransport {
   DRUNE_CLASS("Quorvix.SocketIO", WebSocketTransport, ITransport);
 
 public:
-  WebSocketTransport(std::string url, int32_t protocol, Callbacks callbacks, std::function<void()> onOpen);
+  // A message past maxMessageBytes ends the transport through onLimit.
+  WebSocketTransport(std::string url, int32_t protocol, Callbacks callbacks, std::function<void()> onOpen,
+                     size_t maxMessageBytes);
   ~WebSocketTransport() override;
 
   TransportTypes Kind() const override { return TransportTypes::WebSocket; }
@@ -120,12 +134,12 @@ public:
   void Close(bool sendClosePacket) override;
   void Poll(double waitSeconds) override;
   bool Busy() const override;
-  // Replaces the callbacks (the upgrade hands the probing transport over to the manager).
-  void SetCallbacks(Callbacks callbacks) { _callbacks = std::move(callbacks); }
+  void SetCallbacks(Callbacks callbacks) override { _callbacks = std::move(callbacks); }
 
 private:
   std::string _url;
   int32_t _protocol;
+  size_t _maxMessageBytes;
   Callbacks _callbacks;
   std::function<void()> _onOpen;
   std::shared_ptr<WebSocketConnection> _connection;

@@ -76,13 +76,14 @@ struct Received {
 };
 struct Ended {
   std::string reason;
+  bool tooLarge = false;
 };
 using Event = std::variant<Opened, Received, Ended>;
 
 template <class Stream>
 class Connection final : public WebSocketConnection {
 public:
-  Connection(Endpoint endpoint, Callbacks callbacks)
+  Connection(Endpoint endpoint, Callbacks callbacks, size_t maxMessageBytes)
       : _endpoint(std::move(endpoint)), _callbacks(std::move(callbacks)), _resolver(_io) {
     if constexpr (kSecure) {
       _tls.emplace(asio::ssl::context::tls_client);
@@ -92,6 +93,8 @@ public:
     } else {
       _ws.emplace(_io);
     }
+    // Beast refuses a frame whose header takes a message past this before it reads the frame's body.
+    _ws->read_message_max(maxMessageBytes);
   }
   ~Connection() override {
     error_code ignored;
@@ -212,6 +215,11 @@ private:
     if (ec) {
       if (_closing) return End("");
       if (ec == websocket::error::closed) return Fail("closed by the server");
+      if (ec == websocket::error::message_too_big) {
+        _buffer.clear();
+        _buffer.shrink_to_fit();
+        return End("message too big", true);
+      }
       return Fail("read: " + ec.message());
     }
     _events.emplace_back(Received{beast::buffers_to_string(_buffer.data()), !_ws->got_text()});
@@ -243,13 +251,13 @@ private:
 
   void Fail(std::string reason) { End(std::move(reason)); }
 
-  void End(std::string reason) {
+  void End(std::string reason, bool tooLarge = false) {
     if (_ended) return;
     _ended = true;
     _open = false;
     error_code ignored;
     beast::get_lowest_layer(*_ws).socket().close(ignored);
-    _events.emplace_back(Ended{std::move(reason)});
+    _events.emplace_back(Ended{std::move(reason), tooLarge});
   }
 
   void Deliver() {
@@ -263,7 +271,7 @@ private:
       } else if (auto* received = std::get_if<Received>(&event)) {
         if (callbacks.onMessage) callbacks.onMessage(std::move(received->data), received->binary);
       } else if (auto* ended = std::get_if<Ended>(&event)) {
-        if (callbacks.onClosed) callbacks.onClosed(ended->reason);
+        if (callbacks.onClosed) callbacks.onClosed(ended->reason, ended->tooLarge);
       }
     }
   }
@@ -286,13 +294,15 @@ private:
 
 }  // namespace
 
-std::shared_ptr<WebSocketConnection> WebSocketConnection::Create(const std::string& url, Callbacks callbacks) {
+std::shared_ptr<WebSocketConnection> WebSocketConnection::Create(const std::string& url, Callbacks callbacks,
+                                                                size_t maxMessageBytes) {
   Endpoint endpoint = ParseUrl(url);
   if (endpoint.secure) {
     return std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(std::move(endpoint),
-                                                                              std::move(callbacks));
+                                                                              std::move(callbacks), maxMessageBytes);
   }
-  return std::make_shared<Connection<beast::tcp_stream>>(std::move(endpoint), std::move(callbacks));
+  return std::make_shared<Connection<beast::tcp_stream>>(std::move(endpoint), std::move(callbacks),
+                                                         maxMessageBytes);
 }
 
 }  // namespace Quorvix::SocketIO

@@ -1,6 +1,7 @@
 // One WebSocket client connection (ws:// or wss://), polled from the thread that owns it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +16,15 @@ public:
   struct Callbacks {
     std::function<void()> onOpen;
     std::function<void(std::string data, bool binary)> onMessage;
-    // Once, when the connection failed or ended; the reason is empty for a close we asked for.
-    std::function<void(const std::string& reason)> onClosed;
+    // Once, when the connection failed or ended; the reason is empty for a close we asked for. tooLarge: the peer
+    // sent a message past the limit, and the connection was failed before its body was read.
+    std::function<void(const std::string& reason, bool tooLarge)> onClosed;
   };
 
-  // Throws System::ArgumentException for a URL that is not ws:// or wss://.
-  static std::shared_ptr<WebSocketConnection> Create(const std::string& url, Callbacks callbacks);
+  // Throws System::ArgumentException for a URL that is not ws:// or wss://. A message from the peer may hold at
+  // most maxMessageBytes.
+  static std::shared_ptr<WebSocketConnection> Create(const std::string& url, Callbacks callbacks,
+                                                     size_t maxMessageBytes);
   virtual ~WebSocketConnection() = default;
 
   // Starts resolving and connecting; returns at once.

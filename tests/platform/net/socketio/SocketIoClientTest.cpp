@@ -200,7 +200,8 @@ TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
   own.Restart();
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen() && LoggedPrefix("reconnect ["); }, 15))
       << ::testing::PrintToString(log);
-  EXPECT_EQ(manager->ReconnectAttempts(), 0);
+  // The attempts start over once the new connection carried a heartbeat, not at its handshake.
+  EXPECT_TRUE(RunUntil([&] { return manager->ReconnectAttempts() == 0; })) << manager->ReconnectAttempts();
   // Order: lost, attempts that fail, then the attempt that works and the namespace's join.
   std::vector<std::string> kinds;
   for (const std::string& l : log) kinds.push_back(l.substr(0, l.find(' ')));
