@@ -1,0 +1,374 @@
+#!/usr/bin/env python3
+"""A hostile Engine.IO / Socket.IO server for the client's robustness tests, written from the public wire protocol.
+
+Prints "PORT <n>" once it listens on 127.0.0.1 (port 0: any free port) and serves until its standard input closes.
+Speaks Engine.IO 3 (length-prefixed polling payloads, client pings) and 4 (record-separated payloads, server pings)
+over long polling and WebSocket; it offers no upgrade, so each session stays on the transport it opened with.
+
+Every path serves a normal session, except /storm/, which accepts each handshake and then fails the session at
+once (the first poll answers 400, a WebSocket is cut after the open packet). A connected client drives the rest
+with events on "/":
+  ["hello", ...]            answered with ["echo", ...]
+  ["play", "<name>", ...]   the server sends what the named script holds (see PLAYS), then ["played", "<name>"]
+  ["kick"]                  the server ends the namespace on purpose (a disconnect packet); the session stays
+  ["stats"]                 answered with ["stats", {"handshakes": n}]
+Each call of a play's function returns batches: lists of packets, a packet a text or bytes. A poll takes one batch
+per response, so a batch is one polling body; over WebSocket every packet is one frame.
+"""
+import base64
+import hashlib
+import json
+import os
+import socket
+import struct
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlparse
+
+PING_INTERVAL = 500
+PING_TIMEOUT = 5000
+DEEP = 10000
+SESSIONS = {}
+LOCK = threading.Lock()
+STATS = {"handshakes": 0}
+
+
+def event(*args):
+    return "42" + json.dumps(list(args), separators=(",", ":"))
+
+
+def play_deep_object(_):
+    return [['42["deep",' + '{"a":' * DEEP + "1" + "}" * DEEP + "]"]]
+
+
+def play_deep_array(_):
+    return [["42" + '["deep",' + "[" * DEEP + "]" * DEEP + "]"]]
+
+
+def play_deep_binary(_):
+    head = '451-["deep",{"_placeholder":true,"num":0},' + "[" * DEEP + "]" * DEEP + "]"
+    return [[head, b"\x01\x02\x03"]]
+
+
+def play_tiny_packets(args):
+    count = int(args[0]) if args else 100000
+    return [[event("t")] * count + [event("done", count)]]
+
+
+def play_attachment_count(_):
+    # Announces far more attachments than any client holds, then starts sending them.
+    head = '45999999-["flood",{"_placeholder":true,"num":0}]'
+    return [[head]] + [[bytes(1024)] * 64 for _ in range(4)]
+
+
+def play_attachment_bytes(args):
+    # Ten attachments of 2 MiB each, one per polling body: each fits a payload, all of them do not fit the total.
+    count = int(args[0]) if args else 10
+    head = "45" + str(count) + '-["flood",' + ",".join(
+        '{"_placeholder":true,"num":%d}' % i for i in range(count)) + "]"
+    return [[head]] + [[bytes([i % 251]) * (2 * 1024 * 1024)] for i in range(count)]
+
+
+def play_huge_event(args):
+    mib = int(args[0]) if args else 60
+    return [['42["huge","' + "x" * (mib * 1024 * 1024) + '"]']]
+
+
+def play_proto(_):
+    return [['42["proto",{"__proto__":{"polluted":1},"plain":2}]']]
+
+
+def play_malformed(args):
+    count = int(args[0]) if args else 1000
+    return [["49not a socket packet"] * count + [event("done", count)]]
+
+
+PLAYS = {
+    "deep-object": play_deep_object,
+    "deep-array": play_deep_array,
+    "deep-binary": play_deep_binary,
+    "tiny-packets": play_tiny_packets,
+    "attachment-count": play_attachment_count,
+    "attachment-bytes": play_attachment_bytes,
+    "huge-event": play_huge_event,
+    "proto": play_proto,
+    "malformed": play_malformed,
+}
+
+
+class Session:
+    def __init__(self, eio, storm):
+        self.sid = base64.urlsafe_b64encode(os.urandom(12)).decode()
+        self.eio = eio
+        self.storm = storm
+        self.batches = []
+        self.cond = threading.Condition()
+        self.closed = False
+
+    def send(self, *batches):
+        with self.cond:
+            self.batches.extend(batches)
+            self.cond.notify_all()
+
+    def take(self, wait):
+        """One batch, waiting up to `wait` seconds; None when nothing came."""
+        with self.cond:
+            end = time.monotonic() + wait
+            while not self.batches and not self.closed:
+                left = end - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+            return self.batches.pop(0) if self.batches else None
+
+    def close(self):
+        with self.cond:
+            self.closed = True
+            self.cond.notify_all()
+
+    def open_packet(self):
+        return "0" + json.dumps({"sid": self.sid, "upgrades": [], "pingInterval": PING_INTERVAL,
+                                 "pingTimeout": PING_TIMEOUT, "maxPayload": 1000000}, separators=(",", ":"))
+
+    def received(self, packet):
+        """One text packet from the client."""
+        if packet == "2" and self.eio == 3:
+            self.send(["3"])
+        elif packet == "1":
+            self.close()
+        elif packet.startswith("40") and self.eio == 4:
+            rest = packet[2:]
+            nsp = rest.split(",", 1)[0] if rest.startswith("/") else "/"
+            prefix = "" if nsp == "/" else nsp + ","
+            self.send(["40" + prefix + json.dumps({"sid": "n" + self.sid})])
+        elif packet.startswith("42"):
+            try:
+                args = json.loads(packet[2:])
+            except ValueError:
+                return
+            if not isinstance(args, list) or not args:
+                return
+            name = args[0]
+            if name == "hello":
+                self.send([event("echo", *args[1:])])
+            elif name == "kick":
+                self.send(["41"])
+            elif name == "stats":
+                self.send([event("stats", dict(STATS))])
+            elif name == "play" and len(args) > 1 and args[1] in PLAYS:
+                self.send(*PLAYS[args[1]](args[2:]))
+                self.send([event("played", args[1])])
+
+
+def encode_polling(eio, packets):
+    if eio >= 4:
+        return "\x1e".join("b" + base64.b64encode(p).decode() if isinstance(p, bytes) else p
+                           for p in packets).encode()
+    out = []
+    for p in packets:
+        text = "b4" + base64.b64encode(p).decode() if isinstance(p, bytes) else p
+        out.append("%d:%s" % (len(text.encode("utf-16-le")) // 2, text))
+    return "".join(out).encode()
+
+
+def decode_polling(eio, body):
+    text = body.decode("utf-8", "replace")
+    if eio >= 4:
+        return [p for p in text.split("\x1e") if p]
+    packets, i = [], 0
+    while i < len(text):
+        colon = text.find(":", i)
+        if colon < 0:
+            break
+        n = int(text[i:colon])
+        packets.append(text[colon + 1:colon + 1 + n])
+        i = colon + 1 + n
+    return packets
+
+
+class WebSocket:
+    """The server side of one WebSocket connection: frames out under a lock, frames in on the handler's thread."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.lock = threading.Lock()
+
+    def send(self, data, binary):
+        header = bytearray([0x82 if binary else 0x81])
+        n = len(data)
+        if n < 126:
+            header.append(n)
+        elif n < 65536:
+            header.append(126)
+            header += struct.pack(">H", n)
+        else:
+            header.append(127)
+            header += struct.pack(">Q", n)
+        with self.lock:
+            self.sock.sendall(bytes(header))
+            view = memoryview(data)
+            for start in range(0, n, 1 << 20):
+                self.sock.sendall(view[start:start + (1 << 20)])
+
+    def read_exact(self, n):
+        out = bytearray()
+        while len(out) < n:
+            chunk = self.sock.recv(n - len(out))
+            if not chunk:
+                raise ConnectionError("closed")
+            out += chunk
+        return bytes(out)
+
+    def receive(self):
+        """(opcode, payload) of the next whole message."""
+        message, first = bytearray(), None
+        while True:
+            b0, b1 = self.read_exact(2)
+            opcode, n = b0 & 0x0F, b1 & 0x7F
+            if n == 126:
+                n = struct.unpack(">H", self.read_exact(2))[0]
+            elif n == 127:
+                n = struct.unpack(">Q", self.read_exact(8))[0]
+            mask = self.read_exact(4) if b1 & 0x80 else b"\0\0\0\0"
+            payload = bytes(c ^ mask[i % 4] for i, c in enumerate(self.read_exact(n)))
+            if opcode >= 8:
+                if opcode == 9:
+                    with self.lock:
+                        self.sock.sendall(bytes([0x8A, len(payload)]) + payload)
+                    continue
+                return opcode, payload
+            if first is None:
+                first = opcode
+            message += payload
+            if b0 & 0x80:
+                return first, bytes(message)
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *_):
+        pass
+
+    def reply(self, status, body, content_type="text/plain; charset=UTF-8"):
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            view = memoryview(body)
+            for start in range(0, len(body), 1 << 20):
+                self.wfile.write(view[start:start + (1 << 20)])
+        except OSError:
+            self.close_connection = True
+
+    def session_of(self, query):
+        with LOCK:
+            return SESSIONS.get(query.get("sid", [""])[0])
+
+    def handshake(self, eio, storm):
+        session = Session(eio, storm)
+        with LOCK:
+            SESSIONS[session.sid] = session
+            STATS["handshakes"] += 1
+        if eio == 3:
+            session.send(["40"])  # protocol 3 servers join the root namespace by themselves
+        return session
+
+    def do_GET(self):
+        url = urlparse(self.path)
+        query = parse_qs(url.query)
+        eio = int(query.get("EIO", ["4"])[0])
+        storm = url.path.startswith("/storm/")
+        if query.get("transport", [""])[0] == "websocket":
+            return self.websocket(eio, storm)
+        session = self.session_of(query)
+        if session is None:
+            if "sid" in query:
+                return self.reply(400, b'{"code":1,"message":"Session ID unknown"}', "application/json")
+            session = self.handshake(eio, storm)
+            return self.reply(200, encode_polling(eio, [session.open_packet()]))
+        if session.storm:
+            with LOCK:
+                SESSIONS.pop(session.sid, None)
+            return self.reply(400, b'{"code":1,"message":"Session ID unknown"}', "application/json")
+        batch = session.take(PING_INTERVAL / 1000.0)
+        if batch is None:
+            batch = ["2"] if eio >= 4 else ["6"]
+        self.reply(200, encode_polling(eio, batch))
+
+    def do_POST(self):
+        query = parse_qs(urlparse(self.path).query)
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length)
+        session = self.session_of(query)
+        if session is None:
+            return self.reply(400, b'{"code":1,"message":"Session ID unknown"}', "application/json")
+        for packet in decode_polling(session.eio, body):
+            session.received(packet)
+        self.reply(200, b"ok")
+
+    def websocket(self, eio, storm):
+        key = self.headers.get("Sec-WebSocket-Key", "")
+        accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
+        self.wfile.write(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                         b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
+        self.wfile.flush()
+        self.close_connection = True
+        session = self.handshake(eio, storm)
+        ws = WebSocket(self.connection)
+        try:
+            ws.send(session.open_packet().encode(), False)
+            if storm:
+                return
+            threading.Thread(target=self.websocket_writer, args=(session, ws), daemon=True).start()
+            while not session.closed:
+                opcode, payload = ws.receive()
+                if opcode == 8:
+                    break
+                if opcode == 1:
+                    session.received(payload.decode("utf-8", "replace"))
+        except (OSError, ConnectionError):
+            pass
+        finally:
+            session.close()
+            with LOCK:
+                SESSIONS.pop(session.sid, None)
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    @staticmethod
+    def websocket_writer(session, ws):
+        try:
+            while not session.closed:
+                batch = session.take(PING_INTERVAL / 1000.0)
+                if batch is None:
+                    if session.eio >= 4 and not session.closed:
+                        ws.send(b"2", False)
+                    continue
+                for p in batch:
+                    if isinstance(p, bytes):
+                        ws.send(p if session.eio >= 4 else b"\x04" + p, True)
+                    else:
+                        ws.send(p.encode(), False)
+        except OSError:
+            session.close()
+
+
+def main():
+    port = int(sys.argv[1]) if len(sys.argv) > 1 else 0
+    server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    sys.stdin.read()
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()
