@@ -108,6 +108,7 @@ std::vector<EnginePacket> PollingPayload::Decode(int32_t protocol, std::string_v
     size_t bytes = units == 0 ? std::string_view::npos : System::Utf16IndexToByteOffset(rest, units);
     if (bytes == std::string_view::npos) throw System::FormatException("A polling packet is longer than its payload.");
     std::string_view part = rest.substr(0, bytes);
+    if (System::Utf16Length(part) != units) throw System::FormatException("A polling packet ends inside a character.");
     if (part.size() >= 2 && part[0] == 'b') {
       EnginePacket packet = DecodeBinaryText(part.substr(2));
       packet.type = TypeOf(part[1]);

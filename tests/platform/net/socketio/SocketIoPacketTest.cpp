@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Debug.h"
+#include "platform/net/socketio/PeerJson.h"
 #include "platform/net/socketio/Options.h"
 #include "platform/net/socketio/Packet.h"
 #include "platform/net/socketio/Transport.h"
@@ -55,6 +56,89 @@ TEST(SocketIoPacket, ParsesAndEncodesTheWireText) {
   for (const char* bad : {"", "9", "x", "5[]", "5x-[]", "51234567-[]"}) {
     EXPECT_THROW(Packet::ParseSocketIO(bad), System::FormatException) << bad;
   }
+}
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, size_t levels) {
+  std::string out;
+  for (size_t i = 0; i < levels; ++i) out += open;
+  out += inner;
+  for (size_t i = 0; i < levels; ++i) out += close;
+  return out;
+}
+
+// Every walk of a peer's JSON stops at the nesting limit with an error instead of recursing to the stack's end.
+TEST(SocketIoPacket, NestingPastTheLimitFailsEveryWalk) {
+  DefaultJsonEncoder encoder;
+  const std::string limitMessage = "JSON nested deeper than 128 levels";
+  struct Case {
+    const char* name;
+    std::string payload;
+  };
+  const Case deep[] = {
+      {"objects", "[\"e\"," + Nested("{\"a\":", "1", "}", 10000) + "]"},
+      {"arrays", "[\"e\"," + Nested("[", "", "]", 10000) + "]"},
+      {"one past the limit", Nested("[", "", "]", kMaxJsonDepth + 1)},
+      {"unclosed", Nested("[", "", "", 100000)},
+  };
+  for (const Case& c : deep) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(JsonNestingWithin(c.payload));
+    try {
+      encoder.Decode(c.payload);
+      ADD_FAILURE() << "decoded";
+    } catch (const System::FormatException& e) {
+      EXPECT_EQ(e.Message(), limitMessage);
+    }
+    Packet packet(TransportEventTypes::Message, SocketIOEventTypes::BinaryEvent, "/", c.payload, 1);
+    packet.AddAttachment("x");
+    EXPECT_THROW(packet.ReconstructAttachmentAsBase64(), System::FormatException);
+    EXPECT_THROW(packet.ReconstructAttachmentAsIndex(), System::FormatException);
+    EXPECT_EQ(packet.Payload, c.payload);
+  }
+  // At the limit everything still reads; brackets inside strings are text, not nesting.
+  std::string atLimit = Nested("[", "{\"_placeholder\":true,\"num\":0}", "]", kMaxJsonDepth - 1);
+  EXPECT_TRUE(JsonNestingWithin(atLimit));
+  ASSERT_TRUE(encoder.Decode(atLimit).has_value());
+  Packet packet(TransportEventTypes::Message, SocketIOEventTypes::BinaryEvent, "/", atLimit, 1);
+  packet.AddAttachment("x");
+  EXPECT_TRUE(packet.ReconstructAttachmentAsBase64());
+  std::string quoted = "[\"" + std::string(1000, '[') + "\\\"{\"]";
+  EXPECT_TRUE(JsonNestingWithin(quoted));
+  EXPECT_EQ(encoder.Decode(quoted)->size(), 1u);
+
+  HandshakeData handshake;
+  EXPECT_FALSE(handshake.Parse("{\"sid\":\"x\",\"deep\":" + Nested("[", "", "]", 10000) + "}"));
+  EXPECT_FALSE(handshake.Sid.has_value());
+}
+
+// Decoding keeps the map's rule for a repeated key (first place, last value) without searching every key per
+// key, and placeholders cannot make a payload larger than its attachments.
+TEST(SocketIoPacket, DecodingStaysInProportionToTheText) {
+  DefaultJsonEncoder encoder;
+  std::string object = "[{";
+  const int keys = 200000;
+  for (int i = 0; i < keys; ++i) object += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  object += "\"k7\":\"last\",\"k100000\":null}]";
+  auto values = encoder.Decode(object);
+  ASSERT_TRUE(values.has_value());
+  auto* map = dynamic_cast<System::Collections::Generic::StringMap*>((*values)[0].ObjectPtr());
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->entries.size(), static_cast<size_t>(keys));
+  EXPECT_EQ(map->entries[7].first, "k7");
+  EXPECT_EQ(map->entries[7].second.AsString(), "last");
+  EXPECT_TRUE(map->entries[100000].second.IsNull());
+  EXPECT_EQ(map->entries[keys - 1].second.As<int32_t>(), keys - 1);
+  // Few keys: the same rule.
+  EXPECT_EQ(DefaultJsonEncoder().Encode(*encoder.Decode("[{\"a\":1,\"b\":2,\"a\":3}]")), "[{\"a\":3,\"b\":2}]");
+
+  std::string many = "[\"e\"";
+  for (int i = 0; i < 1000; ++i) many += ",{\"_placeholder\":true,\"num\":0}";
+  many += "]";
+  Packet flood(TransportEventTypes::Message, SocketIOEventTypes::BinaryEvent, "/", many, 1);
+  flood.AddAttachment(std::string(1024 * 1024, 'z'));
+  EXPECT_THROW(flood.ReconstructAttachmentAsBase64(), System::FormatException);
+  EXPECT_EQ(flood.Payload, many);
+  EXPECT_TRUE(flood.ReconstructAttachmentAsIndex());
 }
 
 TEST(SocketIoPacket, PayloadHelpers) {
@@ -141,7 +225,8 @@ TEST(SocketIoPacket, PollingPayloadsInBothProtocols) {
       EXPECT_EQ(decoded[i].binary, packets[i].binary);
     }
   }
-  for (const char* bad : {"5:4", "x:4", ":4", "0:", "3:9ab", "12345678901:4"}) {
+  // A length that ends inside a character's surrogate pair, or past the payload.
+  for (const char* bad : {"5:4", "x:4", ":4", "0:", "3:9ab", "12345678901:4", "1:\xF0\x9F\x98\x80", "2:4\xF0\x9F\x98\x80"}) {
     EXPECT_THROW(PollingPayload::Decode(3, bad), System::FormatException) << bad;
   }
   for (const char* bad : {"", "4\x1e", "b!!", "9"}) {
@@ -160,6 +245,10 @@ TEST(SocketIoOptions, DefaultsClampingAndTheHandshake) {
   EXPECT_FLOAT_EQ(o.RandomizationFactor(), 0.5f);
   EXPECT_TRUE(o.AutoConnect);
   EXPECT_TRUE(o.QueryParamsOnlyForHandshake);
+  // The host-side limits on what a server can make the client hold.
+  EXPECT_EQ(o.MaxPayloadBytes, 8u * 1024 * 1024);
+  EXPECT_EQ(o.MaxAttachments, 1000);
+  EXPECT_EQ(o.MaxAttachmentBytes, 8u * 1024 * 1024);
   EXPECT_EQ(o.ProtocolVersion(), 3);
   o.ServerVersion = SupportedSocketIOVersions::v3;
   EXPECT_EQ(o.ProtocolVersion(), 4);
