@@ -48,11 +48,11 @@ public:
   // the sockets get an "error" event naming the limit and a "disconnect" with the same reason, then the client
   // reconnects as after any loss. A Socket.IO server bounds what its clients send in the same way.
   // The largest Engine.IO packet (one WebSocket message) and the largest polling response body, in bytes.
-  size_t MaxPayloadBytes = 8u * 1024 * 1024;
+  size_t MaxPayloadBytes = 4u * 1024 * 1024;
   // The most binary attachments one packet may announce.
   int32_t MaxAttachments = 1000;
   // The most attachment bytes held while a binary packet waits for the rest of its attachments.
-  size_t MaxAttachmentBytes = 8u * 1024 * 1024;
+  size_t MaxAttachmentBytes = 4u * 1024 * 1024;
 
   // 4 when the server is of the v3 generation, else 3.
   int32_t ProtocolVersion() const { return ServerVersion == SupportedSocketIOVersions::v3 ? 4 : 3; }

@@ -138,10 +138,10 @@ TEST_P(SocketIoHostile, LimitsCloseTheConnectionNamingTheLimit) {
   const bool polling = GetParam().transport == TransportTypes::Polling;
   const std::vector<Case> cases = {
       {"attachment-count", {}, "a packet announces 999999 attachments, over the limit of 1000 (MaxAttachments)"},
-      {"attachment-bytes", {Any(10)}, "attachments over the limit of 8388608 bytes (MaxAttachmentBytes)"},
+      {"attachment-bytes", {Any(10)}, "attachments over the limit of 4194304 bytes (MaxAttachmentBytes)"},
       {"huge-event", {Any(60)},
-       polling ? "polling: response body over the limit of 8388608 bytes (MaxPayloadBytes)"
-               : "websocket: message over the limit of 8388608 bytes (MaxPayloadBytes)"},
+       polling ? "polling: response body over the limit of 4194304 bytes (MaxPayloadBytes)"
+               : "websocket: message over the limit of 4194304 bytes (MaxPayloadBytes)"},
   };
   auto manager = Make();
   Socket& socket = Connect(manager);
@@ -159,6 +159,22 @@ TEST_P(SocketIoHostile, LimitsCloseTheConnectionNamingTheLimit) {
         << ::testing::PrintToString(log.lines);
     ExpectAnswers(socket, c.play);
   }
+}
+
+TEST_P(SocketIoHostile, AnEventUnderTheLimitArrivesWhole) {
+  auto manager = Make();
+  Socket& socket = Connect(manager);
+  size_t length = 0;
+  socket.On("huge", [&](Socket&, Packet*, const std::optional<std::vector<Any>>& args) {
+    if (args && args->size() == 1) length = (*args)[0].AsString().size();
+  });
+  size_t before = ResidentBytes();
+  Play(socket, "huge-event", {Any(3)});
+  ASSERT_TRUE(RunUntil([&] { return log.Has("played [\"huge-event\"]"); }, 30)) << ::testing::PrintToString(log.lines);
+  EXPECT_EQ(length, 3u * 1024 * 1024);
+  EXPECT_LT(ResidentBytes(), before + kMemoryAllowance);
+  EXPECT_TRUE(log.Find("error").empty()) << log.Find("error");
+  ExpectAnswers(socket, "after");
 }
 
 TEST_P(SocketIoHostile, AServerThatFailsEveryConnectionMeetsAGrowingDelay) {

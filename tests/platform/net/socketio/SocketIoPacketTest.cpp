@@ -246,9 +246,9 @@ TEST(SocketIoOptions, DefaultsClampingAndTheHandshake) {
   EXPECT_TRUE(o.AutoConnect);
   EXPECT_TRUE(o.QueryParamsOnlyForHandshake);
   // The host-side limits on what a server can make the client hold.
-  EXPECT_EQ(o.MaxPayloadBytes, 8u * 1024 * 1024);
+  EXPECT_EQ(o.MaxPayloadBytes, 4u * 1024 * 1024);
   EXPECT_EQ(o.MaxAttachments, 1000);
-  EXPECT_EQ(o.MaxAttachmentBytes, 8u * 1024 * 1024);
+  EXPECT_EQ(o.MaxAttachmentBytes, 4u * 1024 * 1024);
   EXPECT_EQ(o.ProtocolVersion(), 3);
   o.ServerVersion = SupportedSocketIOVersions::v3;
   EXPECT_EQ(o.ProtocolVersion(), 4);
