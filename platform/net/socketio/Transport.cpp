@@ -214,11 +214,9 @@ void PollingTransport::TooLarge() {
   _closed = true;
   std::string reason = "polling: response body over the limit of " + std::to_string(_maxBodyBytes) +
                        " bytes (MaxPayloadBytes)";
-  if (_callbacks.onLimit) {
-    _callbacks.onLimit(reason);
-  } else if (_callbacks.onError) {
-    _callbacks.onError(reason);
-  }
+  // A copy: the handler may drop this transport.
+  auto report = _callbacks.onLimit ? _callbacks.onLimit : _callbacks.onError;
+  if (report) report(reason);
 }
 
 void PollingTransport::Send(std::vector<EnginePacket> packets) {
