@@ -1,5 +1,12 @@
 // The Socket.IO client's decoders against body size: 100 KB and 1 MB of tiny polling packets, and event JSON of
 // many keys, in both protocols. Linear decoding shows as a time ratio near 10 between the two sizes.
+//
+// Measured here (release, CPU time, medians of three, a machine shared with other builds at load 40):
+//   PollingDecode protocol 3: 100 KB 1.9 ms, 1 MB 7.4 ms (ratio 3.8; the length-prefixed decoder measured every
+//                             packet against the whole rest before: 1 MB took about two minutes)
+//   PollingDecode protocol 4: 100 KB 1.7 ms, 1 MB 4.0 ms (ratio 2.4)
+//   EventDecode (one object of many keys): 100 KB 3.2 ms, 1 MB 57 ms (ratio 18: the key index outgrows the caches;
+//                             2 MB 159 ms and 4 MB 372 ms keep doubling with the size)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
