@@ -38,7 +38,7 @@ public:
   }
 
 private:
-  HostileSocketIoPeer() : _process({"python3", PeerProcess::PeerFile("hostile_socketio.py"), "0"}) {}
+  HostileSocketIoPeer() : _process({"python3", PeerProcess::PeerFile("hostile_socketio.py")}) {}
   PeerProcess _process;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -68,7 +69,8 @@ private:
     Ref<Generic::ObjectList> list;
     Ref<Generic::StringMap> map;
     std::string key;
-    std::unordered_map<std::string, size_t> index;  // key to entry, once the object has many keys
+    // Entries by the hash of their key, once the object has many keys: the keys themselves are not copied.
+    std::unordered_multimap<size_t, size_t> index;
   };
   static constexpr size_t kIndexFrom = 16;
 
@@ -102,14 +104,19 @@ private:
         }
       }
     } else {
+      std::hash<std::string> hash;
       if (top.index.empty()) {
-        for (size_t i = 0; i < entries.size(); ++i) top.index.emplace(entries[i].first, i);
+        for (size_t i = 0; i < entries.size(); ++i) top.index.emplace(hash(entries[i].first), i);
       }
-      auto [it, added] = top.index.emplace(top.key, entries.size());
-      if (!added) {
-        entries[it->second].second = std::move(value);
-        return true;
+      size_t h = hash(top.key);
+      auto [first, last] = top.index.equal_range(h);
+      for (auto it = first; it != last; ++it) {
+        if (entries[it->second].first == top.key) {
+          entries[it->second].second = std::move(value);
+          return true;
+        }
       }
+      top.index.emplace(h, entries.size());
     }
     entries.emplace_back(std::move(top.key), std::move(value));
     return true;
