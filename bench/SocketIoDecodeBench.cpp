@@ -6,7 +6,7 @@
 //                             packet against the whole rest before: 1 MB took about two minutes)
 //   PollingDecode protocol 4: 100 KB 1.7 ms, 1 MB 4.0 ms (ratio 2.4)
 //   EventDecode (one object of many keys): 100 KB 3.3 ms, 1 MB 48 ms (ratio 15: the key index outgrows the caches;
-//                             2 MB 159 ms and 4 MB 372 ms keep doubling with the size)
+//                             past 1 MB the time doubles with the size)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -171,9 +171,8 @@ TEST_P(SocketIoClientTest, BinaryAttachmentsArriveAsBase64) {
 
 TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
   auto manager = Make(peer->Url());
-  manager->Options()->Reconnection = false;
   Socket& socket = manager->GetSocket();
-  Record(socket, {"disconnect"});
+  Record(socket, {"disconnect", "reconnect_attempt"});
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
   // Several ping intervals (400 ms, time-out 800 ms) pass without a loss.
   RunFor(2.0);
@@ -183,6 +182,12 @@ TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
   ASSERT_TRUE(RunUntil([&] { return !log.empty(); }));
   EXPECT_EQ(log[0], "disconnect [\"io server disconnect\"]");
   EXPECT_FALSE(socket.IsOpen());
+  // Ended on purpose: the client stays down, though it reconnects after losses, until it is opened again.
+  EXPECT_EQ(manager->State(), SocketManager::States::Closed);
+  EXPECT_FALSE(SocketManager::AnyActive());
+  manager->Open();
+  EXPECT_TRUE(RunUntil([&] { return socket.IsOpen(); })) << ::testing::PrintToString(log);
+  EXPECT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
 }
 
 TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {

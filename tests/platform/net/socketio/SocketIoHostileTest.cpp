@@ -38,8 +38,20 @@ size_t ResidentBytes() {
 }
 
 // More than the client may hold for one hostile script: the largest payload and the attachments it waits for,
-// with the copies the HTTP layer makes of a body in flight. Unbounded, the same scripts took gigabytes.
-constexpr size_t kMemoryAllowance = 320u * 1024 * 1024;
+// with the copies the HTTP layer makes of a body in flight. Unbounded, the same scripts took gigabytes. The
+// address sanitizer keeps freed blocks in a quarantine of up to 256 MiB, which the resident set counts too.
+#if defined(__SANITIZE_ADDRESS__)
+#define DRUNE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRUNE_TEST_ASAN 1
+#endif
+#endif
+#ifdef DRUNE_TEST_ASAN
+constexpr size_t kMemoryAllowance = (128u + 256u) * 1024 * 1024;
+#else
+constexpr size_t kMemoryAllowance = 128u * 1024 * 1024;
+#endif
 
 class SocketIoHostile : public ::testing::TestWithParam<Mode> {
 protected:
@@ -153,7 +165,9 @@ TEST_P(SocketIoHostile, LimitsCloseTheConnectionNamingTheLimit) {
     ASSERT_TRUE(RunUntil([&] { return !log.Find("disconnect").empty(); }, 30)) << ::testing::PrintToString(log.lines);
     EXPECT_EQ(log.Find("error"), "error [\"Code: BadRequest Message: \\\"" + c.limit + "\\\"\"]");
     EXPECT_EQ(log.Find("disconnect"), "disconnect [\"" + c.limit + "\"]");
-    EXPECT_LT(ResidentBytes(), before + kMemoryAllowance);
+    size_t now = ResidentBytes();
+    RecordProperty(std::string(c.play) + "_rss_growth_mib", std::to_string((now > before ? now - before : 0) >> 20));
+    EXPECT_LT(now, before + kMemoryAllowance);
     // Losing the connection to a limit is a loss like any other: the client reconnects.
     ASSERT_TRUE(RunUntil([&] { return !log.Find("reconnect ").empty() && socket.IsOpen(); }, 20))
         << ::testing::PrintToString(log.lines);
