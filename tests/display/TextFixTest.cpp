@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/text/LineWidth.h"
 #include "display/text/UIText.h"
 #include "platform/system/Utf16.h"
 #include "tests/platform/engine/ui/UiTestSupport.h"
@@ -214,6 +215,36 @@ TEST_F(TextFixTest, LineBreakingGivesTheTextsItAlwaysGave) {
   for (size_t i = 0; i < built.size(); ++i) {
     EXPECT_EQ(System::ToUtf16(built[i]).size(), kBuiltExpected[i].units) << "built case " << i;
     EXPECT_EQ(Fnv1a(built[i]), kBuiltExpected[i].hash) << "built case " << i << ": " << Escape(built[i]);
+  }
+}
+
+// Every prefix of every suffix (so a start inside a surrogate pair too), with and without rich text, at two scales.
+TEST_F(TextFixTest, RunningWidthIsThePreferredWidthOfEachPrefix) {
+  auto text = MakeText(100);
+  TextGenerator generator;
+  std::vector<std::u16string> texts;
+  for (const FixCase& c : HandCases()) texts.push_back(c.in);
+  texts.push_back(u"<<b>x</b>><size=3>y</size><quad/><col>or</color>< b><b ><//b>");
+  texts.push_back(u"\U0001F600\U0001F600a\U0001F600\n\r\n<i>\U0001F600</i>>>");
+  texts.push_back(BuiltCases()[4].in.substr(0, 120));
+  for (bool rich : {true, false}) {
+    for (float scale : {1.0f, 1.5f}) {
+      TextGenerationSettings s = text->GetGenerationSettings(Vector2(100, 200));
+      s.richText = rich;
+      s.scaleFactor = scale;
+      LineWidth measure(s);
+      for (const std::u16string& t : texts) {
+        for (size_t start = 0; start < t.size(); start += 3) {
+          measure.Reset();
+          for (size_t end = start + 1; end <= t.size(); ++end) {
+            measure.Push(t[end - 1]);
+            std::u16string_view part = std::u16string_view(t).substr(start, end - start);
+            ASSERT_EQ(measure.Width(), generator.GetPreferredWidth(System::ToUtf8(part), s))
+                << Escape(System::ToUtf8(part)) << " rich " << rich << " scale " << scale;
+          }
+        }
+      }
+    }
   }
 }
 
