@@ -1,5 +1,6 @@
-// CJK line breaking against the texts it gave when every candidate line was laid out from its start, and the
-// running line measure against the generator's own preferred width.
+// CJK line breaking against the texts it gave when every candidate line was laid out from its start, the
+// running line measure against the generator's own preferred width, and the inline-image text's glyph numbering
+// against what it gave when each quad counted the markup before it again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "display/text/LineWidth.h"
 #include "display/text/UIText.h"
+#include "display/text/UITextPic.h"
 #include "platform/system/Utf16.h"
 #include "tests/platform/engine/ui/UiTestSupport.h"
 
@@ -245,6 +247,50 @@ TEST_F(TextFixTest, RunningWidthIsThePreferredWidthOfEachPrefix) {
         }
       }
     }
+  }
+}
+
+// Quads, links, tags and blanks mixed; the numbers are image vertex indices, then each link's start and end.
+TEST_F(TextFixTest, InlineImageNumberingIsWhatItWas) {
+  const std::string q = "<quad name=coin size=24 width=1 />";
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += (i % 3 == 0 ? "<b>x</b> " : "y ") + q + (i % 5 == 0 ? "<a href=l>go on</a>" : "");
+  const std::string texts[] = {
+      "a" + q + "b",
+      "<b>a</b> " + q + " <color=red>b</color>" + q + "<a href=x>link text</a> c" + q,
+      "<a href=one>first</a> <size=30>" + q + q + "</size> <a href=two>second link</a>\n" + q,
+      many,
+  };
+  const std::vector<int32_t> expected[] = {
+      {7, },
+      {11, 47, 95, 16, 47, },
+      {63, 27, 163, 0, 19, 28, 67, },
+      {11, 71, 43, 79, 63, 71, 203, 163, 111, 147, 155, 235, 271, 235, 207, 215, 323, 331, 339, 303, 275, 399, 391, 399, 435, 363, 443, 479, 487, 467, 503, 527, 527, 547, 555, 563, 623, 595, 607, 631, 8, 23, 64, 79, 120, 135, 176, 191, 232, 247, 288, 303, 344, 359, 400, 415, },
+  };
+  if (const char* dump = std::getenv("DRUNE_DUMP_PIC")) {
+    FILE* f = std::fopen(dump, "w");
+    ASSERT_NE(f, nullptr);
+    for (const std::string& t : texts) {
+      auto o = Box("Pic", 0, 0, 400, 400);
+      auto pic = o->AddComponent<UITextPic>();
+      pic->set_text(t);
+      Ticks(2);
+      std::fprintf(f, "      {");
+      for (int32_t v : pic->imagesVertexIndex()) std::fprintf(f, "%d, ", v);
+      for (const auto& h : pic->hrefInfos()) std::fprintf(f, "%d, %d, ", h->startIndex, h->endIndex);
+      std::fprintf(f, "},\n");
+    }
+    std::fclose(f);
+    GTEST_SKIP() << "table written to " << dump;
+  }
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    auto o = Box("Pic", 0, 0, 400, 400);
+    auto pic = o->AddComponent<UITextPic>();
+    pic->set_text(texts[i]);
+    Ticks(2);
+    std::vector<int32_t> got = pic->imagesVertexIndex();
+    for (const auto& h : pic->hrefInfos()) got.insert(got.end(), {h->startIndex, h->endIndex});
+    EXPECT_EQ(got, expected[i]) << texts[i];
   }
 }
 
