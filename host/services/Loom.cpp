@@ -16,6 +16,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/system/Exception.h"
+#include "platform/system/Interrupt.h"
 
 namespace Quick {
 namespace {
@@ -172,6 +173,12 @@ void Loom::RunAsync(Action action) {
   // The slot is taken in one step with the test, so callers on several threads never overfill the slots.
   for (int32_t n = numThreads.load(std::memory_order_acquire);;) {
     if (n >= maxThreads) {
+      // Three runaways hold the slots: once the process is asked to stop, the main thread stops waiting for
+      // one of them (they are being stopped too) and the action is not run.
+      if (System::Interrupt::Requested()) {
+        Log::Error("Loom RunAsync: the process is stopping; the action was not run.");
+        return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       n = numThreads.load(std::memory_order_acquire);
     } else if (numThreads.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) {
