@@ -146,6 +146,13 @@ void Loom::OnDisable() {
 
 void Loom::OnDestroy() {
   if (_pollerId != 0) HalvaneEngine::PlayerLoop::RemoveFramePoller(std::exchange(_pollerId, 0));
+  // A stopping process gives its background actions, which the stop request is ending, a moment to finish and
+  // write what they have to say before the process goes.
+  if (System::Interrupt::Requested()) {
+    std::unique_lock<std::mutex> lock(S().finishedLock);
+    S().finished.wait_for(lock, std::chrono::seconds(StopGraceSeconds),
+                          [] { return numThreads.load(std::memory_order_acquire) == 0; });
+  }
 }
 
 float Loom::FrameTime() {

@@ -31,6 +31,8 @@ public:
   };
 
   static constexpr int32_t maxThreads = 3;
+  // How long the destruction waits for background actions while the process is asked to stop.
+  static constexpr int32_t StopGraceSeconds = 2;
 
   Loom() = default;
   ~Loom() override;

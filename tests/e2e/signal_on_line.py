@@ -32,7 +32,9 @@ def main(argv):
             sys.exit("signal_on_line: unknown argument " + argv[i])
     command = argv[i + 1:]
     if fifo:
-        os.mkfifo(os.path.join(command[command.index("--data") + 1], fifo))
+        folder = command[command.index("--data") + 1]
+        os.makedirs(folder, exist_ok=True)
+        os.mkfifo(os.path.join(folder, fifo))
 
     child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     deadline = time.monotonic() + BOUND_SECONDS
