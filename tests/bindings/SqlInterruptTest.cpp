@@ -103,7 +103,7 @@ TEST_F(SqlInterruptTest, RunawaysInEveryBackgroundSlotStopAndAFourthCallReturns)
   size_t dropped = LinesWith("Loom RunAsync: the process is stopping; the action was not run.").size();
   EXPECT_GE(stopped, 3u);
   EXPECT_EQ(stopped + dropped, 4u);
-  EXPECT_EQ(LinesWith("interrupted").size(), stopped);
+  EXPECT_EQ(LinesWith("SQLiteException: Interrupt").size(), stopped);
 }
 
 }  // namespace
