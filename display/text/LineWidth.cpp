@@ -19,7 +19,7 @@ bool IsLow(char32_t c) { return c >= 0xDC00 && c < 0xE000; }
 }  // namespace
 
 LineWidth::LineWidth(const HalvaneEngine::TextGenerationSettings& settings)
-    : _font(settings.font.get()), _richText(settings.richText) {
+    : _font(settings.font), _richText(settings.richText) {
   // The generator's own pixel size and scale.
   _scale = settings.scaleFactor > 0 ? settings.scaleFactor : 1.0f;
   int32_t size = static_cast<int32_t>(std::lround(static_cast<float>(settings.fontSize) * _scale));
@@ -38,7 +38,7 @@ void LineWidth::Emit(Sum& sum, char32_t c) const {
     sum.widest = std::max(sum.widest, sum.current);
     sum.current = 0;
   } else if (c != U'\r') {
-    sum.current += TextGenerator::CharWidth(_font, c, _pixels);
+    sum.current += TextGenerator::CharWidth(_font.get(), c, _pixels);
   }
 }
 

@@ -28,7 +28,8 @@ private:
   bool IsTag(size_t at, size_t close) const;
   void Rescan();
 
-  const HalvaneEngine::Font* _font;
+  // Held, so a measure made from settings that go away stays valid.
+  System::Ref<HalvaneEngine::Font> _font;
   int32_t _pixels;
   float _scale;
   bool _richText;
