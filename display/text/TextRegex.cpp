@@ -4,8 +4,16 @@
 #include <unicode/regex.h>
 
 #include "platform/system/Exception.h"
+#include "platform/system/Interrupt.h"
 
 namespace TextRegex {
+namespace {
+
+// Called by the matcher every few thousand steps: a pattern that backtracks without end on some text stops
+// once the process is asked to stop.
+UBool U_CALLCONV KeepMatching(const void*, int32_t) { return System::Interrupt::Requested() ? false : true; }
+
+}  // namespace
 
 Pattern::Pattern(std::u16string_view pattern, uint32_t flags) {
   UErrorCode status = U_ZERO_ERROR;
@@ -27,6 +35,7 @@ std::vector<Match> Pattern::FindAll(const std::u16string& text) const {
   icu::UnicodeString input(false, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
   std::unique_ptr<icu::RegexMatcher> matcher(_pattern->matcher(input, status));
   if (U_FAILURE(status) || !matcher) return out;
+  matcher->setMatchCallback(&KeepMatching, nullptr, status);
   int32_t groups = matcher->groupCount();
   while (matcher->find(status) && U_SUCCESS(status)) {
     Match m;

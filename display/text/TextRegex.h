@@ -34,7 +34,8 @@ public:
   ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
-  // Every match, left to right, not overlapping.
+  // Every match, left to right, not overlapping; only those found so far once the process is asked to stop
+  // (System::Interrupt), which ends a match that would backtrack for ever.
   std::vector<Match> FindAll(const std::u16string& text) const;
 
 private:

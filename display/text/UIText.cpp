@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "display/text/HindiCorrector.h"
+#include "display/text/LineWidth.h"
 #include "display/text/ModifiedShadow.h"
 #include "host/util/Log.h"
 #include "platform/engine/RectTransform.h"
@@ -168,7 +169,8 @@ void UIText::FontSizeFix(const std::string& value) {
   set_fontSize(size);
 }
 
-// Lines are measured one candidate length at a time. Two guards keep every text finite: a pull-back (rules
+// Lines are measured one candidate length at a time, each candidate by extending the running measure of the
+// one before (LineWidth), so a text costs its length rather than its lines' lengths squared. Two guards keep every text finite: a pull-back (rules
 // 1.1 and 1.2) never moves the line start to or before the start of the line just ended, so line starts only
 // grow (a run too long for a line is split, a line with nothing to pull keeps its forbidden start); and a line
 // that overflows with no break position before its last character takes the characters that fit.
@@ -180,7 +182,7 @@ std::string UIText::Fix(const std::string& value) {
   TextGenerationSettings s = GetGenerationSettings(r.size());
   float ppu = pixelsPerUnit();
   float limit = r.width * ppu;
-  TextGenerator* generator = cachedTextGeneratorForLayout();
+  LineWidth measure(s);
   std::u16string out;
   size_t S = 0, L = 1;
   // Where the line just ended began; none before the first break.
@@ -213,7 +215,10 @@ std::string UIText::Fix(const std::string& value) {
         if (moved) out.push_back(u'\n');
       }
     }
-    float width = generator->GetPreferredWidth(System::ToUtf8(std::u16string_view(t).substr(S, L)), s) * ppu;
+    // The candidate is the last one plus one character, unless a new line (or a pulled-back start) begins.
+    if (L == 1) measure.Reset();
+    measure.Push(t[S + L - 1]);
+    float width = measure.Width() * ppu;
     if (width <= limit) {
       ++L;
       continue;

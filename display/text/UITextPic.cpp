@@ -72,19 +72,31 @@ void ReplaceOutsideQuads(std::u16string& text, const std::u16string& from, const
   text = std::move(out);
 }
 
+// The starts come from one left-to-right search, so they are sorted.
 bool AtQuadStart(const std::vector<int32_t>& quadStarts, int32_t index) {
-  return std::find(quadStarts.begin(), quadStarts.end(), index) != quadStarts.end();
+  return std::binary_search(quadStarts.begin(), quadStarts.end(), index);
 }
 
-// What markup and blanks before `index` take out of the drawn numbering (a quad keeps one glyph).
-int32_t Dropped(const std::vector<Match>& removed, const std::vector<int32_t>& quadStarts, int32_t index) {
-  int32_t sum = 0;
-  for (const Match& m : removed) {
-    if (m.start >= index) break;
-    sum += AtQuadStart(quadStarts, m.start) ? m.length() - 1 : m.length();
+// What markup and blanks before an index take out of the drawn numbering (a quad keeps one glyph), as running
+// sums over the matches (left to right), so each link's look-up is a search, not a walk over all markup.
+class DroppedBefore {
+public:
+  DroppedBefore(const std::vector<Match>& removed, const std::vector<int32_t>& quadStarts) {
+    _sums.push_back(0);
+    for (const Match& m : removed) {
+      _starts.push_back(m.start);
+      _sums.push_back(_sums.back() + (AtQuadStart(quadStarts, m.start) ? m.length() - 1 : m.length()));
+    }
   }
-  return sum;
-}
+  int32_t operator()(int32_t index) const {
+    auto n = std::lower_bound(_starts.begin(), _starts.end(), index) - _starts.begin();
+    return _sums[static_cast<size_t>(n)];
+  }
+
+private:
+  std::vector<int32_t> _starts;
+  std::vector<int32_t> _sums;
+};
 
 bool Usable(const Ref<UI::Image>& image) { return image && !image->IsDestroyed(); }
 
@@ -157,20 +169,27 @@ std::string UITextPic::GetOutputText() {
   for (const Match& q : quads) quadStarts.push_back(q.start);
   std::vector<Match> removed;
   if (usesNewRendering) removed = RemoveRegex().FindAll(output);
+  // A quad's glyph moves down by the markup before it that is not a quad, counted while the moved position is
+  // still past the markup's start, and by all but one glyph of each earlier quad. Quads come in order, so each
+  // one's count carries on from where the one before stopped: the whole pass walks the markup once.
+  size_t markup = 0;
+  int32_t dropped = 0, earlierQuads = 0;
   for (size_t q = 0; q < quads.size(); ++q) {
     int32_t p = quads[q].start;
     if (usesNewRendering) {
-      for (const Match& m : removed) {
-        if (m.start < p && !AtQuadStart(quadStarts, m.start)) p -= m.length();
+      for (; markup < removed.size() && removed[markup].start < p - dropped; ++markup) {
+        if (!AtQuadStart(quadStarts, removed[markup].start)) dropped += removed[markup].length();
       }
-      for (size_t k = 0; k < q; ++k) p -= quads[k].length() - 1;
+      p -= dropped + earlierQuads;
+      earlierQuads += quads[q].length() - 1;
     }
     m_ImagesVertexIndex.push_back(4 * p + 3);
   }
   if (usesNewRendering) {
+    const DroppedBefore droppedBefore(removed, quadStarts);
     for (const auto& info : m_HrefInfos) {
-      int32_t startSum = Dropped(removed, quadStarts, info->startIndex);
-      int32_t endSum = Dropped(removed, quadStarts, info->endIndex);
+      int32_t startSum = droppedBefore(info->startIndex);
+      int32_t endSum = droppedBefore(info->endIndex);
       info->startIndex = (info->startIndex - startSum) * 4;
       info->endIndex = (info->endIndex - endSum) * 4 + 3;
     }

@@ -171,6 +171,9 @@ void ScriptRuntime::ExecutePendingActions() {
 void ScriptRuntime::ExecuteJsPendingJob() {
   JSRuntime* rt = nativeRuntime();
   for (;;) {
+    // Jobs that keep queueing jobs (each too short for the engine's own check) end with the frame once a stop
+    // is asked for; they stay queued.
+    if (_interruptRequested.load(std::memory_order_relaxed) || System::Interrupt::Requested()) return;
     JSContext* jobContext = nullptr;
     int32_t r = QuickJs::JS_ExecutePendingJob(rt, &jobContext);
     if (r == 0) return;

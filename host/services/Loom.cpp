@@ -16,6 +16,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/system/Exception.h"
+#include "platform/system/Interrupt.h"
 
 namespace Quick {
 namespace {
@@ -145,6 +146,13 @@ void Loom::OnDisable() {
 
 void Loom::OnDestroy() {
   if (_pollerId != 0) HalvaneEngine::PlayerLoop::RemoveFramePoller(std::exchange(_pollerId, 0));
+  // A stopping process gives its background actions, which the stop request is ending, a moment to finish and
+  // write what they have to say before the process goes.
+  if (System::Interrupt::Requested()) {
+    std::unique_lock<std::mutex> lock(S().finishedLock);
+    S().finished.wait_for(lock, std::chrono::seconds(StopGraceSeconds),
+                          [] { return numThreads.load(std::memory_order_acquire) == 0; });
+  }
 }
 
 float Loom::FrameTime() {
@@ -172,6 +180,12 @@ void Loom::RunAsync(Action action) {
   // The slot is taken in one step with the test, so callers on several threads never overfill the slots.
   for (int32_t n = numThreads.load(std::memory_order_acquire);;) {
     if (n >= maxThreads) {
+      // Three runaways hold the slots: once the process is asked to stop, the main thread stops waiting for
+      // one of them (they are being stopped too) and the action is not run.
+      if (System::Interrupt::Requested()) {
+        Log::Error("Loom RunAsync: the process is stopping; the action was not run.");
+        return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       n = numThreads.load(std::memory_order_acquire);
     } else if (numThreads.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) {

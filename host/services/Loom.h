@@ -31,6 +31,8 @@ public:
   };
 
   static constexpr int32_t maxThreads = 3;
+  // How long the destruction waits for background actions while the process is asked to stop.
+  static constexpr int32_t StopGraceSeconds = 2;
 
   Loom() = default;
   ~Loom() override;
@@ -44,7 +46,8 @@ public:
   static void QueueOnMainThread(Action action, float delay);
 
   // Main thread: runs the action on a pool thread, waiting in 1 ms steps while three are in flight. An action
-  // that throws is logged ("Loom RunAction exception:" and the error); its slot is freed in every case.
+  // that throws is logged ("Loom RunAction exception:" and the error); its slot is freed in every case. While
+  // the process is asked to stop (System::Interrupt), a call that would wait logs an error and drops the action.
   static void RunAsync(Action action);
 
   // Background actions handed off and not yet finished, process-wide.

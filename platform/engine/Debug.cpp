@@ -2,8 +2,10 @@
 #include "platform/engine/Debug.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "platform/system/Exception.h"
 
@@ -101,6 +103,15 @@ void Debug::RemoveSink(int32_t id) {
   LogState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   std::erase_if(state.sinks, [id](const SinkEntry& e) { return e.id == id; });
+}
+
+void Debug::Flush() {
+  LogState& state = State();
+  // A writer stuck inside a sink must not keep the process from ending: the wait is bounded.
+  std::unique_lock<std::mutex> lock(state.mutex, std::defer_lock);
+  for (int i = 0; i < 500 && !lock.try_lock(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::fflush(stdout);
+  std::fflush(stderr);
 }
 
 void Debug::SetStandardErrorEnabled(bool enabled) { State().standardError.store(enabled); }

@@ -29,6 +29,9 @@ public:
   static void LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
   // The exception's type name and message as the line; its own stack trace goes to the message handlers.
   static void LogException(const System::Exception& exception);
+  // Waits (briefly) for a line being written to finish, then flushes the standard streams: for an exit that
+  // skips the normal shutdown.
+  static void Flush();
 
   // The engine's log-message event: each message with its stack trace (the writer's stack for errors,
   // assertions and exceptions, empty for other lines) and its type. Like a sink, a handler runs inside the write,

@@ -6,9 +6,15 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
+#include <semaphore.h>
+#include <unistd.h>
+
+#include "platform/engine/Debug.h"
 #include "platform/engine/HttpFramePoller.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneManager.h"
@@ -20,12 +26,44 @@ namespace HalvaneEngine {
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
+// Signals received during the run, and the last one's number: the watcher thread reads them.
+std::atomic<int> g_signalCount{0};
+std::atomic<int> g_lastSignal{0};
+std::atomic<bool> g_watcherStop{false};
+sem_t g_wake;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// Also the process's interrupt request: a script that never returns is stopped by it, so the loop gets back
-// here and the run ends cleanly.
+// The first signal is also the process's interrupt request: a script, SQL statement or regular expression that
+// never returns is stopped by it, so the loop gets back here and the run ends cleanly. A second one ends the
+// process at once, whatever is running (the watcher does it: a handler may do little more than post).
 void OnSignal(int signal) {
-  g_stopRequested = signal;
-  System::Interrupt::Request(signal);
+  g_lastSignal.store(signal);
+  if (g_signalCount.fetch_add(1) == 0) {
+    g_stopRequested = signal;
+    System::Interrupt::Request(signal);
+  }
+  sem_post(&g_wake);
+}
+
+void WatchSignals() {
+  bool told = false;
+  for (;;) {
+    while (sem_wait(&g_wake) != 0) {
+    }
+    if (g_watcherStop.load()) return;
+    const int count = g_signalCount.load();
+    const int signal = g_lastSignal.load();
+    if (count >= 2) {
+      Debug::Flush();
+      std::fprintf(stderr, "drune-player: second signal %d, ending at once\n", signal);
+      std::fflush(stderr);
+      _exit(Player::kExitSignalBase + signal);
+    }
+    if (count == 1 && !told) {
+      told = true;
+      std::fprintf(stderr, "drune-player: signal %d, stopping (a second signal ends the process at once)\n", signal);
+    }
+  }
 }
 
 bool ParseInt(const std::string& text, int64_t& value) {
@@ -57,21 +95,33 @@ bool ParsePlatform(const std::string& text, RuntimePlatform& platform) {
 // Restores the previous handlers however the run ends.
 class SignalScope {
 public:
-  SignalScope() : _int(std::signal(SIGINT, OnSignal)), _term(std::signal(SIGTERM, OnSignal)) {
+  SignalScope() {
     g_stopRequested = 0;
+    g_signalCount.store(0);
+    g_lastSignal.store(0);
+    g_watcherStop.store(false);
     System::Interrupt::Clear();
+    sem_init(&g_wake, 0, 0);
+    _watcher = std::thread(WatchSignals);
+    _int = std::signal(SIGINT, OnSignal);
+    _term = std::signal(SIGTERM, OnSignal);
   }
   ~SignalScope() {
     std::signal(SIGINT, _int);
     std::signal(SIGTERM, _term);
+    g_watcherStop.store(true);
+    sem_post(&g_wake);
+    _watcher.join();
+    sem_destroy(&g_wake);
     System::Interrupt::Clear();
   }
   SignalScope(const SignalScope&) = delete;
   SignalScope& operator=(const SignalScope&) = delete;
 
 private:
-  void (*_int)(int);
-  void (*_term)(int);
+  std::thread _watcher;
+  void (*_int)(int) = nullptr;
+  void (*_term)(int) = nullptr;
 };
 
 std::string Absolute(const std::string& path) {

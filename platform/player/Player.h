@@ -42,7 +42,8 @@ public:
   // beforehand run after "Launch" loads): sets the application's folders and platform, loads "Launch", runs the
   // on-load hooks, then ticks frames until the frame or time limit, Application::Quit or SIGINT/SIGTERM, and
   // shuts down cleanly (quit callbacks, then destruction). A signal also raises System::Interrupt, which stops
-  // a running script. Returns the exit code: Quit's code when the application quit, 0 at a limit, 128 plus the
+  // a running script, SQL statement or regular expression; a second SIGINT or SIGTERM ends the process at once
+  // (after the log is flushed) with 128 plus its number, whatever is running. Returns the exit code: Quit's code when the application quit, 0 at a limit, 128 plus the
   // signal's number after a signal, 1 when "Launch" cannot be loaded, an on-load hook fails (start-up goes no
   // further) or the data folder cannot be made.
   static int Run(const PlayerOptions& options);

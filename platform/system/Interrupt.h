@@ -1,4 +1,5 @@
-// The process's stop request: set by a signal handler, read by whatever runs long work (the script engine).
+// The process's stop request: set by a signal handler, read by whatever runs long work (the script engines,
+// SQL statements, regular expressions, the dispatcher's wait for a free slot).
 #pragma once
 
 namespace System::Interrupt {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine/text/Font.h"
 #include "platform/system/Exception.h"
@@ -103,7 +104,33 @@ struct Style {
 
 }  // namespace
 
+namespace {
+
+// The next occurrence of a closing tag at or after a position, remembered: a text with many openings and no
+// closing would otherwise be searched to its end once per opening.
+class NextClosing {
+public:
+  NextClosing(const std::string& text, std::string_view tag) : _text(text), _tag(tag) {}
+  size_t From(size_t from) {
+    if (!_searched || from < _from || (_at != std::string::npos && _at < from)) {
+      _at = _text.find(_tag, from);
+      _from = from;
+      _searched = true;
+    }
+    return _at;
+  }
+
+private:
+  const std::string& _text;
+  std::string_view _tag;
+  bool _searched = false;
+  size_t _from = 0, _at = std::string::npos;
+};
+
+}  // namespace
+
 std::vector<TextRun> ParseMarkup(const std::string& text) {
+  NextClosing imgEnd(text, "[/img]"), urlEnd(text, "[/url]");
   std::vector<TextRun> runs;
   std::vector<Style> stack{Style{}};
   std::string pending;
@@ -155,7 +182,7 @@ std::vector<TextRun> ParseMarkup(const std::string& text) {
           break;
         }
     } else if (name == "img" && !hasValue) {
-      size_t end = text.find("[/img]", close + 1);
+      size_t end = imgEnd.From(close + 1);
       if (end != std::string::npos) {
         flush();
         TextRun r;
@@ -193,7 +220,7 @@ std::vector<TextRun> ParseMarkup(const std::string& text) {
           handled = true;
         } else if (!hasValue) {
           // [url]href[/url]: the text is the link.
-          size_t end = text.find("[/url]", close + 1);
+          size_t end = urlEnd.From(close + 1);
           if (end != std::string::npos) {
             s.link = text.substr(close + 1, end - close - 1);
             handled = true;

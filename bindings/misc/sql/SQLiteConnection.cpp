@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system/Interrupt.h"
 #include "platform/system/RuntimeType.h"
 #include "platform/system/TimeSpan.h"
 #include "platform/system/Utf16.h"
@@ -60,6 +61,10 @@ SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t open
   _handle = db;
   _open.store(true, std::memory_order_release);
   sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+  // A statement that runs away (on the main thread or in one of the dispatcher's background slots) stops with
+  // SQLITE_INTERRUPT once the process is asked to stop, as a runaway script does.
+  sqlite3_progress_handler(
+      db, ProgressOpcodes, [](void*) { return System::Interrupt::Requested() ? 1 : 0; }, nullptr);
 }
 
 SQLiteConnection::~SQLiteConnection() {

@@ -94,6 +94,8 @@ class SQLiteConnection : public System::Object {
 
 public:
   static constexpr int32_t BusyTimeoutMilliseconds = 100;
+  // Virtual-machine steps between two looks at the process's stop request.
+  static constexpr int32_t ProgressOpcodes = 1000;
 
   // Opens the file; raises ArgumentException for an empty path and SQLiteException when SQLite refuses.
   SQLiteConnection(const std::string& databasePath, int32_t openFlags);

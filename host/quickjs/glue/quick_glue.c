@@ -9,6 +9,14 @@
  */
 #include "quick_glue.h"
 
+/* Polled by the regular-expression matcher at each backtrack (see host/CMakeLists.txt): on the bytecode loop's
+   counter, so a catastrophic pattern stops on an interrupt as a loop does, with the same uncatchable error. */
+int lre_check_timeout(void *opaque) {
+  JSContext *ctx = opaque;
+  if (--ctx->interrupt_counter > 0) return 0;
+  return __js_poll_interrupts(ctx) < 0;
+}
+
 
 /* Kind tests. */
 QUICK_API int quick_value_is_number(JSValueConst v) { return JS_IsNumber(v); }

@@ -2,11 +2,14 @@
 // and end to end through the drune-player executable (exit codes and their one-line reasons).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +108,25 @@ TEST_F(PlayerRun, ASignalEndsTheRunCleanly) {
   EXPECT_EQ(Player::Run(options), Player::kExitSignalBase + SIGTERM);
   EXPECT_EQ(Time::frameCount(), 0);
   EXPECT_EQ(std::signal(SIGTERM, before), SIG_DFL);
+}
+
+// Something that ignores the stop request (here a hook that keeps waiting): the second signal ends the process
+// at once, from the signal watcher, with 128 + its number; the clean shutdown never runs.
+TEST_F(PlayerRun, ASecondSignalEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PlayerLoop::AddOnLoadHook("stubborn", [] {
+          std::raise(SIGINT);
+          std::raise(SIGTERM);
+          // Bounded: should the second signal not end the process, the run ends cleanly and the test fails.
+          for (int i = 0; i < 10000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        Player::Run(options);
+        std::fprintf(stderr, "the run ended cleanly\n");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(Player::kExitSignalBase + SIGTERM), "second signal 15, ending at once");
 }
 
 TEST_F(PlayerRun, AFaultyLaunchSceneIsARuntimeError) {

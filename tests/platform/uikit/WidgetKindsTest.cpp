@@ -66,6 +66,9 @@ TEST_F(WidgetKindsTest, MarkupBecomesRunsAndBadTagsStayText) {
       {"a[b", "a[b", "-"},
       {"[img]no end", "[img]no end", "-"},
       {"[B]up[/B]", "up", "b"},
+      // Several openings before, between and after the closings they may use.
+      {"[img]a[img]b[/img]c[img]d[/img][img]e", "{a[img]b}|c|{d}|[img]e", "-|-|-|-"},
+      {"[url]x[/url][url]y[img]z[/img][url]w", "x|[url]y|{z}|[url]w", "lx|-|-|-"},
   };
   for (const Row& r : rows) {
     std::vector<TextRun> runs = ParseMarkup(r.markup);
