@@ -268,7 +268,12 @@ struct HttpClient::Transfer {
         // buffer grows once instead of doubling (which, for a moment, holds the body twice over).
         sizedFromLength = true;
         int64_t declared = DownloadTotal();
-        if (declared > 0 && static_cast<uint64_t>(declared) <= maxBodyBytes && hold.GrowTo(static_cast<size_t>(declared))) {
+        if (declared > 0 && static_cast<uint64_t>(declared) <= maxBodyBytes) {
+          if (!hold.GrowTo(static_cast<size_t>(declared))) {
+            localError = BudgetError();
+            bodyTooLarge = true;
+            return 0;
+          }
           if (bytes) {
             bodyBytes.reserve(static_cast<size_t>(declared));
           } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/CrelwinUtils.h"
@@ -12,6 +13,7 @@
 #include "app/vazizudi/PalvoDcs.h"
 #include "display/scene/EffectSerializedAsset.h"
 #include "host/modules/PackageConfig.h"
+#include "host/util/ThreadStack.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/anim/AnimationClip.h"
@@ -114,6 +116,25 @@ TEST(DeepJsonTest, DeepUserInfoFromAServerIsRefusedAndLogged) {
   // Nesting inside the limit still reads.
   Quick::CrelwinUtils::SetUserInfo("{\"k\":[[1]]}");
   EXPECT_EQ(Quick::CrelwinUtils::UserInfo()->at("k"), "[[1]]");
+  Quick::CrelwinUtils::Reset();
+}
+
+TEST(DeepJsonTest, NestingAtTheLimitFitsWellInsideTheSmallestNativeStack) {
+  // The background runtime's thread leaves its native frames max(2 MiB, half the script limit) beside the
+  // script stack; half of the smallest of those is plenty for the deepest JSON any reader takes.
+  const std::string deepest = DeepObject(System::kMaxJsonDepth);
+  bool done = false;
+  Quick::ThreadStack::Thread worker(1024 * 1024, [&] {
+    System::CheckJsonDepth(deepest);
+    nlohmann::json parsed = nlohmann::json::parse(deepest);
+    nlohmann::json copy = parsed;  // the library's copy and dump recurse once per level
+    done = copy.dump().size() == deepest.size();
+    Quick::CrelwinUtils::SetUserInfo(deepest);
+  });
+  worker.join();
+  EXPECT_TRUE(done);
+  ASSERT_TRUE(Quick::CrelwinUtils::UserInfo());
+  EXPECT_EQ(Quick::CrelwinUtils::UserInfo()->size(), 1u);
   Quick::CrelwinUtils::Reset();
 }
 
