@@ -120,7 +120,6 @@ struct BudgetHold {
     GiveBudget(bytes - total);
     bytes = total;
   }
-  void Release() { GiveBudget(std::exchange(bytes, 0)); }
 };
 
 std::string BudgetError() {
@@ -192,6 +191,8 @@ struct HttpClient::Transfer {
   bool sizedFromLength = false;
   size_t headerBytes = 0;
   bool headersDone = false;
+  // The idle clock runs once the request is on a connection: waiting for a free connection is no stall.
+  bool onConnection = false;
   Clock::time_point lastByte = Clock::now();
 
   int64_t downloadNow = 0, downloadReported = 0;
@@ -302,6 +303,13 @@ struct HttpClient::Transfer {
     }
     received += static_cast<int64_t>(length);
     return length;
+  }
+
+  static int OnRequestReady(void* user, char*, char*, int, int) noexcept {
+    auto& t = *static_cast<Transfer*>(user);
+    t.onConnection = true;
+    t.lastByte = Clock::now();
+    return 0;  // CURL_PREREQFUNC_OK
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
@@ -591,6 +599,12 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   // The idle time-out is ours (CheckStalled): libcurl's low-speed check averages over whole seconds and fails
   // seconds late.
   t->lastByte = Clock::now();
+#if LIBCURL_VERSION_NUM >= 0x075000
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::OnRequestReady);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+#else
+  t->onConnection = true;
+#endif
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (r.curlDefaultHeaders) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -768,7 +782,7 @@ Clock::time_point HttpClient::CheckStalled(std::vector<Event>& events) {
   auto next = Clock::time_point::max();
   for (auto it = _active.begin(); it != _active.end();) {
     Transfer& t = *it->second;
-    if (t.request.idleTimeoutMs <= 0) {
+    if (t.request.idleTimeoutMs <= 0 || !t.onConnection) {
       ++it;
       continue;
     }

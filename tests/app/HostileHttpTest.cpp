@@ -192,5 +192,26 @@ TEST_F(HostileHttpTest, AnAnswerInsideTheIdleTimeOutArrives) {
   EXPECT_EQ(seen->body, "slow");
 }
 
+TEST_F(HostileHttpTest, WaitingForAFreeConnectionIsNoStall) {
+  // One connection, held for longer than the second request's idle time-out: the second waits its turn and
+  // then arrives, since no byte was due while it had no connection.
+  client.SetMaxConnections(1);
+  std::optional<HttpResult> first, second;
+  HttpRequest hold;
+  hold.url = Url("/hold/1500");
+  hold.onComplete = [&](HttpResult& r) { first = r; };
+  client.Send(std::move(hold));
+  HttpRequest queued;
+  queued.url = Url("/text");
+  queued.idleTimeoutMs = 1000;
+  queued.onComplete = [&](HttpResult& r) { second = r; };
+  client.Send(std::move(queued));
+  Drain();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->state, RequestState::Finished);
+  EXPECT_EQ(second->state, RequestState::Finished) << second->curlError;
+  EXPECT_EQ(second->body, "hello world");
+}
+
 }  // namespace
 }  // namespace Quick
