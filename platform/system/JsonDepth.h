@@ -8,8 +8,8 @@ namespace System {
 
 // Every format we read nests a few levels; the walks over parsed JSON (ours, and the library's own dump and
 // copy) recurse once per level, and a frame of them stays under 2 KiB even with the sanitizers, so this many
-// levels fit with room to spare in the native reserve left beside a script's stack (2 MiB on the background
-// runtime's thread, the smallest one any parse runs on).
+// levels fit with room to spare in the native room left beside a script's stack on the smallest thread any
+// parse runs on (the background runtime's and the dispatcher's: a 7.5 MiB stack of which scripts may take 5).
 inline constexpr size_t kMaxJsonDepth = 256;
 
 // The deepest nesting of arrays and objects in the text, brackets inside strings not counted; the scan stops
