@@ -10,6 +10,7 @@
 #include "app/CrelwinService.h"
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Quick {
 namespace {
@@ -74,6 +75,7 @@ void CrelwinUtils::SetUserInfo(const std::string& json) {
   }
   // Members are added to the map already published, so those before a faulty one stay.
   try {
+    System::CheckJsonDepth(json, "The user info");
     nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
     if (!parsed.is_object()) return;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {

@@ -17,6 +17,7 @@
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Quick {
 namespace {
@@ -52,6 +53,7 @@ std::vector<std::string> AllowedOrigins() {
   std::vector<std::string> out;
   Ref<HalvaneEngine::TextAsset> asset = HalvaneEngine::Resources::LoadTextAsset(HalvaneWebView::kSettingsResource);
   if (!asset) return out;
+  System::CheckJsonDepth(asset->text(), HalvaneWebView::kSettingsResource);
   nlohmann::json j = nlohmann::json::parse(asset->text(), nullptr, false);
   if (!j.is_object()) return out;
   auto it = j.find("allowedOrigins");

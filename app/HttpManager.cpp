@@ -30,9 +30,15 @@ int64_t TimeOutMs(int32_t seconds) {
 
 // What an error line shows of a body: a short prefix and the length, never a whole (possibly huge) page.
 constexpr size_t kLoggedBodyPrefix = 256;
-std::string BodyForLog(const std::string& body) {
-  if (body.size() <= kLoggedBodyPrefix) return body;
-  return body.substr(0, kLoggedBodyPrefix) + "... (" + std::to_string(body.size()) + " bytes)";
+std::string BodyForLog(std::string_view body) {
+  if (body.size() <= kLoggedBodyPrefix) return std::string(body);
+  return std::string(body.substr(0, kLoggedBodyPrefix)) + "... (" + std::to_string(body.size()) + " bytes)";
+}
+
+// The body as the client handed it over: bytes for our requests, text for a result built elsewhere.
+std::string_view BodyOf(const HttpResult& r) {
+  if (!r.bodyBytes.empty()) return {reinterpret_cast<const char*>(r.bodyBytes.data()), r.bodyBytes.size()};
+  return r.body;
 }
 
 bool SameHeaderName(std::string_view a, std::string_view b) {
@@ -73,8 +79,10 @@ HttpManager::~HttpManager() {
 
 RequestId HttpManager::Send(HttpRequest request, ResponseHandler handler, std::string logQuery) {
   std::weak_ptr<HttpManager*> self = _self;
-  request.onComplete = [self](const HttpResult& result) {
-    if (auto alive = self.lock()) (*alive)->OnRequestFinished(result);
+  // The body arrives as the bytes the record keeps, and moves on into it: a large body is never copied.
+  request.bodyAsBytes = true;
+  request.onComplete = [self](HttpResult& result) {
+    if (auto alive = self.lock()) (*alive)->OnRequestFinished(std::move(result));
   };
   std::string url = request.url;
   // The player loop forgets its pollers when it is reset; installing again keeps the shared client served.
@@ -248,7 +256,7 @@ std::string HttpManager::GetUrlLog(const std::string& url, const FormFields& fie
   return out;
 }
 
-void HttpManager::OnRequestFinished(const HttpResult& r) {
+void HttpManager::OnRequestFinished(HttpResult r) {
   Pending pending;
   auto found = _requestHandlers.find(r.id);
   if (found != _requestHandlers.end()) {
@@ -268,13 +276,17 @@ void HttpManager::OnRequestFinished(const HttpResult& r) {
     result->statusCode = status;
     if (IsSuccessStatus(status)) {
       result->ok = true;
-      result->data = std::vector<uint8_t>(r.body.begin(), r.body.end());
+      if (!r.bodyBytes.empty() || r.body.empty()) {
+        result->data = std::move(r.bodyBytes);
+      } else {
+        result->data = std::vector<uint8_t>(r.body.begin(), r.body.end());
+      }
     } else {
       result->errorMessage = statusMessage;
       std::string address = RedactedUrl(pending.url);
       if (!pending.logQuery.empty()) address += "?" + pending.logQuery;
       Log::Error("Request got error. Status Code: " + std::to_string(status) + "-" + statusMessage +
-                 " Request: " + address + " Message: " + BodyForLog(r.body));
+                 " Request: " + address + " Message: " + BodyForLog(BodyOf(r)));
     }
   } else {
     result->statusCode = ResponseResult::NETWORK_ERROR;

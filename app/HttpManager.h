@@ -79,8 +79,8 @@ public:
   // The URL as log lines show it: "https://***@host/p?a=***&b=***#f".
   static std::string RedactedUrl(const std::string& url);
 
-  // The completion of every request sent through this manager.
-  void OnRequestFinished(const Platform::Net::HttpResult& result);
+  // The completion of every request sent through this manager; the body moves into the record.
+  void OnRequestFinished(Platform::Net::HttpResult result);
 
   size_t PendingCount() const { return _requestHandlers.size(); }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Quick {
 namespace {
@@ -43,6 +44,7 @@ std::optional<nlohmann::ordered_json>& MetaDataSlot() {
 }
 
 std::optional<nlohmann::ordered_json> ParseObject(const std::string& text) {
+  System::CheckJsonDepth(text, "The message");
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
@@ -199,6 +201,7 @@ bool TovaMerleScript::OnSupportSdkCallback(std::string_view name, const std::str
                                                        : "Tovamerle downloaded attachment with filePath : ") +
                text);
   } else if (name == "userCompletedCustomerSatisfactionSurvey") {
+    System::CheckJsonDepth(text, "The survey information");
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
     if (!j.is_object()) throw System::InvalidCastException("Specified cast is not valid.");
     Debug::Log("Customer satisfaction information : " + j.dump());

@@ -508,7 +508,8 @@ JSValue NewJsMap(ScriptRuntime& rt, const Map& map) {
   ScopedValue object(ctx, created);
   for (const auto& [key, value] : map) {
     std::string name = KeyText(key);
-    QuickJs::JS_SetPropertyStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(rt, value));
+    // Own properties: a key "__proto__" is an entry like any other, never the object's prototype.
+    QuickJs::JS_DefinePropertyValueStr(ctx, object.get(), name.c_str(), Marshal<V>::ToJs(rt, value), JS_PROP_C_W_E);
   }
   return object.release();
 }

@@ -7,6 +7,7 @@
 
 #include "app/vazizudi/PalvoDcs.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace VazizUDI {
 
@@ -25,6 +26,7 @@ std::string SettingText(const nlohmann::ordered_json& settings, const char* key)
 
 PalvoDcs::CollectSettings PalvoDcs::ReadCollectSettings(std::string_view text) {
   try {
+    System::CheckJsonDepth(text, "The settings");
     nlohmann::ordered_json settings = nlohmann::ordered_json::parse(text.begin(), text.end());
     if (!settings.is_object()) throw System::FormatException("The settings are not a JSON object.");
     CollectSettings collect;

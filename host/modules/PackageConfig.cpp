@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Quick {
 
 std::optional<PackageConfig> PackageConfig::Parse(std::string_view text, std::string_view fileName) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
+  System::CheckJsonDepth(text, fileName);
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded()) throw System::FormatException("Invalid JSON in " + std::string(fileName));
   if (json.is_null()) return std::nullopt;

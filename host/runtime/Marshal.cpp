@@ -5,9 +5,34 @@
 #include "host/handles/JsObject.h"
 #include "marshal/MarshalObjects.h"
 #include "platform/system/Collections.h"
+#include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
+
+namespace {
+
+// Lists and maps inside lists and maps (decoded JSON) are converted by recursion: nesting past the limit fails
+// the conversion instead of exhausting the stack it runs on.
+class CollectionDepth {
+public:
+  CollectionDepth() {
+    if (++_depth > System::kMaxJsonDepth) {
+      --_depth;
+      throw System::InvalidOperationException("The value is nested deeper than " +
+                                              std::to_string(System::kMaxJsonDepth) + " levels of lists and maps");
+    }
+  }
+  ~CollectionDepth() { --_depth; }
+  CollectionDepth(const CollectionDepth&) = delete;
+  CollectionDepth& operator=(const CollectionDepth&) = delete;
+
+private:
+  static inline thread_local size_t _depth = 0;
+};
+
+}  // namespace
 
 JSValue Marshal<char16_t>::ToJs(ScriptRuntime& rt, char16_t v) {
   std::string text = System::ToUtf8(v);
@@ -86,12 +111,17 @@ JSValue Marshal<System::Any>::ToJs(ScriptRuntime& rt, const System::Any& v) {
       namespace Generic = System::Collections::Generic;
       const System::Type* type = v.GetType();
       if (type == System::TypeOf<Generic::ObjectList>()) {
+        CollectionDepth level;
         return rt.NewJsArray(static_cast<Generic::ObjectList*>(v.ObjectPtr())->items);
       }
       if (type == System::TypeOf<Generic::StringMap>()) {
-        ScopedValue object(ctx, QuickJs::JS_NewObject(ctx));
+        CollectionDepth level;
+        JSValue created = QuickJs::JS_NewObject(ctx);
+        if (created.IsException()) MarshalDetail::ThrowEngineFailure(ctx);
+        ScopedValue object(ctx, created);
         for (const auto& [key, item] : static_cast<Generic::StringMap*>(v.ObjectPtr())->entries) {
-          QuickJs::JS_SetProperty(ctx, object.get(), key, ToJs(rt, item));
+          // Own properties, as JSON.parse makes them: a key "__proto__" from a server is data, not the prototype.
+          QuickJs::JS_DefinePropertyValueStr(ctx, object.get(), key.c_str(), ToJs(rt, item), JS_PROP_C_W_E);
         }
         return object.release();
       }

@@ -17,6 +17,7 @@
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/render/PackAssets.h"
+#include "platform/system/JsonDepth.h"
 
 namespace HalvaneEngine {
 
@@ -124,6 +125,9 @@ Parsed Parse(const std::vector<uint8_t>& bytes, size_t start, uint32_t crc, cons
                 "The asset pack '" + source + "' has no valid manifest: " + why);
   };
   if (manifestAt == parsed.files.end()) return badManifest("pack.json is missing");
+  if (System::JsonNestingDepth(manifestAt->contents, System::kMaxJsonDepth) > System::kMaxJsonDepth) {
+    return badManifest("pack.json is nested deeper than " + std::to_string(System::kMaxJsonDepth) + " levels");
+  }
   nlohmann::json manifest = nlohmann::json::parse(manifestAt->contents, nullptr, false);
   if (!manifest.is_object()) return badManifest("pack.json is not a JSON object");
   if (!manifest.contains("format") || manifest["format"] != 1) return badManifest("\"format\" must be 1");

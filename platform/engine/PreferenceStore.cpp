@@ -18,6 +18,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/system/JsonDepth.h"
 
 namespace HalvaneEngine {
 
@@ -225,6 +226,7 @@ std::string Serialize(const Store& s) {
 }
 
 std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
+  System::CheckJsonDepth(text, "The store");
   json root = json::parse(text);
   // Compared as stored: a version number beyond the integer range must not be converted to one.
   if (!root.is_object() || !root.contains("version") || root.at("version") != json(1)) {

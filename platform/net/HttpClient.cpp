@@ -73,14 +73,84 @@ std::string StrError(int error) { return std::generic_category().message(error);
 
 // Headers of every response of one request together (redirects included).
 constexpr size_t kMaxHeaderBytes = 1024 * 1024;
+// libcurl's own bound on one header line (CURL_MAX_HTTP_HEADER); past it, it reports only "Out of memory".
+constexpr size_t kMaxHeaderLineBytes = 100 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+// The memory budget every client of the process shares for bodies held in memory.
+std::atomic<size_t> g_heldBodyBytes{0};
+std::atomic<size_t> g_maxHeldBodyBytes{HttpClient::kDefaultMaxHeldBodyBytes};
+
+bool TakeBudget(size_t bytes) {
+  size_t held = g_heldBodyBytes.load(std::memory_order_relaxed);
+  for (;;) {
+    size_t limit = g_maxHeldBodyBytes.load(std::memory_order_relaxed);
+    if (bytes > limit || held > limit - bytes) return false;
+    if (g_heldBodyBytes.compare_exchange_weak(held, held + bytes, std::memory_order_acq_rel)) return true;
+  }
+}
+
+void GiveBudget(size_t bytes) {
+  if (bytes > 0) g_heldBodyBytes.fetch_sub(bytes, std::memory_order_acq_rel);
+}
+
+// Bytes of the budget held for one body, handed on with it and given back when the last holder lets go.
+struct BudgetHold {
+  size_t bytes = 0;
+  BudgetHold() = default;
+  BudgetHold(BudgetHold&& other) noexcept : bytes(std::exchange(other.bytes, 0)) {}
+  BudgetHold& operator=(BudgetHold&& other) noexcept {
+    if (this != &other) {
+      GiveBudget(bytes);
+      bytes = std::exchange(other.bytes, 0);
+    }
+    return *this;
+  }
+  ~BudgetHold() { GiveBudget(bytes); }
+  // Holds at least `total` bytes, or returns false (holding what it held).
+  bool GrowTo(size_t total) {
+    if (total <= bytes) return true;
+    if (!TakeBudget(total - bytes)) return false;
+    bytes = total;
+    return true;
+  }
+  void ShrinkTo(size_t total) {
+    if (total >= bytes) return;
+    GiveBudget(bytes - total);
+    bytes = total;
+  }
+};
+
+std::string BudgetError() {
+  return "The response bodies held in memory would pass the process's limit of " +
+         std::to_string(g_maxHeldBodyBytes.load()) + " bytes";
+}
+
+// A Content-Length value of digits that does not fit a 64-bit length (libcurl would read such a body to the
+// connection's end and report success).
+bool ContentLengthOutOfRange(std::string_view value) {
+  if (value.empty() || value.find_first_not_of("0123456789") != value.npos) return false;
+  size_t first = value.find_first_not_of('0');
+  if (first == value.npos) return false;
+  std::string_view digits = value.substr(first);
+  constexpr std::string_view kMax = "9223372036854775807";
+  return digits.size() > kMax.size() || (digits.size() == kMax.size() && digits > kMax);
+}
 
 }  // namespace
+
+void HttpClient::SetMaxHeldBodyBytes(size_t bytes) {
+  g_maxHeldBodyBytes.store(bytes == 0 ? kDefaultMaxHeldBodyBytes : bytes);
+}
+size_t HttpClient::MaxHeldBodyBytes() { return g_maxHeldBodyBytes.load(); }
+size_t HttpClient::HeldBodyBytes() { return g_heldBodyBytes.load(); }
 
 struct HttpClient::Callbacks {
   std::function<void(const ResponseHead&, std::string_view)> onFragment;
   std::function<void(int64_t, int64_t)> onDownloadProgress;
   std::function<void(int64_t, int64_t)> onUploadProgress;
-  std::function<void(const HttpResult&)> onComplete;
+  std::function<void(HttpResult&)> onComplete;
 };
 
 struct HttpClient::Event {
@@ -92,6 +162,7 @@ struct HttpClient::Event {
   ResponseHead head;     // Fragment
   std::string fragment;  // Fragment
   HttpResult result;     // Complete
+  BudgetHold hold;       // Complete: the body's share of the memory budget, until its callback has had it
 };
 
 struct HttpClient::Transfer {
@@ -115,7 +186,14 @@ struct HttpClient::Transfer {
   std::string localError;  // our own reason for a write failure, clearer than libcurl's
   size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
   bool bodyTooLarge = false;
+  BudgetHold hold;  // the memory budget taken by body, bodyBytes and pendingFragment
+  std::vector<uint8_t> bodyBytes;  // the body when the request asked for bytes
+  bool sizedFromLength = false;
   size_t headerBytes = 0;
+  bool headersDone = false;
+  // The idle clock runs once the request is on a connection: waiting for a free connection is no stall.
+  bool onConnection = false;
+  Clock::time_point lastByte = Clock::now();
 
   int64_t downloadNow = 0, downloadReported = 0;
   int64_t uploadNow = 0, uploadTotal = 0, uploadReported = 0;
@@ -163,6 +241,7 @@ struct HttpClient::Transfer {
   }
 
   size_t Write(const char* data, size_t length) {
+    lastByte = Clock::now();
     if (!request.downloadPath.empty() && SuccessForFile(CurrentStatus())) {
       // Streamed to the file: only the disk bounds it.
       if (file == nullptr) {
@@ -179,18 +258,58 @@ struct HttpClient::Transfer {
         return 0;
       }
     } else {
-      // Held in memory (a body, an error page, what fragments wait for the next Poll): capped, whatever the
-      // server promised or sends (an endless body, a small gzip that inflates without end).
-      std::string& held = callbacks->onFragment && request.downloadPath.empty() ? pendingFragment : body;
-      if (held.size() + length > maxBodyBytes) {
+      // Held in memory (a body, an error page, what fragments wait for the next Poll): capped per request and
+      // for the process together, whatever the server promised or sends (an endless body, a small gzip that
+      // inflates without end, many bodies at once).
+      const bool fragments = callbacks->onFragment && request.downloadPath.empty();
+      const bool bytes = !fragments && request.bodyAsBytes;
+      size_t heldNow = fragments ? pendingFragment.size() : bytes ? bodyBytes.size() : body.size();
+      if (!fragments && !sizedFromLength) {
+        // A declared length is taken at once: an answer that cannot fit fails before it arrives, and the
+        // buffer grows once instead of doubling (which, for a moment, holds the body twice over).
+        sizedFromLength = true;
+        int64_t declared = DownloadTotal();
+        if (declared > 0 && static_cast<uint64_t>(declared) <= maxBodyBytes) {
+          if (!hold.GrowTo(static_cast<size_t>(declared))) {
+            localError = BudgetError();
+            bodyTooLarge = true;
+            return 0;
+          }
+          if (bytes) {
+            bodyBytes.reserve(static_cast<size_t>(declared));
+          } else {
+            body.reserve(static_cast<size_t>(declared));
+          }
+        }
+      }
+      if (heldNow + length > maxBodyBytes) {
         localError = "The response body is larger than the limit of " + std::to_string(maxBodyBytes) + " bytes";
         bodyTooLarge = true;
         return 0;
       }
-      held.append(data, length);
+      if (!hold.GrowTo(heldNow + length)) {
+        localError = BudgetError();
+        bodyTooLarge = true;
+        return 0;
+      }
+      if (fragments) {
+        pendingFragment.append(data, length);
+      } else if (bytes) {
+        bodyBytes.insert(bodyBytes.end(), reinterpret_cast<const uint8_t*>(data),
+                         reinterpret_cast<const uint8_t*>(data) + length);
+      } else {
+        body.append(data, length);
+      }
     }
     received += static_cast<int64_t>(length);
     return length;
+  }
+
+  static int OnRequestReady(void* user, char*, char*, int, int) noexcept {
+    auto& t = *static_cast<Transfer*>(user);
+    t.onConnection = true;
+    t.lastByte = Clock::now();
+    return 0;  // CURL_PREREQFUNC_OK
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
@@ -206,6 +325,7 @@ struct HttpClient::Transfer {
   size_t Header(const char* data, size_t length) {
     Transfer& t = *this;
     if (t.isFile) return length;
+    t.lastByte = Clock::now();
     t.headerBytes += length;
     if (t.headerBytes > kMaxHeaderBytes) {
       t.localError = "The response headers are larger than the limit of " + std::to_string(kMaxHeaderBytes) + " bytes";
@@ -216,12 +336,16 @@ struct HttpClient::Transfer {
     if (line.starts_with("HTTP/")) {
       // A new response begins (after a redirect or a 100 Continue): only the last one's head is kept.
       t.head = ResponseHead{};
+      t.headersDone = false;
       size_t first = line.find(' ');
       size_t second = first == line.npos ? line.npos : line.find(' ', first + 1);
       if (second != line.npos) t.head.statusMessage = std::string(line.substr(second + 1));
       return length;
     }
-    if (line.empty()) return length;
+    if (line.empty()) {
+      t.headersDone = true;
+      return length;
+    }
     if ((line.front() == ' ' || line.front() == '\t') && !t.head.headers.empty()) {
       std::string_view folded = line;
       while (!folded.empty() && (folded.front() == ' ' || folded.front() == '\t')) folded.remove_prefix(1);
@@ -234,6 +358,12 @@ struct HttpClient::Transfer {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    if (SameName(line.substr(0, colon), "Content-Length") && ContentLengthOutOfRange(value)) {
+      constexpr size_t kShown = 40;
+      t.localError = "The response's Content-Length is beyond the range of a length: " +
+                     std::string(value.substr(0, kShown)) + (value.size() > kShown ? "..." : "");
+      return 0;
+    }
     t.head.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     return length;
   }
@@ -263,11 +393,11 @@ struct HttpClient::Transfer {
   void Collect(std::vector<Event>& events, bool flush) {
     if (callbacks->onUploadProgress && uploadTotal > 0 && uploadNow != uploadReported) {
       uploadReported = uploadNow;
-      events.push_back(Event{Event::Kind::UploadProgress, callbacks, uploadNow, uploadTotal, {}, {}, {}});
+      events.push_back(Event{Event::Kind::UploadProgress, callbacks, uploadNow, uploadTotal, {}, {}, {}, {}});
     }
     if (callbacks->onDownloadProgress && downloadNow != downloadReported) {
       downloadReported = downloadNow;
-      events.push_back(Event{Event::Kind::DownloadProgress, callbacks, downloadNow, DownloadTotal(), {}, {}, {}});
+      events.push_back(Event{Event::Kind::DownloadProgress, callbacks, downloadNow, DownloadTotal(), {}, {}, {}, {}});
     }
     if (!pendingFragment.empty()) {
       size_t step = request.fragmentSize == 0 ? pendingFragment.size() : request.fragmentSize;
@@ -275,10 +405,12 @@ struct HttpClient::Transfer {
       ResponseHead now = HeadNow();
       while (pendingFragment.size() - offset >= step || (flush && offset < pendingFragment.size())) {
         size_t n = std::min(step, pendingFragment.size() - offset);
-        events.push_back(Event{Event::Kind::Fragment, callbacks, 0, 0, now, pendingFragment.substr(offset, n), {}});
+        events.push_back(Event{Event::Kind::Fragment, callbacks, 0, 0, now, pendingFragment.substr(offset, n), {}, {}});
         offset += n;
       }
       pendingFragment.erase(0, offset);
+      // Handed over within this Poll: only what still waits here counts.
+      hold.ShrinkTo(pendingFragment.size());
     }
   }
 };
@@ -397,7 +529,7 @@ void HttpClient::TakeHandOver(std::vector<Event>& events) {
     if (isAborted(id)) {
       auto callbacks = std::make_shared<Callbacks>();
       callbacks->onComplete = std::move(request.onComplete);
-      events.push_back(Event{Event::Kind::Complete, callbacks, 0, 0, {}, {}, AbortedResult(id)});
+      events.push_back(Event{Event::Kind::Complete, callbacks, 0, 0, {}, {}, AbortedResult(id), {}});
     } else {
       Start(id, std::move(request), events);
     }
@@ -437,7 +569,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
     result.state = RequestState::Error;
     result.curlCode = CURLE_FAILED_INIT;
     result.curlError = "curl_easy_init failed";
-    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result)});
+    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result), {}});
     return;
   }
   curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
@@ -464,11 +596,15 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.maxRedirects)));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, r.timeoutMs)));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(0, r.connectTimeoutMs)));
-  if (r.idleTimeoutMs > 0) {
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(std::max<int64_t>(1, (r.idleTimeoutMs + 999) / 1000)));
-  }
+  // The idle time-out is ours (CheckStalled): libcurl's low-speed check averages over whole seconds and fails
+  // seconds late.
+  t->lastByte = Clock::now();
+#if LIBCURL_VERSION_NUM >= 0x075000
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::OnRequestReady);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+#else
+  t->onConnection = true;
+#endif
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (r.curlDefaultHeaders) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -515,7 +651,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
     result.state = RequestState::Error;
     result.curlCode = CURLE_FAILED_INIT;
     result.curlError = curl_multi_strerror(rc);
-    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result)});
+    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result), {}});
     return;
   }
   _active.emplace(id, std::move(t));
@@ -590,6 +726,11 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
     // Anything left in tempPath is removed with the transfer.
   }
 
+  if (curlCode == CURLE_OUT_OF_MEMORY && !t.isFile && !t.headersDone && t.localError.empty()) {
+    // libcurl refuses a header line past its bound with nothing but "Out of memory".
+    t.localError = "A response header line is longer than the limit of " + std::to_string(kMaxHeaderLineBytes) +
+                   " bytes";
+  }
   if (r.state != RequestState::Finished) {
     if (!t.localError.empty()) {
       r.curlError = t.localError;
@@ -600,11 +741,16 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
     }
   }
   // What a refused body had gathered is no use to anyone.
-  if (t.bodyTooLarge) t.body = std::string();
+  if (t.bodyTooLarge) {
+    t.body = std::string();
+    t.bodyBytes = std::vector<uint8_t>();
+  }
   r.body = std::move(t.body);
+  r.bodyBytes = std::move(t.bodyBytes);
   r.bytesReceived = t.received;
   t.Collect(events, true);
-  events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r)});
+  t.hold.ShrinkTo(r.body.size() + r.bodyBytes.size());
+  events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r), std::move(t.hold)});
 }
 
 void HttpClient::FinishAborted(Transfer& t, std::vector<Event>& events) {
@@ -612,7 +758,7 @@ void HttpClient::FinishAborted(Transfer& t, std::vector<Event>& events) {
   HttpResult r = AbortedResult(t.id);
   r.response = t.HeadNow();
   r.bytesReceived = t.received;
-  events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r)});
+  events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r), {}});
 }
 
 size_t HttpClient::CollectDone(std::vector<Event>& events) {
@@ -631,6 +777,28 @@ size_t HttpClient::CollectDone(std::vector<Event>& events) {
   return done;
 }
 
+Clock::time_point HttpClient::CheckStalled(std::vector<Event>& events) {
+  auto now = Clock::now();
+  auto next = Clock::time_point::max();
+  for (auto it = _active.begin(); it != _active.end();) {
+    Transfer& t = *it->second;
+    if (t.request.idleTimeoutMs <= 0 || !t.onConnection) {
+      ++it;
+      continue;
+    }
+    auto due = t.lastByte + std::chrono::milliseconds(t.request.idleTimeoutMs);
+    if (now < due) {
+      next = std::min(next, due);
+      ++it;
+      continue;
+    }
+    t.localError = "No data arrived for " + std::to_string(t.request.idleTimeoutMs) + " ms";
+    Finish(t, CURLE_OPERATION_TIMEDOUT, events);
+    it = _active.erase(it);
+  }
+  return next;
+}
+
 size_t HttpClient::Poll(double maxWaitSeconds) {
   if (_polling) return 0;
   _polling = true;
@@ -639,7 +807,6 @@ size_t HttpClient::Poll(double maxWaitSeconds) {
     ~Reset() { flag = false; }
   } reset{_polling};
 
-  using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(std::max(0.0, maxWaitSeconds)));
   auto* multi = static_cast<CURLM*>(_multi);
@@ -652,10 +819,12 @@ size_t HttpClient::Poll(double maxWaitSeconds) {
     int running = 0;
     curl_multi_perform(multi, &running);
     CollectDone(events);
+    auto stallDue = CheckStalled(events);
     if (completions() > 0 || _active.empty()) break;
     auto now = Clock::now();
     if (now >= deadline) break;
-    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    auto wake = std::min(deadline, stallDue);
+    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(remaining, INT_MAX)), nullptr);
     TakeHandOver(events);
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -40,6 +41,15 @@ public:
   static constexpr size_t kDefaultMaxBodyBytes = 128u * 1024 * 1024;
   void SetMaxBodyBytes(size_t bytes) { _maxBodyBytes.store(bytes == 0 ? kDefaultMaxBodyBytes : bytes); }
   size_t MaxBodyBytes() const { return _maxBodyBytes.load(); }
+  // The bodies every client of the process holds in memory at once (bodies, error pages, fragments not handed
+  // over yet) share this budget: a request whose body would pass it fails with an Error ("The response bodies
+  // held in memory would pass the process's limit of N bytes"). A body counts from its first byte until its
+  // completion callback has returned (a declared Content-Length counts at once); 0 restores the default.
+  static constexpr size_t kDefaultMaxHeldBodyBytes = 256u * 1024 * 1024;
+  static void SetMaxHeldBodyBytes(size_t bytes);
+  static size_t MaxHeldBodyBytes();
+  // What the bodies in memory hold of the budget now.
+  static size_t HeldBodyBytes();
   // Connections open at once, over all hosts; requests beyond wait in libcurl's queue until one is free.
   static constexpr long kDefaultMaxConnections = 16;
   void SetMaxConnections(long connections);
@@ -78,6 +88,8 @@ private:
   void Finish(Transfer& transfer, int32_t curlCode, std::vector<Event>& events);
   void FinishAborted(Transfer& transfer, std::vector<Event>& events);
   size_t CollectDone(std::vector<Event>& events);
+  // Fails the requests on which no byte arrived for their idle time-out; returns when the next one is due.
+  std::chrono::steady_clock::time_point CheckStalled(std::vector<Event>& events);
   size_t Dispatch(std::vector<Event>& events);
 
   void* _multi = nullptr;  // CURLM*

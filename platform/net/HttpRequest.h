@@ -51,7 +51,10 @@ struct HttpResult {
   ResponseHead response;         // status 0 when no response arrived
   // The body in memory: always for memory requests; for a file download only when the server answered with a
   // status that is not a success (so the error page is still readable); empty when fragments were streamed.
+  // The completion callback may move it out: nothing reads it after the callback.
   std::string body;
+  // The same body when the request asked for bytes (bodyAsBytes); `body` is then empty.
+  std::vector<uint8_t> bodyBytes;
   std::string effectiveUrl;  // the last URL after redirects
   int32_t redirectCount = 0;
   std::string file;  // the downloaded file's path once it is in place, else empty
@@ -80,7 +83,8 @@ struct HttpRequest {
 
   int64_t timeoutMs = 0;         // whole request; 0: none
   int64_t connectTimeoutMs = 0;  // connect phase; 0: libcurl's default (300 s)
-  // A stall: fails as TimedOut when under one byte a second arrived for this long; 0: no such limit.
+  // A stall: fails as TimedOut ("No data arrived for N ms") when no byte arrived for this long; 0: no such limit.
+  // Measured from the last byte received (or from the start until the first one).
   int64_t idleTimeoutMs = 0;
   bool followRedirects = true;
   int32_t maxRedirects = 10;
@@ -89,6 +93,9 @@ struct HttpRequest {
   // the path only when the transfer completed with a success status (200 to 299, or any file:// read), so a
   // failed or aborted download never leaves a partial or replaced file. The folder must exist.
   std::string downloadPath;
+  // The body held in memory arrives in HttpResult::bodyBytes instead of HttpResult::body, for callers that keep
+  // it as bytes: it is then handed on without a copy.
+  bool bodyAsBytes = false;
 
   // Streaming: when set (and downloadPath is empty), the body is handed over in fragments instead of being kept.
   // A fragment holds fragmentSize bytes (0: whatever arrived), the last one the rest.
@@ -100,8 +107,8 @@ struct HttpRequest {
   // (bytes sent, total bytes of the body).
   std::function<void(int64_t sent, int64_t total)> onUploadProgress;
 
-  // Called exactly once per request, from Poll.
-  std::function<void(const HttpResult& result)> onComplete;
+  // Called exactly once per request, from Poll; it may move the body out of the result.
+  std::function<void(HttpResult& result)> onComplete;
 
   HttpRequest& SetHeader(std::string name, std::string value);
   HttpRequest& RemoveDefaultHeader(std::string name);

@@ -1,5 +1,6 @@
 // SupportSdk: every call recorded; the receiver reached through the test hook.
 #include "platform/services/SupportSdk.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Platform::Services {
 namespace {
@@ -73,15 +74,18 @@ void SupportSdk::HandlePushNotification(const nlohmann::ordered_json& payload) {
 }
 
 SupportUser SupportSdk::DecodeUser(const std::string& json) {
+  System::CheckJsonDepth(json, "The user");
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(json);
   return SupportUser{j.value("identifier", ""), j.value("email", ""), j.value("name", "")};
 }
 
 std::string SupportSdk::DecodeAuthenticationFailureReason(const std::string& json) {
+  System::CheckJsonDepth(json, "The failure reason");
   return nlohmann::ordered_json::parse(json).value("reason", "UNKNOWN");
 }
 
 std::pair<std::string, std::string> SupportSdk::DecodeAction(const std::string& json) {
+  System::CheckJsonDepth(json, "The action");
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(json);
   return {j.value("type", ""), j.value("data", "")};
 }

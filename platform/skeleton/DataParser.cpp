@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Ossivars {
 
@@ -353,6 +354,7 @@ Ref<ArmatureData> ReadArmature(const json& v, uint32_t fileRate, float scale, co
 }
 
 json ParseJson(std::string_view text, const char* what) {
+  System::CheckJsonDepth(text, what);
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {

@@ -14,6 +14,7 @@
 #include "platform/engine/render/PackAssets.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Ossivars {
 
@@ -54,6 +55,7 @@ Ref<SkeletonAsset> SkeletonAsset::FromDescription(
     const std::function<Ref<Texture2D>(std::string_view)>& loadTexture) {
   auto fail = [](const std::string& what) -> void { throw System::FormatException("Skeleton asset: " + what); };
   nlohmann::json root;
+  System::CheckJsonDepth(text, "Skeleton asset");
   try {
     root = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

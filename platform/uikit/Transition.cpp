@@ -14,6 +14,7 @@
 #include "platform/uikit/Filters.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetRoot.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Lumerel {
 
@@ -874,6 +875,8 @@ TransitionValue ReadValue(TransitionActionType type, const json& v, const std::s
 void Transition::Setup(ByteBuffer* buffer) {
   if (buffer == nullptr) throw System::ArgumentNullException("A buffer is needed.", "buffer");
   auto from = static_cast<size_t>(std::clamp<int64_t>(buffer->position, 0, static_cast<int64_t>(buffer->data.size())));
+  System::CheckJsonDepth(std::string_view(reinterpret_cast<const char*>(buffer->data.data()) + from, buffer->data.size() - from),
+                         "The transition description");
   json description = json::parse(buffer->data.begin() + static_cast<std::ptrdiff_t>(from), buffer->data.end(), nullptr,
                                  false);
   if (description.is_discarded()) Bad("description", "the buffer holds no JSON");

@@ -21,6 +21,7 @@
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetFactory.h"
 #include "platform/uikit/WidgetRoot.h"
+#include "platform/system/JsonDepth.h"
 
 namespace Lumerel {
 
@@ -60,6 +61,14 @@ struct WidgetPackage::Source {
 };
 
 namespace {
+
+// A description nested past the JSON depth limit; where an unreadable one is skipped with a line, so is this.
+bool TooDeep(std::string_view text) {
+  if (System::JsonNestingDepth(text, System::kMaxJsonDepth) <= System::kMaxJsonDepth) return false;
+  HalvaneEngine::Debug::LogError("UI package: a description is nested deeper than " +
+                                 std::to_string(System::kMaxJsonDepth) + " levels and was not read.");
+  return true;
+}
 
 [[noreturn]] void Fail(const std::string& package, const std::string& reason) {
   throw PackageLoadException("UI package '" + package + "' cannot be added: " + reason + ".");
@@ -357,6 +366,8 @@ Ref<WidgetPackage> WidgetPackage::Load(std::shared_ptr<Source> source, const std
 
 void WidgetPackage::Parse(const std::string& descText) {
   const std::string& pn = _assetPath;
+  if (System::JsonNestingDepth(descText, System::kMaxJsonDepth) > System::kMaxJsonDepth)
+    Fail(pn, "package.json is nested deeper than " + std::to_string(System::kMaxJsonDepth) + " levels");
   json doc = json::parse(descText, nullptr, false);
   if (doc.is_discarded()) Fail(pn, "package.json is not well-formed JSON");
   if (!doc.is_object()) Fail(pn, "package.json is not an object");
@@ -443,6 +454,9 @@ void WidgetPackage::Parse(const std::string& descText) {
         // An asset pack reads some entries (".skeletonasset" and the like) as assets, not as text.
         std::optional<std::string> text = _source->Bytes(item->file);
         if (!text) Fail(pn, where + "'s description '" + item->file + "' cannot be read as text");
+        if (System::JsonNestingDepth(*text, System::kMaxJsonDepth) > System::kMaxJsonDepth)
+          Fail(pn, where + "'s description '" + item->file + "' is nested deeper than " +
+                       std::to_string(System::kMaxJsonDepth) + " levels");
         json d = json::parse(*text, nullptr, false);
         if (d.is_discarded()) Fail(pn, where + "'s description '" + item->file + "' is not well-formed JSON");
         if (!d.is_object()) Fail(pn, where + "'s description '" + item->file + "' is not an object");
@@ -710,7 +724,7 @@ void WidgetPackage::LoadImage(PackageItem* item) {
 void WidgetPackage::LoadMovieClip(PackageItem* item) {
   std::vector<Ref<ItemFrame>> frames;
   std::optional<std::string> text = _source->Bytes(item->file);
-  json d = text ? json::parse(*text, nullptr, false) : json();
+  json d = text && !TooDeep(*text) ? json::parse(*text, nullptr, false) : json();
   if (!d.is_object() || !d.contains("frames") || !d["frames"].is_array()) {
     HalvaneEngine::Debug::LogError("UI package '" + _name + "': the movie clip '" + item->id +
                                    "' has no readable frame list.");
@@ -782,7 +796,7 @@ void WidgetPackage::LoadItemAsset(PackageItem* item) {
     }
     case PackageItemType::Font: {
       std::optional<std::string> text = _source->Bytes(item->file);
-      json d = text ? json::parse(*text, nullptr, false) : json();
+      json d = text && !TooDeep(*text) ? json::parse(*text, nullptr, false) : json();
       Ref<BitmapFont> font(new BitmapFont());
       font->name = std::string(URL_PREFIX) + _id + item->id;
       if (d.is_object()) {

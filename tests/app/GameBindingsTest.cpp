@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CrelwinService.h"
+#include "app/CrelwinUtils.h"
 #include "app/Game.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
@@ -141,6 +142,15 @@ TEST_F(GameBindings, CrelwinUtilsReportsScriptErrorsWhileEnabled) {
   Run("Quick.CrelwinUtils.SetEnabled(false, false);");
   EXPECT_FALSE(Quick::CrelwinService::HasUserInfoProvider());
   EXPECT_NE(Raised("Quick.CrelwinUtils.SetUserInfo(null)"), "no error");
+}
+
+TEST_F(GameBindings, DeepUserInfoFromAScriptIsRefusedWithoutHarm) {
+  // Text nested 100,000 deep: refused and logged, the script goes on and the earlier info is replaced by none.
+  EXPECT_EQ(Text("Quick.CrelwinUtils.SetUserInfo('{\"a\":'.repeat(100000) + '1' + '}'.repeat(100000)); 'alive'"),
+            "alive");
+  ASSERT_TRUE(Quick::CrelwinUtils::UserInfo());
+  EXPECT_TRUE(Quick::CrelwinUtils::UserInfo()->empty());
+  Quick::CrelwinUtils::Reset();
 }
 
 }  // namespace

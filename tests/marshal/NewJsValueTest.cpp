@@ -12,6 +12,9 @@
 #include "MarshalFixture.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
+#include "platform/system/Collections.h"
+#include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace MarshalTest {
 namespace {
@@ -236,6 +239,52 @@ TEST_F(NewJsValueTest, AFailingItemReleasesThePartlyBuiltCollection) {
             }),
             "Exception: Can not found the binding info: MarshalTest.Stone");
   // The fixture's teardown finds no leaked array or object.
+}
+
+// Decoded JSON (string maps and object lists) and host maps become objects whose keys are own properties,
+// as JSON.parse makes them: a key "__proto__" is data and never changes what the object inherits.
+TEST_F(NewJsValueTest, AProtoKeyIsAnOwnPropertyNotThePrototype) {
+  using System::Collections::Generic::StringMap;
+  auto polluting = MakeRef<StringMap>();
+  polluting->Set("polluted", Any(int32_t{1}));
+  auto decoded = MakeRef<StringMap>();
+  decoded->Set("__proto__", Any(polluting));
+  auto nulled = MakeRef<StringMap>();
+  nulled->Set("__proto__", Any());
+  decoded->Set("inner", Any(nulled));
+  const std::string shape =
+      "[Object.getPrototypeOf($) === Object.prototype, $.polluted, Object.keys($).join(), $.__proto__.polluted, "
+      "Object.getPrototypeOf($.inner) === Object.prototype, $.inner.__proto__, ({}).polluted].join('|')";
+  EXPECT_EQ(Show(Any(decoded), shape), "true||__proto__,inner|1|true||");
+  std::map<std::string, int32_t> map{{"__proto__", 5}};
+  EXPECT_EQ(Show(map, "Object.getPrototypeOf($) === Object.prototype && $.__proto__ === 5"), "true");
+}
+
+TEST_F(NewJsValueTest, ListsAndMapsNestedPastTheLimitFailToConvert) {
+  using System::Collections::Generic::ObjectList;
+  using System::Collections::Generic::StringMap;
+  auto nest = [](size_t depth) {
+    Ref<System::Object> inner = MakeRef<ObjectList>();
+    for (size_t i = 1; i < depth; ++i) {
+      if (i % 2 == 0) {
+        inner = MakeRef<ObjectList>(std::vector<Any>{Any(inner)});
+      } else {
+        auto map = MakeRef<StringMap>();
+        map->Set("a", Any(inner));
+        inner = map;
+      }
+    }
+    return Any(inner);
+  };
+  EXPECT_EQ(Show(nest(System::kMaxJsonDepth), "typeof $"), "object");
+  try {
+    Owned v(ctx, rt->NewJsValue(nest(System::kMaxJsonDepth + 1)));
+    FAIL() << "converted";
+  } catch (const System::InvalidOperationException& e) {
+    EXPECT_EQ(e.Message(), "The value is nested deeper than 256 levels of lists and maps");
+  }
+  // The guard unwinds with the error: a shallow value converts as before on the same thread.
+  EXPECT_EQ(Show(nest(3), "JSON.stringify($)"), "[{\"a\":[]}]");
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ protected:
   static inline HttpPeer* peer = nullptr;
 };
 
+// One peer for the whole test binary, started on first use on a port the system picks (no race with other
+// binaries); it ends with the process, whose end closes its input.
+inline HttpPeer& SharedHttpPeer() {
+  static HttpPeer* peer = new HttpPeer();
+  return *peer;
+}
+
 // A loopback port that was just free and has no listener.
 inline int ClosedPort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);

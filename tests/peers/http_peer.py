@@ -25,6 +25,10 @@ Routes:
   /big/<code>/<n>       that status with an <n>-byte body of "x"
   /stall                200 promising 1000 bytes, sends 10, then nothing for a minute
   /hold/<ms>            200 "held" after <ms> milliseconds; /held-max answers the most held at once so far
+  /huge-length          200 with a Content-Length past any 64-bit length, then 3 bytes and the connection closed
+  /huge-header/<kib>    200 "ok" with one header line X-Big of <kib> KiB
+  /deep-json/<n>        200, JSON arrays nested <n> deep
+  /proto-json           200, JSON objects whose keys include "__proto__"
 A 1xx, 204 or 304 status is sent without a body, as HTTP requires.
 """
 import json
@@ -175,6 +179,21 @@ class Handler(BaseHTTPRequestHandler):
             with HITS_LOCK:
                 HELD["now"] -= 1
             self.send_body(200, b"held")
+        elif route == "huge-length":
+            self.send_response(200)
+            self.send_header("Content-Length", "99999999999999999999999")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"abc")
+            self.wfile.flush()
+            self.close_connection = True
+        elif route == "huge-header":
+            self.send_body(200, b"ok", extra=[("X-Big", "b" * (int(arg) * 1024))])
+        elif route == "deep-json":
+            n = int(arg)
+            self.send_body(200, b"[" * n + b"]" * n, "application/json")
+        elif route == "proto-json":
+            self.send_body(200, b'{"__proto__":{"polluted":1},"inner":{"__proto__":null},"a":1}', "application/json")
         elif route == "held-max":
             with HITS_LOCK:
                 most = HELD["max"]
@@ -207,6 +226,10 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 128  # the default 5 drops bursts of connections, which then retry a second later
+
+    def handle_error(self, request, client_address):
+        # A client that goes away mid-answer (what tests of limits do) is no fault of ours.
+        pass
 
 
 def main():

@@ -16,6 +16,7 @@
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace HalvaneEngine::PackAssets {
 namespace {
@@ -96,6 +97,7 @@ Made MakeTexture(const std::string& name, const std::string& contents) {
 Made MakeAtlas(std::string_view path, const std::string& name, const std::string& contents,
                const EntryLookup& entryAt) {
   nlohmann::json j;
+  System::CheckJsonDepth(contents, "The description");
   try {
     j = nlohmann::json::parse(contents);
   } catch (const nlohmann::json::exception& e) {
@@ -154,6 +156,7 @@ Made MakeAtlas(std::string_view path, const std::string& name, const std::string
 Made MakeMaterial(std::string_view path, const std::string& name, const std::string& contents,
                   const EntryLookup& entryAt) {
   nlohmann::json j;
+  System::CheckJsonDepth(contents, "The description");
   try {
     j = nlohmann::json::parse(contents);
   } catch (const nlohmann::json::exception& e) {

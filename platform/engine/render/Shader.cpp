@@ -7,6 +7,7 @@
 
 #include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonDepth.h"
 
 namespace HalvaneEngine {
 namespace {
@@ -126,6 +127,7 @@ void ShaderValues::Merge(const ShaderValues& o) {
 
 ShaderDescription ShaderDescription::FromJson(std::string_view text) {
   nlohmann::json j;
+  System::CheckJsonDepth(text, "The shader description");
   try {
     j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
