@@ -23,6 +23,27 @@ protected:
   }
 };
 
+// Values given to a reflective call cross as the values they hold, as its target does.
+TEST_F(EngineObjectsTest, ReflectiveCallsTakeStructArguments) {
+  Run("globalThis.V3 = H.Vector3.TypeOf(); globalThis.a = new H.Vector3(1, 2, 2);"
+      "globalThis.b = new H.Vector3(4, 6, 2);");
+  const Case cases[] = {
+      {"V3.InvokeMember('Distance', 280, null, null, [a, b])", "5"},
+      {"V3.InvokeMember('Dot', 280, null, null, [a, b])", "20"},
+      {"V3.InvokeMember('Scale', 280, null, null, [a, b]).ToString()", "(4.0, 12.0, 4.0)"},
+      {"V3.InvokeMember('Max', 280, null, null, [a, new H.Vector3(0, 3, 1)]).ToString()", "(1.0, 3.0, 2.0)"},
+      {"V3.InvokeMember('Normalize', 280, null, null, [new H.Vector3(0, 0, 5)]).ToString()", "(0.0, 0.0, 1.0)"},
+      {"V3.InvokeMember('Dot', 280, null, null, [a, b], null)", "20"},
+      {"V3.InvokeMember('Dot', 280, null, null, [a, b], null, null, null)", "20"},
+      // The instance form: the target is a struct too.
+      {"V3.InvokeMember('Equals', 256 | 16 | 4, null, a, [new H.Vector3(1, 2, 2)])", "true"},
+      {"V3.InvokeMember('Distance', 280, null, null, [a, {}])",
+       "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"V3.InvokeMember('Distance', 280, null, null, a)", "error: arguments not match."},
+  };
+  Check(cases);
+}
+
 TEST_F(EngineObjectsTest, SceneObjectLookupsAcrossTheHierarchy) {
   const Case cases[] = {
       {"root.sceneObject === root", "true"},
