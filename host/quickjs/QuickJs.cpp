@@ -75,14 +75,14 @@ std::string QuickJs::HiddenSymbol(std::string_view name) {
   return s;
 }
 
-namespace {
-
 JSValue QuickJs::NewText(JSContext* ctx, const char* bytes, SizeT length) {
   std::string_view text(bytes, length.Value());
   if (System::IsWellFormedUtf8(text)) return JS_NewStringLen(ctx, bytes, length);
   const std::string mended = System::ToWellFormedUtf8(text);
   return JS_NewStringLen(ctx, mended.data(), SizeT(mended.size()));
 }
+
+namespace {
 
 // Null for none, else a script string of the bytes read as UTF-8, made by newString (the engine's or the glue's).
 template <class NewString>
