@@ -64,7 +64,11 @@ TEST_F(EngineObjectsTest, ValuesOfTheWrongKindGetTheErrorOfTheirParameter) {
     const char* const names[] = {"plain", "array", "bytes", "buffer", "fn", "nul", "other"};
     std::string s;
     size_t i = 0;
-    for (const std::string& v : values) s += (i ? " | " : "") + std::string(names[i++]) + ":" + v;
+    for (const std::string& v : values) {
+      if (i > 0) s += " | ";
+      s += std::string(names[i]) + ":" + v;
+      ++i;
+    }
     return s;
   };
   const std::string classParam = row({classZero, classZero, classZero, classZero, cast, "undefined", noMatch});
