@@ -100,7 +100,7 @@ std::string FormatUtil::GetString(const Bytes& bytes, TextEncoding encoding) {
       return out;
     }
     case TextEncoding::UTF8:
-    default: return System::ToUtf8(System::ToUtf16(std::string(bytes.begin(), bytes.end())));
+    default: return System::ToWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 }
 

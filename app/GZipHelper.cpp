@@ -127,7 +127,7 @@ std::string GZipUtils::DecompressString(const std::optional<std::string>& zipped
   if (!zipped) throw System::ArgumentNullException("Value cannot be null.", "s");
   std::vector<uint8_t> bytes = GZipHelper::UncompressBuffer(Base64Bytes(*zipped));
   // Plain UTF-8: a mark at the start decodes as U+FEFF and stays.
-  return System::ToUtf8(System::ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  return System::ToWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::vector<uint8_t> GZipUtils::Decompress(const std::optional<std::vector<uint8_t>>& zipped) {

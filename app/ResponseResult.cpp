@@ -11,9 +11,8 @@ const std::string& ResponseResult::dataAsText() const {
   static const std::string kEmpty;
   if (_dataAsText && !_dataAsText->empty()) return *_dataAsText;
   if (!data) return kEmpty;
-  // Through UTF-16 and back, so that invalid sequences become U+FFFD as a UTF-8 decoder gives them.
   std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
-  _dataAsText = System::ToUtf8(System::ToUtf16(bytes));
+  _dataAsText = System::ToWellFormedUtf8(bytes);
   return *_dataAsText;
 }
 

@@ -196,7 +196,7 @@ std::string Utils::Base64Decode(std::string_view text) {
     }
   }
   // Bytes that are not UTF-8 read as replacement characters, as a UTF-8 decoder gives them.
-  return System::ToUtf8(System::ToUtf16(bytes));
+  return System::ToWellFormedUtf8(bytes);
 }
 
 void Utils::DeleteFileIfExist(const std::string& path) {

@@ -395,7 +395,7 @@ struct Marshal<char[N]> {
 template <>
 struct Marshal<std::string_view> {
   static JSValue ToJs(ScriptRuntime& rt, std::string_view v) {
-    return QuickJs::JS_NewStringLen(rt.nativeContext(), v.data(), SizeT(v.size()));
+    return QuickJs::NewText(rt.nativeContext(), v);
   }
 };
 

@@ -55,7 +55,7 @@ public:
     if (_bytes.size() - _pos < length) throw ParseError{start, "the file ends inside a string"};
     std::string_view raw(reinterpret_cast<const char*>(_bytes.data() + _pos), length);
     _pos += length;
-    return System::ToUtf8(System::ToUtf16(raw));
+    return System::ToWellFormedUtf8(raw);
   }
 
 private:

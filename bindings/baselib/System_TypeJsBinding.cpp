@@ -70,10 +70,14 @@ std::vector<const Type*> Required(TypesArg types, const char* param) {
   return *TypeList(types);
 }
 
-Any Invoke(const TypeObject& self, Text name, Flags flags, JSValue target, const std::optional<std::vector<Any>>& args,
+// The target and the arguments read alike: a struct copy among them crosses as its struct, not as nothing.
+using Arguments = const Baselib::ObjectArguments&;
+
+Any Invoke(const TypeObject& self, Text name, Flags flags, JSValue target, Arguments arguments,
            const std::optional<std::vector<std::string>>& named) {
   const std::string& n = Need(name, "name");
   Any receiver = Baselib::ObjectArgument(target);
+  const std::optional<std::vector<Any>>& args = arguments.values;
   std::span<const Any> a = args ? std::span<const Any>(*args) : std::span<const Any>();
   std::span<const std::string> p = named ? std::span<const std::string>(*named) : std::span<const std::string>();
   return R::InvokeMember(self.type(), n, Bits(flags), receiver, a, p);
@@ -181,17 +185,16 @@ void System_TypeJsBinding::Export() {
   c.method("MakeArrayType", [](const TypeObject& t, int32_t rank) { return R::MakeArrayType(t.type(), rank); },
            [](const TypeObject& t) { return t.type()->MakeArrayType(); });
   c.method("InvokeMember",
-           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target,
-              const std::optional<std::vector<Any>>& args, Modifiers, Culture,
-              const std::optional<std::vector<std::string>>& named) {
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target, Arguments args, Modifiers,
+              Culture, const std::optional<std::vector<std::string>>& named) {
              return Invoke(t, name, flags, target, args, named);
            },
-           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target,
-              const std::optional<std::vector<Any>>& args, Culture) {
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target, Arguments args, Culture) {
              return Invoke(t, name, flags, target, args, std::nullopt);
            },
-           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target,
-              const std::optional<std::vector<Any>>& args) { return Invoke(t, name, flags, target, args, std::nullopt); });
+           [](const TypeObject& t, Text name, Flags flags, BinderArg, JSValue target, Arguments args) {
+             return Invoke(t, name, flags, target, args, std::nullopt);
+           });
   c.method("GetArrayRank", [](const TypeObject& t) { return R::GetArrayRank(t.type()); });
   c.method("GetConstructor",
            [](const TypeObject& t, Flags flags, BinderArg, R::CallingConventions, TypesArg types, Modifiers) {

@@ -71,7 +71,7 @@ JSValue NewRequireFunction(JSContext* ctx) {
 }
 
 JSValue NewString(JSContext* ctx, const std::string& text) {
-  return QuickJs::JS_NewStringLen(ctx, text.data(), SizeT(text.size()));
+  return QuickJs::NewText(ctx, text);
 }
 
 bool IsRelative(const std::string& id) {

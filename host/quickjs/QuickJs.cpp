@@ -9,6 +9,7 @@
 #include "host/quickjs/QuickJsUtils.h"
 #include "platform/system/Any.h"
 #include "platform/system/Type.h"
+#include "platform/system/Utf16.h"
 
 namespace Quick {
 namespace {
@@ -74,6 +75,13 @@ std::string QuickJs::HiddenSymbol(std::string_view name) {
   return s;
 }
 
+JSValue QuickJs::NewText(JSContext* ctx, const char* bytes, SizeT length) {
+  std::string_view text(bytes, length.Value());
+  if (System::IsWellFormedUtf8(text)) return JS_NewStringLen(ctx, bytes, length);
+  const std::string mended = System::ToWellFormedUtf8(text);
+  return JS_NewStringLen(ctx, mended.data(), SizeT(mended.size()));
+}
+
 namespace {
 
 // Null for none, else a script string of the bytes read as UTF-8, made by newString (the engine's or the glue's).
@@ -87,7 +95,7 @@ JSValue BytesAsString(JSContext* ctx, const std::vector<uint8_t>* bytes, const N
 }  // namespace
 
 JSValue QuickJs::JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {
-  return BytesAsString(ctx, bytes, JS_NewStringLen);
+  return BytesAsString(ctx, bytes, [](JSContext* c, const char* b, SizeT n) { return NewText(c, b, n); });
 }
 
 JSValue QuickJs::quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes) {

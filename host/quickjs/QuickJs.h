@@ -133,6 +133,11 @@ public:
     return JSValue::MakeFloat64(static_cast<double>(v));
   }
   static constexpr JSValue JS_NewFloat64(JSContext*, double v) { return JSValue::MakeFloat64(v); }
+  // A script string of UTF-8 text, each ill-formed sequence read as one U+FFFD. Host text reaches scripts
+  // through this, never through JS_NewStringLen alone: the engine's reader drops the byte after a stray
+  // continuation byte, so text that is not well formed is mended before the engine sees it.
+  static JSValue NewText(JSContext* ctx, const char* bytes, SizeT length);
+  static JSValue NewText(JSContext* ctx, std::string_view text) { return NewText(ctx, text.data(), SizeT(text.size())); }
   // A script string of the bytes read as UTF-8; null gives Null. The bytes are lent for the call.
   static JSValue JS_NewBytes(JSContext* ctx, const std::vector<uint8_t>* bytes);
   static JSValue quick_new_bytes(JSContext* ctx, const std::vector<uint8_t>* bytes);

@@ -36,7 +36,7 @@ private:
 
 JSValue Marshal<char16_t>::ToJs(ScriptRuntime& rt, char16_t v) {
   std::string text = System::ToUtf8(v);
-  return QuickJs::JS_NewStringLen(rt.nativeContext(), text.data(), SizeT(text.size()));
+  return QuickJs::NewText(rt.nativeContext(), text);
 }
 
 std::optional<std::string> Marshal<std::optional<std::string>>::FromJs(ScriptRuntime& rt, JSValue v) {
@@ -51,16 +51,16 @@ std::optional<std::string> Marshal<std::optional<std::string>>::FromJs(ScriptRun
 
 JSValue Marshal<std::optional<std::string>>::ToJs(ScriptRuntime& rt, const std::optional<std::string>& v) {
   if (!v) return JSValue::Null;
-  return QuickJs::JS_NewStringLen(rt.nativeContext(), v->data(), SizeT(v->size()));
+  return QuickJs::NewText(rt.nativeContext(), *v);
 }
 
 JSValue Marshal<std::string>::ToJs(ScriptRuntime& rt, const std::string& v) {
-  return QuickJs::JS_NewStringLen(rt.nativeContext(), v.data(), SizeT(v.size()));
+  return QuickJs::NewText(rt.nativeContext(), v);
 }
 
 JSValue Marshal<const char*>::ToJs(ScriptRuntime& rt, const char* v) {
   if (!v) return JSValue::Null;
-  return QuickJs::JS_NewString(rt.nativeContext(), v);
+  return QuickJs::NewText(rt.nativeContext(), std::string_view(v));
 }
 
 System::Any Marshal<System::Any>::FromJs(ScriptRuntime& rt, JSValue v) {

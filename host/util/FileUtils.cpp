@@ -364,9 +364,7 @@ std::string FileUtils::DecodeText(std::span<const uint8_t> b) {
   else if (StartsWith(b, {0xFE, 0xFF}))
     return DecodeUtf16(b.subspan(2), true);
   std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
-  // Well-formed text comes back as it is; the round trip replaces what is not.
-  std::string decoded = System::ToUtf8(System::ToUtf16(text));
-  return decoded;
+  return System::ToWellFormedUtf8(text);
 }
 
 void FileUtils::WriteAllBytes(const std::optional<std::string>& path, std::span<const uint8_t> bytes) {

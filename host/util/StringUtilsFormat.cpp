@@ -26,26 +26,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   text = std::move(out);
 }
 
-// One code point read from UTF-8 at `at`; U+FFFD (and one byte) for bytes that do not form one.
-char32_t DecodeAt(std::string_view text, size_t at, size_t& length) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  length = 1;
-  if (lead < 0x80) return lead;
-  size_t count = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (count == 0 || at + count > text.size()) return 0xFFFD;
-  char32_t cp = lead & (0x7F >> count);
-  for (size_t i = 1; i < count; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (byte(at + i) & 0x3F);
-  }
-  if ((count == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (count == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-    return 0xFFFD;
-  }
-  length = count;
-  return cp;
-}
-
 bool InRange(char32_t c, char32_t from, char32_t to) { return c >= from && c <= to; }
 
 // The regular-expression word class (letters, digits, combining marks, connector punctuation): exact for ASCII
@@ -70,10 +50,9 @@ bool IsWordCodePoint(char32_t c) {
 size_t WordRun(std::string_view text, size_t at, bool dots) {
   size_t end = at;
   while (end < text.size()) {
-    size_t length = 0;
-    const char32_t c = DecodeAt(text, end, length);
-    if (!(IsWordCodePoint(c) || (dots && c == '.'))) break;
-    end += length;
+    const System::Utf8Char c = System::DecodeUtf8At(text, end);
+    if (!(IsWordCodePoint(c.codePoint) || (dots && c.codePoint == '.'))) break;
+    end += c.bytes;
   }
   return end - at;
 }

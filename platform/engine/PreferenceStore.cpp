@@ -19,6 +19,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/system/JsonDepth.h"
+#include "platform/system/Utf16.h"
 
 namespace HalvaneEngine {
 
@@ -51,40 +52,6 @@ struct Store {
 Store& S() {
   static Store* store = new Store();  // the quit save may run after other statics are gone
   return *store;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    size_t extra;
-    uint32_t point;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      point = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      point = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      point = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      point = (point << 6) | (cc & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (point < kMin[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -142,7 +109,7 @@ std::string Base64Decode(std::string_view text) {
 
 // Text that JSON can carry as it is goes as a string; other bytes as base64 under the "b"-suffixed field.
 void PutText(json& entry, const char* field, const std::string& text) {
-  if (IsValidUtf8(text)) {
+  if (System::IsWellFormedUtf8(text)) {
     entry[field] = text;
   } else {
     entry[std::string(field) + "b"] = Base64Encode(text);

@@ -388,6 +388,7 @@ void Armature::Init(ArmatureData* data, IArmatureProxy* proxy, System::Any displ
 void Armature::AddBone(Ref<Bone> bone, BoneData* data) {
   bone->_armature = this;
   bone->_boneData = Ref<BoneData>(data);
+  bone->_visible = true;
   if (data != nullptr) {
     bone->origin->CopyFrom(data->transform.get());
     if (data->parent) bone->_parent = Ref<Bone>(GetBone(data->parent->name));

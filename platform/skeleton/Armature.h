@@ -197,7 +197,8 @@ private:
   void UpdateTransform(bool yDown, bool flipX, bool flipY);
   System::Ref<BoneData> _boneData;
   System::Ref<Bone> _parent;
-  bool _visible = true;
+  // A bone starts hidden; an armature shows the bones it builds when it adds them.
+  bool _visible = false;
   bool _transformDirty = true;
 };
 

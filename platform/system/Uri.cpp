@@ -92,20 +92,9 @@ std::string Normalize(std::string_view s, bool (*allowed)(char)) {
 }
 
 // The length of the well-formed UTF-8 sequence at bytes[i], or 0.
-std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-  if (n == 0 || c > 0xF4 || i + n > bytes.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-  }
-  if (c == 0xE0 && b(i + 1) < 0xA0) return 0;
-  if (c == 0xED && b(i + 1) >= 0xA0) return 0;
-  if (c == 0xF0 && b(i + 1) < 0x90) return 0;
-  if (c == 0xF4 && b(i + 1) >= 0x90) return 0;
-  return n;
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i) {
+  const Utf8Char c = DecodeUtf8At(bytes, i);
+  return c.valid ? c.bytes : 0;
 }
 
 // Undoes escapes. Escaped bytes that do not form UTF-8 stay escaped; so do those `keep` names (SafeUnescaped).
@@ -393,21 +382,8 @@ std::string Merge(const Reference& base, const std::string& path) {
 // ---- Punycode (RFC 3492).
 
 std::optional<std::u32string> DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  std::string bytes(s);
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t n = Utf8SequenceAt(bytes, i);
-    if (n == 0) return std::nullopt;
-    auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i + k])); };
-    char32_t cp = n == 1 ? b(0)
-                  : n == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
-                  : n == 3 ? ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)
-                           : ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    out += cp;
-    i += n;
-  }
-  return out;
+  if (!IsWellFormedUtf8(s)) return std::nullopt;
+  return ToUtf32(s);
 }
 
 }  // namespace

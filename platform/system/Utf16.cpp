@@ -1,7 +1,8 @@
-// UTF-8 decoding with U+FFFD for bad bytes, and the UTF-16 unit arithmetic built on it.
+// UTF-8 decoding with U+FFFD for ill-formed sequences, and the UTF-16 unit arithmetic built on it.
 #include "platform/system/Utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/system/Exception.h"
 
@@ -11,49 +12,22 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Decoded {
-  char32_t codePoint;
-  std::size_t bytes;
+// The range the second byte must lie in after each lead byte, so that overlong forms, encoded surrogates and
+// values beyond U+10FFFF are refused at the byte where they go wrong.
+struct Lead {
+  unsigned char low, high;
+  std::size_t trail;
 };
 
-// One character at text[i] (i < text.size()); an ill-formed sequence is its first byte alone, as U+FFFD.
-Decoded DecodeAt(std::string_view text, std::size_t i) noexcept {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) {
-    return {b0, 1};
-  }
-  std::size_t trail;
-  char32_t cp;
-  char32_t minimum;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    trail = 1;
-    cp = b0 & 0x1F;
-    minimum = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    trail = 2;
-    cp = b0 & 0x0F;
-    minimum = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    trail = 3;
-    cp = b0 & 0x07;
-    minimum = 0x10000;
-  } else {
-    return {kReplacement, 1};
-  }
-  if (text.size() - i <= trail) {
-    return {kReplacement, 1};
-  }
-  for (std::size_t k = 1; k <= trail; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      return {kReplacement, 1};
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return {kReplacement, 1};
-  }
-  return {cp, trail + 1};
+constexpr Lead LeadOf(unsigned char b0) noexcept {
+  if (b0 >= 0xC2 && b0 <= 0xDF) return {0x80, 0xBF, 1};
+  if (b0 == 0xE0) return {0xA0, 0xBF, 2};
+  if (b0 == 0xED) return {0x80, 0x9F, 2};
+  if (b0 >= 0xE1 && b0 <= 0xEF) return {0x80, 0xBF, 2};
+  if (b0 == 0xF0) return {0x90, 0xBF, 3};
+  if (b0 >= 0xF1 && b0 <= 0xF3) return {0x80, 0xBF, 3};
+  if (b0 == 0xF4) return {0x80, 0x8F, 3};
+  return {0, 0, 0};
 }
 
 constexpr std::size_t UnitsOf(char32_t cp) noexcept { return cp >= 0x10000 ? 2 : 1; }
@@ -67,6 +41,74 @@ constexpr char16_t LowSurrogate(char32_t cp) noexcept {
 }
 
 }  // namespace
+
+Utf8Char DecodeUtf8At(std::string_view text, std::size_t i) noexcept {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) return {b0, 1, true};
+  const Lead lead = LeadOf(b0);
+  if (lead.trail == 0) return {kReplacement, 1, false};
+  char32_t cp = b0 & (0x3F >> lead.trail);
+  // An ill-formed sequence ends before the first byte that cannot continue it; that byte starts the next one.
+  for (std::size_t k = 1; k <= lead.trail; ++k) {
+    if (i + k >= text.size()) return {kReplacement, k, false};
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    const bool fits = k == 1 ? b >= lead.low && b <= lead.high : (b & 0xC0) == 0x80;
+    if (!fits) return {kReplacement, k, false};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {cp, lead.trail + 1, true};
+}
+
+bool IsWellFormedUtf8(std::string_view text) noexcept {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Host text is mostly ASCII: eight bytes at a time while no high bit is set.
+    if (text.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    Utf8Char c = DecodeUtf8At(text, i);
+    if (!c.valid) return false;
+    i += c.bytes;
+  }
+  return true;
+}
+
+std::string ToWellFormedUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Utf8Char c = DecodeUtf8At(text, i);
+    if (c.valid) {
+      out.append(text.substr(i, c.bytes));
+    } else {
+      AppendUtf8(out, kReplacement);
+    }
+    i += c.bytes;
+  }
+  return out;
+}
+
+std::u32string ToUtf32(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Utf8Char c = DecodeUtf8At(text, i);
+    out += c.codePoint;
+    i += c.bytes;
+  }
+  return out;
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
@@ -96,7 +138,7 @@ std::size_t Utf16Length(std::string_view text) noexcept {
       ++i;
       continue;
     }
-    Decoded d = DecodeAt(text, i);
+    Utf8Char d = DecodeUtf8At(text, i);
     units += UnitsOf(d.codePoint);
     i += d.bytes;
   }
@@ -108,7 +150,7 @@ std::u16string ToUtf16(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    Decoded d = DecodeAt(text, i);
+    Utf8Char d = DecodeUtf8At(text, i);
     if (d.codePoint >= 0x10000) {
       out += HighSurrogate(d.codePoint);
       out += LowSurrogate(d.codePoint);
@@ -144,7 +186,7 @@ char16_t Utf16CharAt(std::string_view text, std::size_t index) {
   std::size_t units = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    Decoded d = DecodeAt(text, i);
+    Utf8Char d = DecodeUtf8At(text, i);
     std::size_t n = UnitsOf(d.codePoint);
     if (index < units + n) {
       if (n == 1) {
@@ -171,7 +213,7 @@ std::string Utf16Substring(std::string_view text, std::size_t start, std::size_t
   std::size_t i = 0;
   const std::size_t end = start + length;
   while (i < text.size() && units < end) {
-    Decoded d = DecodeAt(text, i);
+    Utf8Char d = DecodeUtf8At(text, i);
     std::size_t n = UnitsOf(d.codePoint);
     if (units + n > start) {
       // The part of this character inside [start, end): all of it, or one half of a pair.
@@ -201,7 +243,7 @@ std::size_t Utf16IndexToByteOffset(std::string_view text, std::size_t index) noe
   std::size_t units = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    Decoded d = DecodeAt(text, i);
+    Utf8Char d = DecodeUtf8At(text, i);
     std::size_t n = UnitsOf(d.codePoint);
     if (index < units + n) {
       return i;

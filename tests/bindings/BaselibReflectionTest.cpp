@@ -231,6 +231,11 @@ TEST_F(BaselibReflectionTest, InvokeMemberOnStaticAndInstanceMembers) {
       {"G.InvokeMember('Describe', 256, System.Type.DefaultBinder, g, [])", "gauge 7"},
       {"T.InvokeMember('FromSeconds', 256 | 16 | 8, null, null, [2]).Ticks", "20000000"},
       {"T.InvokeMember('Ticks', 4096 | 16 | 4, null, System.TimeSpan.FromTicks(6), []) ", "6"},
+      // Struct values among the arguments cross as their values.
+      {"T.InvokeMember('Compare', 280, null, null, [System.TimeSpan.FromTicks(5), System.TimeSpan.FromTicks(3)])",
+       "1"},
+      {"T.InvokeMember('Add', 256 | 16 | 4, null, System.TimeSpan.FromTicks(6), [System.TimeSpan.FromTicks(4)])"
+       ".Ticks", "10"},
   };
   Check(cases);
 }

@@ -1,6 +1,9 @@
 // Scene objects, components, transforms and rectangle transforms from scripts, through the real bindings.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/bindings/EngineBindingFixture.h"
@@ -22,6 +25,71 @@ protected:
         "leaf.transform.SetParent(mid.transform);");
   }
 };
+
+// Values given to a reflective call cross as the values they hold, as its target does.
+TEST_F(EngineObjectsTest, ReflectiveCallsTakeStructArguments) {
+  Run("globalThis.V3 = H.Vector3.TypeOf(); globalThis.a = new H.Vector3(1, 2, 2);"
+      "globalThis.b = new H.Vector3(4, 6, 2);");
+  const Case cases[] = {
+      {"V3.InvokeMember('Distance', 280, null, null, [a, b])", "5"},
+      {"V3.InvokeMember('Dot', 280, null, null, [a, b])", "20"},
+      {"V3.InvokeMember('Scale', 280, null, null, [a, b]).ToString()", "(4.0, 12.0, 4.0)"},
+      {"V3.InvokeMember('Max', 280, null, null, [a, new H.Vector3(0, 3, 1)]).ToString()", "(1.0, 3.0, 2.0)"},
+      {"V3.InvokeMember('Normalize', 280, null, null, [new H.Vector3(0, 0, 5)]).ToString()", "(0.0, 0.0, 1.0)"},
+      {"V3.InvokeMember('Dot', 280, null, null, [a, b], null)", "20"},
+      {"V3.InvokeMember('Dot', 280, null, null, [a, b], null, null, null)", "20"},
+      // The instance form: the target is a struct too.
+      {"V3.InvokeMember('Equals', 256 | 16 | 4, null, a, [new H.Vector3(1, 2, 2)])", "true"},
+      {"V3.InvokeMember('Distance', 280, null, null, [a, {}])",
+       "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"V3.InvokeMember('Distance', 280, null, null, a)", "error: arguments not match."},
+  };
+  Check(cases);
+}
+
+// One row per kind of parameter, each given every kind of value that is not of its kind: a struct parameter
+// names its struct in the zero-pointer error, a class or text parameter gives the class lookup's, a host object
+// of another class fails the test of a class parameter, and boolean and numeric parameters test the value's tag.
+TEST_F(EngineObjectsTest, ValuesOfTheWrongKindGetTheErrorOfTheirParameter) {
+  Run("globalThis.kinds = { plain: {}, array: [], bytes: new Uint8Array(2), buffer: new ArrayBuffer(2),"
+      "  fn: function () {}, nul: null, other: root };"
+      "globalThis.each = function (f) { return Object.keys(kinds).map(function (k) {"
+      "  try { return k + ':' + f(kinds[k]); } catch (e) { return k + ':' + String(e.message).split('\\n')[0]; } })"
+      "  .join(' | '); };");
+  const std::string classZero = "Exception: [quick_class] Zero pointer exception. (classId: 0)";
+  const std::string structZero = "Exception: [quick_struct] Zero pointer exception. (Type: HalvaneEngine.Vector3)";
+  const std::string cast = "InvalidCastException: Specified cast is not valid.";
+  const std::string noMatch = "arguments not match.";
+  auto row = [](std::initializer_list<std::string> values) {
+    const char* const names[] = {"plain", "array", "bytes", "buffer", "fn", "nul", "other"};
+    std::string s;
+    size_t i = 0;
+    for (const std::string& v : values) {
+      if (i > 0) s += " | ";
+      s += std::string(names[i]) + ":" + v;
+      ++i;
+    }
+    return s;
+  };
+  const std::string classParam = row({classZero, classZero, classZero, classZero, cast, "undefined", noMatch});
+  const std::string structParam =
+      row({structZero, structZero, structZero, structZero, cast, "(1.0, 2.0, 3.0)",
+           "InvalidCastException: Unable to cast object of type 'HalvaneEngine.SceneObject' to type "
+           "'HalvaneEngine.Vector3'."});
+  const std::string textParam = row({classZero, classZero, classZero, classZero, cast, "null", noMatch});
+  const std::string boolParam = row({noMatch, noMatch, noMatch, noMatch, noMatch, "undefined", noMatch});
+  const std::string numberParam = row({noMatch, noMatch, noMatch, noMatch, noMatch, noMatch, noMatch});
+  const Case cases[] = {
+      {"each(function (v) { return leaf.transform.SetParent(v); })", classParam.c_str()},
+      {"each(function (v) { return H.Vector3.Scale(v, new H.Vector3(1, 1, 1)) && "
+       "new H.Vector3(1, 2, 3).ToString(); })",
+       structParam.c_str()},
+      {"each(function (v) { return H.SceneObject.Find(v); })", textParam.c_str()},
+      {"each(function (v) { return root.SetActive(v); })", boolParam.c_str()},
+      {"each(function (v) { return new H.Vector3(1, 2, 3).Set(v, 1, 1); })", numberParam.c_str()},
+  };
+  Check(cases);
+}
 
 TEST_F(EngineObjectsTest, SceneObjectLookupsAcrossTheHierarchy) {
   const Case cases[] = {

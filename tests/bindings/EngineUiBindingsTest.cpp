@@ -139,6 +139,10 @@ TEST_F(EngineUiBindingsTest, GraphicsImagesAndTexts) {
       {"img.canvasRenderer instanceof H.Component", "true"},
       {"img.GetPixelAdjustedRect().width", "100"},
       {"img.Raycast(new H.Vector2(50, 30), null)", "true"},
+      // Only points on the graphic's rectangle hit it.
+      {"[img.Raycast(new H.Vector2(10, 10), null), img.Raycast(new H.Vector2(110, 60), null)].join()", "true,true"},
+      {"img.Raycast(new H.Vector2(700, 500), null)", "false"},
+      {"img.Raycast(new H.Vector2(9, 30), null) || img.Raycast(new H.Vector2(50, 61), null)", "false"},
       {"img.depth >= 0", "true"},
       {"(img.enabled = false, img.depth)", "-1"},
       {"txt.font === txt.font && txt.font instanceof H.Font", "true"},

@@ -118,6 +118,13 @@ TEST_F(SkeletonRecordBindingsTest, BonesThroughTheChain) {
       {"(function () { const b = new O.Bone(); return [b.boneData, b.parent, b.armature].join(); })()", ",,"},
       {"new O.Bone().name", "error: NullReferenceException*"},
       {"(function () { const b = new O.Bone(); b.visible = b.visible; return 'same'; })()", "same"},
+      // A new bone starts hidden: writing false changes nothing, writing true needs an armature.
+      {"new O.Bone().visible", "false"},
+      {"(function () { const b = new O.Bone(); b.visible = false; return b.visible; })()", "false"},
+      {"(function () { const b = new O.Bone(); try { b.visible = true; } catch (e) {} return b.visible; })()",
+       "true"},
+      {"new O.Bone().visible = true", "error: NullReferenceException*"},
+      {"body.visible + ',' + hand.visible", "true,true"},
       {"(function () { const d = new O.BoneData(); return d.transform.scaleX + ',' + d.name + ',' + d.length; })()",
        "1,null,0"},
       {"body.invalidUpdate(1)", "error: arguments not match."},

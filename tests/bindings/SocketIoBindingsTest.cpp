@@ -147,7 +147,6 @@ TEST_F(SocketIoBindings, ManagersAndSocketsWithoutAServer) {
       {"m.EmitAll('error', [])", "error: ArgumentException: Blacklisted event: error"},
       {"m.EmitAll('x', 5)", "error: arguments not match."},
       {"m.EmitAll('x', [{}])", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
-      {"s.On('x')", "error: arguments not match."},
       {"s.On('x', null)", "error: ArgumentException: The handler must be a script function."},
       {"s.Off(null)", "error: ArgumentNullException: Value cannot be null."},
       {"s.Off(9)", "error: IndexOutOfRangeException: Index was outside the bounds of the array."},
@@ -158,6 +157,49 @@ TEST_F(SocketIoBindings, ManagersAndSocketsWithoutAServer) {
        "error: ArgumentException: The packet asked for no acknowledgement."},
       {"(m.Close(), m.State)", "5"},
   });
+}
+
+// What each kind of value that is no text, or no function, gets from On and Emit: the argument test's error for
+// names and data, the handler's argument error for handlers; a left-out handler is a null one.
+TEST_F(SocketIoBindings, OnAndEmitRefuseValuesOfTheWrongKind) {
+  Run("globalThis.m = make(new IO.SocketOptions()); globalThis.s = m.GetSocket(); globalThis.fn = function () {};"
+      "globalThis.kinds = { plain: {}, array: [], bytes: new Uint8Array(2), buffer: new ArrayBuffer(2),"
+      "  fn: fn, other: m };"
+      "globalThis.each = function (f) { return Object.keys(kinds).map(function (k) {"
+      "  try { return k + ':' + f(kinds[k]); } catch (e) { return k + ':' + e.message.split('\\n')[0]; } }).join(' | '); };");
+  const char* const noMatch = "arguments not match.";
+  const char* const noHandler = "ArgumentException: The handler must be a script function.";
+  auto all = [](const char* fnText, const char* plain) {
+    std::string s;
+    for (const char* k : {"plain", "array", "bytes", "buffer", "fn", "other"}) {
+      if (!s.empty()) s += " | ";
+      s += std::string(k) + ":" + (std::string(k) == "fn" && fnText ? fnText : plain);
+    }
+    return s;
+  };
+  const std::string namesOn = all(nullptr, noMatch);
+  const std::string handlers = all("undefined", noHandler);
+  const std::string data = all(nullptr, noMatch);
+  const std::string acks = all("undefined", noHandler);
+  const HostTest::ScriptCase cases[] = {
+      {"each(function (v) { return s.On(v, fn); })", namesOn.c_str()},
+      {"each(function (v) { return s.On('x', v); })", handlers.c_str()},
+      {"each(function (v) { return s.Emit(v, 'd'); })", namesOn.c_str()},
+      {"each(function (v) { return s.Emit('x', v); })", data.c_str()},
+      {"each(function (v) { return s.Emit('x', 'd', v); })", acks.c_str()},
+      {"s.On('x')", "error: ArgumentException: The handler must be a script function."},
+      {"s.On()", "error: ArgumentException: The handler must be a script function."},
+      {"s.On('x', undefined)", "error: ArgumentException: The handler must be a script function."},
+      {"s.On('x', fn, 1)", "undefined"},
+      {"s.On('x', fn, {}, 2)", "undefined"},
+      {"s.On('x', 5)", "error: ArgumentException: The handler must be a script function."},
+      {"s.Emit('x', 5)", "undefined"},
+      {"s.Emit('x', null)", "undefined"},
+      {"s.Emit('x', 'd', null)", "error: ArgumentException: The handler must be a script function."},
+      {"s.Emit(new Uint8Array(1))", "error: arguments not match."},
+      {"s.Emit('x', new Uint8Array(1), fn, 1)", "error: arguments not match."},
+  };
+  Check(cases);
 }
 
 // A script connects to the real server, listens, emits with and without an acknowledgement and answers one.

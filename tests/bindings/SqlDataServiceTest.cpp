@@ -270,6 +270,29 @@ TEST_F(SqlDataServiceTest, ArgumentsThatLookLikeSqlAreStoredUnchanged) {
   Check(cases);
 }
 
+TEST_F(SqlDataServiceTest, BlobsReadAsTextReplaceEachIllFormedSequenceOnce) {
+  Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
+      "var it = db.QueryIterator(\"SELECT X'41800A', X'41C30A', X'41E2820A', X'41F0', X'E282AC', X'8080', "
+      "  X'F09F98', X'EDA080', X'', X'C2C3A9'\"); it.Next(); var r = it.Current;"
+      "function codes(s) { var out = []; for (var i = 0; i < s.length; ++i) out.push(s.charCodeAt(i).toString(16));"
+      "  return out.join(' '); }");
+  const Case cases[] = {
+      {"codes(r.GetString(0))", "41 fffd a"},
+      {"codes(r.GetString(1))", "41 fffd a"},
+      {"codes(r.GetString(2))", "41 fffd a"},
+      {"codes(r.GetString(3))", "41 fffd"},
+      {"codes(r.GetString(4))", "20ac"},
+      {"codes(r.GetString(5))", "fffd fffd"},
+      {"codes(r.GetString(6))", "fffd"},
+      {"codes(r.GetString(7))", "fffd fffd fffd"},
+      {"r.GetString(8)", ""},
+      {"codes(r.GetString(9))", "fffd e9"},
+      // Bytes read as bytes reach scripts through the same decoding.
+      {"codes(r.GetBytes(0))", "41 fffd a"},
+  };
+  Check(cases);
+}
+
 TEST_F(SqlDataServiceTest, ColumnReads) {
   Run("var db = new Ledgrin.DataService(dir + 'a.db', 6);"
       "var it = db.QueryIterator(\"SELECT 42 AS i, 1.25 AS f, 'abc' AS s, NULL AS n, X'414243' AS b,"

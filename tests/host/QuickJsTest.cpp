@@ -196,6 +196,24 @@ TEST_F(QuickJsTest, ValuesOfPrimitives) {
   EXPECT_EQ(text.get().ToString(ctx), "abc");
   EXPECT_EQ(glued.get().ToString(ctx), "abc");
 
+  // Text that is not well formed reaches scripts with each ill-formed sequence as one U+FFFD and nothing after
+  // it lost (the engine's own reader would drop the line feed after a stray continuation byte).
+  const struct {
+    std::string bytes;
+    std::string seen;
+  } texts[] = {{"A\x80\n", "A\xEF\xBF\xBD\n"},
+               {"A\xE2\x82\n", "A\xEF\xBF\xBD\n"},
+               {"\xC3\xA9\xFF.", "\xC3\xA9\xEF\xBF\xBD."},
+               {"plain ascii text", "plain ascii text"},
+               {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}};
+  for (const auto& t : texts) {
+    Owned made(ctx, QuickJs::NewText(ctx, t.bytes));
+    EXPECT_EQ(made.get().ToString(ctx), t.seen) << t.seen;
+  }
+  std::vector<uint8_t> stray = {0x41, 0x80, 0x0A};
+  Owned strayText(ctx, QuickJs::JS_NewBytes(ctx, &stray));
+  EXPECT_EQ(strayText.get().ToString(ctx), "A\xEF\xBF\xBD\n");
+
   std::string hidden = QuickJs::HiddenSymbol("classId");
   EXPECT_EQ(System::Utf16Length(hidden), 8u);
   EXPECT_EQ(System::ToUtf16(hidden)[0], u'\u00FF');

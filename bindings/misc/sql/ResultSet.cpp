@@ -43,6 +43,14 @@ double ResultSet::GetFloat(int32_t index) const { return sqlite3_column_double(R
 
 std::optional<std::string> ResultSet::GetString(int32_t index) const {
   sqlite3_stmt* stmt = Row(index);
+  // A blob read as text is decoded here: SQLite's own reading of bytes that are not UTF-8 keeps stray bytes
+  // as characters and lets a cut sequence take the bytes after it.
+  if (sqlite3_column_type(stmt, index) == SQLITE_BLOB) {
+    const void* bytes = sqlite3_column_blob(stmt, index);
+    int n = sqlite3_column_bytes(stmt, index);
+    if (bytes == nullptr || n <= 0) return std::string();
+    return System::ToWellFormedUtf8(std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(n)));
+  }
   const void* text = sqlite3_column_text16(stmt, index);
   if (text == nullptr) return std::nullopt;
   // The byte count after the text read, as SQLite asks, so the length is that of the UTF-16 form.

@@ -148,7 +148,6 @@ void GraphicRaycaster::Raycast(PointerEventData* eventData, std::vector<RaycastR
     // A graphic under a nested canvas belongs to that canvas's raycaster.
     if (Canvas::Find(g->transform()) != canvas) continue;
     if (!g->raycastTarget() || g->rectTransform() == nullptr) continue;
-    if (!RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), pos, cam)) continue;
     if (!g->Raycast(pos, cam)) continue;
     hits.emplace_back(d, g);
   }

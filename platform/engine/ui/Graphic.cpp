@@ -150,6 +150,8 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 
 bool Graphic::Raycast(const Vector2& sp, Camera* eventCamera) {
   if (!isActiveAndEnabled()) return false;
+  // The filters only narrow a hit: the point must first lie on the graphic's own rectangle.
+  if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), sp, eventCamera)) return false;
   bool continueUp = true;
   for (const Transform* t = transform(); t != nullptr && continueUp; t = t->parent()) {
     if (t->sceneObject() == nullptr) continue;

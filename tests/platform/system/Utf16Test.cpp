@@ -28,21 +28,63 @@ TEST(Utf16Test, LengthAndConversionAgree) {
       {"mixed", "a\xF0\x9F\x98\x80" "b\xC3\xA9", u"a\xD83D\xDE00" u"b\u00e9"},
       {"highest", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
       {"nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-      // Each byte that does not start a well-formed sequence is one U+FFFD.
+      // Each ill-formed sequence is one U+FFFD; the byte that ends it starts the next character.
       {"stray continuation", "\x80", u"\xFFFD"},
+      {"stray continuation keeps the next byte", "A\x80\n", u"A\xFFFD\n"},
+      {"two stray continuations", "\x80\xBF", u"\xFFFD\xFFFD"},
       {"bad lead", "\xFF", u"\xFFFD"},
+      {"bad leads", "\xFE\xFF", u"\xFFFD\xFFFD"},
       {"cut two-byte", "\xC3", u"\xFFFD"},
-      {"cut three-byte", "a\xE2\x82", u"a\xFFFD\xFFFD"},
-      {"cut then ascii", "\xE2\x82z", u"\xFFFD\xFFFDz"},
+      {"two-byte lead before a line feed", "\xC3\n", u"\xFFFD\n"},
+      {"lead before a lead", "\xC2\xC3\xA9", u"\xFFFD\u00e9"},
+      {"cut three-byte", "a\xE2\x82", u"a\xFFFD"},
+      {"cut then ascii", "\xE2\x82z", u"\xFFFDz"},
+      {"cut three-byte before a character", "\xE2\x82\xC3\xA9", u"\xFFFD\u00e9"},
+      {"cut four-byte", "\xF0\x9F\x98", u"\xFFFD"},
+      {"cut four-byte then ascii", "\xF0\x9F\x98z", u"\xFFFDz"},
+      {"cut four-byte then more", "\xF1\x80\x80\xE2\x82\xAC", u"\xFFFD\u20ac"},
       {"overlong", "\xC0\xAF", u"\xFFFD\xFFFD"},
       {"overlong three-byte", "\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},
+      {"overlong four-byte", "\xF0\x8F\xBF\xBF", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+      {"five-byte form", "\xF8\x88\x80\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD"},
       {"invalid inside", "x\xFFy", u"x\xFFFDy"},
+      {"lowest three-byte after E0", "\xE0\xA0\x80", u"\u0800"},
+      {"last before surrogates", "\xED\x9F\xBF", u"\uD7FF"},
+      {"literal replacement character", "\xEF\xBF\xBD", u"\xFFFD"},
   };
   for (const DecodeCase& c : cases) {
     EXPECT_EQ(Utf16Length(c.utf8), c.utf16.size()) << c.label;
     EXPECT_EQ(ToUtf16(c.utf8), c.utf16) << c.label;
+    // The other readings agree with the decoding.
+    EXPECT_EQ(ToWellFormedUtf8(c.utf8), ToUtf8(c.utf16)) << c.label;
+    EXPECT_EQ(IsWellFormedUtf8(c.utf8), ToUtf8(c.utf16) == c.utf8) << c.label;
+    std::u32string points = ToUtf32(c.utf8);
+    std::u16string back;
+    for (char32_t p : points) {
+      std::string one;
+      AppendUtf8(one, p);
+      back += ToUtf16(one);
+    }
+    EXPECT_EQ(back, c.utf16) << c.label;
+  }
+}
+
+TEST(Utf16Test, DecodeAtGivesTheSpanOfEachSequence) {
+  const std::string text = "A\x80\n\xE2\x82z\xEF\xBF\xBD";
+  const struct {
+    std::size_t at;
+    char32_t codePoint;
+    std::size_t bytes;
+    bool valid;
+  } steps[] = {{0, U'A', 1, true}, {1, 0xFFFD, 1, false}, {2, U'\n', 1, true},
+               {3, 0xFFFD, 2, false}, {5, U'z', 1, true}, {6, 0xFFFD, 3, true}};
+  for (const auto& s : steps) {
+    Utf8Char c = DecodeUtf8At(text, s.at);
+    EXPECT_EQ(c.codePoint, s.codePoint) << s.at;
+    EXPECT_EQ(c.bytes, s.bytes) << s.at;
+    EXPECT_EQ(c.valid, s.valid) << s.at;
   }
 }
 
