@@ -425,6 +425,27 @@ ImageWidget::ImageWidget() = default;
 
 ShapeWidget::ShapeWidget() : Widget(Ref<DisplayObject>(new Shape())) {}
 
+Shape& ShapeWidget::RequireShape() const {
+  Shape* s = shape();
+  if (s == nullptr) throw System::NullReferenceException("The shape widget shows a native object instead of a shape.");
+  return *s;
+}
+
+void ShapeWidget::SetNativeObject(DisplayObject* obj) {
+  if (obj == nullptr) throw System::ArgumentNullException("A display object to show is needed.", "obj");
+  Ref<DisplayObject> old(displayObject());
+  if (obj == old.get()) return;
+  if (obj->gOwner != nullptr) throw System::InvalidOperationException("The display object belongs to another widget.");
+  Ref<DisplayObject> keep(obj);
+  DisplayContainer* holder = old != nullptr ? old->parent() : nullptr;
+  int32_t at = holder != nullptr ? holder->GetChildIndex(old.get()) : -1;
+  if (holder != nullptr) holder->RemoveChild(old.get());
+  SetDisplayObject(keep);
+  obj->SetSize(width(), height());
+  if (holder != nullptr) holder->AddChildAt(obj, at);
+  if (old != nullptr) old->Dispose();
+}
+
 void ShapeWidget::DrawRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor) {
   shape()->Draw({ShapeDraw::Kind::Rect, lineSize, lineColor, fillColor, {}});
 }
