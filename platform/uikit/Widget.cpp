@@ -447,15 +447,15 @@ void ShapeWidget::SetNativeObject(DisplayObject* obj) {
 }
 
 void ShapeWidget::DrawRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor) {
-  shape()->Draw({ShapeDraw::Kind::Rect, lineSize, lineColor, fillColor, {}});
+  RequireShape().Draw({ShapeDraw::Kind::Rect, lineSize, lineColor, fillColor, {}});
 }
 void ShapeWidget::DrawRoundRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor,
                                 float tl, float tr, float bl, float br) {
-  shape()->Draw({ShapeDraw::Kind::RoundRect, lineSize, lineColor, fillColor, {tl, tr, bl, br}});
+  RequireShape().Draw({ShapeDraw::Kind::RoundRect, lineSize, lineColor, fillColor, {tl, tr, bl, br}});
 }
 void ShapeWidget::DrawEllipse(float lineSize, HalvaneEngine::Color centerColor, HalvaneEngine::Color lineColor,
                               HalvaneEngine::Color fillColor, float startDegree, float endDegree) {
-  shape()->Draw({ShapeDraw::Kind::Ellipse, lineSize, lineColor, fillColor,
+  RequireShape().Draw({ShapeDraw::Kind::Ellipse, lineSize, lineColor, fillColor,
                  {centerColor.r, centerColor.g, centerColor.b, centerColor.a, startDegree, endDegree}});
 }
 void ShapeWidget::DrawPolygon(const std::vector<Vector2>& points, HalvaneEngine::Color fillColor) {
@@ -464,12 +464,12 @@ void ShapeWidget::DrawPolygon(const std::vector<Vector2>& points, HalvaneEngine:
     d.values.push_back(p.x);
     d.values.push_back(p.y);
   }
-  shape()->Draw(std::move(d));
+  RequireShape().Draw(std::move(d));
 }
 void ShapeWidget::DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
                                      HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation) {
   if (sides < 3) throw System::ArgumentOutOfRangeException("A polygon needs three sides or more.", "sides");
-  shape()->Draw({ShapeDraw::Kind::Regular, lineSize, lineColor, fillColor,
+  RequireShape().Draw({ShapeDraw::Kind::Regular, lineSize, lineColor, fillColor,
                  {static_cast<float>(sides), rotation, centerColor.r, centerColor.g, centerColor.b, centerColor.a}});
 }
 
