@@ -1,5 +1,6 @@
 // Game: creation of the shared services, the per-frame and fixed-step passes, host messages and quit.
 #include "app/Game.h"
+#include "app/HalvaneUtils.h"
 
 #include <utility>
 
@@ -27,9 +28,6 @@
 #include "platform/engine/JniRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/YieldInstruction.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/render/Texture.h"
-#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 
 namespace Quick {
@@ -401,29 +399,13 @@ void Game::Exit() {
   HalvaneEngine::Application::Quit();
 }
 
-namespace {
-
-// The whole screen as it stands, in a new RGB texture of its size. The screen is read even while a script has a
-// render texture active, and that one stays active afterwards.
-System::Ref<HalvaneEngine::Texture2D> ReadScreen() {
-  const int32_t w = HalvaneEngine::Screen::width(), h = HalvaneEngine::Screen::height();
-  auto texture = System::MakeRef<HalvaneEngine::Texture2D>(w, h, HalvaneEngine::TextureFormat::RGB24, false);
-  HalvaneEngine::RenderTexture* keptActive = HalvaneEngine::RenderTexture::active();
-  HalvaneEngine::RenderTexture::set_active(nullptr);
-  texture->ReadPixels(HalvaneEngine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
-  HalvaneEngine::RenderTexture::set_active(keptActive);
-  texture->Apply();
-  return texture;
-}
-
-}  // namespace
-
 void Game::CaptureScreen(const System::Ref<JsFunction>& callback) {
   System::Ref<JsFunction> target = callback;
   int step = 0;
   StartCoroutine([target, step]() mutable -> std::optional<System::Any> {
     if (step++ == 0) return System::Any(System::Ref<System::Object>(System::MakeRef<HalvaneEngine::WaitForEndOfFrame>()));
-    if (target) target->Call(ReadScreen());
+    // The screen, even while a script has a render texture active.
+    if (target) target->Call(HalvaneUtils::ReadIntoNewTexture(nullptr, HalvaneEngine::TextureFormat::RGB24));
     return std::nullopt;
   });
 }
