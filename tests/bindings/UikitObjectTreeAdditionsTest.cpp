@@ -94,6 +94,9 @@ TEST_F(UikitObjectTreeAdditions, MarginCrossesAsACopy) {
       {"(b.margin = a.margin, b.margin === a.margin)", "true"},
       {"a.margin = {left: 1}", "error: Exception: [quick_struct] Zero pointer exception. (Type: Lumerel.Margin)"},
       {"a.margin = []", "error: Exception: [quick_struct] Zero pointer exception. (Type: Lumerel.Margin)"},
+      // Another value, or a host object, is never read as a margin.
+      {"a.margin = new H.Vector2(1, 2)", "error: InvalidCastException:*"},
+      {"a.margin = b", "error: InvalidCastException:*"},
   };
   Check(cases);
   EXPECT_EQ(b->margin, (Margin{1, 2, 3, 4}));
