@@ -438,6 +438,9 @@ void ShapeWidget::SetNativeObject(DisplayObject* obj) {
   if (obj->gOwner != nullptr) throw System::InvalidOperationException("The display object belongs to another widget.");
   Ref<DisplayObject> keep(obj);
   DisplayContainer* holder = old != nullptr ? old->parent() : nullptr;
+  // Refused before anything changes: the object cannot hold the container it is to go into.
+  for (const DisplayObject* p = holder; p != nullptr; p = p->parent())
+    if (p == obj) throw System::ArgumentException("A display object cannot go into its own descendant.", "obj");
   int32_t at = holder != nullptr ? holder->GetChildIndex(old.get()) : -1;
   if (holder != nullptr) holder->RemoveChild(old.get());
   SetDisplayObject(keep);

@@ -184,6 +184,9 @@ TEST_F(UikitObjectTreeAdditions, AShapeWidgetCanShowANativeObject) {
       {"first.setNativeObject('object')", "error: arguments not match."},
       {"first.setNativeObject(first)", "error: arguments not match."},
       {"first.setNativeObject(null)", "error: ArgumentNullException: A display object to show is needed.*"},
+      {"(globalThis.box = new L.DisplayContainer('box'), box.addChild(parent.container), first.setNativeObject(box))",
+       "error: ArgumentException: A display object cannot go into its own descendant.*"},
+      {"first.shape instanceof L.DisplayObject", "true"},  // refused before anything changed
       {"first.setNativeObject(native)", "undefined"},
       {"first.displayObject === native", "true"},
       {"first.shape", "null"},
