@@ -110,13 +110,27 @@ void Window::Init() {
     return;
   }
   _loading = true;
-  // The window waits for its sources; the last one to call back initialises it.
+  // The window waits for its sources; the last one to call back initialises it. Sources that load within Load
+  // are counted once all have been started, so the show that called Init is the only one.
   Ref<Window> self(this);
-  for (const auto& object : pending) dynamic_cast<IWidgetSource*>(object.get())->Load([self] { self->SourceLoaded(); });
+  _startingLoads = true;
+  try {
+    for (const auto& object : pending)
+      dynamic_cast<IWidgetSource*>(object.get())->Load([self] { self->SourceLoaded(); });
+  } catch (...) {
+    _startingLoads = false;
+    _loading = false;
+    throw;
+  }
+  _startingLoads = false;
+  for (const auto& object : _uiSources)
+    if (!dynamic_cast<IWidgetSource*>(object.get())->loaded()) return;
+  _loading = false;
+  FinishInit(false);
 }
 
 void Window::SourceLoaded() {
-  if (!_loading) return;
+  if (!_loading || _startingLoads) return;
   for (const auto& object : _uiSources)
     if (!dynamic_cast<IWidgetSource*>(object.get())->loaded()) return;
   _loading = false;

@@ -100,6 +100,7 @@ private:
   void SourceLoaded();
   bool _inited = false;
   bool _loading = false;
+  bool _startingLoads = false;
   std::vector<System::Ref<System::Object>> _uiSources;
   bool _modalWaiting = false;
   int32_t _requestingCmd = 0;
