@@ -1,4 +1,4 @@
-// MemoryStream: reads to the end in pieces, writes that grow it or fill a gap, and a closed stream refusing both.
+// MemoryStream: reads to the end a few bytes at a time, writes that grow it or fill a gap, and a closed stream refusing both.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,7 +10,7 @@ namespace {
 
 using System::IO::MemoryStream;
 
-TEST(MemoryStreamTest, ReadsFromThePositionToTheEndInPieces) {
+TEST(MemoryStreamTest, ReadsFromThePositionToTheEndAFewBytesAtATime) {
   MemoryStream stream({1, 2, 3, 4, 5});
   stream.SetPosition(1);
   uint8_t buffer[3] = {};
