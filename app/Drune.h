@@ -19,6 +19,11 @@ public:
 
   Drune() = default;
 
+  // Nothing calls it. Logs the screen's size and lets every canvas scaler of the loaded scenes match the width
+  // (0) on a screen no wider than 16:9 (the aspect ratio less 16/9 below 0.01), else the height (1). The ratio
+  // is worked out in floating point.
+  static void SetScreenSize();
+
 protected:
   void Awake() override;
   void OnApplicationQuit() override;

@@ -1,5 +1,6 @@
 // Game: creation of the shared services, the per-frame and fixed-step passes, host messages and quit.
 #include "app/Game.h"
+#include "app/HalvaneUtils.h"
 
 #include <utility>
 
@@ -403,7 +404,8 @@ void Game::CaptureScreen(const System::Ref<JsFunction>& callback) {
   int step = 0;
   StartCoroutine([target, step]() mutable -> std::optional<System::Any> {
     if (step++ == 0) return System::Any(System::Ref<System::Object>(System::MakeRef<HalvaneEngine::WaitForEndOfFrame>()));
-    if (target) target->Call(System::Ref<System::Object>());
+    // The screen, even while a script has a render texture active.
+    if (target) target->Call(HalvaneUtils::ReadIntoNewTexture(nullptr, HalvaneEngine::TextureFormat::RGB24));
     return std::nullopt;
   });
 }

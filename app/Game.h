@@ -88,7 +88,8 @@ public:
   void OpenAndroidApplicationDetailsSetting();
   void Restart();
   void Exit();
-  // The stand-in does not render, so the callback is told about the capture with no texture.
+  // At the end of the frame, the callback gets a new RGB texture of the screen's size with the screen read into
+  // it; the texture is the callback's from then on.
   void CaptureScreen(const System::Ref<JsFunction>& callback);
 
   // The answer of the engine's advertising-identifier request.

@@ -219,13 +219,23 @@ System::Ref<Texture2D> HalvaneUtils::SnapshotTexture2D(RenderTexture* renderText
     camera->set_targetTexture(keptTarget.get());
     camera->set_cullingMask(keptMask);
   }
-  RenderTexture* keptActive = RenderTexture::active();
-  RenderTexture::set_active(renderTexture);
-  const int32_t w = renderTexture->width(), h = renderTexture->height();
+  return ReadIntoNewTexture(renderTexture, format);
+}
+
+System::Ref<Texture2D> HalvaneUtils::ReadIntoNewTexture(RenderTexture* source, TextureFormat format) {
+  const int32_t w = source != nullptr ? source->width() : Screen::width();
+  const int32_t h = source != nullptr ? source->height() : Screen::height();
   auto texture = System::MakeRef<Texture2D>(w, h, format, false);
-  texture->ReadPixels(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
-  texture->Apply();
+  RenderTexture* keptActive = RenderTexture::active();
+  RenderTexture::set_active(source);
+  try {
+    texture->ReadPixels(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+  } catch (...) {
+    RenderTexture::set_active(keptActive);
+    throw;
+  }
   RenderTexture::set_active(keptActive);
+  texture->Apply();
   return texture;
 }
 

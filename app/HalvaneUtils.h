@@ -97,6 +97,11 @@ public:
       HalvaneEngine::RenderTexture* renderTexture, HalvaneEngine::TextureFormat format,
       const std::vector<std::pair<HalvaneEngine::Camera*, int32_t>>& cameras);
 
+  // A new texture of that format without mip levels, as large as the source, with the whole source read into it:
+  // the render texture, or the screen for null. The active render texture is the same afterwards.
+  static System::Ref<HalvaneEngine::Texture2D> ReadIntoNewTexture(HalvaneEngine::RenderTexture* source,
+                                                                  HalvaneEngine::TextureFormat format);
+
   // The process-wide statics back to their start (tests).
   static void ResetStatics();
 };

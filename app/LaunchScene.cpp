@@ -9,7 +9,9 @@
 #include "app/Main.h"
 #include "host/util/Log.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -82,6 +84,20 @@ void LaunchScene::InitHealthTips() {
   const bool isCN = channel->isCN();
   if (System::Ref<HalvaneEngine::SceneObject> tips = FindIncludingInactive("HealthTips")) tips->SetActive(isCN);
   if (!isCN && logo) logo->transform()->set_localPosition(HalvaneEngine::Vector3(0, 0, 0));
+}
+
+void LaunchScene::ScaleLogo() {
+  const float screenWidth = static_cast<float>(HalvaneEngine::Screen::width());
+  const float screenHeight = static_cast<float>(HalvaneEngine::Screen::height());
+  System::Ref<HalvaneEngine::UI::CanvasScaler> scaler = sceneObject()->GetComponent<HalvaneEngine::UI::CanvasScaler>();
+  scaler->set_referenceResolution(HalvaneEngine::Vector2(screenWidth, screenHeight));
+  System::Ref<HalvaneEngine::UI::Image> image = logo->GetComponent<HalvaneEngine::UI::Image>();
+  image->SetNativeSize();
+  const float logoWidth = image->rectTransform()->rect().width;
+  if (logoWidth > screenWidth) {
+    const float scale = screenWidth / logoWidth;
+    logo->transform()->set_localScale(HalvaneEngine::Vector3(scale, scale, 1));
+  }
 }
 
 void LaunchScene::OnJsInitialized() {

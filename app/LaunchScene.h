@@ -29,6 +29,10 @@ public:
   static void AttachToBuiltInScene();
 
   void InitHealthTips();
+  // Nothing calls it: the canvas scaler on this object takes the screen's size as its reference resolution, the
+  // logo's image its native size, and a logo wider than the screen is scaled down uniformly to the screen's width.
+  // A missing scaler or logo image raises NullReferenceException.
+  void ScaleLogo();
   void OnJsInitialized();
   static void OnSceneLoaded(HalvaneEngine::Scene scene, HalvaneEngine::LoadSceneMode mode);
   static void InitializeAPIGame();

@@ -8,6 +8,9 @@
 
 #include "app/Config.h"
 #include "app/Drune.h"
+#include "app/Fps.h"
+#include "app/SuperClient.h"
+#include "app/TovaMerle.h"
 #include "platform/engine/anim/Registration.h"
 #include "platform/engine/ui/Registration.h"
 #include "app/Game.h"
@@ -16,6 +19,19 @@
 #include "display/text/Registration.h"
 #include "display/ui/Registration.h"
 #include "host/modules/FileResolver.h"
+#include "host/services/GC.h"
+#include "host/services/Loom.h"
+#include "platform/engine/render/SkinnedMeshRenderer.h"
+#include "platform/services/WebViewHost.h"
+#include "platform/skeleton/Factory.h"
+#include "platform/tween/TweenSystem.h"
+#include "resources/AssetManager.h"
+#include "resources/AudioPlay.h"
+#include "resources/SuperFunction.h"
+#include "resources/SuperTween.h"
+#include "resources/TableView.h"
+#include "resources/ThreadScript.h"
+#include "resources/WWWManager.h"
 #include "host/modules/HalvaneFileSystem.h"
 #include "host/runtime/JsEngine.h"
 #include "host/util/FileUtils.h"
@@ -215,6 +231,32 @@ void Main::RegisterComponents() {
   HalvaneEngine::ComponentRegistry::Register<Game>();
   DisplayScene::RegisterComponents();
   Lumerel::RegisterComponents();
+  // The components of the libraries without a registration of their own. A registration made as a source file
+  // loads is not enough: a static library's file that nothing else calls is left out of the link.
+  using HalvaneEngine::ComponentRegistry;
+  ComponentRegistry::Register<Fps>();
+  ComponentRegistry::Register<SuperClient>();
+  ComponentRegistry::Register<GC>();
+  ComponentRegistry::Register<audio::AudioPlay>();
+  ComponentRegistry::Register<audio::AudioPlayScript>();
+  ComponentRegistry::Register<TableView>();
+  ComponentRegistry::Register<TableViewCell>();
+  ComponentRegistry::Register<superFunction::SuperFunctionControl>();
+  ComponentRegistry::Register<superTween::SuperTweenScript>();
+  ComponentRegistry::Register<HalvaneEngine::SkinnedMeshRenderer>();
+  ComponentRegistry::Register<Ossivars::ArmatureEventDispatcher>();
+  ComponentRegistry::Register<Ossivars::ArmatureComponent>();
+  ComponentRegistry::Register<Ossivars::CanvasSlotDisplay>();
+  ComponentRegistry::Register<Platform::Services::WebViewHost>();
+  // The hidden drivers of shared services, too: each service makes its own, and one more added by a script runs
+  // its work a second time in a frame, as in the engine.
+  ComponentRegistry::Register<Loom>();
+  ComponentRegistry::Register<Tavork::Tweening::TweenSystemRunner>();
+  ComponentRegistry::Register<Ossivars::SkeletonRuntimeDriver>();
+  ComponentRegistry::Register<AssetManagerScript>();
+  ComponentRegistry::Register<WWWManagerScript>();
+  ComponentRegistry::Register<ThreadScript>();
+  ComponentRegistry::Register<TovaMerleScript>();
 }
 
 void Main::Reset() {

@@ -59,7 +59,8 @@ public:
   using BindingExporter = std::function<void(JSContext* ctx)>;
   static void SetBindingExporter(BindingExporter exporter);
 
-  // Makes the start-up components known to scene files ("Quick.LaunchScene", "Quick.Drune", "Quick.Game").
+  // Makes every concrete component type of the system known to scene files and to AddComponent by type, the
+  // start-up ones ("Quick.LaunchScene", "Quick.Drune", "Quick.Game") among them.
   static void RegisterComponents();
 
   // The start-up state back to before the hook (tests); the exporter stays.

@@ -15,6 +15,7 @@
 #include "display/scene/EffectComponents.h"
 #include "display/scene/EffectSerializedAsset.h"
 #include "display/scene/EffectUnits.h"
+#include "display/scene/ScreenSlider.h"
 #include "display/scene/SuperRaycast.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/RectTransform.h"
@@ -138,6 +139,7 @@ std::vector<System::Ref<Component>> ComponentListAt(const Json& v, const Ctx& sc
 }  // namespace
 
 void RegisterComponents() {
+  ComponentRegistry::Register<screenSlider::ScreenSlider>();
   ComponentRegistry::Register<CameraControl>()
       .Property("renderCamera",
                 [](CameraControl& c, const Json& v, const Ctx& s) { c.renderCamera = TransformAt(v, s); })

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/system/Exception.h"
 #include "platform/engine/render/PackAssets.h"
 #include "platform/system/JsonDepth.h"
 
@@ -24,6 +26,24 @@ namespace HalvaneEngine {
 namespace {
 
 constexpr const char* kMemorySource = "<memory>";
+constexpr const char* kStreamSource = "<stream>";
+constexpr uint32_t kDefaultReadBufferSize = 32 * 1024;
+
+// What is left of the stream, read a buffer at a time.
+std::vector<uint8_t> ReadStream(System::IO::Stream* stream, uint32_t readBufferSize) {
+  if (stream == nullptr) throw System::ArgumentNullException("Value cannot be null.", "stream");
+  if (!stream->CanRead()) throw System::ArgumentException("The stream cannot be read.", "stream");
+  const int32_t chunk = static_cast<int32_t>(
+      std::min<uint32_t>(readBufferSize == 0 ? kDefaultReadBufferSize : readBufferSize, INT32_MAX));
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> buffer(static_cast<size_t>(chunk));
+  for (;;) {
+    int32_t n = stream->Read(buffer.data(), chunk);
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + std::min(n, chunk));
+  }
+  return bytes;
+}
 
 std::mutex& KeyMutex() {
   static std::mutex m;
@@ -262,6 +282,19 @@ System::Ref<AssetPackCreateRequest> AssetPack::LoadFromMemoryAsync(const std::ve
   auto copy = std::make_shared<const std::vector<uint8_t>>(binary);
   return AssetPackLoader::Start([copy, crc, key] { return Parse(*copy, 0, crc, key, kMemorySource); },
                                 kMemorySource);
+}
+
+System::Ref<AssetPack> AssetPack::LoadFromStream(System::IO::Stream* stream, uint32_t crc, uint32_t readBufferSize) {
+  std::vector<uint8_t> bytes = ReadStream(stream, readBufferSize);
+  return AssetPackLoader::Finish(Parse(bytes, 0, crc, CurrentKey(), kStreamSource), kStreamSource);
+}
+
+System::Ref<AssetPackCreateRequest> AssetPack::LoadFromStreamAsync(System::IO::Stream* stream, uint32_t crc,
+                                                                   uint32_t readBufferSize) {
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadStream(stream, readBufferSize));
+  std::string key = CurrentKey();
+  return AssetPackLoader::Start([bytes, crc, key] { return Parse(*bytes, 0, crc, key, kStreamSource); },
+                                kStreamSource);
 }
 
 void AssetPack::SetAssetPackDecryptKey(const std::string& key) {

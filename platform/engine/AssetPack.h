@@ -12,6 +12,7 @@
 #include "platform/engine/BuildCompression.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/system/Ref.h"
+#include "platform/system/Stream.h"
 #include "platform/system/Type.h"
 
 namespace HalvaneEngine {
@@ -111,6 +112,15 @@ public:
   static System::Ref<AssetPack> LoadFromMemory(const std::vector<uint8_t>& binary, uint32_t crc = 0);
   static System::Ref<AssetPackCreateRequest> LoadFromMemoryAsync(const std::vector<uint8_t>& binary,
                                                                  uint32_t crc = 0);
+
+  // The pack in the stream's bytes from its position to its end, read `readBufferSize` bytes at a time (0: 32 KiB).
+  // The stream is read at once on the calling thread, the asynchronous form included, so the caller may use it
+  // again as soon as the call returns. ArgumentNullException for no stream, ArgumentException for one that
+  // cannot be read.
+  static System::Ref<AssetPack> LoadFromStream(System::IO::Stream* stream, uint32_t crc = 0,
+                                               uint32_t readBufferSize = 0);
+  static System::Ref<AssetPackCreateRequest> LoadFromStreamAsync(System::IO::Stream* stream, uint32_t crc = 0,
+                                                                 uint32_t readBufferSize = 0);
 
   // The password of encrypted packs loaded from now on; empty for none.
   static void SetAssetPackDecryptKey(const std::string& key);

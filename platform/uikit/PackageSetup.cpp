@@ -580,7 +580,7 @@ void CompositeWidget::ConstructFromResource() {
   SetSize(static_cast<float>(sourceWidth), static_cast<float>(sourceHeight));
   if (auto v = Vec2(d, "pivot")) SetPivot(v->x, v->y, Bool(d, "pivotAsAnchor").value_or(false));
   if (auto v = Bool(d, "opaque")) opaque = *v;
-  if (auto m = Floats(d, "margin", 4)) margin = HalvaneEngine::Rect(m->at(0), m->at(1), m->at(2), m->at(3));
+  if (auto m = Floats(d, "margin", 4)) margin = Margin{Int(m->at(0)), Int(m->at(1)), Int(m->at(2)), Int(m->at(3))};
   SetupScroll(this, buffer.get(), -1);
 
   if (const json* cs = Find(d, "controllers"); cs != nullptr && cs->is_array())

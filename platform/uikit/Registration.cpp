@@ -13,6 +13,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneValues.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/DisplayParts.h"
 #include "platform/uikit/WidgetConfig.h"
 #include "platform/uikit/WidgetRoot.h"
 
@@ -100,6 +101,9 @@ void RegisterComponents() {
       .Property("sortingOrder", [](WidgetPanel& p, const Json& v, const SceneReadContext&) {
         p.sortingOrder = HalvaneEngine::SceneValues::Int(v);
       });
+  HalvaneEngine::ComponentRegistry::Register<StageCamera>();
+  HalvaneEngine::ComponentRegistry::Register<WidgetContentScaler>();
+  HalvaneEngine::ComponentRegistry::Register<WidgetUpdater>();
   HalvaneEngine::ComponentRegistry::Register<WidgetConfig>()
       .Property("Items", [](WidgetConfig& c, const Json& v, const SceneReadContext&) { c.Items = ReadItems(v); })
       .Property("PreloadPackages", [](WidgetConfig& c, const Json& v, const SceneReadContext&) {

@@ -3,7 +3,8 @@
 
 namespace Lumerel {
 
-// WidgetPanel and WidgetConfig, with their scene-file properties (docs/formats.md); registering again keeps the entries.
+// Every toolkit component; WidgetPanel and WidgetConfig with their scene-file properties (docs/formats.md).
+// Registering again keeps the entries.
 void RegisterComponents();
 
 }  // namespace Lumerel

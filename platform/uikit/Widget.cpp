@@ -425,16 +425,40 @@ ImageWidget::ImageWidget() = default;
 
 ShapeWidget::ShapeWidget() : Widget(Ref<DisplayObject>(new Shape())) {}
 
+Shape& ShapeWidget::RequireShape() const {
+  Shape* s = shape();
+  if (s == nullptr) throw System::NullReferenceException("The shape widget shows a native object instead of a shape.");
+  return *s;
+}
+
+void ShapeWidget::SetNativeObject(DisplayObject* obj) {
+  if (obj == nullptr) throw System::ArgumentNullException("A display object to show is needed.", "obj");
+  Ref<DisplayObject> old(displayObject());
+  if (obj == old.get()) return;
+  if (obj->gOwner != nullptr) throw System::InvalidOperationException("The display object belongs to another widget.");
+  Ref<DisplayObject> keep(obj);
+  DisplayContainer* holder = old != nullptr ? old->parent() : nullptr;
+  // Refused before anything changes: the object cannot hold the container it is to go into.
+  for (const DisplayObject* p = holder; p != nullptr; p = p->parent())
+    if (p == obj) throw System::ArgumentException("A display object cannot go into its own descendant.", "obj");
+  int32_t at = holder != nullptr ? holder->GetChildIndex(old.get()) : -1;
+  if (holder != nullptr) holder->RemoveChild(old.get());
+  SetDisplayObject(keep);
+  obj->SetSize(width(), height());
+  if (holder != nullptr) holder->AddChildAt(obj, at);
+  if (old != nullptr) old->Dispose();
+}
+
 void ShapeWidget::DrawRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor) {
-  shape()->Draw({ShapeDraw::Kind::Rect, lineSize, lineColor, fillColor, {}});
+  RequireShape().Draw({ShapeDraw::Kind::Rect, lineSize, lineColor, fillColor, {}});
 }
 void ShapeWidget::DrawRoundRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor,
                                 float tl, float tr, float bl, float br) {
-  shape()->Draw({ShapeDraw::Kind::RoundRect, lineSize, lineColor, fillColor, {tl, tr, bl, br}});
+  RequireShape().Draw({ShapeDraw::Kind::RoundRect, lineSize, lineColor, fillColor, {tl, tr, bl, br}});
 }
 void ShapeWidget::DrawEllipse(float lineSize, HalvaneEngine::Color centerColor, HalvaneEngine::Color lineColor,
                               HalvaneEngine::Color fillColor, float startDegree, float endDegree) {
-  shape()->Draw({ShapeDraw::Kind::Ellipse, lineSize, lineColor, fillColor,
+  RequireShape().Draw({ShapeDraw::Kind::Ellipse, lineSize, lineColor, fillColor,
                  {centerColor.r, centerColor.g, centerColor.b, centerColor.a, startDegree, endDegree}});
 }
 void ShapeWidget::DrawPolygon(const std::vector<Vector2>& points, HalvaneEngine::Color fillColor) {
@@ -443,12 +467,12 @@ void ShapeWidget::DrawPolygon(const std::vector<Vector2>& points, HalvaneEngine:
     d.values.push_back(p.x);
     d.values.push_back(p.y);
   }
-  shape()->Draw(std::move(d));
+  RequireShape().Draw(std::move(d));
 }
 void ShapeWidget::DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
                                      HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation) {
   if (sides < 3) throw System::ArgumentOutOfRangeException("A polygon needs three sides or more.", "sides");
-  shape()->Draw({ShapeDraw::Kind::Regular, lineSize, lineColor, fillColor,
+  RequireShape().Draw({ShapeDraw::Kind::Regular, lineSize, lineColor, fillColor,
                  {static_cast<float>(sides), rotation, centerColor.r, centerColor.g, centerColor.b, centerColor.a}});
 }
 

@@ -62,6 +62,23 @@ DRUNE_ENUM("Lumerel", GroupLayoutType);
 enum class ChildrenRenderOrder : int32_t { Ascent = 0, Descent = 1, Arch = 2 };
 DRUNE_ENUM("Lumerel", ChildrenRenderOrder);
 
+// The space kept free inside a composite widget's edges, in whole pixels.
+struct Margin {
+  DRUNE_STRUCT("Lumerel", Margin);
+
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t bottom = 0;
+
+  bool operator==(const Margin& o) const {
+    return left == o.left && right == o.right && top == o.top && bottom == o.bottom;
+  }
+  int32_t GetHashCode() const { return System::HashCombine(left, right, top, bottom); }
+};
+
+class XML;
+
 enum class FlipType : int32_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
 DRUNE_ENUM("Lumerel", FlipType);
 
@@ -515,7 +532,7 @@ public:
   HalvaneEngine::Vector2 contentOffset() const { return _contentOffset; }
   void SetContentOffset(HalvaneEngine::Vector2 offset);
   bool opaque = false;
-  HalvaneEngine::Rect margin;
+  Margin margin;
   // Drawing state: kept so it reads back (nothing is drawn).
   bool lumerelBatching = false;
   ChildrenRenderOrder childrenRenderOrder = ChildrenRenderOrder::Ascent;
@@ -537,6 +554,8 @@ public:
 
   void Dispose() override;
   void ConstructFromResource() override;
+  // A hook for kinds built from an XML description; the composite itself takes nothing from it (null included).
+  virtual void ConstructFromXML(XML* xml) { (void)xml; }
   // Hooks for derived kinds: after the widget is built, and as it is disposed.
   virtual void ConstructExtension() {}
   virtual void OnDispose() {}
@@ -592,10 +611,15 @@ class ShapeWidget : public Widget {
 
 public:
   ShapeWidget();
-  Shape* shape() const { return static_cast<Shape*>(_displayObject.get()); }
-  HalvaneEngine::Color color() const { return shape()->color(); }
-  void set_color(HalvaneEngine::Color c) { shape()->set_color(c); }
-  bool isEmpty() const { return shape()->isEmpty(); }
+  // Null once a native object stands in for the shape; the drawing members then raise NullReferenceException.
+  Shape* shape() const { return dynamic_cast<Shape*>(_displayObject.get()); }
+  HalvaneEngine::Color color() const { return RequireShape().color(); }
+  void set_color(HalvaneEngine::Color c) { RequireShape().set_color(c); }
+  bool isEmpty() const { return RequireShape().isEmpty(); }
+  // The widget shows `obj` in place of its shape, which is disposed: the object takes the shape's place in the
+  // parent's container and follows the widget's position, size and look. ArgumentNullException for none,
+  // InvalidOperationException for an object another widget shows.
+  void SetNativeObject(DisplayObject* obj);
   void DrawRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor);
   void DrawRoundRect(float lineSize, HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float topLeftRadius,
                      float topRightRadius, float bottomLeftRadius, float bottomRightRadius);
@@ -604,8 +628,11 @@ public:
   void DrawPolygon(const std::vector<HalvaneEngine::Vector2>& points, HalvaneEngine::Color fillColor);
   void DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
                           HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation);
-  void Clear() { shape()->Clear(); }
+  void Clear() { RequireShape().Clear(); }
   void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
+
+private:
+  Shape& RequireShape() const;
 };
 
 // A widget that lays out the siblings that name it as their group, in a row or a column with gaps; its own size

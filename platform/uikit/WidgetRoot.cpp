@@ -93,10 +93,56 @@ void Window::BringToFront() {
   if (r != nullptr) r->BringToFront(this);
 }
 
+void Window::AddUISource(IWidgetSource* source) {
+  if (source == nullptr) throw System::ArgumentNullException("A content source is needed.", "source");
+  auto* object = dynamic_cast<System::Object*>(source);
+  if (object == nullptr) throw System::ArgumentException("A content source must be a host object.", "source");
+  _uiSources.emplace_back(object);
+}
+
 void Window::Init() {
+  if (_inited || _loading) return;
+  std::vector<System::Ref<System::Object>> pending;
+  for (const auto& object : _uiSources)
+    if (!dynamic_cast<IWidgetSource*>(object.get())->loaded()) pending.push_back(object);
+  if (pending.empty()) {
+    FinishInit(false);
+    return;
+  }
+  _loading = true;
+  // The window waits for its sources; the last one to call back initialises it. Sources that load within Load
+  // are counted once all have been started, so the show that called Init is the only one.
+  Ref<Window> self(this);
+  _startingLoads = true;
+  try {
+    for (const auto& object : pending)
+      dynamic_cast<IWidgetSource*>(object.get())->Load([self] { self->SourceLoaded(); });
+  } catch (...) {
+    _startingLoads = false;
+    _loading = false;
+    throw;
+  }
+  _startingLoads = false;
+  for (const auto& object : _uiSources)
+    if (!dynamic_cast<IWidgetSource*>(object.get())->loaded()) return;
+  _loading = false;
+  FinishInit(false);
+}
+
+void Window::SourceLoaded() {
+  if (!_loading || _startingLoads) return;
+  for (const auto& object : _uiSources)
+    if (!dynamic_cast<IWidgetSource*>(object.get())->loaded()) return;
+  _loading = false;
+  FinishInit(true);
+}
+
+void Window::FinishInit(bool showNow) {
   if (_inited) return;
   _inited = true;
   OnInit();
+  // A window that was shown while its sources loaded shows now; otherwise the root's show follows this.
+  if (showNow && isShowing()) DoShowAnimation();
 }
 
 void Window::ShowModalWait(int32_t requestingCmd) {
@@ -254,7 +300,8 @@ void WidgetRoot::ShowWindow(Window* win) {
   else if (win->y() + win->height() < 0)
     win->set_y(0);
   AdjustModalLayer();
-  if (!wasShowing) win->DoShowAnimation();
+  // A window still loading its sources shows once they are loaded.
+  if (!wasShowing && win->inited()) win->DoShowAnimation();
 }
 
 void WidgetRoot::HideWindow(Window* win) {

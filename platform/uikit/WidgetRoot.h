@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,19 @@ class WidgetRoot;
 // A window: a composite widget shown in a root above the ordinary children. Derived kinds (the UI glue's script
 // windows) hook its stages: OnInit once before the first show, DoShowAnimation / DoHideAnimation (which end in
 // OnShown / HideImmediately), OnShown, OnHide, and CloseEventHandler for its close button.
+// A source of a window's content: a file to load before the window initialises.
+class IWidgetSource {
+  DRUNE_INTERFACE("Lumerel", IWidgetSource);
+
+public:
+  virtual ~IWidgetSource() = default;
+  virtual std::string fileName() const = 0;
+  virtual void set_fileName(const std::string& value) = 0;
+  virtual bool loaded() const = 0;
+  // Starts the load; the source calls `callback` once it has loaded (possibly before Load returns).
+  virtual void Load(std::function<void()> callback) = 0;
+};
+
 class Window : public CompositeWidget {
   DRUNE_CLASS("Lumerel", Window, CompositeWidget);
 
@@ -42,6 +56,11 @@ public:
   Widget* modalWaitingPane() const { return nullptr; }
   bool isTop() const;
   bool inited() const { return _inited; }
+  // A content source that Init loads first; initialisation (and the show that waits for it) follows once every
+  // source has loaded. ArgumentNullException for none.
+  void AddUISource(IWidgetSource* source);
+  // Whether Init waits for sources.
+  bool loading() const { return _loading; }
 
   void Show();
   void ShowOn(WidgetRoot* r);
@@ -76,7 +95,13 @@ private:
   System::Ref<CompositeWidget> _contentPane;
   CompositeWidget* _frame = nullptr;
   System::Ref<Widget> _closeButton;
+  // OnInit; after sources that called back, also the show animation of a window already on a root.
+  void FinishInit(bool showNow);
+  void SourceLoaded();
   bool _inited = false;
+  bool _loading = false;
+  bool _startingLoads = false;
+  std::vector<System::Ref<System::Object>> _uiSources;
   bool _modalWaiting = false;
   int32_t _requestingCmd = 0;
 };

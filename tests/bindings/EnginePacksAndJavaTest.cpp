@@ -1,6 +1,7 @@
 // Asset packs loaded from scripts both ways, and Java calls from scripts recorded with their arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,9 @@
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/JniRegistry.h"
 #include "platform/engine/PlayerLoop.h"
+#include "platform/system/Stream.h"
+#include "binding/ExportDump.h"
+#include "host/runtime/Marshal.h"
 #include "tests/bindings/EngineBindingFixture.h"
 
 namespace {
@@ -95,6 +99,65 @@ TEST_F(EnginePacksTest, LoadedAsynchronouslyAndFromMemory) {
        "3,false"},
   };
   Check(cases);
+}
+
+// Scripts have no stream class: they reach the stream forms only with a stream another host call handed them,
+// here a global set by the test.
+TEST_F(EnginePacksTest, LoadedFromAStreamTheHostHandedOver) {
+  std::vector<std::string> members = Quick::ExportDump::Find(ctx, "HalvaneEngine.AssetPack").members;
+  auto memory = std::find(members.begin(), members.end(), "static function LoadFromMemory 0");
+  ASSERT_NE(memory, members.end());
+  ASSERT_GE(members.end() - memory, 4);
+  EXPECT_EQ(std::vector<std::string>(memory + 1, memory + 4),
+            (std::vector<std::string>{"static function LoadFromStreamAsync 0", "static function LoadFromStream 0",
+                                      "static function SetAssetPackDecryptKey 1"}));
+
+  auto stream = [](const std::string& name, const std::string& text) {
+    return System::MakeRef<System::IO::MemoryStream>(AssetPackArchive::BuildPack(name, {{"a.txt", text}}));
+  };
+  auto give = [&](const char* name, const System::Ref<System::IO::Stream>& value) {
+    Quick::JSValue global = Quick::QuickJs::JS_GetGlobalObject(ctx);
+    Quick::QuickJs::JS_SetPropertyStr(ctx, global, name, Quick::Marshal<System::Ref<System::Object>>::ToJs(*rt, value));
+    Quick::QuickJs::JS_FreeValue(ctx, global);
+  };
+  give("one", stream("s1", "from a stream"));
+  auto small = stream("s2", "read seven bytes at a time");
+  give("small", small);
+  give("checked", stream("s3", "checked"));
+  auto closed = stream("s4", "closed");
+  closed->Close();
+  give("closed", closed);
+  give("later", stream("s5", "later"));
+
+  const Case cases[] = {
+      {"one instanceof System.Object", "true"},
+      {"H.AssetPack.LoadFromStream(one).LoadAsset('a').ToString()", "from a stream"},
+      {"H.AssetPack.LoadFromStream(one)", "null"},  // read to its end already
+      {"H.AssetPack.LoadFromStream(small, 0, 7).LoadAsset('a').ToString()", "read seven bytes at a time"},
+      {"H.AssetPack.LoadFromStream(checked, 1)", "null"},  // wrong checksum
+      {"H.AssetPack.LoadFromStream()", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStream(1)", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStream('bytes')", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStream(H.AssetPack.TypeOf())", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStream(later, '0')", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStream(later, 0, 0, 0)", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStreamAsync(later, 0, 0, 0)", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStreamAsync(true)", "error: arguments not match."},
+      {"H.AssetPack.LoadFromStream(null)", "error: ArgumentNullException: Value cannot be null.*"},
+      {"H.AssetPack.LoadFromStreamAsync(undefined, 0)", "error: ArgumentNullException: Value cannot be null.*"},
+      {"H.AssetPack.LoadFromStream({})", "error: Exception: [quick_class] Zero pointer exception. (classId: 0)"},
+      {"H.AssetPack.LoadFromStream(closed)", "error: ArgumentException: The stream cannot be read.*"},
+  };
+  Check(cases);
+  EXPECT_TRUE(log.Contains("CRC Mismatch."));
+  EXPECT_EQ(small->Position(), small->Length());
+
+  Run("globalThis.request = H.AssetPack.LoadFromStreamAsync(later, 0, 3);");
+  EXPECT_EQ(Value("request instanceof H.AsyncOperation"), "true");
+  for (int i = 0; i < 1000 && Value("request.isDone") != "true"; ++i) PlayerLoop::Tick();
+  EXPECT_EQ(Value("request.isDone"), "true");
+  EXPECT_EQ(Value("H.AssetPack.GetAllLoadedAssetPacks().map(p => p.LoadAsset('a').ToString()).join('|')"),
+            "from a stream|read seven bytes at a time|later");
 }
 
 class EngineJavaTest : public EngineBindingFixture {

@@ -1,4 +1,4 @@
-// HalvaneEngine.AssetPack: loading packs from files and memory, both ways, and loading their assets.
+// HalvaneEngine.AssetPack: loading packs from files, memory and streams, both ways, and loading their assets.
 #include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
 
 #include <string>
@@ -35,6 +35,17 @@ Pack FromMemory1(std::vector<uint8_t> bytes) { return AssetPack::LoadFromMemory(
 Pack FromMemory2(std::vector<uint8_t> bytes, uint32_t crc) { return AssetPack::LoadFromMemory(bytes, crc); }
 Create FromMemoryAsync1(std::vector<uint8_t> bytes) { return AssetPack::LoadFromMemoryAsync(bytes); }
 Create FromMemoryAsync2(std::vector<uint8_t> bytes, uint32_t crc) { return AssetPack::LoadFromMemoryAsync(bytes, crc); }
+using System::IO::Stream;
+Pack FromStream1(Stream* stream) { return AssetPack::LoadFromStream(stream); }
+Pack FromStream2(Stream* stream, uint32_t crc) { return AssetPack::LoadFromStream(stream, crc); }
+Pack FromStream3(Stream* stream, uint32_t crc, uint32_t bufferSize) {
+  return AssetPack::LoadFromStream(stream, crc, bufferSize);
+}
+Create FromStreamAsync1(Stream* stream) { return AssetPack::LoadFromStreamAsync(stream); }
+Create FromStreamAsync2(Stream* stream, uint32_t crc) { return AssetPack::LoadFromStreamAsync(stream, crc); }
+Create FromStreamAsync3(Stream* stream, uint32_t crc, uint32_t bufferSize) {
+  return AssetPack::LoadFromStreamAsync(stream, crc, bufferSize);
+}
 Ref<HalvaneEngine::AssetPackRecompressOperation> Recompress(std::string input, std::string output,
                                                            BuildCompression method, uint32_t crc,
                                                            ThreadPriority priority) {
@@ -55,6 +66,8 @@ void HalvaneEngine_AssetPackJsBinding::Export() {
   c.static_method("LoadFromFile", &FromFile1, &FromFile2);
   c.static_method("LoadFromMemoryAsync", &FromMemoryAsync1, &FromMemoryAsync2);
   c.static_method("LoadFromMemory", &FromMemory1, &FromMemory2);
+  c.static_method("LoadFromStreamAsync", &FromStreamAsync1, &FromStreamAsync2, &FromStreamAsync3);
+  c.static_method("LoadFromStream", &FromStream1, &FromStream2, &FromStream3);
   c.static_method("SetAssetPackDecryptKey", &AssetPack::SetAssetPackDecryptKey);
   c.static_method("RecompressAssetPackAsync", &Recompress);
   c.property("isStreamedSceneAssetPack", &AssetPack::isStreamedSceneAssetPack);

@@ -9,6 +9,7 @@
 #include "platform/system/Exception.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetPackage.h"
 
 namespace Quick {
 
@@ -44,6 +45,7 @@ void Lumerel_CompositeWidgetJsBinding::Export() {
   c.property("onDrop", &Self::onDrop);
   c.property("lumerelBatching", [](Self& s) { return s.lumerelBatching; }, [](Self& s, bool v) { s.lumerelBatching = v; });
   c.property("opaque", [](Self& s) { return s.opaque; }, [](Self& s, bool v) { s.opaque = v; });
+  c.property("margin", [](Self& s) { return s.margin; }, [](Self& s, Margin v) { s.margin = v; });
   c.property("childrenRenderOrder", [](Self& s) { return s.childrenRenderOrder; },
              [](Self& s, ChildrenRenderOrder v) { s.childrenRenderOrder = v; });
   c.property("apexIndex", [](Self& s) { return s.apexIndex; }, [](Self& s, int32_t v) { s.apexIndex = v; });
@@ -101,6 +103,7 @@ void Lumerel_CompositeWidgetJsBinding::Export() {
   c.method("setBoundsChangedFlag", [](Self& s) { s.SetBoundsChangedFlag(); });
   c.method("ensureBoundsCorrect", [](Self& s) { s.EnsureBoundsCorrect(); });
   c.method("constructFromResource", [](Self& s) { s.ConstructFromResource(); });
+  c.method("constructFromXML", [](Self& s, XML* xml) { s.ConstructFromXML(xml); });
   c.method("setup_AfterAdd", [](Self& s, ByteBuffer* b, int32_t pos) { s.Setup_AfterAdd(b, pos); });
 }
 

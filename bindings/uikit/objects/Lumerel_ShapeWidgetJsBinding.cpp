@@ -40,6 +40,7 @@ void Lumerel_ShapeWidgetJsBinding::Export() {
   c.method("replaceMe", [](S& s, Widget* t) { PlaceBy(s, t, 0, true); });
   c.method("addBeforeMe", [](S& s, Widget* t) { PlaceBy(s, t, 0, false); });
   c.method("addAfterMe", [](S& s, Widget* t) { PlaceBy(s, t, 1, false); });
+  c.method("setNativeObject", &S::SetNativeObject);
   c.method("drawRect", [](S& s, float w, float h, int32_t lineSize, Color line, Color fill) {
     s.SetSize(w, h);
     s.DrawRect(static_cast<float>(lineSize), line, fill);

@@ -25,6 +25,7 @@ void Lumerel_WindowJsBinding::Export() {
   c.property("modal", [](Window& w) { return w.modal; }, [](Window& w, bool v) { w.modal = v; });
   c.property("modalWaiting", &Window::modalWaiting);
   c.property("bringToFontOnClick", &Window::bringToFontOnClick);
+  c.method("addUISource", &Window::AddUISource);
   c.method("show", &Window::Show);
   c.method("showOn", &Window::ShowOn);
   c.method("hide", &Window::Hide);
