@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/FrameBehaviour.h"
@@ -119,8 +120,20 @@ public:
 private:
   friend class Armature;
   void Forget(IAnimatable* value);
-  std::vector<IAnimatable*> _animatables;
-  std::vector<System::Ref<System::Object>> _held;
+  // Drops the slots emptied by removals; never while an advance walks the list.
+  void Compact();
+  struct Member {
+    IAnimatable* animatable = nullptr;  // null once removed
+    System::Ref<System::Object> held;
+  };
+  // In the order of adding; a member's slot index is kept in `_index` so that membership, removal and the
+  // advance each take constant time per member.
+  std::vector<Member> _members;
+  std::unordered_map<IAnimatable*, size_t> _index;
+  // What was removed during an advance stays alive until the advance ends.
+  std::vector<System::Ref<System::Object>> _leftDuringAdvance;
+  size_t _emptySlots = 0;
+  int _advancing = 0;
   WorldClock* _clock = nullptr;
 };
 
