@@ -424,6 +424,7 @@ void Armature::AddBone(Ref<Bone> bone, BoneData* data) {
     if (data->parent) bone->_parent = Ref<Bone>(GetBone(data->parent->name));
   }
   _bones.push_back(std::move(bone));
+  ++_structure;
 }
 
 void Armature::AddSlot(Ref<Slot> slot, SlotData* data, std::vector<Ref<DisplayData>> displays) {
@@ -437,6 +438,7 @@ void Armature::AddSlot(Ref<Slot> slot, SlotData* data, std::vector<Ref<DisplayDa
     if (data->parent) slot->_parent = Ref<Bone>(GetBone(data->parent->name));
   }
   _slots.push_back(std::move(slot));
+  ++_structure;
 }
 
 std::optional<std::string> Armature::name() const {
@@ -489,6 +491,7 @@ void Armature::Dispose() {
   _animation->_armature = nullptr;
   _bones.clear();
   _slots.clear();
+  ++_structure;
   _proxy = nullptr;
   _display = System::Any();
   _armatureData = nullptr;

@@ -316,7 +316,10 @@ public:
   bool ContainsBoneMask(const std::optional<std::string>& boneName) const;
   void AddBoneMask(const std::optional<std::string>& boneName, bool recursive = true);
   void RemoveBoneMask(const std::optional<std::string>& boneName, bool recursive = true);
-  void RemoveAllBoneMask() { _boneMask.clear(); }
+  void RemoveAllBoneMask() {
+    _boneMask.clear();
+    ++_maskVersion;
+  }
 
   // The state's share of the pose: weight times fade progress.
   float blendWeight() const { return weight * _fadeProgress; }
@@ -328,8 +331,18 @@ private:
   void Advance(float passedTime);
   void Emit(const char* type, ActionData* action = nullptr);
   bool Affects(const std::string& boneName) const { return _boneMask.empty() || _boneMask.count(boneName) > 0; }
+  // Finds, once per armature structure, mask and animation, the timeline of each of the armature's bones and
+  // slots (null: none, or the bone is masked out), so that blending a frame looks nothing up by name.
+  void ResolveTracks();
   Armature* _armature = nullptr;
   std::set<std::string> _boneMask;
+  uint32_t _maskVersion = 0;
+  std::vector<const std::vector<BoneFrame>*> _boneTracks;
+  std::vector<const std::vector<SlotFrame>*> _slotTracks;
+  const Armature* _tracksArmature = nullptr;
+  const AnimationData* _tracksData = nullptr;
+  uint32_t _tracksStructure = 0;
+  uint32_t _tracksMask = 0;
   float _time = 0.0f;
   float _currentTime = 0.0f;
   float _fadeTime = 0.0f;
@@ -466,6 +479,8 @@ private:
   friend class ArmatureAnimation;
   std::vector<System::Ref<Bone>> _bones;
   std::vector<System::Ref<Slot>> _slots;
+  // Counts changes of the bone and slot lists (the animation states' timeline lookups follow it).
+  uint32_t _structure = 0;
   System::Ref<ArmatureAnimation> _animation;
   IArmatureProxy* _proxy = nullptr;
   System::Any _display;
