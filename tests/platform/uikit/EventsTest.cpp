@@ -86,8 +86,11 @@ TEST_F(EventsTest, ManyListenersKeepOneEntryPerKeyInOrderThroughRemovals) {
   calls.clear();
   d->RemoveEventListeners();
   int first = 0, second = 0;
+  bool replaced = false;
   d->AddEventListener("e", &first, [&] {
     calls.push_back(1);
+    if (replaced) return;
+    replaced = true;
     d->RemoveEventListener("e", &second);
     d->AddEventListener("e", &second, [&] { calls.push_back(3); });
   });
