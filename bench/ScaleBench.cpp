@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "app/TimerManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameBehaviour.h"
@@ -70,7 +72,15 @@ void Record(const std::string& kind, int64_t n, double nsPerFrame) {
   Table()[kind][n].nsPerFrame.push_back(nsPerFrame);
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's processor time: the machine is often shared, and waiting for a processor is not the frame's cost.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  static std::chrono::time_point<Clock, duration> now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::time_point<Clock, duration>(duration(static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec));
+  }
+};
 
 // Runs `frame` kFrames times per iteration and records the cost of one frame per object.
 template <class F>
