@@ -80,7 +80,8 @@ void ForEachRole(const Transform* t, ptrdiff_t RoleOffsets::*field, F&& visit) {
 
 RectTransform* AsRect(Transform* t) {
   if (t == nullptr) return nullptr;
-  if (typeid(*t) == typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  // The descriptors' addresses first: comparing two descriptors compares their names.
+  if (&typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
   return dynamic_cast<RectTransform*>(t);
 }
 
