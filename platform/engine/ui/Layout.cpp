@@ -369,7 +369,7 @@ void LayoutGroup::OnEnable() {
 
 void LayoutGroup::OnDisable() {
   Unlist();
-  // The children go back to where they were put by hand only as far as the layout that holds this one says.
+  // The children stay where they were placed; a layout that holds this group measures again without it.
   if (auto* rt = rectTransformOrNull()) LayoutRebuilder::MarkLayoutForRebuild(rt);
 }
 
