@@ -18,6 +18,7 @@
 #include "bench/BenchStartup.h"
 #include "bench/BenchTypes.h"
 #include "bench/RawQuickJs.h"
+#include "bench/ScaleBench.h"
 #include "binding/BindingExporter.h"
 #include "host/modules/DefaultFileSystem.h"
 #include "host/modules/FileResolver.h"
@@ -608,6 +609,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  Bench::Scale::PrintTable();
   StopHost();
   if (rawOpen) RawBench::Close();
   std::error_code ec;

@@ -61,16 +61,42 @@ void RectTransform::OnParentChanged(bool worldPositionStays) {
   } else {
     Layout();
   }
+  NotifyLayoutInput();
+  NotifySizeDown();
+}
+
+void RectTransform::SizeChanged(const Rect& before) {
+  if (layoutInputChanged == nullptr || rect() == before) return;
+  NotifySizeDown();
+}
+
+void RectTransform::NotifySizeDown() {
+  if (layoutInputChanged == nullptr) return;
+  NotifyLayoutInput();
+  for (Transform* child : children()) {
+    auto* rectChild = dynamic_cast<RectTransform*>(child);
+    if (rectChild != nullptr && (rectChild->_anchorMin.x != rectChild->_anchorMax.x ||
+                                 rectChild->_anchorMin.y != rectChild->_anchorMax.y))
+      rectChild->NotifySizeDown();
+  }
 }
 
 void RectTransform::set_anchorMin(const Vector2& value) {
+  if (_anchorMin == value) return Layout();
+  Rect before = rect();
   _anchorMin = value;
   Layout();
+  NotifyLayoutInput();
+  SizeChanged(before);
 }
 
 void RectTransform::set_anchorMax(const Vector2& value) {
+  if (_anchorMax == value) return Layout();
+  Rect before = rect();
   _anchorMax = value;
   Layout();
+  NotifyLayoutInput();
+  SizeChanged(before);
 }
 
 void RectTransform::set_anchoredPosition(const Vector2& value) {
@@ -90,23 +116,29 @@ void RectTransform::set_anchoredPosition3D(const Vector3& value) {
 }
 
 void RectTransform::set_sizeDelta(const Vector2& value) {
+  Rect before = rect();
   _sizeDelta = value;
   MarkChanged();
   LayoutChildren();
+  SizeChanged(before);
 }
 
 void RectTransform::set_pivot(const Vector2& value) {
+  Rect before = rect();
   _pivot = value;
   Layout();
+  SizeChanged(before);
 }
 
 Vector2 RectTransform::offsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
 
 void RectTransform::set_offsetMin(const Vector2& value) {
   Vector2 offset = value - offsetMin();
+  Rect before = rect();
   _sizeDelta -= offset;
   _anchoredPosition += Vector2::Scale(offset, Vector2::one - _pivot);
   Layout();
+  SizeChanged(before);
 }
 
 Vector2 RectTransform::offsetMax() const {
@@ -115,9 +147,11 @@ Vector2 RectTransform::offsetMax() const {
 
 void RectTransform::set_offsetMax(const Vector2& value) {
   Vector2 offset = value - offsetMax();
+  Rect before = rect();
   _sizeDelta += offset;
   _anchoredPosition += Vector2::Scale(offset, _pivot);
   Layout();
+  SizeChanged(before);
 }
 
 std::array<Vector3, 4> RectTransform::LocalCorners() const {
@@ -162,20 +196,26 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     default: throw System::ArgumentOutOfRangeException("The edge is not a rectangle edge.", "edge");
   }
   float anchor = fromEnd ? 1.0f : 0.0f;
+  Rect before = rect();
+  bool anchorsMove = _anchorMin[axis] != anchor || _anchorMax[axis] != anchor;
   _anchorMin[axis] = anchor;
   _anchorMax[axis] = anchor;
   _sizeDelta[axis] = size;
   _anchoredPosition[axis] = fromEnd ? -inset - size * (1.0f - _pivot[axis]) : inset + size * _pivot[axis];
   Layout();
+  if (anchorsMove) NotifyLayoutInput();
+  SizeChanged(before);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = AxisIndex(axis);
   Rect p = ParentRect();
   float parentSize = i == 0 ? p.width : p.height;
+  Rect before = rect();
   _sizeDelta[i] = size - parentSize * (_anchorMax[i] - _anchorMin[i]);
   MarkChanged();
   LayoutChildren();
+  SizeChanged(before);
 }
 
 void RectTransform::CopyFieldsTo(Component& clone, const CloneMap& map) const {

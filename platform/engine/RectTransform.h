@@ -69,9 +69,18 @@ public:
 
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
+  // Told of each change that an automatic layout may depend on: this rectangle's size, anchors or pivot (and so
+  // the sizes of children stretched by their anchors), its parent, its list of children, its object's
+  // activation. The UI layer listens, so that it rebuilds only the layouts that changed. Main thread only.
+  static inline void (*layoutInputChanged)(RectTransform& rect) = nullptr;
+  void NotifyLayoutInput() {
+    if (layoutInputChanged != nullptr) layoutInputChanged(*this);
+  }
+
 protected:
   void OnLocalPositionChanged() override;
   void OnParentChanged(bool worldPositionStays) override;
+  void OnChildrenChanged() override { NotifyLayoutInput(); }
 
 private:
   // The parent's rectangle in its local space; zero when the parent is not a rectangle transform.
@@ -80,6 +89,9 @@ private:
   // Recomputes the local position from the anchored position, then lays out the children.
   void Layout();
   void LayoutChildren();
+  // After a change of this rectangle's size or shape: this one and every child that its anchors stretch.
+  void SizeChanged(const Rect& before);
+  void NotifySizeDown();
 
   Vector2 _anchorMin{0.5f, 0.5f};
   Vector2 _anchorMax{0.5f, 0.5f};

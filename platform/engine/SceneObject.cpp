@@ -113,6 +113,8 @@ void SceneObject::SetActive(bool value) {
   if (_activeSelf == value) return;
   _activeSelf = value;
   if (!_building && !IsDestroyed()) World::Get().RefreshSubtree(*this);
+  if (auto* rect = dynamic_cast<RectTransform*>(transform()); rect != nullptr && !IsDestroyed())
+    rect->NotifyLayoutInput();
 }
 
 void SceneObject::set_layer(int32_t value) {

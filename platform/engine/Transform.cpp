@@ -150,6 +150,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   SceneObject* object = sceneObject();
   if (parent != nullptr) {
     parent->_children.push_back(this);
+    parent->OnChildrenChanged();
     if (object != nullptr) world.SetSubtreeScene(this, parent->sceneObject()->_scene);
   } else if (object != nullptr) {
     if (SceneRecord* scene = world.FindScene(object->_scene)) scene->roots.push_back(this);
@@ -252,6 +253,7 @@ void Transform::SetSiblingIndex(int32_t index) {
   list->erase(it);
   int32_t clamped = std::clamp(index, 0, static_cast<int32_t>(list->size()));
   list->insert(list->begin() + clamped, this);
+  if (_parent != nullptr) _parent->OnChildrenChanged();
 }
 
 int32_t Transform::GetSiblingIndex() const {

@@ -150,6 +150,8 @@ protected:
   // For RectTransform, which keeps its anchored position in step with the local position.
   virtual void OnLocalPositionChanged() {}
   virtual void OnParentChanged(bool worldPositionStays) { (void)worldPositionStays; }
+  // A child joined, left or moved among the children.
+  virtual void OnChildrenChanged() {}
   // Sets the local position without the notification (RectTransform laying itself out).
   void StoreLocalPosition(const Vector3& value);
   void MarkChanged();

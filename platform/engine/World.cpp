@@ -68,7 +68,10 @@ SceneRecord& World::PersistentScene() {
 }
 
 void World::RemoveFromSiblings(Transform* t) {
-  if (std::vector<Transform*>* list = t->SiblingList()) list->erase(std::remove(list->begin(), list->end(), t), list->end());
+  std::vector<Transform*>* list = t->SiblingList();
+  if (list == nullptr) return;
+  list->erase(std::remove(list->begin(), list->end(), t), list->end());
+  if (t->_parent != nullptr) t->_parent->OnChildrenChanged();
 }
 
 void World::SetSubtreeScene(Transform* t, int32_t scene) {

@@ -57,9 +57,11 @@ void AnimationState::AddBoneMask(const std::optional<std::string>& boneName, boo
   Bone* root = _armature != nullptr ? _armature->GetBone(boneName) : nullptr;
   if (root == nullptr) {
     _boneMask.insert(*boneName);
+    ++_maskVersion;
     return;
   }
   _boneMask.insert(*boneName);
+  ++_maskVersion;
   if (!recursive) return;
   for (const auto& b : _armature->GetBones()) {
     if (root->Contains(b.get()) && b->boneData() && b->boneData()->name) _boneMask.insert(*b->boneData()->name);
@@ -69,10 +71,37 @@ void AnimationState::AddBoneMask(const std::optional<std::string>& boneName, boo
 void AnimationState::RemoveBoneMask(const std::optional<std::string>& boneName, bool recursive) {
   if (!boneName) return;
   _boneMask.erase(*boneName);
+  ++_maskVersion;
   Bone* root = _armature != nullptr ? _armature->GetBone(boneName) : nullptr;
   if (root == nullptr || !recursive) return;
   for (const auto& b : _armature->GetBones()) {
     if (root->Contains(b.get()) && b->boneData() && b->boneData()->name) _boneMask.erase(*b->boneData()->name);
+  }
+}
+
+void AnimationState::ResolveTracks() {
+  const Armature* a = _armature;
+  if (a == _tracksArmature && _animationData.get() == _tracksData && a->_structure == _tracksStructure &&
+      _maskVersion == _tracksMask)
+    return;
+  _tracksArmature = a;
+  _tracksData = _animationData.get();
+  _tracksStructure = a->_structure;
+  _tracksMask = _maskVersion;
+  _boneTracks.assign(a->_bones.size(), nullptr);
+  _slotTracks.assign(a->_slots.size(), nullptr);
+  if (!_animationData) return;
+  for (size_t i = 0; i < a->_bones.size(); ++i) {
+    const Bone& bone = *a->_bones[i];
+    if (!bone.boneData() || !bone.boneData()->name || !Affects(*bone.boneData()->name)) continue;
+    auto tl = _animationData->boneTimelines.find(*bone.boneData()->name);
+    if (tl != _animationData->boneTimelines.end()) _boneTracks[i] = &tl->second;
+  }
+  for (size_t i = 0; i < a->_slots.size(); ++i) {
+    const Slot& slot = *a->_slots[i];
+    if (!slot.slotData() || !slot.slotData()->name) continue;
+    auto tl = _animationData->slotTimelines.find(*slot.slotData()->name);
+    if (tl != _animationData->slotTimelines.end()) _slotTracks[i] = &tl->second;
   }
 }
 
@@ -403,11 +432,23 @@ const SlotFrame& SampleSlot(const std::vector<SlotFrame>& frames, float frame) {
 
 void ArmatureAnimation::Blend() {
   if (_armature == nullptr || _states.empty()) return;
-  for (const auto& bone : _armature->GetBones()) {
+  for (const auto& s : _states) {
+    if (s->_armature == _armature) s->ResolveTracks();
+  }
+  // A state's timeline of bone or slot i, or null; a state of another armature (never the case in practice)
+  // has none here.
+  auto boneTrack = [&](const AnimationState& s, size_t i) -> const std::vector<BoneFrame>* {
+    return s._armature == _armature && i < s._boneTracks.size() ? s._boneTracks[i] : nullptr;
+  };
+  auto slotTrack = [&](const AnimationState& s, size_t i) -> const std::vector<SlotFrame>* {
+    return s._armature == _armature && i < s._slotTracks.size() ? s._slotTracks[i] : nullptr;
+  };
+  const auto& bones = _armature->_bones;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    Bone* bone = bones[b].get();
     if (!bone->boneData() || !bone->boneData()->name) continue;
-    const std::string& boneName = *bone->boneData()->name;
     float remaining = 1.0f;
-    float x = 0, y = 0, rotation = 0, skew = 0, scaleX = 0, scaleY = 0, used = 0;
+    float x = 0, y = 0, rotation = 0, skew = 0, scaleX = 0, scaleY = 0;
     size_t i = 0;
     while (i < _states.size() && remaining > 0.0f) {
       // One layer at a time, highest first; a layer takes its states' weights out of what is left.
@@ -415,26 +456,21 @@ void ArmatureAnimation::Blend() {
       float layerSum = 0.0f;
       size_t j = i;
       for (; j < _states.size() && _states[j]->layer == layer; ++j) {
-        const AnimationState& s = *_states[j];
-        if (s._animationData && s._animationData->boneTimelines.count(boneName) && s.Affects(boneName)) {
-          layerSum += std::max(0.0f, s.blendWeight());
-        }
+        if (boneTrack(*_states[j], b) != nullptr) layerSum += std::max(0.0f, _states[j]->blendWeight());
       }
       if (layerSum > 0.0f) {
         const float share = std::min(remaining, layerSum);
         for (size_t k = i; k < j; ++k) {
           const AnimationState& s = *_states[k];
-          if (!s._animationData || !s.Affects(boneName)) continue;
-          auto tl = s._animationData->boneTimelines.find(boneName);
-          if (tl == s._animationData->boneTimelines.end()) continue;
+          const std::vector<BoneFrame>* track = boneTrack(s, b);
+          if (track == nullptr) continue;
           const float w = std::max(0.0f, s.blendWeight()) / layerSum * share;
           const float rate = s._animationData->parent != nullptr ? static_cast<float>(s._animationData->parent->frameRate) : 24.0f;
-          const BoneFrame f = Sample(tl->second, s._currentTime * rate);
+          const BoneFrame f = Sample(*track, s._currentTime * rate);
           x += f.x * w, y += f.y * w, rotation += f.rotation * w, skew += f.skew * w;
           scaleX += (f.scaleX - 1.0f) * w, scaleY += (f.scaleY - 1.0f) * w;
         }
         remaining -= share;
-        used += share;
       }
       i = j;
     }
@@ -444,18 +480,18 @@ void ArmatureAnimation::Blend() {
       o.x = nx, o.y = ny, o.rotation = nr, o.skew = ns, o.scaleX = nsx, o.scaleY = nsy;
       bone->InvalidUpdate();
     }
-    (void)used;
   }
   // Slots follow the first state (highest layer) that controls displays and keys the slot.
-  for (const auto& slot : _armature->GetSlots()) {
+  const auto& slots = _armature->_slots;
+  for (size_t n = 0; n < slots.size(); ++n) {
+    Slot* slot = slots[n].get();
     if (!slot->slotData() || !slot->slotData()->name) continue;
-    const std::string& slotName = *slot->slotData()->name;
     for (const auto& s : _states) {
       if (!s->displayControl || !s->_animationData) continue;
-      auto tl = s->_animationData->slotTimelines.find(slotName);
-      if (tl == s->_animationData->slotTimelines.end()) continue;
+      const std::vector<SlotFrame>* track = slotTrack(*s, n);
+      if (track == nullptr) continue;
       const float rate = s->_animationData->parent != nullptr ? static_cast<float>(s->_animationData->parent->frameRate) : 24.0f;
-      const SlotFrame& f = SampleSlot(tl->second, s->_currentTime * rate);
+      const SlotFrame& f = SampleSlot(*track, s->_currentTime * rate);
       slot->set_displayIndex(f.displayIndex);
       if (f.hasColor) {
         ColorTransform& c = *slot->_color;

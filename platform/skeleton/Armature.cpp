@@ -40,8 +40,8 @@ void EventObject::ReturnToPool() {
 WorldClock::WorldClock(float t) : time(t) {}
 
 WorldClock::~WorldClock() {
-  for (IAnimatable* a : _animatables) {
-    if (a != nullptr && a->clock() == this) a->set_clock(nullptr);
+  for (const Member& m : _members) {
+    if (m.animatable != nullptr && m.animatable->clock() == this) m.animatable->set_clock(nullptr);
   }
 }
 
@@ -50,18 +50,27 @@ void WorldClock::AdvanceTime(float passedTime) {
   if (passedTime < 0.0f) passedTime = HalvaneEngine::Time::deltaTime();
   passedTime *= timeScale;
   time += passedTime;
-  // Members may leave (or be added) while advancing; work from a held copy.
-  std::vector<Ref<System::Object>> held = _held;
-  std::vector<IAnimatable*> list = _animatables;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (std::find(_animatables.begin(), _animatables.end(), list[i]) == _animatables.end()) continue;
-    list[i]->AdvanceTime(passedTime);
+  // Members may leave or join while advancing: removal empties a slot (skipped from then on), joining appends
+  // past the count taken here, so a member that joins waits for the next advance. The clock itself stays alive.
+  Ref<System::Object> keep(this);
+  ++_advancing;
+  struct Done {
+    WorldClock& clock;
+    ~Done() {
+      if (--clock._advancing == 0) {
+        clock.Compact();
+        clock._leftDuringAdvance.clear();
+      }
+    }
+  } done{*this};
+  const size_t count = _members.size();
+  for (size_t i = 0; i < count; ++i) {
+    IAnimatable* a = _members[i].animatable;
+    if (a != nullptr) a->AdvanceTime(passedTime);
   }
 }
 
-bool WorldClock::Contains(IAnimatable* value) const {
-  return value != nullptr && std::find(_animatables.begin(), _animatables.end(), value) != _animatables.end();
-}
+bool WorldClock::Contains(IAnimatable* value) const { return value != nullptr && _index.count(value) != 0; }
 
 void WorldClock::Add(IAnimatable* value) {
   if (value == nullptr || Contains(value)) return;
@@ -69,18 +78,37 @@ void WorldClock::Add(IAnimatable* value) {
   for (WorldClock* c = this; c != nullptr; c = c->_clock) {
     if (static_cast<IAnimatable*>(c) == value) throw System::ArgumentException("A clock cannot hold its own holder.");
   }
-  _animatables.push_back(value);
-  _held.push_back(Ref<System::Object>(AsObject(value)));
+  _index.emplace(value, _members.size());
+  _members.push_back(Member{value, Ref<System::Object>(AsObject(value))});
   value->set_clock(this);
 }
 
 void WorldClock::Forget(IAnimatable* value) {
-  auto it = std::find(_animatables.begin(), _animatables.end(), value);
-  if (it == _animatables.end()) return;
-  const size_t index = static_cast<size_t>(it - _animatables.begin());
-  _animatables.erase(it);
-  Ref<System::Object> keep = std::move(_held[index]);
-  _held.erase(_held.begin() + static_cast<std::ptrdiff_t>(index));
+  auto it = _index.find(value);
+  if (it == _index.end()) return;
+  Member& m = _members[it->second];
+  _index.erase(it);
+  Ref<System::Object> keep = std::move(m.held);
+  m.animatable = nullptr;
+  ++_emptySlots;
+  if (_advancing > 0) {
+    _leftDuringAdvance.push_back(std::move(keep));
+  } else if (_emptySlots * 2 > _members.size()) {
+    Compact();
+  }
+}
+
+void WorldClock::Compact() {
+  if (_emptySlots == 0 || _advancing > 0) return;
+  size_t to = 0;
+  for (size_t from = 0; from < _members.size(); ++from) {
+    if (_members[from].animatable == nullptr) continue;
+    if (to != from) _members[to] = std::move(_members[from]);
+    _index[_members[to].animatable] = to;
+    ++to;
+  }
+  _members.resize(to);
+  _emptySlots = 0;
 }
 
 void WorldClock::Remove(IAnimatable* value) {
@@ -91,7 +119,10 @@ void WorldClock::Remove(IAnimatable* value) {
 }
 
 void WorldClock::Clear() {
-  std::vector<IAnimatable*> list = _animatables;
+  std::vector<IAnimatable*> list;
+  list.reserve(_index.size());
+  for (const Member& m : _members)
+    if (m.animatable != nullptr) list.push_back(m.animatable);
   for (IAnimatable* a : list) Remove(a);
 }
 
@@ -394,6 +425,7 @@ void Armature::AddBone(Ref<Bone> bone, BoneData* data) {
     if (data->parent) bone->_parent = Ref<Bone>(GetBone(data->parent->name));
   }
   _bones.push_back(std::move(bone));
+  ++_structure;
 }
 
 void Armature::AddSlot(Ref<Slot> slot, SlotData* data, std::vector<Ref<DisplayData>> displays) {
@@ -407,6 +439,7 @@ void Armature::AddSlot(Ref<Slot> slot, SlotData* data, std::vector<Ref<DisplayDa
     if (data->parent) slot->_parent = Ref<Bone>(GetBone(data->parent->name));
   }
   _slots.push_back(std::move(slot));
+  ++_structure;
 }
 
 std::optional<std::string> Armature::name() const {
@@ -459,6 +492,7 @@ void Armature::Dispose() {
   _animation->_armature = nullptr;
   _bones.clear();
   _slots.clear();
+  ++_structure;
   _proxy = nullptr;
   _display = System::Any();
   _armatureData = nullptr;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/FrameBehaviour.h"
@@ -119,8 +120,20 @@ public:
 private:
   friend class Armature;
   void Forget(IAnimatable* value);
-  std::vector<IAnimatable*> _animatables;
-  std::vector<System::Ref<System::Object>> _held;
+  // Drops the slots emptied by removals; never while an advance walks the list.
+  void Compact();
+  struct Member {
+    IAnimatable* animatable = nullptr;  // null once removed
+    System::Ref<System::Object> held;
+  };
+  // In the order of adding; a member's slot index is kept in `_index` so that membership, removal and the
+  // advance each take constant time per member.
+  std::vector<Member> _members;
+  std::unordered_map<IAnimatable*, size_t> _index;
+  // What was removed during an advance stays alive until the advance ends.
+  std::vector<System::Ref<System::Object>> _leftDuringAdvance;
+  size_t _emptySlots = 0;
+  int _advancing = 0;
   WorldClock* _clock = nullptr;
 };
 
@@ -304,7 +317,10 @@ public:
   bool ContainsBoneMask(const std::optional<std::string>& boneName) const;
   void AddBoneMask(const std::optional<std::string>& boneName, bool recursive = true);
   void RemoveBoneMask(const std::optional<std::string>& boneName, bool recursive = true);
-  void RemoveAllBoneMask() { _boneMask.clear(); }
+  void RemoveAllBoneMask() {
+    _boneMask.clear();
+    ++_maskVersion;
+  }
 
   // The state's share of the pose: weight times fade progress.
   float blendWeight() const { return weight * _fadeProgress; }
@@ -316,8 +332,18 @@ private:
   void Advance(float passedTime);
   void Emit(const char* type, ActionData* action = nullptr);
   bool Affects(const std::string& boneName) const { return _boneMask.empty() || _boneMask.count(boneName) > 0; }
+  // Finds, once per armature structure, mask and animation, the timeline of each of the armature's bones and
+  // slots (null: none, or the bone is masked out), so that blending a frame looks nothing up by name.
+  void ResolveTracks();
   Armature* _armature = nullptr;
   std::set<std::string> _boneMask;
+  uint32_t _maskVersion = 0;
+  std::vector<const std::vector<BoneFrame>*> _boneTracks;
+  std::vector<const std::vector<SlotFrame>*> _slotTracks;
+  const Armature* _tracksArmature = nullptr;
+  const AnimationData* _tracksData = nullptr;
+  uint32_t _tracksStructure = 0;
+  uint32_t _tracksMask = 0;
   float _time = 0.0f;
   float _currentTime = 0.0f;
   float _fadeTime = 0.0f;
@@ -454,6 +480,8 @@ private:
   friend class ArmatureAnimation;
   std::vector<System::Ref<Bone>> _bones;
   std::vector<System::Ref<Slot>> _slots;
+  // Counts changes of the bone and slot lists (the animation states' timeline lookups follow it).
+  uint32_t _structure = 0;
   System::Ref<ArmatureAnimation> _animation;
   IArmatureProxy* _proxy = nullptr;
   System::Any _display;

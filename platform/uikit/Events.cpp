@@ -46,14 +46,64 @@ void EventContext::ClearPool() { Pool().clear(); }
 
 // ---- EventBridge -----------------------------------------------------------------------------------------------
 
-void EventBridge::AddEntry(std::vector<std::shared_ptr<Entry>>& list, std::shared_ptr<Entry> e) {
-  for (auto& existing : list)
-    if (existing->key == e->key && e->key != nullptr) {
-      existing->fn0 = std::move(e->fn0);
-      existing->fn1 = std::move(e->fn1);
-      return;
-    }
-  list.push_back(std::move(e));
+EventBridge::Entry* EventBridge::List::Find(const void* key) const {
+  auto it = _byKey.find(key);
+  return it == _byKey.end() ? nullptr : _slots[it->second].get();
+}
+
+void EventBridge::List::Append(std::shared_ptr<Entry> e) {
+  if (_empty > 0 && _empty * 2 > _slots.size()) Sweep();
+  if (e->key != nullptr)
+    _byKey.emplace(e->key, _slots.size());
+  else
+    ++_unkeyed;
+  _slots.push_back(std::move(e));
+}
+
+std::shared_ptr<EventBridge::Entry> EventBridge::List::Take(const void* key) {
+  std::shared_ptr<Entry> e;
+  if (key == nullptr) {
+    // Entries without a key are not looked up by it; the first one goes.
+    auto slot = std::find_if(_slots.begin(), _slots.end(), [](const auto& x) { return x && x->key == nullptr; });
+    if (slot == _slots.end()) return nullptr;
+    e = std::move(*slot);
+    --_unkeyed;
+  } else {
+    auto it = _byKey.find(key);
+    if (it == _byKey.end()) return nullptr;
+    e = std::move(_slots[it->second]);
+    _byKey.erase(it);
+  }
+  ++_empty;
+  if (_empty * 2 > _slots.size()) Sweep();
+  return e;
+}
+
+std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::List::TakeAll() {
+  std::vector<std::shared_ptr<Entry>> all = std::move(_slots);
+  _slots.clear();
+  _byKey.clear();
+  _unkeyed = 0;
+  _empty = 0;
+  std::erase(all, nullptr);
+  return all;
+}
+
+void EventBridge::List::Sweep() {
+  std::erase(_slots, nullptr);
+  _empty = 0;
+  for (size_t i = 0; i < _slots.size(); ++i)
+    if (_slots[i]->key != nullptr) _byKey[_slots[i]->key] = i;
+}
+
+void EventBridge::AddEntry(List& list, std::shared_ptr<Entry> e) {
+  // A key already listening keeps its place and takes the new callback.
+  if (Entry* existing = e->key != nullptr ? list.Find(e->key) : nullptr) {
+    existing->fn0 = std::move(e->fn0);
+    existing->fn1 = std::move(e->fn1);
+    return;
+  }
+  list.Append(std::move(e));
 }
 
 void EventBridge::Add(const void* key, EventCallback0 fn) {
@@ -86,28 +136,22 @@ void EventBridge::Drop(const std::shared_ptr<Entry>& e) {
 }
 
 bool EventBridge::Remove(const void* key) {
-  auto it = std::find_if(_entries.begin(), _entries.end(), [&](const auto& e) { return e->key == key; });
-  if (it == _entries.end()) return false;
-  std::shared_ptr<Entry> e = *it;
-  _entries.erase(it);
+  std::shared_ptr<Entry> e = _entries.Take(key);
+  if (!e) return false;
   Drop(e);
   return true;
 }
 
 bool EventBridge::RemoveCapture(const void* key) {
-  auto it = std::find_if(_captures.begin(), _captures.end(), [&](const auto& e) { return e->key == key; });
-  if (it == _captures.end()) return false;
-  std::shared_ptr<Entry> e = *it;
-  _captures.erase(it);
+  std::shared_ptr<Entry> e = _captures.Take(key);
+  if (!e) return false;
   Drop(e);
   return true;
 }
 
 void EventBridge::Clear() {
-  auto entries = std::move(_entries);
-  auto captures = std::move(_captures);
-  _entries.clear();
-  _captures.clear();
+  auto entries = _entries.TakeAll();
+  auto captures = _captures.TakeAll();
   for (auto& e : entries) Drop(e);
   for (auto& e : captures) Drop(e);
 }
@@ -115,7 +159,7 @@ void EventBridge::Clear() {
 namespace {
 void RunAll(const std::vector<std::shared_ptr<EventBridge::Entry>>& snapshot, EventContext* context) {
   for (const auto& e : snapshot) {
-    if (e->removed) continue;
+    if (!e || e->removed) continue;
     if (e->fn1) {
       EventCallback1 fn = e->fn1;  // the handler may replace or drop its own entry
       fn(context);
@@ -134,16 +178,16 @@ struct DispatchScope {
 }  // namespace
 
 void EventBridge::CallCaptureInternal(EventContext* context) {
-  if (_captures.empty()) return;
+  if (_captures.live() == 0) return;
   DispatchScope scope(_dispatching);
-  auto snapshot = _captures;
+  auto snapshot = _captures.slots();
   RunAll(snapshot, context);
 }
 
 void EventBridge::CallInternal(EventContext* context) {
-  if (_entries.empty()) return;
+  if (_entries.live() == 0) return;
   DispatchScope scope(_dispatching);
-  auto snapshot = _entries;
+  auto snapshot = _entries.slots();
   RunAll(snapshot, context);
 }
 

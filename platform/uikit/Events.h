@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Input.h"
@@ -138,7 +139,7 @@ public:
   bool Remove(const void* key);
   bool RemoveCapture(const void* key);
   void Clear();
-  bool isEmpty() const { return _entries.empty() && _captures.empty(); }
+  bool isEmpty() const { return _entries.live() == 0 && _captures.live() == 0; }
   bool isDispatching() const { return _dispatching > 0; }
   // Runs the captures, then the handlers, over a snapshot: an entry added meanwhile waits for the next event and
   // one removed meanwhile does not run.
@@ -148,10 +149,28 @@ public:
   std::function<void(const void* key)> onEntryDropped;
 
 private:
-  void AddEntry(std::vector<std::shared_ptr<Entry>>& list, std::shared_ptr<Entry> e);
+  // Entries in the order of adding, with a lookup by key (a key is in a list at most once). A removed entry
+  // leaves an empty slot that later adds and removals sweep out once they outnumber the live ones.
+  class List {
+  public:
+    size_t live() const { return _byKey.size() + _unkeyed; }
+    const std::vector<std::shared_ptr<Entry>>& slots() const { return _slots; }
+    Entry* Find(const void* key) const;
+    void Append(std::shared_ptr<Entry> e);
+    std::shared_ptr<Entry> Take(const void* key);
+    std::vector<std::shared_ptr<Entry>> TakeAll();
+
+  private:
+    void Sweep();
+    std::vector<std::shared_ptr<Entry>> _slots;
+    std::unordered_map<const void*, size_t> _byKey;  // key -> slot
+    size_t _unkeyed = 0;
+    size_t _empty = 0;
+  };
+  void AddEntry(List& list, std::shared_ptr<Entry> e);
   void Drop(const std::shared_ptr<Entry>& e);
-  std::vector<std::shared_ptr<Entry>> _entries;
-  std::vector<std::shared_ptr<Entry>> _captures;
+  List _entries;
+  List _captures;
   int _dispatching = 0;
 };
 

@@ -207,6 +207,19 @@ Widget* ListWidget::RemoveChildAt(int32_t index, bool dispose) {
   return keep.get();
 }
 
+void ListWidget::RemoveChildren(int32_t beginIndex, int32_t endIndex, bool dispose) {
+  bool was = _laying;
+  _laying = true;
+  try {
+    CompositeWidget::RemoveChildren(beginIndex, endIndex, dispose);
+  } catch (...) {
+    _laying = was;
+    throw;
+  }
+  _laying = was;
+  EnsureLayout();
+}
+
 void ListWidget::RemoveChildToPoolAt(int32_t index) {
   Ref<Widget> keep(GetChildAt(index));
   RemoveChildAt(index, false);
@@ -224,7 +237,12 @@ void ListWidget::RemoveChildrenToPool(int32_t beginIndex, int32_t endIndex) {
   if (beginIndex < 0) throw System::ArgumentOutOfRangeException("Invalid child index.", "beginIndex");
   bool was = _laying;
   _laying = true;
-  for (int32_t i = beginIndex; i <= endIndex; ++i) RemoveChildToPoolAt(beginIndex);
+  try {
+    for (int32_t i = beginIndex; i <= endIndex; ++i) RemoveChildToPoolAt(beginIndex);
+  } catch (...) {
+    _laying = was;
+    throw;
+  }
   _laying = was;
   EnsureLayout();
 }
@@ -920,6 +938,8 @@ void ListWidget::ResizeToFit(int32_t itemCount, int32_t minSize) {
 void ListWidget::Dispose() {
   if (_disposed) return;
   Ref<ListWidget> keep(this);
+  // The items leave one by one as they are disposed; a list going away lays nothing out again.
+  _laying = true;
   for (auto& c : children()) DetachItem(c.get());
   _selectedChildren.clear();
   for (auto& info : _infos) info.obj = nullptr;

@@ -106,6 +106,9 @@ public:
   Widget* AddChildAt(Widget* child, int32_t index) override;
   using CompositeWidget::RemoveChildAt;
   Widget* RemoveChildAt(int32_t index, bool dispose) override;
+  using CompositeWidget::RemoveChildren;
+  // The items left are laid out once, after the last removal.
+  void RemoveChildren(int32_t beginIndex, int32_t endIndex, bool dispose) override;
   void RemoveChildToPoolAt(int32_t index);
   void RemoveChildToPool(Widget* child);
   void RemoveChildrenToPool() { RemoveChildrenToPool(0, -1); }

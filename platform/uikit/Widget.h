@@ -505,7 +505,7 @@ public:
   Widget* RemoveChildAt(int32_t index) { return RemoveChildAt(index, false); }
   virtual Widget* RemoveChildAt(int32_t index, bool dispose);
   void RemoveChildren() { RemoveChildren(0, -1, false); }
-  void RemoveChildren(int32_t beginIndex, int32_t endIndex, bool dispose);
+  virtual void RemoveChildren(int32_t beginIndex, int32_t endIndex, bool dispose);
   Widget* GetChildAt(int32_t index) const;
   Widget* GetChild(const std::string& name) const;
   Widget* GetChildById(const std::string& id) const;

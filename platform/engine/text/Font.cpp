@@ -8,19 +8,30 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
 namespace HalvaneEngine {
 
-// One FreeType face, shared by the fonts made from its file; sized on demand (main thread only).
+// One FreeType face, shared by the fonts made from its file; sized on demand. Each face has a number of its own
+// for the whole run, which keys the advances that each thread remembers.
 struct FontFace {
+  FontFace() : id(NextId()) {}
+  static uint32_t NextId() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
+  const uint32_t id;
   FT_Face face = nullptr;
   std::string path;
   int32_t size = 0;
+  // FreeType's face is not safe for two threads at once; the advance cache's misses take this lock.
+  std::mutex lock;
   ~FontFace() {
     if (face != nullptr) FT_Done_Face(face);
   }
@@ -219,18 +230,21 @@ System::Ref<Material> Font::material() {
 
 int32_t Font::AscentAt(int32_t size) const {
   if (!_face) return 0;
+  std::lock_guard<std::mutex> hold(_face->lock);
   _face->SetSize(size > 0 ? size : _fontSize);
   return static_cast<int32_t>(_face->face->size->metrics.ascender >> 6);
 }
 
 int32_t Font::DescentAt(int32_t size) const {
   if (!_face) return 0;
+  std::lock_guard<std::mutex> hold(_face->lock);
   _face->SetSize(size > 0 ? size : _fontSize);
   return static_cast<int32_t>(_face->face->size->metrics.descender >> 6);
 }
 
 int32_t Font::LineHeightAt(int32_t size) const {
   if (!_face) return 0;
+  std::lock_guard<std::mutex> hold(_face->lock);
   _face->SetSize(size > 0 ? size : _fontSize);
   return static_cast<int32_t>(_face->face->size->metrics.height >> 6);
 }
@@ -244,14 +258,30 @@ bool Font::HasCodePoint(char32_t c) const { return _face && FT_Get_Char_Index(_f
 
 int32_t Font::Advance(char32_t ch, int32_t size) const {
   if (!_face) return 0;
-  _face->SetSize(size > 0 ? size : _fontSize);
-  if (FT_Load_Char(_face->face, ch, FT_LOAD_DEFAULT) != 0) return 0;
-  return static_cast<int32_t>(_face->face->glyph->advance.x >> 6);
+  // Measuring text asks for the same few glyphs over and over, and loading a hinted glyph only to read its
+  // advance is most of the cost: each thread remembers the answers by face, size and character (a face's
+  // glyphs never change, and sizes are clamped as the face clamps them).
+  const int32_t pixels = std::clamp(size > 0 ? size : _fontSize, 1, 4096);
+  const uint64_t key = (static_cast<uint64_t>(_face->id) << 34) | (static_cast<uint64_t>(pixels) << 21) |
+                       (static_cast<uint64_t>(ch) & 0x1FFFFF);
+  thread_local std::unordered_map<uint64_t, int32_t> known;
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  int32_t advance = 0;
+  {
+    std::lock_guard<std::mutex> hold(_face->lock);
+    _face->SetSize(pixels);
+    if (FT_Load_Char(_face->face, ch, FT_LOAD_DEFAULT) == 0)
+      advance = static_cast<int32_t>(_face->face->glyph->advance.x >> 6);
+  }
+  // A character above the Unicode range would share a key with another; such a one is not remembered.
+  if (ch <= 0x1FFFFF) known.emplace(key, advance);
+  return advance;
 }
 
 bool Font::GlyphMetrics(char32_t ch, int32_t size, CharacterInfo& info) const {
   if (!_face || FT_Get_Char_Index(_face->face, ch) == 0) return false;
   int32_t wanted = size > 0 ? size : _fontSize;
+  std::lock_guard<std::mutex> hold(_face->lock);
   _face->SetSize(wanted);
   if (FT_Load_Char(_face->face, ch, FT_LOAD_DEFAULT) != 0) return false;
   const FT_Glyph_Metrics& m = _face->face->glyph->metrics;
@@ -268,6 +298,7 @@ bool Font::GlyphMetrics(char32_t ch, int32_t size, CharacterInfo& info) const {
 
 int32_t Font::Kerning(char32_t left, char32_t right, int32_t size) const {
   if (!_face || !FT_HAS_KERNING(_face->face)) return 0;
+  std::lock_guard<std::mutex> hold(_face->lock);
   _face->SetSize(size > 0 ? size : _fontSize);
   FT_Vector delta{};
   if (FT_Get_Kerning(_face->face, FT_Get_Char_Index(_face->face, left), FT_Get_Char_Index(_face->face, right),
@@ -296,6 +327,7 @@ void Font::GrowTexture() {
 }
 
 bool Font::Place(CharacterInfo& info, int32_t size, char32_t ch) {
+  std::lock_guard<std::mutex> hold(_face->lock);
   _face->SetSize(size);
   if (FT_Load_Char(_face->face, ch, FT_LOAD_RENDER) != 0) return true;
   FT_GlyphSlot slot = _face->face->glyph;

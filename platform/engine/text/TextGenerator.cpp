@@ -101,9 +101,16 @@ std::vector<size_t> BreakLines(const std::u32string& text, const std::vector<flo
   indexOf.push_back(text.size());
   // Segments [a, b) between break opportunities.
   std::vector<std::pair<size_t, size_t>> segments;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !it) {
+  // Making a line-break iterator loads its rules, which cost more than most measurements; an iterator serves
+  // one thread at a time, so each thread keeps its own.
+  thread_local std::unique_ptr<icu::BreakIterator> lineBreaks = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  icu::BreakIterator* it = lineBreaks.get();
+  if (it == nullptr) {
     segments.emplace_back(0, text.size());
   } else {
     icu::UnicodeString us(false, reinterpret_cast<const UChar*>(u16.data()), static_cast<int32_t>(u16.size()));

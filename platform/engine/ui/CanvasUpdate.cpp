@@ -2,6 +2,7 @@
 #include "platform/engine/ui/CanvasUpdate.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/CallbackGuard.h"
@@ -16,9 +17,27 @@ namespace HalvaneEngine::UI {
 
 namespace {
 
+// Each queue in the order of queueing, with a set that keeps an element in it once.
+struct Queue {
+  std::vector<ICanvasElement*> order;
+  std::unordered_set<ICanvasElement*> members;
+  void Add(ICanvasElement* e) {
+    if (e != nullptr && members.insert(e).second) order.push_back(e);
+  }
+  void Remove(ICanvasElement* e) {
+    if (members.erase(e) != 0) std::erase(order, e);
+  }
+  std::vector<ICanvasElement*> Take() {
+    members.clear();
+    std::vector<ICanvasElement*> taken = std::move(order);
+    order.clear();
+    return taken;
+  }
+};
+
 struct Queues {
-  std::vector<ICanvasElement*> layout;
-  std::vector<ICanvasElement*> graphic;
+  Queue layout;
+  Queue graphic;
   bool rebuildingLayout = false;
   bool rebuildingGraphics = false;
 };
@@ -35,23 +54,19 @@ int32_t Depth(const ICanvasElement* e) {
   return d;
 }
 
-void AddOnce(std::vector<ICanvasElement*>& list, ICanvasElement* e) {
-  if (e != nullptr && std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
-}
-
 bool Usable(const ICanvasElement* e) { return !e->IsElementDestroyed() && e->elementTransform() != nullptr; }
 
 }  // namespace
 
 void CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(ICanvasElement* element) {
-  AddOnce(Q().layout, element);
+  Q().layout.Add(element);
 }
 void CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(ICanvasElement* element) {
-  AddOnce(Q().graphic, element);
+  Q().graphic.Add(element);
 }
 void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(ICanvasElement* element) {
-  std::erase(Q().layout, element);
-  std::erase(Q().graphic, element);
+  Q().layout.Remove(element);
+  Q().graphic.Remove(element);
 }
 bool CanvasUpdateRegistry::IsRebuildingLayout() { return Q().rebuildingLayout; }
 bool CanvasUpdateRegistry::IsRebuildingGraphics() { return Q().rebuildingGraphics; }
@@ -64,8 +79,8 @@ void CanvasUpdateRegistry::PerformUpdate() {
   }
   q.rebuildingLayout = true;
   LayoutRebuilder::RebuildLiveLayouts();
-  std::vector<ICanvasElement*> layout;
-  layout.swap(q.layout);
+  std::vector<System::Ref<LayoutRebuilder>> records = LayoutRebuilder::TakePending();
+  std::vector<ICanvasElement*> layout = q.layout.Take();
   std::erase_if(layout, [](ICanvasElement* e) { return !Usable(e); });
   std::stable_sort(layout.begin(), layout.end(),
                    [](ICanvasElement* a, ICanvasElement* b) { return Depth(a) < Depth(b); });
@@ -77,14 +92,13 @@ void CanvasUpdateRegistry::PerformUpdate() {
   for (ICanvasElement* e : layout) {
     if (Usable(e)) CallbackGuard::Run([&] { e->LayoutComplete(); });
   }
-  LayoutRebuilder::ClearPending();
+  records.clear();
   q.rebuildingLayout = false;
 
   Mask::PerformClipping();
   Graphic::StepFades();
   q.rebuildingGraphics = true;
-  std::vector<ICanvasElement*> graphic;
-  graphic.swap(q.graphic);
+  std::vector<ICanvasElement*> graphic = q.graphic.Take();
   std::erase_if(graphic, [](ICanvasElement* e) { return !Usable(e); });
   for (int32_t phase = static_cast<int32_t>(CanvasUpdate::PreRender);
        phase < static_cast<int32_t>(CanvasUpdate::MaxUpdateValue); ++phase) {

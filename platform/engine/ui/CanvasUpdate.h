@@ -29,10 +29,10 @@ public:
   virtual bool IsElementDestroyed() const = 0;
 };
 
-// Once a frame, after LateUpdate (and at once through Canvas.ForceUpdateCanvases): every live layout is rebuilt
-// (its controllers re-run, since the stand-in has no notice of rectangle changes), then the elements queued for
-// layout run the three layout phases (parents first), then the graphics queued for rebuilding run the two render
-// phases. Elements queued during a pass run in the next one. Main thread only.
+// Once a frame, after LateUpdate (and at once through Canvas.ForceUpdateCanvases): the layouts marked since the
+// last update (each root once) run the three layout phases, parents first, then the graphics queued for
+// rebuilding run the two render phases. A frame in which nothing changed costs nothing per element. Elements
+// queued during a pass run in the next one. Main thread only.
 class CanvasUpdateRegistry {
 public:
   static void RegisterCanvasElementForLayoutRebuild(ICanvasElement* element);

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <functional>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/Mathf.h"
 #include "platform/engine/SceneObject.h"
@@ -15,29 +19,87 @@ using EventSystems::UIBehaviour;
 
 namespace {
 
-bool Enabled(const Component* c) {
-  auto* b = dynamic_cast<const Behaviour*>(c);
-  return !c->IsDestroyed() && (b == nullptr || b->isActiveAndEnabled());
+// Where each layout role sits inside a component of a given class. The role lookups run for every element of
+// every layout pass, and a cross-cast per component (which compares class names) was most of their cost; the
+// offsets of a class's parts are the same in all its objects, so one cast per class is enough.
+constexpr ptrdiff_t kNone = PTRDIFF_MIN;
+struct RoleOffsets {
+  ptrdiff_t behaviour = kNone, element = kNone, controller = kNone, self = kNone, group = kNone, ignorer = kNone;
+};
+
+template <class I>
+ptrdiff_t OffsetOf(Component* c) {
+  auto* role = dynamic_cast<I*>(c);
+  return role == nullptr ? kNone : reinterpret_cast<char*>(role) - reinterpret_cast<char*>(c);
+}
+
+const RoleOffsets& OffsetsOf(Component* c) {
+  // Main thread only, as the whole layout; never destroyed, as objects freed at exit may still ask.
+  static auto* const cache = new std::unordered_map<const std::type_info*, RoleOffsets>();
+  static const std::type_info* lastType = nullptr;
+  static const RoleOffsets* last = nullptr;
+  const std::type_info* type = &typeid(*c);
+  if (type == lastType) return *last;
+  auto it = cache->find(type);
+  if (it == cache->end()) {
+    RoleOffsets o;
+    o.behaviour = OffsetOf<Behaviour>(c);
+    o.element = OffsetOf<ILayoutElement>(c);
+    o.controller = OffsetOf<ILayoutController>(c);
+    o.self = OffsetOf<ILayoutSelfController>(c);
+    o.group = OffsetOf<ILayoutGroup>(c);
+    o.ignorer = OffsetOf<ILayoutIgnorer>(c);
+    it = cache->emplace(type, o).first;
+  }
+  lastType = type;
+  last = &it->second;
+  return *last;
 }
 
 template <class I>
-std::vector<I*> Roles(const Transform* t) {
-  std::vector<I*> out;
-  if (t == nullptr || t->sceneObject() == nullptr) return out;
+I* At(Component* c, ptrdiff_t offset) {
+  return offset == kNone ? nullptr : reinterpret_cast<I*>(reinterpret_cast<char*>(c) + offset);
+}
+
+bool Enabled(Component* c, const RoleOffsets& o) {
+  auto* b = At<Behaviour>(c, o.behaviour);
+  return !c->IsDestroyed() && (b == nullptr || b->isActiveAndEnabled());
+}
+
+// Calls `visit` with each enabled component of `t`'s object that takes the role at `field`, in component order;
+// stops when it answers false.
+template <class I, class F>
+void ForEachRole(const Transform* t, ptrdiff_t RoleOffsets::*field, F&& visit) {
+  if (t == nullptr || t->sceneObject() == nullptr) return;
   for (const auto& c : t->sceneObject()->components()) {
-    if (auto* i = dynamic_cast<I*>(c.get()); i != nullptr && Enabled(c.get())) out.push_back(i);
+    const RoleOffsets& o = OffsetsOf(c.get());
+    if (o.*field == kNone || !Enabled(c.get(), o)) continue;
+    if (!visit(At<I>(c.get(), o.*field), o)) return;
   }
-  return out;
+}
+
+RectTransform* AsRect(Transform* t) {
+  if (t == nullptr) return nullptr;
+  // The descriptors' addresses first: comparing two descriptors compares their names.
+  if (&typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return dynamic_cast<RectTransform*>(t);
+}
+
+bool ActiveRect(const RectTransform* rect) {
+  return rect != nullptr && rect->sceneObject() != nullptr && rect->sceneObject()->activeInHierarchy();
 }
 
 float LayoutProperty(const RectTransform* rect, float (ILayoutElement::*get)() const, float defaultValue) {
   if (rect == nullptr) return 0;
   float value = defaultValue;
   int32_t priority = INT_MIN;
-  for (ILayoutElement* e : Roles<ILayoutElement>(rect)) {
-    if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(e); ignorer != nullptr && ignorer->ignoreLayout()) continue;
+  ForEachRole<ILayoutElement>(rect, &RoleOffsets::element, [&](ILayoutElement* e, const RoleOffsets& o) {
+    if (o.ignorer != kNone) {
+      auto* ignorer = reinterpret_cast<ILayoutIgnorer*>(reinterpret_cast<char*>(e) - o.element + o.ignorer);
+      if (ignorer->ignoreLayout()) return true;
+    }
     float v = (e->*get)();
-    if (!(v >= 0)) continue;
+    if (!(v >= 0)) return true;
     int32_t p = e->layoutPriority();
     if (p > priority) {
       priority = p;
@@ -45,56 +107,88 @@ float LayoutProperty(const RectTransform* rect, float (ILayoutElement::*get)() c
     } else if (p == priority && v > value) {
       value = v;
     }
-  }
+    return true;
+  });
   return value;
 }
 
 bool IgnoresLayout(const Transform* t) {
-  for (ILayoutIgnorer* i : Roles<ILayoutIgnorer>(t)) {
-    if (i->ignoreLayout()) return true;
-  }
-  return false;
+  bool ignores = false;
+  ForEachRole<ILayoutIgnorer>(t, &RoleOffsets::ignorer, [&](ILayoutIgnorer* i, const RoleOffsets&) {
+    ignores = i->ignoreLayout();
+    return !ignores;
+  });
+  return ignores;
 }
 
-bool HasGroup(const Transform* t) { return !Roles<ILayoutGroup>(t).empty(); }
+bool HasRole(const Transform* t, ptrdiff_t RoleOffsets::*field) {
+  bool found = false;
+  ForEachRole<void>(t, field, [&](void*, const RoleOffsets&) {
+    found = true;
+    return false;
+  });
+  return found;
+}
 
-std::vector<UIBehaviour*>& LiveControllers() {
+bool HasGroup(const Transform* t) { return HasRole(t, &RoleOffsets::group); }
+
+// Inside a layout pass the pass itself moves and sizes rectangles; those changes are its output, not new input.
+int rebuildDepth = 0;
+
+struct RebuildScope {
+  RebuildScope() { ++rebuildDepth; }
+  ~RebuildScope() { --rebuildDepth; }
+};
+
+void LayoutInputChanged(RectTransform& rect) {
+  if (rebuildDepth == 0) LayoutRebuilder::MarkLayoutForRebuild(&rect);
+}
+
+void ListenForLayoutInputs() {
+  CanvasUpdateRegistry::Install();
+  RectTransform::layoutInputChanged = &LayoutInputChanged;
+}
+
+// Every enabled layout group, so that a change of its padding's fields (which it cannot see) is still noticed.
+std::vector<LayoutGroup*>& LiveGroups() {
   // Never destroyed: objects freed at exit still unregister themselves.
-  static auto* const list = new std::vector<UIBehaviour*>();
+  static auto* const list = new std::vector<LayoutGroup*>();
   return *list;
 }
 
 void CalculateDown(RectTransform* rect, bool horizontal) {
-  if (rect == nullptr || rect->sceneObject() == nullptr || !rect->sceneObject()->activeInHierarchy()) return;
+  if (!ActiveRect(rect)) return;
   // A rectangle under a layout group of its own is calculated before it, as the group reads its sizes.
-  for (int32_t i = 0; i < rect->childCount(); ++i) CalculateDown(dynamic_cast<RectTransform*>(rect->GetChild(i)), horizontal);
-  for (ILayoutElement* e : Roles<ILayoutElement>(rect)) {
+  for (Transform* child : rect->children()) CalculateDown(AsRect(child), horizontal);
+  ForEachRole<ILayoutElement>(rect, &RoleOffsets::element, [&](ILayoutElement* e, const RoleOffsets&) {
     if (horizontal)
       e->CalculateLayoutInputHorizontal();
     else
       e->CalculateLayoutInputVertical();
-  }
+    return true;
+  });
 }
 
 void ControlDown(RectTransform* rect, bool horizontal) {
-  if (rect == nullptr || rect->sceneObject() == nullptr || !rect->sceneObject()->activeInHierarchy()) return;
-  auto controllers = Roles<ILayoutController>(rect);
+  if (!ActiveRect(rect)) return;
   // Self controllers size the rectangle before the groups place its children.
-  std::stable_partition(controllers.begin(), controllers.end(),
-                        [](ILayoutController* c) { return dynamic_cast<ILayoutSelfController*>(c) != nullptr; });
-  for (ILayoutController* c : controllers) {
-    if (horizontal)
-      c->SetLayoutHorizontal();
-    else
-      c->SetLayoutVertical();
+  for (bool selfControllers : {true, false}) {
+    ForEachRole<ILayoutController>(rect, &RoleOffsets::controller, [&](ILayoutController* c, const RoleOffsets& o) {
+      if ((o.self != kNone) != selfControllers) return true;
+      if (horizontal)
+        c->SetLayoutHorizontal();
+      else
+        c->SetLayoutVertical();
+      return true;
+    });
   }
-  for (int32_t i = 0; i < rect->childCount(); ++i) ControlDown(dynamic_cast<RectTransform*>(rect->GetChild(i)), horizontal);
+  // A controller may change the children; walk the list as it is then.
+  for (size_t i = 0; i < rect->children().size(); ++i) ControlDown(AsRect(rect->children()[i]), horizontal);
 }
 
 RectTransform* LayoutRootOf(RectTransform* rect) {
   RectTransform* root = rect;
-  for (auto* parent = dynamic_cast<RectTransform*>(rect->parent()); parent != nullptr && HasGroup(parent);
-       parent = dynamic_cast<RectTransform*>(parent->parent()))
+  for (auto* parent = AsRect(rect->parent()); parent != nullptr && HasGroup(parent); parent = AsRect(parent->parent()))
     root = parent;
   return root;
 }
@@ -116,6 +210,52 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int32_t axis) {
   return LayoutProperty(rect, axis == 0 ? &ILayoutElement::flexibleWidth : &ILayoutElement::flexibleHeight, 0);
 }
 
+void LayoutElement::SetDirty() {
+  if (auto* rt = rectTransformOrNull(); rt != nullptr && IsActive()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
+
+void LayoutElement::OnEnable() {
+  ListenForLayoutInputs();
+  SetDirty();
+}
+
+void LayoutElement::OnDisable() {
+  if (auto* rt = rectTransformOrNull()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
+
+void LayoutElement::set_ignoreLayout(bool value) {
+  _ignoreLayout = value;
+  SetDirty();
+}
+void LayoutElement::set_minWidth(float value) {
+  _minWidth = value;
+  SetDirty();
+}
+void LayoutElement::set_minHeight(float value) {
+  _minHeight = value;
+  SetDirty();
+}
+void LayoutElement::set_preferredWidth(float value) {
+  _preferredWidth = value;
+  SetDirty();
+}
+void LayoutElement::set_preferredHeight(float value) {
+  _preferredHeight = value;
+  SetDirty();
+}
+void LayoutElement::set_flexibleWidth(float value) {
+  _flexibleWidth = value;
+  SetDirty();
+}
+void LayoutElement::set_flexibleHeight(float value) {
+  _flexibleHeight = value;
+  SetDirty();
+}
+void LayoutElement::set_layoutPriority(int32_t value) {
+  _layoutPriority = value;
+  SetDirty();
+}
+
 void LayoutElement::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   UIBehaviour::CopyFieldsTo(clone, map);
   auto& e = static_cast<LayoutElement&>(clone);
@@ -131,11 +271,35 @@ void LayoutElement::CopyFieldsTo(Component& clone, const CloneMap& map) const {
 
 // ---- LayoutGroup ----------------------------------------------------------------------------------------------
 
-LayoutGroup::LayoutGroup() : _padding(System::MakeRef<RectOffset>()) { CanvasUpdateRegistry::Install(); }
-LayoutGroup::~LayoutGroup() { LayoutRebuilder::RemoveLiveController(this); }
+LayoutGroup::LayoutGroup() : _padding(System::MakeRef<RectOffset>()) { ListenForLayoutInputs(); }
+LayoutGroup::~LayoutGroup() { Unlist(); }
+
+void LayoutGroup::Unlist() {
+  if (_liveSlot == kNotListed) return;
+  auto& groups = LiveGroups();
+  groups[_liveSlot] = groups.back();
+  groups[_liveSlot]->_liveSlot = _liveSlot;
+  groups.pop_back();
+  _liveSlot = kNotListed;
+}
+
+void LayoutGroup::NotePadding() {
+  _paddingSeen = _padding.get();
+  if (_padding) _paddingFields = {_padding->left(), _padding->right(), _padding->top(), _padding->bottom()};
+}
+
+void LayoutGroup::CheckPadding() {
+  if (_paddingSeen == _padding.get() &&
+      (!_padding || _paddingFields == std::array<int32_t, 4>{_padding->left(), _padding->right(), _padding->top(),
+                                                              _padding->bottom()}))
+    return;
+  NotePadding();
+  SetDirty();
+}
 
 void LayoutGroup::set_padding(System::Ref<RectOffset> value) {
   _padding = std::move(value);
+  NotePadding();
   SetDirty();
 }
 
@@ -148,10 +312,9 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   _rectChildren.clear();
   const Transform* t = transform();
   if (t == nullptr) return;
-  for (int32_t i = 0; i < t->childCount(); ++i) {
-    auto* rect = dynamic_cast<RectTransform*>(t->GetChild(i));
-    if (rect == nullptr || rect->sceneObject() == nullptr || !rect->sceneObject()->activeInHierarchy()) continue;
-    if (IgnoresLayout(rect)) continue;
+  for (Transform* child : t->children()) {
+    RectTransform* rect = AsRect(child);
+    if (!ActiveRect(rect) || IgnoresLayout(rect)) continue;
     _rectChildren.push_back(rect);
   }
 }
@@ -195,11 +358,20 @@ void LayoutGroup::SetDirty() {
 }
 
 void LayoutGroup::OnEnable() {
-  LayoutRebuilder::AddLiveController(this);
+  ListenForLayoutInputs();
+  if (_liveSlot == kNotListed) {
+    _liveSlot = LiveGroups().size();
+    LiveGroups().push_back(this);
+  }
+  NotePadding();
   SetDirty();
 }
 
-void LayoutGroup::OnDisable() { LayoutRebuilder::RemoveLiveController(this); }
+void LayoutGroup::OnDisable() {
+  Unlist();
+  // The children stay where they were placed; a layout that holds this group measures again without it.
+  if (auto* rt = rectTransformOrNull()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
 
 void LayoutGroup::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   UIBehaviour::CopyFieldsTo(clone, map);
@@ -491,15 +663,19 @@ void GridLayoutGroup::CopyFieldsTo(Component& clone, const CloneMap& map) const 
 
 // ---- ContentSizeFitter ----------------------------------------------------------------------------------------
 
-ContentSizeFitter::~ContentSizeFitter() { LayoutRebuilder::RemoveLiveController(this); }
+ContentSizeFitter::~ContentSizeFitter() = default;
+
+void ContentSizeFitter::SetDirty() {
+  if (auto* rt = rectTransformOrNull(); rt != nullptr && IsActive()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
 
 void ContentSizeFitter::set_horizontalFit(FitMode value) {
   _fit[0] = value;
-  if (auto* rt = rectTransformOrNull(); rt != nullptr && IsActive()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+  SetDirty();
 }
 void ContentSizeFitter::set_verticalFit(FitMode value) {
   _fit[1] = value;
-  if (auto* rt = rectTransformOrNull(); rt != nullptr && IsActive()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+  SetDirty();
 }
 
 void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis) {
@@ -513,10 +689,12 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis) {
 }
 
 void ContentSizeFitter::OnEnable() {
-  CanvasUpdateRegistry::Install();
-  LayoutRebuilder::AddLiveController(this);
+  ListenForLayoutInputs();
+  SetDirty();
 }
-void ContentSizeFitter::OnDisable() { LayoutRebuilder::RemoveLiveController(this); }
+void ContentSizeFitter::OnDisable() {
+  if (auto* rt = rectTransformOrNull()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
 
 void ContentSizeFitter::CopyFieldsTo(Component& clone, const CloneMap& map) const {
   UIBehaviour::CopyFieldsTo(clone, map);
@@ -552,6 +730,8 @@ std::string LayoutRebuilder::ToString() const {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* layoutRoot) {
   if (layoutRoot == nullptr) return;
   System::Ref<RectTransform> keep(layoutRoot);
+  RebuildScope scope;
+  ++passes;
   CalculateDown(layoutRoot, true);
   ControlDown(layoutRoot, true);
   CalculateDown(layoutRoot, false);
@@ -559,58 +739,45 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* layoutRoot) {
 }
 
 namespace {
-std::vector<System::Ref<LayoutRebuilder>>& Pending() {
+struct PendingRoots {
+  std::vector<System::Ref<LayoutRebuilder>> records;
+  std::unordered_set<const Transform*> roots;
+};
+PendingRoots& Pending() {
   // Never destroyed: objects freed at exit still unregister themselves.
-  static auto* const list = new std::vector<System::Ref<LayoutRebuilder>>();
-  return *list;
+  static auto* const pending = new PendingRoots();
+  return *pending;
 }
 }  // namespace
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
   if (rect == nullptr || rect->IsDestroyed()) return;
-  CanvasUpdateRegistry::Install();
+  ListenForLayoutInputs();
   RectTransform* root = LayoutRootOf(rect);
+  // A rectangle that no layout holds and that controls nothing itself has nothing to rebuild.
+  if (root == rect && !HasRole(rect, &RoleOffsets::controller)) return;
+  // A queued record holds its rectangle, so the address stands for that rectangle until the pass.
   auto& pending = Pending();
-  std::erase_if(pending, [](const System::Ref<LayoutRebuilder>& r) { return r->IsDestroyed(); });
-  for (const auto& r : pending) {
-    if (r->_root.get() == root) return;
-  }
+  if (!pending.roots.insert(root).second) return;
   auto rebuilder = System::MakeRef<LayoutRebuilder>(root);
-  pending.push_back(rebuilder);
+  pending.records.push_back(rebuilder);
   CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(rebuilder.get());
 }
 
 void LayoutRebuilder::RebuildLiveLayouts() {
-  const auto& queued = Pending();
-  std::vector<RectTransform*> roots;
-  for (UIBehaviour* c : std::vector<UIBehaviour*>(LiveControllers())) {
-    RectTransform* rt = c->rectTransformOrNull();
-    if (rt == nullptr || !c->IsActive()) continue;
-    RectTransform* root = LayoutRootOf(rt);
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
-  }
-  // Outer roots first, so a nested root sees its final rectangle.
-  auto depth = [](const Transform* t) {
-    int32_t d = 0;
-    for (; t != nullptr; t = t->parent()) ++d;
-    return d;
-  };
-  std::stable_sort(roots.begin(), roots.end(),
-                   [&](RectTransform* a, RectTransform* b) { return depth(a) < depth(b); });
-  for (RectTransform* root : roots) {
-    auto already = std::find_if(queued.begin(), queued.end(), [&](const auto& r) { return r->_root.get() == root; });
-    if (already != queued.end()) continue;  // rebuilt in the layout phase
-    ForceRebuildLayoutImmediate(root);
-  }
+  // Groups whose padding object was changed field by field since their last pass.
+  auto& groups = LiveGroups();
+  for (size_t i = 0; i < groups.size(); ++i) groups[i]->CheckPadding();
 }
 
-void LayoutRebuilder::ClearPending() { Pending().clear(); }
-
-void LayoutRebuilder::AddLiveController(UIBehaviour* controller) {
-  auto& list = LiveControllers();
-  if (std::find(list.begin(), list.end(), controller) == list.end()) list.push_back(controller);
+std::vector<System::Ref<LayoutRebuilder>> LayoutRebuilder::TakePending() {
+  auto& pending = Pending();
+  std::vector<System::Ref<LayoutRebuilder>> taken = std::move(pending.records);
+  pending.records.clear();
+  pending.roots.clear();
+  return taken;
 }
 
-void LayoutRebuilder::RemoveLiveController(UIBehaviour* controller) { std::erase(LiveControllers(), controller); }
+int64_t LayoutRebuilder::passes = 0;
 
 }  // namespace HalvaneEngine::UI

@@ -3,6 +3,7 @@
 
 #include "platform/engine/ui/UIEnum.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,26 +39,29 @@ class LayoutElement : public EventSystems::UIBehaviour, public ILayoutElement, p
 public:
   LayoutElement() = default;
   bool ignoreLayout() const override { return _ignoreLayout; }
-  void set_ignoreLayout(bool value) { _ignoreLayout = value; }
+  void set_ignoreLayout(bool value);
   void CalculateLayoutInputHorizontal() override {}
   void CalculateLayoutInputVertical() override {}
   float minWidth() const override { return _minWidth; }
-  void set_minWidth(float value) { _minWidth = value; }
+  void set_minWidth(float value);
   float minHeight() const override { return _minHeight; }
-  void set_minHeight(float value) { _minHeight = value; }
+  void set_minHeight(float value);
   float preferredWidth() const override { return _preferredWidth; }
-  void set_preferredWidth(float value) { _preferredWidth = value; }
+  void set_preferredWidth(float value);
   float preferredHeight() const override { return _preferredHeight; }
-  void set_preferredHeight(float value) { _preferredHeight = value; }
+  void set_preferredHeight(float value);
   float flexibleWidth() const override { return _flexibleWidth; }
-  void set_flexibleWidth(float value) { _flexibleWidth = value; }
+  void set_flexibleWidth(float value);
   float flexibleHeight() const override { return _flexibleHeight; }
-  void set_flexibleHeight(float value) { _flexibleHeight = value; }
+  void set_flexibleHeight(float value);
   int32_t layoutPriority() const override { return _layoutPriority; }
-  void set_layoutPriority(int32_t value) { _layoutPriority = value; }
+  void set_layoutPriority(int32_t value);
+  void OnEnable() override;
+  void OnDisable() override;
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
 private:
+  void SetDirty();
   bool _ignoreLayout = false;
   float _minWidth = -1, _minHeight = -1, _preferredWidth = -1, _preferredHeight = -1, _flexibleWidth = -1,
         _flexibleHeight = -1;
@@ -91,6 +95,9 @@ public:
   void OnDisable() override;
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
+  // A change of the padding object's fields marks the layout at the next canvas update.
+  void CheckPadding();
+
 protected:
   LayoutGroup();
   void SetDirty();
@@ -112,8 +119,14 @@ protected:
 private:
   System::Ref<RectOffset> _padding;
   TextAnchor _childAlignment = TextAnchor::UpperLeft;
+  void Unlist();
+  void NotePadding();
   float _totalMin[2] = {0, 0}, _totalPreferred[2] = {0, 0}, _totalFlexible[2] = {0, 0};
   std::vector<RectTransform*> _rectChildren;
+  static constexpr size_t kNotListed = SIZE_MAX;
+  size_t _liveSlot = kNotListed;  // in the list of enabled groups
+  const RectOffset* _paddingSeen = nullptr;
+  std::array<int32_t, 4> _paddingFields{};
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -225,6 +238,7 @@ public:
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;
 
 private:
+  void SetDirty();
   void HandleSelfFittingAlongAxis(int32_t axis);
   FitMode _fit[2] = {FitMode::Unconstrained, FitMode::Unconstrained};
 };
@@ -253,14 +267,15 @@ public:
   // Calculates and places at once: horizontal inputs (children first), horizontal placement (parents first),
   // then the same vertically.
   static void ForceRebuildLayoutImmediate(RectTransform* layoutRoot);
-  // Queues the topmost rectangle of the chain of layout groups above `rect` for the next layout pass.
+  // Queues the topmost rectangle of the chain of layout groups above `rect` for the next layout pass, once
+  // however often it is marked; nothing when no layout holds `rect` and it controls no layout itself.
   static void MarkLayoutForRebuild(RectTransform* rect);
-  // The canvas update's first step: every enabled layout controller's root rebuilt.
+  // The canvas update's first step: marks what changed unseen (a group's padding fields).
   static void RebuildLiveLayouts();
-  // After the layout phase: the queued records are done.
-  static void ClearPending();
-  static void AddLiveController(EventSystems::UIBehaviour* controller);
-  static void RemoveLiveController(EventSystems::UIBehaviour* controller);
+  // At the layout phase: the queued records, which that phase runs; marks made from then on wait for the next.
+  static std::vector<System::Ref<LayoutRebuilder>> TakePending();
+  // Layout passes run so far (ForceRebuildLayoutImmediate calls, queued or direct), for tests and benchmarks.
+  static int64_t passes;
 
 private:
   System::Ref<RectTransform> _root;

@@ -128,14 +128,44 @@ void Text::PopulateText(VertexHelper& vh, const std::string& str) {
   }
 }
 
+Text::MeasureKey Text::KeyOf(const std::string& str, const TextGenerationSettings& s) const {
+  MeasureKey k;
+  k.text = str;
+  k.font = s.font.get();
+  k.fontOwnSize = s.font ? s.font->fontSize() : 0;
+  k.fontSize = s.fontSize;
+  k.minSize = s.resizeTextMinSize;
+  k.maxSize = s.resizeTextMaxSize;
+  k.lineSpacing = s.lineSpacing;
+  k.scaleFactor = s.scaleFactor;
+  k.width = s.generationExtents.x;
+  k.richText = s.richText;
+  k.bestFit = s.resizeTextForBestFit;
+  k.fontStyle = s.fontStyle;
+  k.horizontalOverflow = s.horizontalOverflow;
+  k.verticalOverflow = s.verticalOverflow;
+  return k;
+}
+
+// A measurement depends on nothing but its key (the font is held, so its address stays its own).
 float Text::preferredWidth() const {
   TextGenerationSettings s = GetGenerationSettings(Vector2::zero);
-  return _layoutGenerator->GetPreferredWidth(text(), s);
+  const std::string& str = text();
+  MeasureKey key = KeyOf(str, s);
+  if (_measuredWidth.valid && _measuredWidth.key == key) return _measuredWidth.value;
+  float value = _layoutGenerator->GetPreferredWidth(str, s);
+  _measuredWidth = Measured{true, std::move(key), value};
+  return value;
 }
 
 float Text::preferredHeight() const {
   TextGenerationSettings s = GetGenerationSettings(Vector2(GetPixelAdjustedRect().width, 0));
-  return _layoutGenerator->GetPreferredHeight(text(), s);
+  const std::string& str = text();
+  MeasureKey key = KeyOf(str, s);
+  if (_measuredHeight.valid && _measuredHeight.key == key) return _measuredHeight.value;
+  float value = _layoutGenerator->GetPreferredHeight(str, s);
+  _measuredHeight = Measured{true, std::move(key), value};
+  return value;
 }
 
 void Text::CopyFieldsTo(Component& clone, const CloneMap& map) const {

@@ -76,6 +76,25 @@ protected:
 
 private:
   void Changed();
+  // What a preferred size was measured from; a layout pass asks for each size several times.
+  struct MeasureKey {
+    std::string text;
+    const Font* font = nullptr;
+    int32_t fontOwnSize = 0, fontSize = 0, minSize = 0, maxSize = 0;
+    float lineSpacing = 0, scaleFactor = 0, width = 0;
+    bool richText = false, bestFit = false;
+    FontStyle fontStyle = FontStyle::Normal;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool operator==(const MeasureKey&) const = default;
+  };
+  struct Measured {
+    bool valid = false;
+    MeasureKey key;
+    float value = 0;
+  };
+  MeasureKey KeyOf(const std::string& str, const TextGenerationSettings& s) const;
+  mutable Measured _measuredWidth, _measuredHeight;
   System::Ref<Font> _font;
   std::string _text;
   bool _richText = true;

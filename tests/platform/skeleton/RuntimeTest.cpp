@@ -1,6 +1,9 @@
 // Clocks, the runtime's buffers, listener tables and the factories' data by name without an armature on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "tests/platform/skeleton/SkeletonFixture.h"
 
 namespace {
@@ -53,6 +56,89 @@ TEST(WorldClockTest, AdvancesMembersNestedClocksAndMovesMembersBetweenClocks) {
   outer->AdvanceTime(1.0f);
   armature->set_clock(nullptr);
   EXPECT_FALSE(outer->Contains(armature.get()));
+}
+
+// A member that runs a step of its own when advanced: joins or removes others, or leaves, mid-advance.
+class Actor : public Counter {
+  DRUNE_CLASS("Ossivars", Actor, Counter);
+
+public:
+  std::function<void()> onAdvance;
+  void AdvanceTime(float t) override {
+    Counter::AdvanceTime(t);
+    if (onAdvance) {
+      auto step = std::move(onAdvance);
+      step();
+    }
+  }
+};
+
+TEST(WorldClockTest, MembersJoiningAndLeavingDuringAnAdvance) {
+  auto clock = MakeRef<WorldClock>(0.0f);
+  std::vector<Ref<Actor>> m;
+  for (int i = 0; i < 6; ++i) {
+    m.push_back(MakeRef<Actor>());
+    clock->Add(m.back().get());
+  }
+  auto joiner = MakeRef<Actor>();
+  // 2 removes 3 (later in the list), 1 (already advanced) and itself; 4 brings a new member in, removes 5 and
+  // drops the last outside reference to it (the clock keeps it alive to the end of the advance).
+  m[2]->onAdvance = [&] {
+    clock->Remove(m[3].get());
+    clock->Remove(m[1].get());
+    clock->Remove(m[2].get());
+  };
+  m[4]->onAdvance = [&] {
+    clock->Add(joiner.get());
+    clock->Remove(m[5].get());
+    m[5] = nullptr;
+  };
+  clock->AdvanceTime(1.0f);
+  std::vector<float> passed;
+  for (auto& a : m) passed.push_back(a ? a->passed : -1.0f);
+  EXPECT_EQ(passed, (std::vector<float>{1, 1, 1, 0, 1, -1})) << "removed before its turn: not advanced";
+  EXPECT_FLOAT_EQ(joiner->passed, 0.0f) << "joined during the advance: waits for the next one";
+  for (int i : {1, 2, 3}) EXPECT_FALSE(clock->Contains(m[static_cast<size_t>(i)].get())) << i;
+  EXPECT_TRUE(clock->Contains(joiner.get()));
+
+  clock->AdvanceTime(1.0f);
+  EXPECT_FLOAT_EQ(m[0]->passed, 2.0f);
+  EXPECT_FLOAT_EQ(m[1]->passed, 1.0f);
+  EXPECT_FLOAT_EQ(m[4]->passed, 2.0f);
+  EXPECT_FLOAT_EQ(joiner->passed, 1.0f);
+
+  // Removed and added again: one membership, at the end of the order, advanced once per advance.
+  clock->Remove(m[0].get());
+  clock->Add(m[0].get());
+  clock->Add(m[0].get());
+  std::vector<Actor*> order;
+  for (Actor* a : {m[0].get(), m[4].get(), joiner.get()})
+    a->onAdvance = [&order, a] { order.push_back(a); };
+  clock->AdvanceTime(1.0f);
+  EXPECT_EQ(order, (std::vector<Actor*>{m[4].get(), joiner.get(), m[0].get()}));
+  EXPECT_FLOAT_EQ(m[0]->passed, 3.0f);
+  clock->Clear();
+  EXPECT_EQ(m[0]->clock(), nullptr);
+  EXPECT_FALSE(clock->Contains(joiner.get()));
+}
+
+// Many members come and go without the clock scanning its list per member.
+TEST(WorldClockTest, ThousandsOfMembersKeepTheirOrderThroughRemovals) {
+  auto clock = MakeRef<WorldClock>(0.0f);
+  std::vector<Ref<Actor>> m;
+  std::vector<int> order;
+  for (int i = 0; i < 3000; ++i) {
+    m.push_back(MakeRef<Actor>());
+    clock->Add(m.back().get());
+  }
+  for (int i = 0; i < 3000; i += 3) clock->Remove(m[static_cast<size_t>(i)].get());
+  for (int i = 0; i < 3000; ++i) m[static_cast<size_t>(i)]->onAdvance = [&order, i] { order.push_back(i); };
+  clock->AdvanceTime(0.5f);
+  ASSERT_EQ(order.size(), 2000u);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_EQ(order.front(), 1);
+  EXPECT_FLOAT_EQ(m[0]->passed, 0.0f);
+  EXPECT_FLOAT_EQ(m[1]->passed, 0.5f);
 }
 
 TEST(SkeletonRuntimeTest, BuffersOnceAndDispatchesBeforeTheClockMoves) {

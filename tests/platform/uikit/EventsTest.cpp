@@ -53,6 +53,57 @@ TEST_F(EventsTest, DispatchRunsOverASnapshotAndReportsItsState) {
   EXPECT_EQ(journal, (std::vector<std::string>{"1", "3"}));
 }
 
+// Thousands of keys: a key listens once however often it is added, also after removals have emptied slots
+// that later adds sweep away; order is the order of first adding, a key added again after removal goes last.
+TEST_F(EventsTest, ManyListenersKeepOneEntryPerKeyInOrderThroughRemovals) {
+  Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
+  constexpr int kCount = 3000;
+  std::vector<int> keys(kCount);
+  std::vector<int> calls;
+  auto add = [&](int i, int tag) { d->AddEventListener("e", &keys[static_cast<size_t>(i)], [&calls, tag] { calls.push_back(tag); }); };
+  for (int i = 0; i < kCount; ++i) add(i, i);
+  for (int i = 0; i < kCount; i += 2) add(i, -i);  // refused as new entries: the callback is replaced in place
+  for (int i = 0; i < kCount; ++i)
+    if (i % 3 == 0) d->RemoveEventListener("e", &keys[static_cast<size_t>(i)]);
+  add(3, 100003);  // removed before: a new entry at the end
+  for (int i = 0; i < kCount; i += 2) add(i, -i);
+  add(4, 100004);  // still listening: replaced in place
+  d->DispatchEvent(std::string("e"));
+  std::vector<int> expected;
+  for (int i = 0; i < kCount; ++i) {
+    if (i == 4)
+      expected.push_back(100004);
+    else if (i % 3 != 0)
+      expected.push_back(i % 2 == 0 ? -i : i);
+  }
+  // Even keys removed earlier come back last, in the order of this last round, after key 3.
+  expected.push_back(100003);
+  for (int i = 0; i < kCount; i += 2)
+    if (i % 3 == 0) expected.push_back(-i);
+  EXPECT_EQ(calls, expected);
+
+  // The same during a dispatch: a key removed and added again by a handler does not run in that dispatch.
+  calls.clear();
+  d->RemoveEventListeners();
+  int first = 0, second = 0;
+  bool replaced = false;
+  d->AddEventListener("e", &first, [&] {
+    calls.push_back(1);
+    if (replaced) return;
+    replaced = true;
+    d->RemoveEventListener("e", &second);
+    d->AddEventListener("e", &second, [&] { calls.push_back(3); });
+  });
+  d->AddEventListener("e", &second, [&] { calls.push_back(2); });
+  d->DispatchEvent(std::string("e"));
+  d->DispatchEvent(std::string("e"));
+  EXPECT_EQ(calls, (std::vector<int>{1, 1, 3}));
+  EXPECT_TRUE(d->hasEventListeners(std::string("e")));
+  d->RemoveEventListener("e", &first);
+  d->RemoveEventListener("e", &second);
+  EXPECT_FALSE(d->hasEventListeners(std::string("e")));
+}
+
 TEST_F(EventsTest, ContextsArePooledAndCarryDataSenderAndDefault) {
   Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
   int k = 0;

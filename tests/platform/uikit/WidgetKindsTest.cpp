@@ -8,6 +8,7 @@
 
 #include "platform/engine/text/Font.h"
 #include "platform/system/Exception.h"
+#include "platform/uikit/ListWidget.h"
 #include "platform/uikit/Widget.h"
 #include "tests/platform/uikit/UikitFixture.h"
 
@@ -503,6 +504,47 @@ TEST_F(WidgetKindsTest, ButtonStatesFollowTouchesOnItsController) {
   EXPECT_EQ(*c->selectedPage(), "down");
   Frames(6);
   EXPECT_EQ(*c->selectedPage(), "up");
+}
+
+}  // namespace
+
+namespace {
+
+// A list lays its items out once per batch of removals, and not at all while it is disposed: each placement of
+// an item that moves shows as one position event of that item.
+TEST_F(WidgetKindsTest, ListLaysOutOncePerBatchRemovalAndNotWhileDisposed) {
+  WidgetRoot::inst();
+  Ref<ListWidget> list(new ListWidget());
+  list->SetSize(200, 400);
+  WidgetRoot::inst()->AddChild(list.get());
+  std::vector<Ref<Widget>> items;
+  for (int i = 0; i < 8; ++i) {
+    items.push_back(Make<Widget>(0, 0, 200, 40));
+    list->AddChild(items.back().get());
+  }
+  int key = 0;
+  std::vector<float> lastMoves;
+  items[7]->GetListener(Widget::PositionChanged)->Add(&key, [&] { lastMoves.push_back(items[7]->y()); });
+  EXPECT_FLOAT_EQ(items[7]->y(), 280);
+
+  list->RemoveChildren(0, 2, false);
+  EXPECT_EQ(lastMoves, std::vector<float>{160}) << "one placement after three removals";
+  EXPECT_EQ(list->numChildren(), 5);
+
+  lastMoves.clear();
+  list->RemoveChildrenToPool(0, 1);
+  EXPECT_EQ(lastMoves, std::vector<float>{80});
+
+  // One removal still lays out what is left.
+  lastMoves.clear();
+  list->RemoveChildAt(0);
+  EXPECT_EQ(lastMoves, std::vector<float>{40});
+
+  lastMoves.clear();
+  list->Dispose();
+  EXPECT_TRUE(lastMoves.empty()) << "a list going away places nothing";
+  EXPECT_TRUE(items[7]->isDisposed());
+  EXPECT_FALSE(items[0]->isDisposed()) << "removed before: not the list's to dispose";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // Layout groups, the content size fitter and the rebuilder against hand-computed rectangles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/Text.h"
 #include "tests/platform/engine/ui/UiTestSupport.h"
 
 namespace {
@@ -183,6 +188,164 @@ TEST_F(LayoutTest, LayoutFollowsChangesOnTheNextFrameAndAtOnceWhenForced) {
   a->SetActive(false);
   Ticks(1);
   ExpectRect(InParent(b.get()), Rect(0, 0, 400, 50));
+}
+
+}  // namespace
+
+namespace {
+
+// A column: a vertical group that sizes its children's heights (no expansion), with three elements.
+struct Column {
+  Ref<SceneObject> panel;
+  VerticalLayoutGroup* group = nullptr;
+  std::vector<Ref<SceneObject>> items;
+};
+
+class LayoutDirtyTest : public LayoutTest {
+protected:
+  Column MakeColumn(const char* name, float width = 100, SceneObject* parent = nullptr) {
+    Column c;
+    c.panel = Box(name, 0, 0, width, 300, parent);
+    c.group = c.panel->AddComponent<VerticalLayoutGroup>().get();
+    c.group->set_childForceExpandHeight(false);
+    for (float h : {30.0f, 50.0f, 20.0f}) c.items.push_back(Element(c.panel.get(), "Item", {-1, -1, -1, h}));
+    return c;
+  }
+  static std::vector<Rect> Rects(const Column& c) {
+    std::vector<Rect> out;
+    for (const auto& child : c.panel->transform()->children()) out.push_back(InParent(child->sceneObject()));
+    return out;
+  }
+};
+
+TEST_F(LayoutDirtyTest, OnePassPerDirtyRootAndNoneWhileNothingChanges) {
+  Column a = MakeColumn("A"), b = MakeColumn("B");
+  // A's first item holds a column of its own: one layout with A, whose root is A.
+  a.items[0]->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+  auto inner = Element(a.items[0].get(), "Inner", {-1, -1, -1, 10});
+  Ticks(1);
+  int64_t passes = LayoutRebuilder::passes;
+  Ticks(5);
+  EXPECT_EQ(LayoutRebuilder::passes, passes) << "nothing changed: no pass";
+
+  a.items[1]->GetComponent<LayoutElement>()->set_preferredHeight(70);
+  a.items[2]->GetComponent<LayoutElement>()->set_preferredHeight(40);
+  inner->GetComponent<LayoutElement>()->set_preferredHeight(20);
+  Ticks(1);
+  EXPECT_EQ(LayoutRebuilder::passes, passes + 1) << "three changes under one root: one pass";
+  ExpectRect(InParent(a.items[2].get()), Rect(0, 300 - 30 - 70 - 40, 100, 40));
+
+  a.items[0]->GetComponent<LayoutElement>()->set_preferredHeight(35);
+  b.items[0]->GetComponent<LayoutElement>()->set_preferredHeight(35);
+  Ticks(2);
+  EXPECT_EQ(LayoutRebuilder::passes, passes + 3) << "one pass for each of the two roots, then none";
+  ExpectRect(InParent(b.items[1].get()), Rect(0, 300 - 35 - 50, 100, 50));
+
+  // A rectangle that no layout holds and that controls none marks nothing.
+  auto loose = Box("Loose", 0, 0, 10, 10);
+  RT(loose.get())->set_sizeDelta(Vector2(20, 20));
+  LayoutRebuilder::MarkLayoutForRebuild(RT(loose.get()));
+  Ticks(1);
+  EXPECT_EQ(LayoutRebuilder::passes, passes + 3);
+}
+
+// Every input of a layout marks it: after one frame the column is where a full rebuild puts it (and, for most
+// inputs, something moved).
+TEST_F(LayoutDirtyTest, EveryLayoutInputMarksTheLayout) {
+  struct Case {
+    const char* what;
+    std::function<void(Column&)> change;
+    bool moves = true;
+  };
+  auto element = [](Column& c, size_t i) { return c.items[i]->GetComponent<LayoutElement>(); };
+  const Case cases[] = {
+      {"group's rectangle resized", [](Column& c) { RT(c.panel.get())->set_sizeDelta(Vector2(80, 200)); }},
+      {"group's anchors stretched by the parent", [](Column& c) { RT(c.panel.get())->set_anchorMax(Vector2(1, 1)); }},
+      {"screen resized under a stretched group", [this](Column& c) {
+         RT(c.panel.get())->set_anchorMax(Vector2(0, 1));
+         Ticks(1);
+         Screen::SetSize(800, 500);
+       }},
+      {"child added", [this](Column& c) {
+         auto extra = Element(nullptr, "Extra", {-1, -1, -1, 15});
+         RT(extra.get())->SetParent(c.panel->transform(), false);
+         RT(extra.get())->SetAsFirstSibling();
+         c.items.push_back(extra);
+       }},
+      {"child removed", [](Column& c) { EngineObject::DestroyImmediate(c.items[0].get()); }},
+      {"empty child taken out", [this](Column& c) {
+         c.group->set_spacing(10);
+         auto empty = Box("Empty", 0, 0, 10, 10, c.panel.get());
+         RT(empty.get())->SetAsFirstSibling();
+         Ticks(1);
+         RT(empty.get())->SetParent(nullptr);
+       }},
+      {"child deactivated", [](Column& c) { c.items[0]->SetActive(false); }},
+      {"child reactivated", [this](Column& c) {
+         c.items[0]->SetActive(false);
+         Ticks(1);
+         c.items[1]->GetComponent<LayoutElement>()->set_preferredHeight(10);
+         Ticks(1);
+         c.items[0]->SetActive(true);
+       }},
+      {"children reordered", [](Column& c) { RT(c.items[2].get())->SetAsFirstSibling(); }},
+      {"element's size set", [element](Column& c) { element(c, 0)->set_preferredHeight(60); }},
+      {"element ignores layout", [element](Column& c) { element(c, 0)->set_ignoreLayout(true); }},
+      {"element disabled", [element](Column& c) { element(c, 1)->set_enabled(false); }},
+      {"element added", [](Column& c) {
+         auto e = c.items[1]->AddComponent<LayoutElement>();
+         e->set_layoutPriority(5);
+         e->set_preferredHeight(90);
+       }},
+      {"padding object's field set", [](Column& c) { c.group->padding()->set_top(25); }},
+      {"padding replaced", [](Column& c) { c.group->set_padding(MakeRef<RectOffset>(5, 5, 5, 5)); }},
+      {"spacing set", [](Column& c) { c.group->set_spacing(7); }},
+      {"alignment set", [](Column& c) { c.group->set_childAlignment(TextAnchor::LowerCenter); }},
+      {"group disabled, changed and enabled", [this](Column& c) {
+         c.group->set_enabled(false);
+         Ticks(1);
+         c.group->set_spacing(9);
+         c.group->set_enabled(true);
+       }},
+      {"child's pivot set", [](Column& c) { RT(c.items[1].get())->set_pivot(Vector2(1, 1)); }, false},
+  };
+  for (const Case& k : cases) {
+    Screen::SetSize(800, 600);
+    Column c = MakeColumn("Column");
+    Ticks(1);
+    std::vector<Rect> before = Rects(c);
+    k.change(c);
+    Ticks(1);
+    std::vector<Rect> after = Rects(c);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RT(c.panel.get()));
+    EXPECT_EQ(after, Rects(c)) << k.what << ": the frame left the layout as a full rebuild puts it";
+    if (k.moves) {
+      EXPECT_NE(after, before) << k.what << ": the change moved something";
+    }
+    EngineObject::DestroyImmediate(c.panel.get());
+  }
+  Screen::SetSize(800, 600);
+}
+
+// A text's change of content or font size reaches the column that holds it.
+TEST_F(LayoutDirtyTest, TextChangesMarkTheLayoutThatHoldsThem) {
+  Column c = MakeColumn("Column", 200);
+  auto label = Box("Label", 0, 0, 10, 10, c.panel.get());
+  auto text = label->AddComponent<UI::Text>();
+  text->set_text("one line");
+  auto below = Element(c.panel.get(), "Below", {-1, -1, -1, 10});
+  Ticks(1);
+  float y = InParent(below.get()).y;
+  text->set_text("a text long enough to wrap onto more than one line at this width, and then some more words");
+  Ticks(1);
+  float wrapped = InParent(below.get()).y;
+  EXPECT_LT(wrapped, y) << "the taller text pushed the next element down";
+  text->set_fontSize(text->fontSize() * 2);
+  Ticks(1);
+  EXPECT_LT(InParent(below.get()).y, wrapped);
+  std::vector<Rect> after = Rects(c);
+  LayoutRebuilder::ForceRebuildLayoutImmediate(RT(c.panel.get()));
+  EXPECT_EQ(Rects(c), after);
 }
 
 }  // namespace
