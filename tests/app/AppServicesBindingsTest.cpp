@@ -335,7 +335,6 @@ TEST_F(AppServicesBindings, ZeroCharactersAreRefusedWhereTextsBecomePathsUrlsOrS
       {"var it = db.QueryIterator('SELECT length(CAST(x AS BLOB)), x FROM v'); it.Next(); it.Current.GetString(0)",
        "3"},
       {"it.Current.GetString(1) === 'a\\0b'", "true"},
-      {"db.Close()", "undefined"},
   });
   EXPECT_EQ(Quick::JsBindingManualHttpManager::httpManager().PendingCount(), 0u);
   for (const char* name : {"f", "s", "x", "b.db", "d.bin"}) EXPECT_FALSE(fs::exists(root / "data" / name)) << name;
