@@ -17,6 +17,7 @@
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/render/PackAssets.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace HalvaneEngine {
 
@@ -471,7 +472,7 @@ System::Ref<AssetPackRecompressOperation> AssetPack::RecompressAssetPackAsync(co
       return {AssetPackLoadResult::RecompressionTargetExistsButNotArchive,
               "The recompression target '" + outputPath + "' exists and is not a file."};
     // Written beside the target first, so that a failure leaves any earlier file whole.
-    std::string temp = outputPath + ".tmp";
+    std::string temp = System::TemporaryFiles::PathFor(outputPath, System::TemporaryFiles::kAtomicWrite);
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(rewritten.data()), static_cast<std::streamsize>(rewritten.size()));
