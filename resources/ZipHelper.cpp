@@ -115,7 +115,10 @@ Staged ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
   if (!entry) {
     throw ZipException("Cannot read entry '" + name + "': " + zip_strerror(archive));
   }
-  auto [fd, temporary] = CreateSibling(target);
+  // Plain variables, not a structured binding: the sink below captures them.
+  std::pair<int, std::string> sibling = CreateSibling(target);
+  int fd = sibling.first;
+  std::string temporary = std::move(sibling.second);
   try {
     HalvaneEngine::ZipInflation outcome = HalvaneEngine::ReadZipEntry(
         entry.get(), declared, budget, [&](const char* bytes, size_t n) { WriteAll(fd, bytes, n, temporary); });
