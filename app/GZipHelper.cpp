@@ -3,6 +3,9 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <string>
+
 #include "app/Utils.h"
 #include "host/util/FileUtils.h"
 #include "platform/system/Utf16.h"
@@ -67,6 +70,11 @@ std::vector<uint8_t> Base64Bytes(std::string_view text) {
   return out;
 }
 
+std::atomic<size_t>& MaxUncompressed() {
+  static std::atomic<size_t> bytes{GZipHelper::kDefaultMaxUncompressedBytes};
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<uint8_t> GZipHelper::CompressString(const std::string& text) {
@@ -78,6 +86,7 @@ std::vector<uint8_t> GZipHelper::CompressBuffer(std::span<const uint8_t> bytes) 
 std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> out;
   if (bytes.empty()) return out;
+  const size_t cap = MaxUncompressedBytes();
   z_stream zs{};
   if (inflateInit2(&zs, kGzipWindow) != Z_OK) throw System::InvalidOperationException("gzip: the reader could not start.");
   zs.next_in = const_cast<Bytef*>(bytes.data());
@@ -88,7 +97,12 @@ std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes
     zs.next_out = piece;
     zs.avail_out = kPiece;
     rc = inflate(&zs, Z_NO_FLUSH);
-    out.insert(out.end(), piece, piece + (kPiece - zs.avail_out));
+    const size_t got = kPiece - zs.avail_out;
+    if (got > cap - out.size()) {
+      inflateEnd(&zs);
+      throw InvalidDataException("The gzip stream inflates to more than " + std::to_string(cap) + " bytes.");
+    }
+    out.insert(out.end(), piece, piece + got);
     if (rc == Z_STREAM_END) {
       if (zs.avail_in == 0) break;
       // Another member follows.
@@ -107,6 +121,12 @@ std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes
   inflateEnd(&zs);
   return out;
 }
+
+void GZipHelper::SetMaxUncompressedBytes(size_t bytes) {
+  MaxUncompressed().store(bytes == 0 ? kDefaultMaxUncompressedBytes : bytes);
+}
+
+size_t GZipHelper::MaxUncompressedBytes() { return MaxUncompressed().load(); }
 
 std::string GZipHelper::UncompressString(std::span<const uint8_t> bytes) {
   return FileUtils::DecodeText(UncompressBuffer(bytes));

@@ -24,8 +24,15 @@ public:
   // UTF-8 unless a leading byte-order mark names UTF-8, UTF-16 or UTF-32; the mark is dropped.
   static std::string UncompressString(std::span<const uint8_t> bytes);
   // Empty input is an empty stream; a stream followed by more gzip members decodes them all, as a reader of
-  // concatenated files does. InvalidDataException for anything else that is not gzip.
+  // concatenated files does. InvalidDataException for anything else that is not gzip, and for a stream that
+  // inflates past MaxUncompressedBytes() (the reading stops there).
   static std::vector<uint8_t> UncompressBuffer(std::span<const uint8_t> bytes);
+
+  // The most one stream may inflate to in memory, so a few megabytes cannot become gigabytes; 0 restores the
+  // default.
+  static constexpr size_t kDefaultMaxUncompressedBytes = size_t{256} << 20;
+  static void SetMaxUncompressedBytes(size_t bytes);
+  static size_t MaxUncompressedBytes();
 };
 
 class GZipUtils : public System::Object {

@@ -16,6 +16,7 @@ struct State {
   std::optional<std::string> ms;  // the in-memory stream, or none
   int32_t handlerId = 0;
   std::mutex control;         // Start and Stop against each other
+  std::atomic<size_t> maxBytes{HalvaneLogRecording::kDefaultMaxRecordBytes};
 };
 
 State& S() {
@@ -23,7 +24,24 @@ State& S() {
   return *state;
 }
 
+// Drops the oldest lines until the text fits the cap; a line is kept whole or not at all.
+void KeepRecent(std::string& text, size_t cap) {
+  if (text.size() <= cap) return;
+  size_t from = text.size() - cap;
+  if (text[from - 1] != '\n') {
+    size_t end = text.find('\n', from);
+    from = end == std::string::npos ? text.size() : end + 1;
+  }
+  text.erase(0, from);
+}
+
 }  // namespace
+
+void HalvaneLogRecording::SetMaxRecordBytes(size_t bytes) {
+  S().maxBytes.store(bytes == 0 ? kDefaultMaxRecordBytes : bytes);
+}
+
+size_t HalvaneLogRecording::MaxRecordBytes() { return S().maxBytes.load(); }
 
 bool HalvaneLogRecording::isRecordLog() { return S().recording.load(); }
 
@@ -60,7 +78,9 @@ void HalvaneLogRecording::StopLogRecording() {
 std::string HalvaneLogRecording::GetRecordLog() {
   State& s = S();
   std::lock_guard lock(s.mutex);
-  return s.ms ? *s.ms : std::string();
+  if (!s.ms) return std::string();
+  KeepRecent(*s.ms, s.maxBytes.load());
+  return *s.ms;
 }
 
 void HalvaneLogRecording::LogReceivedHandle(std::string_view message, std::string_view stackTrace,
@@ -75,6 +95,9 @@ void HalvaneLogRecording::LogReceivedHandle(std::string_view message, std::strin
     s.ms->append(stackTrace);
     s.ms->push_back('\n');
   }
+  // Trimmed once the text holds twice the cap, so dropping old lines costs nothing per message on average.
+  const size_t cap = s.maxBytes.load();
+  if (s.ms->size() > cap * 2) KeepRecent(*s.ms, cap);
 }
 
 void HalvaneLogRecording::ResetStatics() {

@@ -9,6 +9,7 @@
 #include "host/util/Log.h"
 #include "platform/engine/HttpFramePoller.h"
 #include "platform/system/Exception.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace Quick {
 
@@ -93,6 +94,7 @@ RequestId HttpManager::Send(HttpRequest request, ResponseHandler handler, std::s
 }
 
 RequestId HttpManager::GET(const std::string& url, ResponseHandler handler, int32_t timeOutSeconds) {
+  System::RefuseZeroCharacter(url, "URL", "url");
   HttpRequest request;
   request.method = "GET";
   request.url = url;
@@ -102,6 +104,11 @@ RequestId HttpManager::GET(const std::string& url, ResponseHandler handler, int3
 
 RequestId HttpManager::POST(const std::string& url, const FormFields& fields, ResponseHandler handler,
                             int32_t timeOutSeconds) {
+  System::RefuseZeroCharacter(url, "URL", "url");
+  for (const auto& [key, value] : fields) {
+    System::RefuseZeroCharacter(key, "form field", "fields");
+    if (value) System::RefuseZeroCharacter(*value, "form field", "fields");
+  }
   std::vector<std::pair<std::string, std::string>> form;
   form.reserve(fields.size());
   for (const auto& [key, value] : fields) form.emplace_back(key, value.value_or(std::string()));
@@ -116,6 +123,13 @@ RequestId HttpManager::POST(const std::string& url, const FormFields& fields, Re
 
 RequestId HttpManager::POST(const std::string& url, const std::string& body, ResponseHandler handler,
                             int32_t timeOutSeconds, const std::optional<RequestHeaders>& headers) {
+  System::RefuseZeroCharacter(url, "URL", "url");
+  if (headers) {
+    for (const auto& [name, value] : *headers) {
+      System::RefuseZeroCharacter(name, "header", "headers");
+      System::RefuseZeroCharacter(value, "header", "headers");
+    }
+  }
   HttpRequest request;
   request.method = "POST";
   request.url = url;
@@ -137,9 +151,8 @@ RequestId HttpManager::POST(const std::string& url, const std::string& body, Res
 void HttpManager::Download(const std::string& url, const std::string& filePath, DownloadProgress progress,
                            DownloadComplete complete, DownloadError error, int32_t timeOutSeconds) {
   if (filePath.empty()) throw System::ArgumentException("The download needs a file path.", "filePath");
-  if (filePath.find('\0') != std::string::npos) {
-    throw System::ArgumentException("Null character in path.", "filePath");
-  }
+  System::RefuseZeroCharacter(url, "URL", "url");
+  System::RefuseZeroCharacter(filePath, "path", "filePath");
   fs::path path(filePath);
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw System::IOException("The download target is a folder: " + filePath);

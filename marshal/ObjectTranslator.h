@@ -56,7 +56,9 @@ public:
   static int64_t ToInt64(JSContext* ctx, JSValue v) {
     return v.tag == static_cast<int32_t>(JSTag::Int) ? v.int32() : QuickJs::quick_to_int64(ctx, v);
   }
-  static std::optional<std::string> ToText(JSContext* ctx, JSValue v) { return QuickJs::quick_to_cs_string(ctx, v); }
+  // The whole text, zero characters included: where a text must not hold one (a path, a URL, SQL), the host
+  // refuses it, and where it is data it stays whole.
+  static std::optional<std::string> ToText(JSContext* ctx, JSValue v) { return QuickJs::quick_to_cs_whole_string(ctx, v); }
   static bool ToBool(JSContext* ctx, JSValue v) {
     return v.tag == static_cast<int32_t>(JSTag::Bool) ? v.int32() != 0 : QuickJs::quick_to_bool(ctx, v) != 0;
   }

@@ -6,13 +6,18 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
+#include <set>
 #include <utility>
+#include <vector>
+
+#include "platform/engine/ZipInflation.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -66,11 +71,9 @@ bool IsSymbolicLink(zip_t* archive, zip_uint64_t index) {
 
 // A new, empty file beside `target`, created with the mode a plain create would give (0666 less the umask).
 std::pair<int, std::string> CreateSibling(const fs::path& target) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::string base = (target.parent_path() / ("." + target.filename().string())).string();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = (target.parent_path() / ("." + target.filename().string() + ".unzip-" +
-                                                std::to_string(random() % 1000000000ULL)))
-                           .string();
+    std::string path = System::TemporaryFiles::PathFor(base, System::TemporaryFiles::kUnzip);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       return {fd, path};
@@ -94,32 +97,44 @@ void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
   }
 }
 
-// Copies the entry's bytes in 2048-byte chunks into a sibling file and moves that over the target.
-void ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, const fs::path& target) {
+// An archive that would unpack past a limit: nothing of it is written.
+struct LimitExceeded : ZipException {
+  using ZipException::ZipException;
+};
+
+// An entry's bytes in a sibling file of its target, not yet in place.
+struct Staged {
+  std::string temporary;
+  fs::path target;
+};
+
+// Copies the entry's bytes, at most `declared` of them and at most `budget`, into a sibling file of the target.
+Staged ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, uint64_t declared,
+                    uint64_t& budget, const fs::path& target) {
   Entry entry(zip_fopen_index(archive, index, 0));
   if (!entry) {
     throw ZipException("Cannot read entry '" + name + "': " + zip_strerror(archive));
   }
-  auto [fd, temporary] = CreateSibling(target);
+  // Plain variables, not a structured binding: the sink below captures them.
+  std::pair<int, std::string> sibling = CreateSibling(target);
+  int fd = sibling.first;
+  std::string temporary = std::move(sibling.second);
   try {
-    char buffer[2048];
-    for (;;) {
-      zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
-      if (n < 0) {
+    HalvaneEngine::ZipInflation outcome = HalvaneEngine::ReadZipEntry(
+        entry.get(), declared, budget, [&](const char* bytes, size_t n) { WriteAll(fd, bytes, n, temporary); });
+    switch (outcome) {
+      case HalvaneEngine::ZipInflation::Complete: break;
+      case HalvaneEngine::ZipInflation::ReadFailed:
         throw ZipException("Cannot read entry '" + name + "': " + zip_file_strerror(entry.get()));
-      }
-      if (n == 0) {
-        break;
-      }
-      WriteAll(fd, buffer, static_cast<size_t>(n), temporary);
+      case HalvaneEngine::ZipInflation::BeyondDeclared:
+        throw LimitExceeded("The entry '" + name + "' inflates to more than its declared size of " +
+                            std::to_string(declared) + " bytes.");
+      case HalvaneEngine::ZipInflation::BeyondBudget:
+        throw LimitExceeded("The archive unpacks to more than " + std::to_string(ZipHelper::MaxUnpackedBytes()) +
+                            " bytes.");
     }
     if (::close(std::exchange(fd, -1)) != 0) {
       throw System::IOException("Could not write '" + temporary + "': " + std::strerror(errno));
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-      throw System::IOException("Could not write '" + target.string() + "': " + ec.message());
     }
   } catch (...) {
     if (fd >= 0) {
@@ -129,6 +144,26 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, c
     fs::remove(temporary, ignored);
     throw;
   }
+  return {std::move(temporary), target};
+}
+
+void Discard(const std::vector<Staged>& staged) {
+  for (const Staged& s : staged) {
+    std::error_code ignored;
+    fs::remove(s.temporary, ignored);
+  }
+}
+
+// Moves each staged file over its target, in archive order.
+void Commit(const std::vector<Staged>& staged) {
+  for (size_t i = 0; i < staged.size(); ++i) {
+    std::error_code ec;
+    fs::rename(staged[i].temporary, staged[i].target, ec);
+    if (ec) {
+      Discard(std::vector<Staged>(staged.begin() + static_cast<ptrdiff_t>(i), staged.end()));
+      throw System::IOException("Could not write '" + staged[i].target.string() + "': " + ec.message());
+    }
+  }
 }
 
 void CreateFolders(const fs::path& folder) {
@@ -137,6 +172,11 @@ void CreateFolders(const fs::path& folder) {
   if (ec) {
     throw System::IOException("Could not create folder '" + folder.string() + "': " + ec.message());
   }
+}
+
+std::atomic<uint64_t>& MaxUnpacked() {
+  static std::atomic<uint64_t> bytes{ZipHelper::kDefaultMaxUnpackedBytes};
+  return bytes;
 }
 
 [[noreturn]] void ThrowMissingSource(const std::string& filePath) {
@@ -183,6 +223,19 @@ void ZipHelper::UnZip(const std::string& zipFile, const std::string& folder,
   if (zip_set_default_password(archive.get(), password ? password->c_str() : nullptr) != 0) {
     throw ZipException("Cannot set the password of '" + zipFile + "': " + zip_strerror(archive.get()));
   }
+  // What is to be unpacked, with the sizes the entries declare: an archive declaring more than the cap is
+  // refused before anything is written.
+  struct Planned {
+    zip_uint64_t index;
+    std::string name;
+    uint64_t declared;
+    fs::path target;
+    bool folderOnly = false;
+  };
+  std::vector<Planned> plan;
+  std::set<fs::path> planned;
+  const uint64_t cap = MaxUnpackedBytes();
+  uint64_t declaredTotal = 0;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -198,17 +251,57 @@ void ZipHelper::UnZip(const std::string& zipFile, const std::string& folder,
     const size_t slash = name.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    CreateFolders(root + dir);
     if (file.empty() || file == ".") {
+      plan.push_back({index, std::string(), 0, fs::path(root + dir), true});
       continue;
     }
     const fs::path target = root + dir + file;
-    if (!overwrite && fs::exists(target, ec)) {
+    if (!overwrite && (fs::exists(target, ec) || planned.count(target) != 0)) {
       continue;
     }
-    ExtractEntry(archive.get(), index, name, target);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), index, 0, &stat) != 0) {
+      throw ZipException("Cannot read entry '" + name + "': " + zip_strerror(archive.get()));
+    }
+    const uint64_t declared = HalvaneEngine::ZipDeclaredSize(stat);
+    if (declared > cap - declaredTotal) {
+      throw ZipException("The archive '" + zipFile + "' unpacks to more than " + std::to_string(cap) + " bytes.");
+    }
+    declaredTotal += declared;
+    planned.insert(target);
+    plan.push_back({index, name, declared, target, false});
   }
+
+  // Every file is staged beside its target first. An archive that breaks a limit leaves nothing; any other
+  // failure leaves the entries before the failing one in place, as a plain unpacking would.
+  std::vector<Staged> staged;
+  uint64_t budget = cap;
+  try {
+    for (const Planned& p : plan) {
+      CreateFolders(p.folderOnly ? p.target : p.target.parent_path());
+      if (p.folderOnly) continue;
+      staged.push_back(ExtractEntry(archive.get(), p.index, p.name, p.declared, budget, p.target));
+    }
+  } catch (const LimitExceeded&) {
+    Discard(staged);
+    throw;
+  } catch (...) {
+    try {
+      Commit(staged);
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  Commit(staged);
 }
+
+void ZipHelper::SetMaxUnpackedBytes(uint64_t bytes) {
+  MaxUnpacked().store(bytes == 0 ? kDefaultMaxUnpackedBytes : bytes);
+}
+
+uint64_t ZipHelper::MaxUnpackedBytes() { return MaxUnpacked().load(); }
 
 void ZipHelper::ZipFile(const std::string& filePath, const std::string& zipPath) {
   ZipFile(filePath, zipPath, 5, 2048);

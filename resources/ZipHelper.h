@@ -22,7 +22,9 @@ public:
   // written beside its target and moved into place once its bytes passed the archive's check, so a failed
   // entry leaves no half-written file and never clobbers the one it would replace.
   // Throws FileNotFoundException for a missing archive, ZipException for a damaged archive or a wrong password,
-  // IOException when a file cannot be written; the files already unpacked stay.
+  // IOException when a file cannot be written; the files already unpacked stay. An entry may not inflate past
+  // the size it declares, nor the archive past MaxUnpackedBytes(): such an archive raises ZipException and
+  // leaves no file of it behind (declared sizes past the cap are refused before anything is written).
   static void UnZip(const std::string& zipFile, const std::string& folder, const std::optional<std::string>& password,
                     bool overwrite);
 
@@ -37,6 +39,11 @@ public:
 
   // Writes (or replaces) `zipPath` as a finished archive without entries; the folder's content is not added.
   static void ZipFileDirectory(const std::string& folder, const std::string& zipPath);
+
+  // The most one UnZip writes, so a small archive cannot fill the disk; 0 restores the default.
+  static constexpr uint64_t kDefaultMaxUnpackedBytes = uint64_t{512} << 20;
+  static void SetMaxUnpackedBytes(uint64_t bytes);
+  static uint64_t MaxUnpackedBytes();
 
   // Whether an entry name stays inside the target folder (the rule UnZip applies).
   static bool IsSafeEntryName(const std::string& name);

@@ -12,6 +12,7 @@
 
 #include "app/vazizudi/Logger.h"
 #include "app/vazizudi/Utils.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace VazizUDI {
 
@@ -78,8 +79,7 @@ void PalvoDcsEventStore::Clear() { _eventList.clear(); }
 void PalvoDcsEventStore::Rewrite() {
   if (!_eventStoreFile) return;
   const fs::path target(*_eventStoreFile);
-  fs::path temporary = target;
-  temporary += ".tmp" + std::to_string(::getpid());
+  const fs::path temporary = System::TemporaryFiles::PathFor(target.string(), System::TemporaryFiles::kAtomicWrite);
   std::error_code ec;
   try {
     std::string text = EventJson::Write(_eventList);

@@ -92,9 +92,11 @@ JSValue JsBindingManualUtils::JsUtilsClearInterval(JSContext* ctx, JSValue thisV
 
 JSValue JsBindingManualUtils::JsUtilsMD5(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
   return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
-    std::string text = call.Arg<std::string>(0);
+    // A value with no text (null, undefined, a symbol) has no bytes to digest.
+    std::optional<std::string> text = call.Arg<std::optional<std::string>>(0);
+    if (!text) throw System::ArgumentNullException("Value cannot be null.", "s");
     bool upperCase = call.Arg<bool>(1);
-    return call.Return(Utils::MD5(std::string_view(text), upperCase));
+    return call.Return(Utils::MD5(std::string_view(*text), upperCase));
   });
 }
 

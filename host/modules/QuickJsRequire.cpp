@@ -14,6 +14,7 @@
 #include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Exception.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace Quick {
 namespace {
@@ -209,14 +210,12 @@ JSValue QuickJsRequire::CommonJsModuleRequire(JSContext* ctx, JSValue, int32_t a
         QuickJs::quick_to_cs_string(ctx, values.Add(QuickJs::JS_GetPropertyStr(ctx, callee, "moduleId")));
     if (!parentId) return JSValue::Exception;
     // Read whole: the engine's text ends at a zero character, and "evil\0zzz" must not load "evil".
-    SizeT idLength;
-    const char* idText = QuickJs::quick_to_lstring(ctx, argv[0], &idLength);
-    if (!idText) return JSValue::Exception;
-    std::optional<std::string> id = std::string(idText, idLength.Value());
-    QuickJs::quick_free_cstring(ctx, idText);
-    if (id->find('\0') != std::string::npos) {
-      return QuickJs::quick_throw_exception(
-          ctx, System::ArgumentException("A module id holds a null character.", "id"));
+    std::optional<std::string> id = QuickJs::quick_to_cs_whole_string(ctx, argv[0]);
+    if (!id) return JSValue::Exception;
+    try {
+      System::RefuseZeroCharacter(*id, "module id", "id");
+    } catch (const System::ArgumentException& e) {
+      return QuickJs::quick_throw_exception(ctx, e);
     }
 
     std::string resolved = module_resolve(runtime->fileSystem(), runtime->fileResolver(), *parentId, *id);

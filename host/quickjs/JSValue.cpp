@@ -77,7 +77,8 @@ System::Any JSValue::ToPrimitiveObject(JSContext* ctx, const System::Type* reque
       if (requested == System::TypeOf<float>()) return System::Any(static_cast<float>(ToDouble()));
       return System::Any(ToDouble());
     case JSTag::String: {
-      std::optional<std::string> text = ToString(ctx);
+      // Whole: a text held as data (an array element, an SQL argument) keeps its zero characters.
+      std::optional<std::string> text = QuickJs::quick_to_cs_whole_string(ctx, *this);
       return text ? System::Any(std::move(*text)) : System::Any();
     }
     case JSTag::Int: return System::Any(ToInt32());

@@ -58,6 +58,18 @@ std::optional<std::string> QuickJs::quick_to_cs_lstring(JSContext* ctx, JSValue 
   return to_string(ctx, quick_to_lstring(ctx, value, &length));
 }
 
+std::optional<std::string> QuickJs::quick_to_cs_whole_string(JSContext* ctx, JSValue value) {
+  SizeT length;
+  const char* text = quick_to_lstring(ctx, value, &length);
+  if (!text) return std::nullopt;
+  struct Release {
+    JSContext* ctx;
+    const char* text;
+    ~Release() { quick_free_cstring(ctx, text); }
+  } release{ctx, text};
+  return std::string(text, static_cast<size_t>(length.Value()));
+}
+
 System::Any QuickJs::quick_to_cs_value(JSContext* ctx, JSValue value) {
   if (quick_is_nil(value)) return System::Any();
   if (value.IsNumber()) return System::Any(quick_to_number(ctx, value));

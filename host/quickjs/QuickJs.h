@@ -119,6 +119,8 @@ public:
     return to_string(ctx, quick_to_string(ctx, value));
   }
   static std::optional<std::string> quick_to_cs_lstring(JSContext* ctx, JSValue value);
+  // The text with every character, zero characters included (the forms above end at the first one).
+  static std::optional<std::string> quick_to_cs_whole_string(JSContext* ctx, JSValue value);
   static bool quick_is_nil(JSValue value) { return value.IsNull() || value.IsUndefined(); }
   // A host double, string or bool for a primitive, null for null or undefined; NotSupportedException otherwise.
   static System::Any quick_to_cs_value(JSContext* ctx, JSValue value);

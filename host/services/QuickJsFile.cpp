@@ -16,6 +16,7 @@
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/JsBindingRegistry.h"
 #include "platform/system/Exception.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace Quick {
 namespace {
@@ -24,22 +25,11 @@ using Text = std::optional<std::string>;
 
 Text TextArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<Text>(argv, index); }
 
-// A path, read whole: text handed on to the engine ends at a zero character, so "dir/a\0b" would quietly become
-// "dir/a". A path holding one is refused instead.
-bool HasZero(ScriptRuntime& rt, JSValue v) {
-  if (!v.IsString()) return false;
-  JSContext* ctx = rt.nativeContext();
-  SizeT length;
-  const char* text = QuickJs::quick_to_lstring(ctx, v, &length);
-  if (!text) return false;
-  bool zero = std::memchr(text, 0, length.Value()) != nullptr;
-  QuickJs::quick_free_cstring(ctx, text);
-  return zero;
-}
-
+// The text arrives whole, so "dir/a\0b" is refused here rather than quietly becoming "dir/a" further down.
 Text PathArg(ScriptRuntime& rt, JSValue* argv, int32_t index) {
-  if (HasZero(rt, argv[index])) throw System::ArgumentException("Null character in path.", "path");
-  return TextArg(rt, argv, index);
+  Text path = TextArg(rt, argv, index);
+  if (path) System::RefuseZeroCharacter(*path, "path", "path");
+  return path;
 }
 bool FlagArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<bool>(argv, index); }
 JSValue Bool(bool value) { return value ? JSValue::True : JSValue::False; }

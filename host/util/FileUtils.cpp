@@ -18,6 +18,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/JniClass.h"
 #include "platform/system/Exception.h"
+#include "platform/system/TemporaryFiles.h"
+#include "platform/system/ZeroCharacter.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 const std::string& Required(const std::optional<std::string>& path, const char* name = "path") {
   if (!path) throw System::ArgumentNullException("Value cannot be null.", name);
   if (path->empty()) throw System::ArgumentException("The path is empty.", name);
-  if (path->find('\0') != std::string::npos) throw System::ArgumentException("Null character in path.", name);
+  System::RefuseZeroCharacter(*path, "path", name);
   return *path;
 }
 
@@ -145,11 +147,9 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   fs::path targetPath(target);
-  static std::atomic<uint64_t> counter{0};
-  const std::string temp = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".tmp-" +
-                                                         std::to_string(::getpid()) + "-" +
-                                                         std::to_string(counter.fetch_add(1))))
-                               .string();
+  const std::string temp = System::TemporaryFiles::PathFor(
+      (targetPath.parent_path() / ("." + targetPath.filename().string())).string(),
+      System::TemporaryFiles::kAtomicWrite);
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) {
     int error = errno;
@@ -288,6 +288,14 @@ void FileUtils::SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const
   if (!bytes) throw System::ArgumentNullException("Value cannot be null.", "bytes");
   if (!folder || folder->empty()) throw System::ArgumentNullException("Value cannot be null.", "dirPath");
   if (!name || name->empty()) throw System::ArgumentNullException("Value cannot be null.", "fileName");
+  System::RefuseZeroCharacter(*folder, "path", "dirPath");
+  System::RefuseZeroCharacter(*name, "path", "fileName");
+  // The file belongs in the folder: a rooted name would replace the folder and ".." would climb out of it.
+  const fs::path file(*name);
+  const bool climbs = std::any_of(file.begin(), file.end(), [](const fs::path& part) { return part == ".."; });
+  if (file.is_absolute() || climbs) {
+    throw System::ArgumentException("The file name '" + *name + "' leads outside its folder.", "fileName");
+  }
   WriteAllBytes((fs::path(*folder) / *name).string(), *bytes);
 }
 
@@ -333,13 +341,13 @@ void FileUtils::DeleteFileIfExists(const std::optional<std::string>& file) {
 }
 
 bool FileUtils::FileExists(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  if (path.empty() || System::HasZeroCharacter(path)) return false;
   std::error_code ec;
   return fs::is_regular_file(fs::path(path), ec);
 }
 
 bool FileUtils::DirectoryExists(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  if (path.empty() || System::HasZeroCharacter(path)) return false;
   return IsDir(fs::path(path));
 }
 

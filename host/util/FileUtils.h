@@ -48,7 +48,8 @@ public:
   // Deletes the file when a file exists there.
   static void DeleteFileIfExists(const std::optional<std::string>& file);
   // Writes the bytes to the folder joined with the name, replacing the file; the folder must exist
-  // (DirectoryNotFoundException). ArgumentNullException for missing bytes or an empty folder or name.
+  // (DirectoryNotFoundException). ArgumentNullException for missing bytes or an empty folder or name;
+  // ArgumentException for a name that is absolute or has a ".." part, and for a zero character in either.
   static void SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const std::optional<std::string>& folder,
                        const std::optional<std::string>& name);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system/Exception.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace Quick {
 namespace {
@@ -166,7 +167,7 @@ std::optional<std::string> FilePath::GetFileNameWithoutExtension(const Text& pat
 std::string FilePath::GetFullPath(const Text& path) {
   if (!path) throw System::ArgumentNullException("Value cannot be null.", "path");
   if (path->empty()) throw System::ArgumentException("The path is empty.", "path");
-  if (path->find('\0') != std::string::npos) throw System::ArgumentException("Null character in path.", "path");
+  System::RefuseZeroCharacter(*path, "path", "path");
   std::string absolute = *path;
   if (absolute.front() != '/') absolute = std::filesystem::current_path().string() + "/" + absolute;
   std::vector<std::string> kept;

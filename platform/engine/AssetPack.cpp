@@ -20,6 +20,7 @@
 #include "platform/system/Exception.h"
 #include "platform/engine/render/PackAssets.h"
 #include "platform/system/JsonDepth.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace HalvaneEngine {
 
@@ -508,7 +509,7 @@ System::Ref<AssetPackRecompressOperation> AssetPack::RecompressAssetPackAsync(co
       return {AssetPackLoadResult::RecompressionTargetExistsButNotArchive,
               "The recompression target '" + outputPath + "' exists and is not a file."};
     // Written beside the target first, so that a failure leaves any earlier file whole.
-    std::string temp = outputPath + ".tmp";
+    std::string temp = System::TemporaryFiles::PathFor(outputPath, System::TemporaryFiles::kAtomicWrite);
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(rewritten.data()), static_cast<std::streamsize>(rewritten.size()));

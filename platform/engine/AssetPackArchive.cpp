@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "platform/engine/AssetPack.h"
+#include "platform/engine/ZipInflation.h"
 
 namespace HalvaneEngine {
 
@@ -62,7 +63,7 @@ std::vector<AssetPackArchive::File> AssetPackArchive::Read(const uint8_t* data, 
         !zip_encryption_method_supported(stat.encryption_method, 0))
       throw AssetPackArchiveError(path + ": Encryption method not supported", false);
     // The declared sizes bound what the inflation may give; a pack never holds more than the cap in memory.
-    zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    zip_uint64_t declared = ZipDeclaredSize(stat);
     if (declared > MaxInflatedSize - total)
       throw AssetPackArchiveError(path + ": the pack inflates to more than " + std::to_string(MaxInflatedSize) +
                                       " bytes", false);
@@ -72,26 +73,22 @@ std::vector<AssetPackArchive::File> AssetPackArchive::Read(const uint8_t* data, 
       throw AssetPackArchiveError(path + ": " + zip_error_strerror(e), IsPasswordError(zip_error_code_zip(e)));
     }
     std::string contents;
-    char buffer[16384];
-    while (true) {
-      zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-      if (n < 0) {
-        zip_error_t* e = zip_file_get_error(file);
-        std::string text = path + ": " + zip_error_strerror(e);
-        bool decrypt = IsPasswordError(zip_error_code_zip(e)) || zip_error_code_zip(e) == ZIP_ER_CRC;
-        zip_fclose(file);
-        // A wrong password shows only as a bad checksum of the decrypted data when the archive was encrypted.
-        throw AssetPackArchiveError(text, decrypt && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-                                              stat.encryption_method != ZIP_EM_NONE);
-      }
-      if (n == 0) break;
-      if (static_cast<zip_uint64_t>(n) > declared - contents.size()) {
-        zip_fclose(file);
-        throw AssetPackArchiveError(path + ": the entry inflates to more than its declared size", false);
-      }
-      contents.append(buffer, static_cast<size_t>(n));
+    uint64_t budget = MaxInflatedSize - total;
+    ZipInflation outcome = ReadZipEntry(file, declared, budget,
+                                        [&](const char* bytes, size_t n) { contents.append(bytes, n); });
+    if (outcome == ZipInflation::ReadFailed) {
+      zip_error_t* e = zip_file_get_error(file);
+      std::string text = path + ": " + zip_error_strerror(e);
+      bool decrypt = IsPasswordError(zip_error_code_zip(e)) || zip_error_code_zip(e) == ZIP_ER_CRC;
+      zip_fclose(file);
+      // A wrong password shows only as a bad checksum of the decrypted data when the archive was encrypted.
+      throw AssetPackArchiveError(text, decrypt && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                                            stat.encryption_method != ZIP_EM_NONE);
     }
     zip_fclose(file);
+    // The declared size was checked against the cap, so only a size the entry understates stops the read.
+    if (outcome != ZipInflation::Complete)
+      throw AssetPackArchiveError(path + ": the entry inflates to more than its declared size", false);
     total += contents.size();
     files.push_back({std::move(path), std::move(contents)});
   }

@@ -20,6 +20,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/system/JsonDepth.h"
 #include "platform/system/Utf16.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace HalvaneEngine {
 
@@ -234,8 +235,7 @@ void WriteLocked(Store& s) {
   fs::create_directories(fs::path(s.path).parent_path(), error);
   // A name of this writer's own: two processes saving at once each rename a whole file of their own, instead of
   // one truncating the file the other is about to rename.
-  static std::atomic<uint64_t> counter{0};
-  std::string temp = s.path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  std::string temp = System::TemporaryFiles::PathFor(s.path, System::TemporaryFiles::kAtomicWrite);
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (file == nullptr) {
     throw System::IOException("Cannot write " + temp + ": " + std::generic_category().message(errno));
@@ -285,7 +285,9 @@ Store& Ready() {
       // Keep the unreadable file for whoever wants to look at it, and start afresh.
       std::string aside = path + ".corrupt";
       fs::rename(path, aside, error);
-      Debug::LogError("PreferenceStore: cannot read " + path + " (" + e.what() + "); moved it to " + aside +
+      const std::string moved = error ? "could not move it to " + aside + " (" + error.message() + ")"
+                                      : "moved it to " + aside;
+      Debug::LogError("PreferenceStore: cannot read " + path + " (" + e.what() + "); " + moved +
                       " and started with no settings.");
       s.values.clear();
     }

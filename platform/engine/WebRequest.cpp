@@ -9,6 +9,7 @@
 #include "platform/engine/HttpFramePoller.h"
 #include "platform/net/HttpClient.h"
 #include "platform/system/Exception.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace HalvaneEngine {
 
@@ -108,6 +109,10 @@ Ref<EngineWebRequest> EngineWebRequest::Get(std::string url) {
 
 Ref<EngineWebRequest> EngineWebRequest::Post(std::string url,
                                              const std::vector<std::pair<std::string, std::string>>& form) {
+  for (const auto& [key, value] : form) {
+    System::RefuseZeroCharacter(key, "form field", "form");
+    System::RefuseZeroCharacter(value, "form field", "form");
+  }
   auto upload = System::MakeRef<UploadHandlerRaw>(Net::HttpRequest::FormUrlEncode(form));
   upload->set_contentType("application/x-www-form-urlencoded");
   return System::MakeRef<EngineWebRequest>(std::move(url), "POST", System::MakeRef<DownloadHandlerBuffer>(),
@@ -167,6 +172,8 @@ void EngineWebRequest::set_uploadHandler(Ref<UploadHandler> handler) {
 
 void EngineWebRequest::SetRequestHeader(std::string name, std::string value) {
   CheckModifiable();
+  System::RefuseZeroCharacter(name, "header", "name");
+  System::RefuseZeroCharacter(value, "header", "value");
   if (name.empty() || name.find_first_of(": \t") != std::string::npos || HasLineBreak(name) || HasLineBreak(value)) {
     throw System::ArgumentException("Cannot set a request header named \"" + name + "\" to that value.", "name");
   }
@@ -238,6 +245,7 @@ Ref<WebRequestAsyncOperation> EngineWebRequest::SendWebRequest() {
   if (RefCount() == 0) {
     throw System::InvalidOperationException("A web request must be made with MakeRef (or Get, Post, Head) to be sent.");
   }
+  System::RefuseZeroCharacter(_url, "URL", "url");
   Net::HttpRequest request = BuildRequest();
   Ref<EngineWebRequest> self(this);
   auto operation = System::MakeRef<WebRequestAsyncOperation>(self);

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/system/Exception.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace Platform::Net {
 
@@ -245,7 +246,7 @@ struct HttpClient::Transfer {
     if (!request.downloadPath.empty() && SuccessForFile(CurrentStatus())) {
       // Streamed to the file: only the disk bounds it.
       if (file == nullptr) {
-        tempPath = request.downloadPath + ".part-" + std::to_string(id);
+        tempPath = System::TemporaryFiles::PathFor(request.downloadPath, System::TemporaryFiles::kDownload);
         file = std::fopen(tempPath.c_str(), "wb");
         if (file == nullptr) {
           localError = "Cannot create " + tempPath + ": " + StrError(errno);
@@ -702,7 +703,7 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
     if (r.state == RequestState::Finished && t.SuccessForFile(r.response.status)) {
       if (t.tempPath.empty()) {
         // An empty body: the file is still created (and replaces an older one), as a download of it would.
-        t.tempPath = t.request.downloadPath + ".part-" + std::to_string(t.id);
+        t.tempPath = System::TemporaryFiles::PathFor(t.request.downloadPath, System::TemporaryFiles::kDownload);
         std::FILE* empty = std::fopen(t.tempPath.c_str(), "wb");
         if (empty == nullptr || std::fclose(empty) != 0) {
           r.state = RequestState::Error;

@@ -21,6 +21,7 @@
 #include "platform/engine/Time.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Interrupt.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace HalvaneEngine {
 namespace {
@@ -194,6 +195,12 @@ int Player::Run(const PlayerOptions& options) {
     std::fprintf(stderr, "drune-player: cannot create data folder %s: %s\n", options.dataDir.c_str(),
                  ec.message().c_str());
     return kExitRuntimeError;
+  }
+
+  // Files a killed run was still writing would otherwise stay in the data folder for good.
+  size_t stale = System::TemporaryFiles::RemoveStale(options.dataDir);
+  if (stale > 0) {
+    Debug::Log("Removed " + std::to_string(stale) + " temporary files left by ended runs in " + options.dataDir);
   }
 
   // The folders come first: everything after may read them.

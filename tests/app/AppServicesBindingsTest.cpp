@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "app/HalvaneWebView.h"
 #include "app/PalvoIos.h"
 #include "app/TovaMerle.h"
+#include "app/Utils.h"
 #include "display/ui/SuperGraphicRaycast.h"
 #include "display/ui/UIParticle.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
 #include "bindings/JsBindingTable.h"
+#include "bindings/manual/JsBindingManualHttpManager.h"
 #include "host/services/Loom.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
@@ -296,6 +299,81 @@ TEST_F(AppServicesBindings, FixUIParticleScalesToTheMainCanvasHeight) {
   });
 }
 
+// C interfaces read a text up to its first zero character: every text that becomes a path, a URL, a header, a
+// form field or SQL is refused whole instead of acting as its first part, and nothing is written or sent.
+TEST_F(AppServicesBindings, ZeroCharactersAreRefusedWhereTextsBecomePathsUrlsOrSql) {
+  Run("var dir = H.Application.persistentDataPath; var none = function () {};"
+      "var db = new Ledgrin.DataService(dir + '/z.db', 6);");
+  Check({
+      {"CS.File.writeAllText(dir + '/f\\0y', 'a')", "error: ArgumentException: Null character in path."},
+      {"require('m\\0x')", "error: ArgumentException: Null character in module id."},
+      {"Q.FileUtils.SaveFile([1], dir, 's\\0.bin')", "error: ArgumentException: Null character in path."},
+      {"Q.FileUtils.SaveFile([1], dir + '\\0x', 's.bin')", "error: ArgumentException: Null character in path."},
+      {"Q.HttpManager.Download('http://127.0.0.1:9/d', dir + '/x\\0y', none, none, none)",
+       "error: ArgumentException: Null character in path."},
+      {"Q.HttpManager.Download('http://127.0.0.1:9/d\\0x', dir + '/d.bin', none, none, none)",
+       "error: ArgumentException: Null character in URL."},
+      {"Q.HttpManager.GET('http://127.0.0.1:9/g\\0x', none)", "error: ArgumentException: Null character in URL."},
+      {"Q.HttpManager.POST('http://127.0.0.1:9/p\\0x', {k: 'v'}, none)",
+       "error: ArgumentException: Null character in URL."},
+      {"Q.HttpManager.POST('http://127.0.0.1:9/p', 'body', none, 5, {'X-A': 'v\\0w'})",
+       "error: ArgumentException: Null character in header."},
+      {"Q.HttpManager.POST('http://127.0.0.1:9/p', 'body', none, 5, {'X-A\\0B': 'v'})",
+       "error: ArgumentException: Null character in header."},
+      {"Q.HttpManager.POST('http://127.0.0.1:9/p', {'k\\0x': 'v'}, none)",
+       "error: ArgumentException: Null character in form field."},
+      {"Q.HttpManager.POST('http://127.0.0.1:9/p', {k: 'v\\0w'}, none)",
+       "error: ArgumentException: Null character in form field."},
+      {"new Ledgrin.DataService(dir + '/b.db\\0zzz', 6)", "error: ArgumentException: Null character in path."},
+      {"db.ExecuteNonQuery('CREATE TABLE t(x)\\0; DROP TABLE t')",
+       "error: ArgumentException: Null character in SQL text."},
+      {"db.ExecuteNonQuery('CREATE TABLE t(x)\\0', [])", "error: ArgumentException: Null character in SQL text."},
+      {"db.QueryIterator('SELECT 1\\0')", "error: ArgumentException: Null character in SQL text."},
+      {"db.ExecuteNonQueryAsync('CREATE TABLE t(x)\\0')", "error: ArgumentException: Null character in SQL text."},
+      // A bound value is data: its zero characters are stored with it.
+      {"db.ExecuteNonQuery('CREATE TABLE v(x)'); db.ExecuteNonQuery('INSERT INTO v VALUES (?)', ['a\\0b'])", "1"},
+      {"var it = db.QueryIterator('SELECT length(CAST(x AS BLOB)), x FROM v'); it.Next(); it.Current.GetString(0)",
+       "3"},
+      {"it.Current.GetString(1) === 'a\\0b'", "true"},
+  });
+  EXPECT_EQ(Quick::JsBindingManualHttpManager::httpManager().PendingCount(), 0u);
+  for (const char* name : {"f", "s", "x", "b.db", "d.bin"}) EXPECT_FALSE(fs::exists(root / "data" / name)) << name;
+}
+
+// A few megabytes of gzip may not become gigabytes in memory: past the cap the read stops with an error.
+TEST_F(AppServicesBindings, GzipBombStopsAtTheCap) {
+  std::vector<uint8_t> zipped = Quick::GZipHelper::CompressBuffer(std::vector<uint8_t>(2 << 20, 0));
+  ASSERT_LT(zipped.size(), 16u * 1024);
+  Run("var bomb = '" + Quick::Utils::Base64Encode(std::string(zipped.begin(), zipped.end())) + "';");
+  Quick::GZipHelper::SetMaxUncompressedBytes(1 << 20);
+  Check({{"Q.GZipUtils.DecompressString(bomb)",
+          "error: InvalidDataException: The gzip stream inflates to more than 1048576 bytes."}});
+  Quick::GZipHelper::SetMaxUncompressedBytes(2 << 20);
+  Check({{"Q.GZipUtils.DecompressString(bomb).length", "2097152"}});
+  Quick::GZipHelper::SetMaxUncompressedBytes(0);
+  EXPECT_EQ(Quick::GZipHelper::MaxUncompressedBytes(), Quick::GZipHelper::kDefaultMaxUncompressedBytes);
+}
+
+// SaveFile writes into its folder: a rooted name or one that climbs out is refused and writes nothing.
+TEST_F(AppServicesBindings, SaveFileNamesStayInTheirFolder) {
+  fs::create_directories(root / "data/in");
+  Run("var dir = H.Application.persistentDataPath + '/in';");
+  Check({
+      {"Q.FileUtils.SaveFile([1], dir, H.Application.persistentDataPath + '/abs.bin')",
+       "error: ArgumentException: The file name '*"},
+      {"Q.FileUtils.SaveFile([1], dir, '../up.bin')", "error: ArgumentException: *"},
+      {"Q.FileUtils.SaveFile([1], dir, 'sub/../../up2.bin')", "error: ArgumentException: *"},
+      {"Q.FileUtils.SaveFile([1], dir, '..')", "error: ArgumentException: *"},
+      {"Q.FileUtils.SaveFile([65], dir, 'a..b.bin')", "undefined"},
+      {"Q.FileUtils.SaveFile([66], dir, './here.bin')", "undefined"},
+  });
+  EXPECT_FALSE(fs::exists(root / "data/abs.bin"));
+  EXPECT_FALSE(fs::exists(root / "data/up.bin"));
+  EXPECT_FALSE(fs::exists(root / "data/up2.bin"));
+  EXPECT_EQ(ReadPersistent("in/a..b.bin"), "A");
+  EXPECT_EQ(ReadPersistent("in/here.bin"), "B");
+}
+
 TEST_F(AppServicesBindings, FilesGzipAndColoursFromScripts) {
   Persistent("list/a.png", "a");
   Persistent("list/sub/b.png", "b");
@@ -480,6 +558,25 @@ TEST_F(AppServicesBindings, WebViewAndLogRecordingFromScripts) {
       {"Q.HalvaneLogRecording.StopLogRecording(); Q.HalvaneLogRecording.GetRecordLog()", ""},
       {"Q.HalvaneLogRecording.isRecordLog", "false"},
   });
+}
+
+// A flood of messages while recording keeps only the most recent whole lines within the cap.
+TEST_F(AppServicesBindings, LogRecordingKeepsTheRecentLinesWithinItsCap) {
+  Quick::HalvaneLogRecording::SetMaxRecordBytes(1000);
+  Check({
+      {"Q.HalvaneLogRecording.StartLogRecording();"
+       " for (var i = 0; i < 5000; i++) console.log('warning number ' + i); 0",
+       "0"},
+      {"var rec = Q.HalvaneLogRecording.GetRecordLog(); rec.length <= 1000 && rec.length > 900", "true"},
+      {"rec.split('\\n')[0].indexOf('warning number') >= 0", "true"},
+      {"rec.slice(-5)", "4999\n"},
+      {"rec.indexOf('warning number 4000') >= 0", "false"},
+  });
+  // A cap smaller than what is kept trims on the next read; 0 brings the default back.
+  Quick::HalvaneLogRecording::SetMaxRecordBytes(100);
+  EXPECT_LE(Quick::HalvaneLogRecording::GetRecordLog().size(), 100u);
+  Quick::HalvaneLogRecording::SetMaxRecordBytes(0);
+  EXPECT_EQ(Quick::HalvaneLogRecording::MaxRecordBytes(), Quick::HalvaneLogRecording::kDefaultMaxRecordBytes);
 }
 
 }  // namespace

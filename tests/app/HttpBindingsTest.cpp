@@ -22,6 +22,7 @@
 #include "bindings/manual/JsBindingManualUtils.h"
 #include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "platform/net/HttpClient.h"
+#include "resources/ZipHelper.h"
 #include "tests/app/GameFixture.h"
 #include "tests/peers/HttpPeer.h"
 
@@ -271,6 +272,28 @@ TEST_F(ScriptBindings, DigestAndCodingFunctions) {
   EXPECT_EQ(Text("Quick.Utils.Base64Decode('YWJj')"), "abc");
   EXPECT_EQ(Text("Quick.Utils.Base64Decode(Quick.Utils.Base64Encode('\\u00e9\\u4e2d'))"), "\xC3\xA9\xE4\xB8\xAD");
   EXPECT_TRUE(Raised("Quick.Utils.Base64Decode('a!==')").starts_with("FormatException: "));
+  // A value that has no text has no bytes to digest; a zero character is data like any other.
+  for (const char* noText : {"Quick.Utils.MD5(Symbol())", "Quick.Utils.MD5(null)", "Quick.Utils.MD5()"}) {
+    EXPECT_TRUE(Raised(noText).starts_with("ArgumentNullException: Value cannot be null.")) << noText;
+  }
+  EXPECT_EQ(Text("Quick.Utils.MD5('a\\0b')"), "70350f6027bce3713f6b76473084309b");
+}
+
+// An archive that would unpack past the cap is refused before anything is written, and logged like any
+// archive the helper cannot unpack.
+TEST_F(ScriptBindings, UnZipOfABombWritesNothing) {
+  fs::path zeros = root / "data" / "zeros.bin";
+  Write(zeros, std::string(1 << 20, '\0'));
+  fs::path bomb = root / "data" / "bomb.zip";
+  ZipHelper::ZipFile(zeros.string(), bomb.string());
+  ASSERT_LT(fs::file_size(bomb), 16u * 1024);
+  ZipHelper::SetMaxUnpackedBytes(64 * 1024);
+  EXPECT_EQ(Text("String(Quick.Utils.UnZip(" + Js(bomb.string()) + ", " + Js((root / "data/out").string()) + "))"),
+            "undefined");
+  ZipHelper::SetMaxUnpackedBytes(0);
+  EXPECT_TRUE(Logged("UnZip file failed:"));
+  EXPECT_TRUE(Logged("unpacks to more than 65536 bytes."));
+  EXPECT_FALSE(fs::exists(root / "data/out/zeros.bin"));
 }
 
 TEST_F(ScriptBindings, UnZipOfADamagedArchiveLogsAMissingOneRaises) {

@@ -229,8 +229,8 @@ TEST_F(SqlDataServiceTest, ArgumentsBindByTheirKind) {
       {"kinds({})", "5:null 5:null 5:null 5:null 5:null 5:null 5:null"},
       // Numbered and named parameters go by SQLite's numbering; names are not looked at.
       {"rows(db, 'SELECT ?2, ?1, :x', ['a', 'b', 'c'])", "b,a,c"},
-      // Text ends at its first NUL character.
-      {"rows(db, 'SELECT ?, length(?)', ['ab\\u0000cd', 'ab\\u0000cd'])", "ab,2"},
+      // A text value is data: it keeps its zero characters.
+      {"rows(db, 'SELECT ?, length(CAST(? AS BLOB))', ['ab\\u0000cd', 'ab\\u0000cd']) === 'ab\\u0000cd,5'", "true"},
       // Identifiers bind as their 36-character text.
       {"rows(db, 'SELECT ?, length(?)', [guid, guid]) === guid.ToString() + ',36'", "true"},
       {"/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(rows(db, 'SELECT ?', [guid]))", "true"},

@@ -96,7 +96,7 @@ TEST_F(RequireTest, ErrorTexts) {
 
 TEST_F(RequireTest, AnIdWithAZeroCharacterIsRefusedNotCutShort) {
   // Cut at the zero, "top\0zzz" would load top.js.bytes.
-  EXPECT_EQ(ErrorOf("require('top\\0zzz')").rfind("ArgumentException: A module id holds a null character.", 0), 0u)
+  EXPECT_EQ(ErrorOf("require('top\\0zzz')").rfind("ArgumentException: Null character in module id.", 0), 0u)
       << ErrorOf("require('top\\0zzz')");
   EXPECT_EQ(ErrorOf("require('\\0')").rfind("ArgumentException:", 0), 0u);
   EXPECT_EQ(LoadLines(), 0u);

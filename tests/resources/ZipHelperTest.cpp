@@ -216,4 +216,62 @@ TEST_F(ZipHelperTest, ZipFileDirectoryWritesAnEmptyArchive) {
   EXPECT_TRUE(fs::is_empty(root / "out"));
 }
 
+// Sets the size entry `name` declares once inflated, in its local and its central header.
+std::string Understate(std::string bytes, const std::string& name, uint32_t size) {
+  int patched = 0;
+  for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+    for (const bool local : {true, false}) {
+      const size_t offset = local ? 30 : 46;
+      if (at < offset || bytes.compare(at - offset, 4, local ? "PK\x03\x04" : "PK\x01\x02") != 0) continue;
+      const size_t field = at - offset + (local ? 22 : 24);
+      for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+      ++patched;
+    }
+  }
+  EXPECT_EQ(patched, 2) << name;
+  return bytes;
+}
+
+size_t FilesBelow(const fs::path& folder) {
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+  return files;
+}
+
+// Bombs: an archive declaring more than the cap, and an entry inflating past the size it declares. Either is
+// refused with nothing of the archive left behind, not even the good entry before it, and no temporaries.
+TEST_F(ZipHelperTest, BombsAreRefusedAndLeaveNothing) {
+  const std::string zeros(1 << 20, '\0');
+  MakeZip(root / "big.zip", {{"first.txt", "first"}, {"zeros.bin", zeros}});
+  MakeZip(root / "liar.zip", {{"first.txt", "first"}, {"zeros.bin", zeros}});
+  WriteFile(root / "liar.zip", Understate(ReadFile(root / "liar.zip"), "zeros.bin", 10));
+  ASSERT_LT(fs::file_size(root / "liar.zip"), 16u * 1024);
+
+  struct Case {
+    const char* archive;
+    uint64_t cap;
+    const char* error;
+  } cases[] = {
+      {"big.zip", 512 * 1024, "unpacks to more than 524288 bytes."},
+      {"liar.zip", 0, "The entry 'zeros.bin' inflates to more than its declared size of 10 bytes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ZipHelper::SetMaxUnpackedBytes(c.cap);
+    try {
+      ZipHelper::UnZip((root / c.archive).string(), (root / "out").string(), std::nullopt, true);
+      ADD_FAILURE() << "no error";
+    } catch (const ZipException& e) {
+      EXPECT_NE(e.Message().find(c.error), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(FilesBelow(root / "out"), 0u);
+  }
+  ZipHelper::SetMaxUnpackedBytes(0);
+  EXPECT_EQ(ZipHelper::MaxUnpackedBytes(), ZipHelper::kDefaultMaxUnpackedBytes);
+  // Within the cap the same archive unpacks whole.
+  ZipHelper::UnZip((root / "big.zip").string(), (root / "out").string(), std::nullopt, true);
+  EXPECT_EQ(fs::file_size(root / "out/zeros.bin"), zeros.size());
+  EXPECT_EQ(ReadFile(root / "out/first.txt"), "first");
+}
+
 }  // namespace

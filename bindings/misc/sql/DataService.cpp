@@ -8,6 +8,7 @@
 #include "host/services/Loom.h"
 #include "platform/engine/Debug.h"
 #include "platform/system/Exception.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace Ledgrin {
 
@@ -24,6 +25,8 @@ void ResultSetIterator::Reset() { _enumerator->Reset(); }
 // ---- Service.
 
 DataService::DataService(const std::string& path, SQLiteOpenFlags openFlags) {
+  // Refused before the open, whose failures are only logged: "b.db\0x" must not open "b.db".
+  System::RefuseZeroCharacter(path, "path", "databasePath");
   HalvaneEngine::Debug::Log("Connect db: " + path);
   try {
     _connection = System::MakeRef<SQLiteConnection>(path, static_cast<int32_t>(openFlags));
@@ -53,6 +56,7 @@ System::Ref<SQLiteCommand> DataService::CreateCommand(const std::string& text, B
     throw SQLiteException(static_cast<int32_t>(SQLiteResult::Error), "Cannot create commands from unopened database");
   }
   if (!args) throw System::NullReferenceException();
+  System::RefuseZeroCharacter(text, "SQL text", "sql");
   return System::MakeRef<SQLiteCommand>(_connection, text, std::move(*args));
 }
 
@@ -86,6 +90,8 @@ int32_t DataService::ExecuteNonQuery(const std::string& sql, const SqlArguments&
 int32_t DataService::ExecuteNonQuery(const std::string& sql) { return Execute(sql, std::vector<BindValue>()); }
 
 void DataService::ExecuteNonQueryAsync(const std::string& sql, const SqlArguments& args) {
+  // Checked here, where the caller still hears of it.
+  System::RefuseZeroCharacter(sql, "SQL text", "sql");
   // Script-side values never leave the main thread: the worker gets the bound forms only.
   BindValues values = Convert(args);
   System::Ref<DataService> self(this);

@@ -10,6 +10,7 @@
 #include "platform/system/RuntimeType.h"
 #include "platform/system/TimeSpan.h"
 #include "platform/system/Utf16.h"
+#include "platform/system/ZeroCharacter.h"
 
 namespace Ledgrin {
 
@@ -51,6 +52,7 @@ int32_t SQLiteConnection::EffectiveFlags(int32_t openFlags) {
 
 SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t openFlags) : _databasePath(databasePath) {
   if (databasePath.empty()) throw System::ArgumentException("Must be specified", "databasePath");
+  System::RefuseZeroCharacter(databasePath, "path", "databasePath");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(databasePath.c_str(), &db, EffectiveFlags(openFlags), nullptr);
   if (rc != SQLITE_OK) {
@@ -177,8 +179,11 @@ sqlite3_stmt* SQLiteCommand::Prepare() {
       case BindValue::Kind::Int: sqlite3_bind_int(stmt, index, static_cast<int>(v.integer)); break;
       case BindValue::Kind::Int64: sqlite3_bind_int64(stmt, index, v.integer); break;
       case BindValue::Kind::Double: sqlite3_bind_double(stmt, index, v.real); break;
-      // Length -1: SQLite reads up to the first NUL unit.
-      case BindValue::Kind::Text: sqlite3_bind_text16(stmt, index, v.text16.c_str(), -1, SQLITE_TRANSIENT); break;
+      // A value is data: bound with its length, so zero characters stay in it.
+      case BindValue::Kind::Text:
+        sqlite3_bind_text16(stmt, index, v.text16.data(), static_cast<int>(v.text16.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
+        break;
       case BindValue::Kind::Blob: {
         // A null pointer would bind NULL: an empty array is an empty blob.
         static const uint8_t empty = 0;

@@ -111,6 +111,17 @@ TEST_F(PrefsTest, UnreadableFileIsSetAsideNotOverwritten) {
   EXPECT_EQ(Read(dir / "PreferenceStore.json.corrupt"), "{ not json");
 }
 
+// When the unreadable file cannot be set aside, the log says so instead of claiming it was moved.
+TEST_F(PrefsTest, AFailedSetAsideIsLoggedAsSuch) {
+  { std::ofstream(dir / "PreferenceStore.json") << "{ not json"; }
+  fs::create_directories(dir / "PreferenceStore.json.corrupt" / "taken");
+  LogCapture log;
+  EXPECT_EQ(PreferenceStore::GetInt("a", 9), 9);
+  EXPECT_TRUE(log.Contains("could not move it to " + (dir / "PreferenceStore.json.corrupt").string() + " ("));
+  EXPECT_FALSE(log.Contains("moved it to"));
+  EXPECT_EQ(Read(dir / "PreferenceStore.json"), "{ not json");
+}
+
 TEST_F(PrefsTest, FailedSaveKeepsThePreviousFile) {
   PreferenceStore::SetInt("a", 1);
   PreferenceStore::Save();

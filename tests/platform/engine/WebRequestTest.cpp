@@ -182,6 +182,19 @@ TEST_F(WebRequestTest, MisuseIsRefused) {
   auto badScheme = EngineWebRequest::Get("gopher://127.0.0.1/x");
   EXPECT_THROW(badScheme->SendWebRequest(), System::ArgumentException);
   EXPECT_TRUE(badScheme->isModifiable());
+
+  // A zero character would cut the text it is in: refused, and nothing is sent.
+  using namespace std::string_literals;
+  auto zeroUrl = EngineWebRequest::Get(Url("/text") + "\0/other"s);
+  EXPECT_THROW(zeroUrl->SendWebRequest(), System::ArgumentException);
+  EXPECT_TRUE(zeroUrl->isModifiable());
+  EXPECT_THROW(request->SetRequestHeader("X-A\0B"s, "1"), System::InvalidOperationException);
+  auto headers = EngineWebRequest::Get(Url("/text"));
+  EXPECT_THROW(headers->SetRequestHeader("X-A\0B"s, "1"), System::ArgumentException);
+  EXPECT_THROW(headers->SetRequestHeader("X-A", "1\0X"s), System::ArgumentException);
+  EXPECT_FALSE(headers->GetRequestHeader("X-A").has_value());
+  EXPECT_THROW(EngineWebRequest::Post(Url("/echo"), {{"k\0x"s, "v"}}), System::ArgumentException);
+  EXPECT_THROW(EngineWebRequest::Post(Url("/echo"), {{"k", "v\0w"s}}), System::ArgumentException);
 }
 
 TEST_F(WebRequestTest, CompletesInsideAFrameOfThePlayerLoop) {

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +80,59 @@ TEST_F(PlayerRun, StopsAtTheFrameOrTimeLimit) {
   options.seconds = 1.0;
   EXPECT_EQ(Player::Run(options), Player::kExitOk);
   EXPECT_EQ(Time::frameCount(), 30);
+}
+
+// A child that stays until it is killed: a live process of this program, or of another one when it runs a command.
+pid_t StartChild(bool otherProgram) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (otherProgram) ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
+    for (;;) ::pause();
+  }
+  return pid;
+}
+
+void StopChild(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+TEST_F(PlayerRun, StartUpRemovesOnlyTemporariesWhoseOwnerHasEnded) {
+  const pid_t dead = StartChild(false);
+  StopChild(dead);
+  const pid_t sibling = StartChild(false);
+  const pid_t other = StartChild(true);
+  // The other program has replaced the child's image once its program link names it.
+  for (int i = 0; i < 5000 && fs::read_symlink("/proc/" + std::to_string(other) + "/exe").filename() != "sleep"; ++i)
+    ::usleep(1000);
+  ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(other) + "/exe").filename(), "sleep");
+
+  auto name = [](const std::string& base, const char* kind, pid_t pid) {
+    return base + "." + kind + "-" + std::to_string(pid) + "-7";
+  };
+  const fs::path data = options.dataDir;
+  const std::vector<std::pair<fs::path, bool>> files = {
+      {data / name("prefs.json", "tmp", dead), false},
+      {data / "sub" / name(".save.bin", "tmp", dead), false},
+      {data / "sub" / name("pack.zip", "part", dead), false},
+      {data / name(".a.txt", "unzip", dead), false},
+      {data / name("reused.bin", "tmp", other), false},  // the pid now runs another program
+      {data / name("mine.json", "tmp", ::getpid()), true},
+      {data / name("sibling.json", "part", sibling), true},
+      {data / name("other.json", "backup", dead), true},  // not a temporary of ours
+      {data / "notes.tmp-1-x", true},
+      {data / "plain.txt", true},
+  };
+  for (const auto& [path, kept] : files) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+  }
+  options.frames = 1;
+  EXPECT_EQ(Player::Run(options), Player::kExitOk);
+  StopChild(sibling);
+  StopChild(other);
+  for (const auto& [path, kept] : files) EXPECT_EQ(fs::exists(path), kept) << path;
+  EXPECT_TRUE(log.Contains("Removed 5 temporary files left by ended runs"));
 }
 
 TEST_F(PlayerRun, HooksRunAfterLaunchLoadsAndQuitEndsTheRunWithItsCode) {
