@@ -19,6 +19,7 @@
 
 #include "platform/system/Exception.h"
 #include "tests/peers/HttpPeer.h"
+#include "tests/peers/RawResponder.h"
 
 namespace Platform::Net {
 namespace {
@@ -111,6 +112,26 @@ TEST_F(HttpClientTest, ErrorStatusStillDeliversTheBody) {
   EXPECT_EQ(r.response.statusMessage, "Not Found");
   EXPECT_EQ(r.body, "status 404 body");
   EXPECT_FALSE(r.IsSuccessStatus());
+}
+
+// Replies that are no HTTP response end as errors; a download of one leaves the old file in place.
+TEST_F(HttpClientTest, AReplyWithoutAValidStatusLineIsAnError) {
+  DruneTest::RawResponder raw;
+  const std::string path = (dir / "kept.txt").string();
+  std::ofstream(path) << "old";
+  for (const char* reply : {"HTTP/20 1.10 Oh:\x1a" "100\r\n\r\nshort", "HTTP/1.1 000 None\r\nContent-Length: 2\r\n\r\nhi"}) {
+    raw.SetResponse(reply);
+    for (bool download : {false, true}) {
+      HttpRequest request;
+      request.url = raw.Url("/");
+      if (download) request.downloadPath = path;
+      HttpResult r = Run(std::move(request));
+      EXPECT_EQ(r.state, RequestState::Error) << reply;
+      EXPECT_EQ(r.curlError, "The server's reply has no valid status line") << reply;
+      EXPECT_TRUE(r.file.empty());
+    }
+  }
+  EXPECT_EQ(DruneTest::ReadFile(path), "old");
 }
 
 TEST_F(HttpClientTest, SlowResponsePastTheTimeOutTimesOut) {
