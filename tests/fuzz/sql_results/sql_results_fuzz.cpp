@@ -2,6 +2,7 @@
 // from the rest, runs on an in-memory database; every column of every row is read through each row read.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
