@@ -119,15 +119,22 @@ TEST_F(HttpClientTest, AReplyWithoutAValidStatusLineIsAnError) {
   DruneTest::RawResponder raw;
   const std::string path = (dir / "kept.txt").string();
   std::ofstream(path) << "old";
-  for (const char* reply : {"HTTP/20 1.10 Oh:\x1a" "100\r\n\r\nshort", "HTTP/1.1 000 None\r\nContent-Length: 2\r\n\r\nhi"}) {
-    raw.SetResponse(reply);
+  struct Row {
+    const char* reply;
+    const char* error;
+  };
+  // libcurl refuses the second itself; the first it would take as a complete reply with status 0.
+  const Row rows[] = {{"HTTP/20 1.10 Oh:\x1a" "100\r\n\r\nshort", "The server's reply has no valid status line"},
+                      {"HTTP/1.1 000 None\r\nContent-Length: 2\r\n\r\nhi", "Unsupported response code in HTTP response"}};
+  for (const Row& row : rows) {
+    raw.SetResponse(row.reply);
     for (bool download : {false, true}) {
       HttpRequest request;
       request.url = raw.Url("/");
       if (download) request.downloadPath = path;
       HttpResult r = Run(std::move(request));
-      EXPECT_EQ(r.state, RequestState::Error) << reply;
-      EXPECT_EQ(r.curlError, "The server's reply has no valid status line") << reply;
+      EXPECT_EQ(r.state, RequestState::Error) << row.reply;
+      EXPECT_EQ(r.curlError, row.error) << row.reply;
       EXPECT_TRUE(r.file.empty());
     }
   }
