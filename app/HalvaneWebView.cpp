@@ -2,7 +2,6 @@
 #include "app/HalvaneWebView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "host/util/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/ui/Selectable.h"
 #include "platform/services/WebViewHost.h"
 #include "platform/system/Exception.h"
+#include "platform/system/Uri.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
@@ -41,11 +41,6 @@ void CallText(const Ref<Delegate>& callback, const std::string& text) {
   if (!callback) return;
   System::Any arg(text);
   callback->Invoke(std::span<const System::Any>(&arg, 1));
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
 }
 
 // The origins the game's settings add; read on each message, so a package refresh takes effect.
@@ -133,23 +128,15 @@ Ref<Delegate>& HalvaneWebView::OnPageLoaded() { return S().onPageLoaded; }
 Ref<Delegate>& HalvaneWebView::OnClose() { return S().onClose; }
 
 std::string HalvaneWebView::OriginOf(const std::string& url) {
-  size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos || schemeEnd == 0) return {};
-  std::string scheme = Lower(url.substr(0, schemeEnd));
-  size_t hostStart = schemeEnd + 3;
-  size_t hostEnd = url.find_first_of("/?#", hostStart);
-  std::string authority = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
-  if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  authority = Lower(authority);
-  if (authority.empty()) return {};
-  // A default port names the same origin as none.
-  size_t colon = authority.rfind(':');
-  if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
-    std::string port = authority.substr(colon + 1);
-    if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443") || port.empty())
-      authority.resize(colon);
+  // The one URI parser reads the address, so a host is what System.Uri calls it: a backslash ends it in the
+  // web's own schemes, a control byte refuses it, and a non-ASCII name compares in its ASCII form.
+  try {
+    System::Uri uri(url, System::UriKind::Absolute);
+    if (uri.GetLeftPart(System::UriPartial::Authority).empty() || uri.Host().empty()) return {};
+    return uri.GetComponents(System::UriComponents::SchemeAndServer, System::UriFormat::UriEscaped);
+  } catch (const System::Exception&) {
+    return {};
   }
-  return scheme + "://" + authority;
 }
 
 void HalvaneWebView::OnWebViewJsCall(const std::string& message, const std::string& origin) {

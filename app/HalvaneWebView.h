@@ -58,8 +58,8 @@ public:
   static void OnWebViewStarted(const std::string& url);
   static void OnWebViewPageLoaded(const std::string& url);
 
-  // "scheme://host[:port]" of an address, scheme and host in lower case, a default port left out; "" when the
-  // address has no host.
+  // "scheme://host[:port]" of an address as System.Uri reads it: scheme and host in lower case, a non-ASCII host
+  // in its punycode form, a default port left out; "" when the address is no URI or has no host.
   static std::string OriginOf(const std::string& url);
 
   static void ResetStatics();

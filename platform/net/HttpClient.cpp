@@ -672,7 +672,13 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
   curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &redirects);
   r.redirectCount = static_cast<int32_t>(redirects);
 
-  if (curlCode == CURLE_OK) {
+  if (curlCode == CURLE_OK && !t.isFile && r.response.status == 0) {
+    // libcurl takes a status line it cannot read a code from ("HTTP/20 x") as a complete reply with status 0,
+    // which would read as finished with no response.
+    r.state = RequestState::Error;
+    r.curlCode = CURLE_WEIRD_SERVER_REPLY;
+    t.localError = "The server's reply has no valid status line";
+  } else if (curlCode == CURLE_OK) {
     r.state = RequestState::Finished;
   } else if (curlCode == CURLE_OPERATION_TIMEDOUT) {
     // libcurl has one code for both time-outs; the phase tells them apart.

@@ -651,6 +651,11 @@ void Uri::ParseAbsolute(std::string_view text) {
     // part stays a path, so that the text reads back the same).
     std::size_t at = pathText.rfind('@');
     if (at != std::string_view::npos && at > 0) {
+      // The host is kept as written, so a byte that no part of a URI may hold unescaped (a control byte, a space,
+      // a backslash) would make the canonical text another URI.
+      for (char c : pathText.substr(at + 1)) {
+        if (!IsRegNameChar(c) && !IsPathChar(c)) throw UriFormatException(BadHost);
+      }
       s_.userInfo = Normalize(pathText.substr(0, at), [](char c) { return IsUnreserved(c) || IsSubDelim(c); });
       s_.host = LowerAscii(pathText.substr(at + 1));
       s_.hostType = IsDnsName(s_.host) ? UriHostNameType::Dns : UriHostNameType::Basic;

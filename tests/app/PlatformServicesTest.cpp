@@ -326,6 +326,40 @@ TEST_F(WebView, ShowLoadsMarginsAndOnlyTheLoadedOriginTalks) {
   EXPECT_EQ(calls.back(), "from cdn");
 }
 
+// The origin check reads addresses with the one URI parser, so it agrees with System.Uri on every host.
+TEST(WebViewOrigin, OriginsAreWhatTheUriParserReads) {
+  struct Row {
+    std::string url;
+    std::string origin;
+  };
+  const Row rows[] = {
+      {"https://Pay.Example.test:443/checkout?x=1", "https://pay.example.test"},
+      {"http://a.test:80", "http://a.test"},
+      {"http://a.test:", "http://a.test"},
+      {"http://a.test:8080/x", "http://a.test:8080"},
+      {"custom://Host:99/x", "custom://host:99"},
+      {"https://user:pw@pay.example.test/", "https://pay.example.test"},
+      {"https://[0:0:0:0:0:0:0:1]:8443/", "https://[::1]:8443"},
+      // A backslash ends the host of a web address, as it does in the page.
+      {"https://evil.test\\@pay.example.test/", "https://evil.test"},
+      {"https://pay.example.test\\x", "https://pay.example.test"},
+      // A non-ASCII name and its punycode spelling are one origin.
+      {"https://b\xc3\xbc" "cher.test/", "https://xn--bcher-kva.test"},
+      {"https://XN--BCHER-KVA.test/", "https://xn--bcher-kva.test"},
+      // Control bytes and spaces make no host.
+      {std::string("https://pay.example.test\x01/"), ""},
+      {std::string("https://pay.example.test\0.evil/", 31), ""},
+      {"https://pay.exa mple.test/", ""},
+      {"https://", ""},
+      {"https://a.test:99999/", ""},
+      {"mailto:a@pay.example.test", ""},
+      {"file:///etc/passwd", ""},
+      {"not a url", ""},
+      {"", ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Quick::HalvaneWebView::OriginOf(row.url), row.origin) << row.url;
+}
+
 TEST_F(WebView, TheCloseButtonDestroysOnceAndCallsOnClose) {
   std::vector<std::string> closes;
   int formerListener = 0;

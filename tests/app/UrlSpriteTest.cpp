@@ -2,6 +2,7 @@
 // pack files.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/AssetPack.h"
@@ -55,14 +56,14 @@ protected:
   std::string Hits(const std::string& name) {
     bool finished = false;
     std::string text;
-    Quick::Game::Instance()->httpManager()->GET(peer.Url("/hits/" + name), [&](const Ref<Quick::ResponseResult>& r) {
+    Quick::Game::Instance()->httpManager()->GET(peer->Url("/hits/" + name), [&](const Ref<Quick::ResponseResult>& r) {
       text = r->dataAsText();
       finished = true;
     }, 0);
     for (int i = 0; i < 600 && !finished; ++i) Ticks(1);
     return text;
   }
-  DruneTest::HttpPeer peer;
+  std::unique_ptr<DruneTest::HttpPeer> peer = DruneTest::StartPeer<DruneTest::HttpPeer>();
   std::string folder;
 };
 
@@ -75,7 +76,7 @@ TEST_F(UrlSprites, FilesAreNamedByDigestAndFetchedOnce) {
   EXPECT_EQ(a.size() - folder.size(), 1u + 32 + 9);
   // The peer's body is no image: null, but the file stays and is not fetched again.
   bool done = false;
-  std::string url = peer.Url("/sprite/face.png");
+  std::string url = peer->Url("/sprite/face.png");
   EXPECT_FALSE(Load(url, done));
   EXPECT_TRUE(done);
   EXPECT_FALSE(Load(url, done));
@@ -85,7 +86,7 @@ TEST_F(UrlSprites, FilesAreNamedByDigestAndFetchedOnce) {
 }
 
 TEST_F(UrlSprites, SavedPngAndPackFilesGiveSpritesWithoutADownload) {
-  std::string pngUrl = peer.Url("/sprite/photo.png");
+  std::string pngUrl = peer->Url("/sprite/photo.png");
   Write(OnlineFileUtils::FilePathOf(pngUrl, folder), Png(3, 2));
   bool done = false;
   Ref<Sprite> sprite = Load(pngUrl, done);
@@ -93,7 +94,7 @@ TEST_F(UrlSprites, SavedPngAndPackFilesGiveSpritesWithoutADownload) {
   EXPECT_EQ(sprite->rect(), HalvaneEngine::Rect(0, 0, 3, 2));
   EXPECT_EQ(sprite->pivot(), HalvaneEngine::Vector2(0, 0));
   // A pack file: the asset named by the URL's last segment, as it stands.
-  std::string packUrl = peer.Url("/sprite/Badge");
+  std::string packUrl = peer->Url("/sprite/Badge");
   std::vector<uint8_t> pack = HalvaneEngine::AssetPackArchive::BuildPack("badges", {{"art/Badge.png", Png(5, 5)}});
   Write(OnlineFileUtils::FilePathOf(packUrl, folder), std::string(pack.begin(), pack.end()));
   Ref<Sprite> badge = Load(packUrl, done);

@@ -232,6 +232,12 @@ TEST_F(BaselibUriTest, ConstructorDispatchAndEveryError) {
       {"new U('http://a:99999/')", "error: UriFormatException: Invalid URI: Invalid port specified."},
       {"new U('http://a:8x/')", "error: UriFormatException: Invalid URI: Invalid port specified."},
       {"new U('http://us er@a/')", "error: UriFormatException: Invalid URI: The Authority/Host could not be parsed."},
+      // A mail host is kept as written, so it may hold nothing the canonical text would have to escape.
+      {"new U('mailto:someone@exa\\u000b\\u0001mple.com')", "error: UriFormatException: Invalid URI: The hostname could not "
+                                                  "be parsed."},
+      {"new U('mailto:someone@ex ample.com')", "error: UriFormatException: Invalid URI: The hostname could not be "
+                                              "parsed."},
+      {"new U('mailto:a@b/c').AbsoluteUri", "mailto:a@b/c"},
       {"new U('foo://host\\\\')", "error: UriFormatException: Invalid URI: The Authority/Host cannot end with a "
                                   "backslash character ('\\')."},
       {"new U('http://a/').GetComponents(0x80000001, 1)",

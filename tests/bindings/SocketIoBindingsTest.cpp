@@ -204,11 +204,12 @@ TEST_F(SocketIoBindings, OnAndEmitRefuseValuesOfTheWrongKind) {
 
 // A script connects to the real server, listens, emits with and without an acknowledgement and answers one.
 TEST_F(SocketIoBindings, ScriptTalksToTheServer) {
-  DruneTest::SocketIoPeer peer;
+  auto peer = DruneTest::StartPeer<DruneTest::SocketIoPeer>();
+  if (!peer) return;
   for (int version : {0, 2}) {
     Run("var log = []; var o = new IO.SocketOptions(); o.ServerVersion = " + std::to_string(version) +
         "; var m = make(o); m.Options.ReconnectionDelay = System.TimeSpan.FromMilliseconds(50);"
-        "var manager = new IO.SocketManager(new System.Uri('" + peer.Url() + "'), o); managers.push(manager);"
+        "var manager = new IO.SocketManager(new System.Uri('" + peer->Url() + "'), o); managers.push(manager);"
         "var s = manager.Socket;"
         "s.On('connect', function (socket, packet, args) { log.push('connect ' + (socket === s) + ' ' + args); });"
         "s.On('echo', function (socket, packet, args) { log.push('echo ' + packet.Id + ' ' + JSON.stringify(args)); });"

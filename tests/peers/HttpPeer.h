@@ -38,10 +38,14 @@ private:
 };
 
 // One peer shared by every test of a suite: a fixture derives from this, over its own base, and reads `peer`.
+// A peer that cannot start fails the suite in CI and skips its tests elsewhere (PeerMissing).
 template <class Base = ::testing::Test>
 class WithHttpPeer : public Base {
 protected:
-  static void SetUpTestSuite() { peer = new HttpPeer(); }
+  WithHttpPeer() {
+    if (peer == nullptr) GTEST_MESSAGE_("the suite's test peer did not start", ::testing::TestPartResult::kSkip);
+  }
+  static void SetUpTestSuite() { peer = StartPeer<HttpPeer>().release(); }
   static void TearDownTestSuite() {
     delete peer;
     peer = nullptr;

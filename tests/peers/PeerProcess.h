@@ -11,15 +11,56 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
 namespace DruneTest {
+
+// A peer's program is missing or did not come up.
+class PeerUnavailable : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// In CI (CI set and not "0" or "false") every peer must start, so that a missing install step fails the build
+// instead of thinning the suite; elsewhere a test whose peer cannot start is skipped.
+inline bool PeersRequired() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+}
+
+// Records a peer that did not start: a fatal failure in CI, a skip elsewhere. Either stops a test at once when it
+// is recorded while the fixture is made, and a whole suite when recorded in SetUpTestSuite; in a test body, return.
+inline void PeerMissing(const std::string& why) {
+  if (PeersRequired()) {
+    GTEST_MESSAGE_(("test peer did not start (CI needs every peer): " + why).c_str(),
+                   ::testing::TestPartResult::kFatalFailure);
+  } else {
+    GTEST_MESSAGE_(("test peer did not start: " + why).c_str(), ::testing::TestPartResult::kSkip);
+  }
+}
+
+// The peer, or null once PeerMissing has recorded why it could not start: a fixture member
+// `std::unique_ptr<HttpPeer> peer = StartPeer<HttpPeer>();`, or in a test body `...; if (!peer) return;`.
+template <class Peer, class... Args>
+std::unique_ptr<Peer> StartPeer(Args&&... args) {
+  try {
+    return std::make_unique<Peer>(std::forward<Args>(args)...);
+  } catch (const PeerUnavailable& e) {
+    PeerMissing(e.what());
+    return nullptr;
+  }
+}
 
 class PeerProcess {
 public:
@@ -40,7 +81,7 @@ public:
     _stdin = in[1];
     if (rc != 0) {
       close(out[0]);
-      throw std::runtime_error("cannot start " + command[0]);
+      throw PeerUnavailable("cannot start " + command[0] + ": " + std::strerror(rc));
     }
     std::FILE* reader = fdopen(out[0], "r");
     char line[64] = {};
@@ -48,7 +89,7 @@ public:
     if (reader != nullptr) std::fclose(reader);
     if (!got || std::sscanf(line, "PORT %d", &_port) != 1) {
       Stop();
-      throw std::runtime_error("the test peer did not start: " + command.back());
+      throw PeerUnavailable("the test peer did not start: " + command.back());
     }
   }
   ~PeerProcess() { Stop(); }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -32,14 +33,14 @@ protected:
     EXPECT_TRUE(TickUntil([&] { return done; }));
     return text;
   }
-  DruneTest::HttpPeer peer;
+  std::unique_ptr<DruneTest::HttpPeer> peer = DruneTest::StartPeer<DruneTest::HttpPeer>();
 };
 
 TEST_F(Downloads, TenRunAtOnceAndTheEleventhTakesTheFirstFreeSlot) {
   auto& queue = WWWManager::Instance();
   std::vector<std::string> finished;
   for (int i = 0; i < 11; ++i) {
-    queue.LoadRemote(peer.Url("/hold/300"), [&finished, i](const Ref<WWWLoad>& load) {
+    queue.LoadRemote(peer->Url("/hold/300"), [&finished, i](const Ref<WWWLoad>& load) {
       finished.push_back(std::to_string(i) + ":" + load->error);
     });
   }
@@ -49,14 +50,14 @@ TEST_F(Downloads, TenRunAtOnceAndTheEleventhTakesTheFirstFreeSlot) {
   EXPECT_EQ(finished.back(), "10:");
   EXPECT_EQ(queue.loadNum(), 0);
   EXPECT_EQ(queue.waiting(), 0u);
-  EXPECT_EQ(Fetch(peer.Url("/held-max")), "10");
+  EXPECT_EQ(Fetch(peer->Url("/held-max")), "10");
 }
 
 TEST_F(Downloads, ThrowingCallbacksStillHandTheirSlotsOn) {
   auto& queue = WWWManager::Instance();
   int calls = 0;
   for (int i = 0; i < 12; ++i) {
-    queue.LoadRemote(peer.Url("/text"), [&calls](const Ref<WWWLoad>&) {
+    queue.LoadRemote(peer->Url("/text"), [&calls](const Ref<WWWLoad>&) {
       ++calls;
       throw std::runtime_error("callback failed");
     });
@@ -64,12 +65,12 @@ TEST_F(Downloads, ThrowingCallbacksStillHandTheirSlotsOn) {
   ASSERT_TRUE(TickUntil([&] { return calls == 12; }, 3000));
   EXPECT_EQ(queue.loadNum(), 0);
   EXPECT_TRUE(log.Contains("callback failed"));
-  EXPECT_EQ(Fetch(peer.Url("/text")), "hello world");
+  EXPECT_EQ(Fetch(peer->Url("/text")), "hello world");
 }
 
 TEST_F(Downloads, TimeOutIsSentInWholeSecondsAndFailuresReachTheCallback) {
   Ref<WWWLoad> got;
-  WWWManager::Instance().LoadRemote(peer.Url("/status/404"), [&](const Ref<WWWLoad>& load) { got = load; }, 2.9f, nullptr);
+  WWWManager::Instance().LoadRemote(peer->Url("/status/404"), [&](const Ref<WWWLoad>& load) { got = load; }, 2.9f, nullptr);
   ASSERT_TRUE(TickUntil([&] { return bool(got); }));
   ASSERT_TRUE(got->webRequest);
   EXPECT_EQ(got->webRequest->timeout(), 2);
@@ -96,7 +97,7 @@ TEST_F(Downloads, FixHookKeepsOrReplacesTheLocalRoot) {
   EXPECT_EQ(got->url, (dir / "StreamingAssets").string() + "/data.txt");
   EXPECT_EQ(Text(got), "local");
   // A hook that rewrites the path makes the result the whole URL.
-  std::string base = peer.Url("");
+  std::string base = peer->Url("");
   queue.SetUrlFixFun([&](std::string& path) {
     path = base + "/sprite/" + path;
     return true;

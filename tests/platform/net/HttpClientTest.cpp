@@ -19,6 +19,7 @@
 
 #include "platform/system/Exception.h"
 #include "tests/peers/HttpPeer.h"
+#include "tests/peers/RawResponder.h"
 
 namespace Platform::Net {
 namespace {
@@ -111,6 +112,33 @@ TEST_F(HttpClientTest, ErrorStatusStillDeliversTheBody) {
   EXPECT_EQ(r.response.statusMessage, "Not Found");
   EXPECT_EQ(r.body, "status 404 body");
   EXPECT_FALSE(r.IsSuccessStatus());
+}
+
+// Replies that are no HTTP response end as errors; a download of one leaves the old file in place.
+TEST_F(HttpClientTest, AReplyWithoutAValidStatusLineIsAnError) {
+  DruneTest::RawResponder raw;
+  const std::string path = (dir / "kept.txt").string();
+  std::ofstream(path) << "old";
+  struct Row {
+    const char* reply;
+    const char* error;
+  };
+  // libcurl refuses the second itself; the first it would take as a complete reply with status 0.
+  const Row rows[] = {{"HTTP/20 1.10 Oh:\x1a" "100\r\n\r\nshort", "The server's reply has no valid status line"},
+                      {"HTTP/1.1 000 None\r\nContent-Length: 2\r\n\r\nhi", "Unsupported response code in HTTP response"}};
+  for (const Row& row : rows) {
+    raw.SetResponse(row.reply);
+    for (bool download : {false, true}) {
+      HttpRequest request;
+      request.url = raw.Url("/");
+      if (download) request.downloadPath = path;
+      HttpResult r = Run(std::move(request));
+      EXPECT_EQ(r.state, RequestState::Error) << row.reply;
+      EXPECT_EQ(r.curlError, row.error) << row.reply;
+      EXPECT_TRUE(r.file.empty());
+    }
+  }
+  EXPECT_EQ(DruneTest::ReadFile(path), "old");
 }
 
 TEST_F(HttpClientTest, SlowResponsePastTheTimeOutTimesOut) {
