@@ -34,6 +34,13 @@ std::string TextOfOwned(JSContext* ctx, JSValue v) {
   return text ? std::move(*text) : std::string();
 }
 
+// Text the engine lent out, released whatever happens to the copy made of it.
+struct EngineText {
+  JSContext* ctx;
+  const char* text;
+  ~EngineText() { QuickJs::quick_free_cstring(ctx, text); }
+};
+
 }  // namespace
 
 JsException::JsException(JSContext* ctx, JSValue error) : System::Exception(QuickJs::quick_error_to_string(ctx, error)) {}
@@ -44,12 +51,7 @@ std::optional<std::string> QuickJs::quick_string_from_args(JSContext* ctx, JSVal
 
 std::optional<std::string> QuickJs::to_string(JSContext* ctx, const char* text) {
   if (!text) return std::nullopt;
-  // Released whatever happens to the copy.
-  struct Release {
-    JSContext* ctx;
-    const char* text;
-    ~Release() { quick_free_cstring(ctx, text); }
-  } release{ctx, text};
+  EngineText release{ctx, text};
   return std::string(text);
 }
 
@@ -62,11 +64,7 @@ std::optional<std::string> QuickJs::quick_to_cs_whole_string(JSContext* ctx, JSV
   SizeT length;
   const char* text = quick_to_lstring(ctx, value, &length);
   if (!text) return std::nullopt;
-  struct Release {
-    JSContext* ctx;
-    const char* text;
-    ~Release() { quick_free_cstring(ctx, text); }
-  } release{ctx, text};
+  EngineText release{ctx, text};
   return std::string(text, static_cast<size_t>(length.Value()));
 }
 

@@ -32,12 +32,33 @@ constexpr Lead LeadOf(unsigned char b0) noexcept {
 
 constexpr std::size_t UnitsOf(char32_t cp) noexcept { return cp >= 0x10000 ? 2 : 1; }
 
-
 constexpr char16_t HighSurrogate(char32_t cp) noexcept {
   return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
 }
 constexpr char16_t LowSurrogate(char32_t cp) noexcept {
   return static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
+// Where UTF-16 unit `index` falls: the character holding it, its first byte and the units before it. Past the end,
+// `found` is false, `byte` is text.size() and `unitsBefore` the text's whole length.
+struct UnitPlace {
+  bool found;
+  std::size_t byte;
+  std::size_t unitsBefore;
+  char32_t codePoint;
+};
+
+UnitPlace FindUnit(std::string_view text, std::size_t index) noexcept {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Utf8Char d = DecodeUtf8At(text, i);
+    const std::size_t n = UnitsOf(d.codePoint);
+    if (index < units + n) return {true, i, units, d.codePoint};
+    units += n;
+    i += d.bytes;
+  }
+  return {false, text.size(), units, 0};
 }
 
 }  // namespace
@@ -183,21 +204,10 @@ std::string ToUtf8(std::u16string_view text) {
 std::string ToUtf8(char16_t unit) { return ToUtf8(std::u16string_view(&unit, 1)); }
 
 char16_t Utf16CharAt(std::string_view text, std::size_t index) {
-  std::size_t units = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    Utf8Char d = DecodeUtf8At(text, i);
-    std::size_t n = UnitsOf(d.codePoint);
-    if (index < units + n) {
-      if (n == 1) {
-        return static_cast<char16_t>(d.codePoint);
-      }
-      return index == units ? HighSurrogate(d.codePoint) : LowSurrogate(d.codePoint);
-    }
-    units += n;
-    i += d.bytes;
-  }
-  throw IndexOutOfRangeException();
+  const UnitPlace at = FindUnit(text, index);
+  if (!at.found) throw IndexOutOfRangeException();
+  if (UnitsOf(at.codePoint) == 1) return static_cast<char16_t>(at.codePoint);
+  return index == at.unitsBefore ? HighSurrogate(at.codePoint) : LowSurrogate(at.codePoint);
 }
 
 std::string Utf16Substring(std::string_view text, std::size_t start, std::size_t length) {
@@ -240,18 +250,9 @@ std::string Utf16Substring(std::string_view text, std::size_t start) {
 }
 
 std::size_t Utf16IndexToByteOffset(std::string_view text, std::size_t index) noexcept {
-  std::size_t units = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    Utf8Char d = DecodeUtf8At(text, i);
-    std::size_t n = UnitsOf(d.codePoint);
-    if (index < units + n) {
-      return i;
-    }
-    units += n;
-    i += d.bytes;
-  }
-  return index == units ? text.size() : std::string_view::npos;
+  const UnitPlace at = FindUnit(text, index);
+  if (at.found) return at.byte;
+  return index == at.unitsBefore ? text.size() : std::string_view::npos;
 }
 
 }  // namespace System

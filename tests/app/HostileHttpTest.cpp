@@ -69,6 +69,16 @@ protected:
     return result;
   }
 
+  // Sends a request for the path straight through the client; its result lands in `into`. An idle time-out of
+  // 0 is none.
+  void Send(const std::string& path, int64_t idleTimeoutMs, std::optional<HttpResult>& into) {
+    HttpRequest request;
+    request.url = Url(path);
+    request.idleTimeoutMs = idleTimeoutMs;
+    request.onComplete = [&into](HttpResult& r) { into = r; };
+    client.Send(std::move(request));
+  }
+
   HttpClient client;
   HttpManager manager{client};
   HalvaneEngine::LogCapture log;
@@ -155,12 +165,8 @@ TEST_F(HostileHttpTest, MisleadingAnswersGetAnErrorThatNamesThem) {
 TEST_F(HostileHttpTest, AStalledBodyFailsOnceNothingArrivedForTheIdleTimeOut) {
   // On the client, a memory request with an idle time-out; through the manager, a download with its time-out.
   std::optional<HttpResult> seen;
-  HttpRequest request;
-  request.url = Url("/stall");
-  request.idleTimeoutMs = 1000;
-  request.onComplete = [&](HttpResult& r) { seen = r; };
   auto started = std::chrono::steady_clock::now();
-  client.Send(std::move(request));
+  Send("/stall", 1000, seen);
   Drain();
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->state, RequestState::TimedOut);
@@ -181,11 +187,7 @@ TEST_F(HostileHttpTest, AStalledBodyFailsOnceNothingArrivedForTheIdleTimeOut) {
 
 TEST_F(HostileHttpTest, AnAnswerInsideTheIdleTimeOutArrives) {
   std::optional<HttpResult> seen;
-  HttpRequest request;
-  request.url = Url("/slow/300");
-  request.idleTimeoutMs = 5000;
-  request.onComplete = [&](HttpResult& r) { seen = r; };
-  client.Send(std::move(request));
+  Send("/slow/300", 5000, seen);
   Drain();
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->state, RequestState::Finished);
@@ -197,15 +199,8 @@ TEST_F(HostileHttpTest, WaitingForAFreeConnectionIsNoStall) {
   // then arrives, since no byte was due while it had no connection.
   client.SetMaxConnections(1);
   std::optional<HttpResult> first, second;
-  HttpRequest hold;
-  hold.url = Url("/hold/1500");
-  hold.onComplete = [&](HttpResult& r) { first = r; };
-  client.Send(std::move(hold));
-  HttpRequest queued;
-  queued.url = Url("/text");
-  queued.idleTimeoutMs = 1000;
-  queued.onComplete = [&](HttpResult& r) { second = r; };
-  client.Send(std::move(queued));
+  Send("/hold/1500", 0, first);
+  Send("/text", 1000, second);
   Drain();
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->state, RequestState::Finished);

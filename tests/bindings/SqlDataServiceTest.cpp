@@ -2,7 +2,6 @@
 // folder: opening, statements and change counts, argument binding, iteration, closing and background statements.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "bindings/misc/sql/DataService.h"
 #include "host/services/Loom.h"
 #include "marshal/QuickJsHostObjects.h"
+#include "tests/bindings/SqlTestSupport.h"
 #include "tests/host/HostFixture.h"
 
 namespace SqlTest {
@@ -45,25 +45,14 @@ const Quick::JsBindingEntry Table[] = {
 
 using Case = HostTest::ScriptCase;
 
-// Background statements end within this; a wait past it is a failure.
-constexpr auto BoundedWait = std::chrono::seconds(10);
-
-bool WaitForBackground() {
-  auto until = std::chrono::steady_clock::now() + BoundedWait;
-  while (Quick::Loom::NumThreads() > 0) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using SqlTestSupport::BoundedWait;
+using SqlTestSupport::WaitForBackground;
 
 class SqlDataServiceTest : public HostTest::HostFixture {
 protected:
   void SetUp() override {
     HostFixture::SetUp();
-    static std::atomic<int> serial{0};
-    dir = fs::temp_directory_path() / ("drune-sql-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    fs::create_directories(dir);
+    dir = SqlTestSupport::FreshFolder("drune-sql");
     Quick::BindingExporter::Export(ctx, Table, {});
     Run("var dir = '" + dir.string() + "/';"
         // The first line of what an expression raises, or its text.

@@ -2,19 +2,18 @@
 // dispatcher's background slots, and a call waiting for a slot then gives up instead of blocking for good.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bindings/misc/sql/DataService.h"
 #include "host/services/Loom.h"
 #include "platform/system/Interrupt.h"
+#include "tests/bindings/SqlTestSupport.h"
 #include "tests/host/HostFixture.h"
 
 namespace SqlInterruptTest {
@@ -22,29 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto BoundedWait = std::chrono::seconds(10);
+using SqlTestSupport::BoundedWait;
+using SqlTestSupport::WaitForBackground;
+
 // Counts to 10^12: hours of work unless something stops it.
 constexpr const char* kRunaway =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000000) "
     "SELECT count(*) FROM n";
-
-bool WaitForBackground() {
-  auto until = std::chrono::steady_clock::now() + BoundedWait;
-  while (Quick::Loom::NumThreads() > 0) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 class SqlInterruptTest : public HostTest::HostFixture {
 protected:
   void SetUp() override {
     HostFixture::SetUp();
     System::Interrupt::Clear();
-    static std::atomic<int> serial{0};
-    dir = fs::temp_directory_path() / ("drune-sqlstop-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    fs::create_directories(dir);
+    dir = SqlTestSupport::FreshFolder("drune-sqlstop");
   }
   void TearDown() override {
     System::Interrupt::Request(SIGTERM);

@@ -27,6 +27,8 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
 
+from peerlib import serve_until_stdin_closes
+
 PING_INTERVAL = 500
 PING_TIMEOUT = 5000
 DEEP = 10000
@@ -363,11 +365,7 @@ def main():
     port = int(sys.argv[1]) if len(sys.argv) > 1 else 0
     server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
     server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    sys.stdout.write("PORT %d\n" % server.server_address[1])
-    sys.stdout.flush()
-    sys.stdin.read()
-    os._exit(0)
+    serve_until_stdin_closes(server)
 
 
 if __name__ == "__main__":

@@ -32,12 +32,12 @@ Routes:
 A 1xx, 204 or 304 status is sent without a body, as HTTP requires.
 """
 import json
-import os
-import sys
 import threading
 import time
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from peerlib import serve_until_stdin_closes
 
 
 HITS = {}
@@ -233,13 +233,7 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
-    server = Server(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    sys.stdout.write("PORT %d\n" % server.server_address[1])
-    sys.stdout.flush()
-    # The test holds our stdin open; when it closes (or the test dies) we go.
-    sys.stdin.read()
-    os._exit(0)
+    serve_until_stdin_closes(Server(("127.0.0.1", 0), Handler))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// The nesting scan and the linear tree reader for peer JSON.
+// The nesting limit's message and the linear tree reader for peer JSON.
 #include "platform/net/socketio/PeerJson.h"
 
 #include <string>
@@ -8,30 +8,6 @@
 namespace Quorvix::SocketIO {
 
 using Json = nlohmann::ordered_json;
-
-bool JsonNestingWithin(std::string_view text, size_t limit) {
-  size_t depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return true;
-}
 
 const char* TooDeepMessage() {
   static const std::string message = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/system/JsonDepth.h"
+
 namespace Quorvix::SocketIO {
 
 // The deepest nesting of arrays and objects the client takes from a peer. Everything that walks decoded data
@@ -17,7 +19,9 @@ inline constexpr size_t kMaxJsonDepth = 128;
 
 // Whether the text nests arrays and objects at most `limit` deep; brackets inside strings do not count. One pass,
 // whatever the text holds; it does not check that the text is JSON.
-bool JsonNestingWithin(std::string_view text, size_t limit = kMaxJsonDepth);
+inline bool JsonNestingWithin(std::string_view text, size_t limit = kMaxJsonDepth) {
+  return System::JsonNestingDepth(text, limit) <= limit;
+}
 
 // The message that names the nesting limit: "JSON nested deeper than 128 levels".
 const char* TooDeepMessage();

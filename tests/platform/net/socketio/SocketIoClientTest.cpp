@@ -10,23 +10,16 @@
 #include "platform/net/socketio/SocketManager.h"
 #include "platform/system/Collections.h"
 #include "tests/peers/SocketIoPeer.h"
+#include "tests/platform/net/socketio/SocketIoTestSupport.h"
 
 namespace {
 
 using namespace Quorvix::SocketIO;
+using SocketIoTest::Mode;
+using SocketIoTest::RunUntil;
+using SocketIoTest::Text;
 using System::Any;
 using System::Ref;
-
-struct Mode {
-  const char* name;
-  SupportedSocketIOVersions version;
-  TransportTypes transport;
-};
-
-std::string Text(const std::optional<std::vector<Any>>& args) {
-  if (!args) return "null";
-  return DefaultJsonEncoder().Encode(*args);
-}
 
 class SocketIoClientTest : public ::testing::TestWithParam<Mode> {
 protected:
@@ -56,52 +49,22 @@ protected:
     return m;
   }
 
-  // Runs frames until done() holds; fails after a bounded time of real waiting.
-  bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      HalvaneEngine::PlayerLoop::Tick();
-    }
-    return true;
-  }
   void RunFor(double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) HalvaneEngine::PlayerLoop::Tick();
   }
 
-  // Records "<event> <args>" for each named event on the socket.
-  void Record(Socket& socket, std::vector<std::string> events) {
-    for (const std::string& name : events) {
-      socket.On(name, [this, name](Socket&, Packet*, const std::optional<std::vector<Any>>& args) {
-        log.push_back(name + " " + Text(args));
-      });
-    }
-  }
-  bool Logged(const std::string& line) const {
-    for (const std::string& l : log) {
-      if (l == line) return true;
-    }
-    return false;
-  }
-  bool LoggedPrefix(const std::string& prefix) const {
-    for (const std::string& l : log) {
-      if (l.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-  }
-
   static inline DruneTest::SocketIoPeer* peer = nullptr;
   std::vector<Ref<SocketManager>> managers;
-  std::vector<std::string> log;
+  SocketIoTest::EventLog log;
 };
 
 TEST_P(SocketIoClientTest, ConnectsExchangesEventsAndAcknowledgements) {
   auto manager = Make(peer->Url());
   Socket& socket = manager->GetSocket();
   EXPECT_EQ(manager->State(), SocketManager::States::Opening);
-  Record(socket, {"connect", "echo", "error", "connect_error"});
-  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); })) << ::testing::PrintToString(log);
+  log.Record(socket, {"connect", "echo", "error", "connect_error"});
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); })) << ::testing::PrintToString(log.lines);
   EXPECT_EQ(manager->State(), SocketManager::States::Open);
   EXPECT_FALSE(socket.Id().empty());
   ASSERT_TRUE(manager->Handshake());
@@ -114,7 +77,7 @@ TEST_P(SocketIoClientTest, ConnectsExchangesEventsAndAcknowledgements) {
     ASSERT_NE(packet, nullptr);
     acked = Text(args);
   });
-  ASSERT_TRUE(RunUntil([&] { return !acked.empty() && Logged("echo [{\"n\":1}]"); }));
+  ASSERT_TRUE(RunUntil([&] { return !acked.empty() && log.Has("echo [{\"n\":1}]"); }));
   EXPECT_EQ(acked, "[{\"ok\":true,\"got\":{\"n\":1}}]");
 
   // The server asks for an acknowledgement; the handler answers through EmitAck.
@@ -122,9 +85,9 @@ TEST_P(SocketIoClientTest, ConnectsExchangesEventsAndAcknowledgements) {
     ASSERT_TRUE(args.has_value());
     s.EmitAck(packet, {Any("yes"), Any(42)});
   });
-  Record(socket, {"answered"});
+  log.Record(socket, {"answered"});
   socket.Emit("ask", {Any("ready?")});
-  EXPECT_TRUE(RunUntil([&] { return Logged("answered [[\"yes\",42]]"); })) << ::testing::PrintToString(log);
+  EXPECT_TRUE(RunUntil([&] { return log.Has("answered [[\"yes\",42]]"); })) << ::testing::PrintToString(log.lines);
   if (GetParam().transport == TransportTypes::Polling) {
     // The server offers the upgrade, which the client takes.
     EXPECT_TRUE(RunUntil([&] { return manager->Transport()->Kind() == TransportTypes::WebSocket; }));
@@ -137,20 +100,20 @@ TEST_P(SocketIoClientTest, NamespacesJoinAndConnectErrorsArriveAsEvents) {
   Socket& chat = manager->GetSocket(std::string("/chat"));
   EXPECT_EQ(&manager->GetSocket(std::string("/chat")), &chat);
   Socket& denied = manager->GetSocket(std::string("/private"));
-  Record(chat, {"connect", "welcome"});
-  Record(denied, {"error"});
-  ASSERT_TRUE(RunUntil([&] { return root.IsOpen() && chat.IsOpen() && Logged("welcome [\"/chat\"]"); }))
-      << ::testing::PrintToString(log);
-  EXPECT_TRUE(RunUntil([&] { return LoggedPrefix("error ["); })) << ::testing::PrintToString(log);
+  log.Record(chat, {"connect", "welcome"});
+  log.Record(denied, {"error"});
+  ASSERT_TRUE(RunUntil([&] { return root.IsOpen() && chat.IsOpen() && log.Has("welcome [\"/chat\"]"); }))
+      << ::testing::PrintToString(log.lines);
+  EXPECT_TRUE(RunUntil([&] { return log.HasPrefix("error ["); })) << ::testing::PrintToString(log.lines);
   EXPECT_FALSE(denied.IsOpen());
   std::string expected = R"(error ["Code: User Message: \"not allowed\""])";
-  EXPECT_TRUE(Logged(expected)) << ::testing::PrintToString(log);
+  EXPECT_TRUE(log.Has(expected)) << ::testing::PrintToString(log.lines);
 
   // Leaving a namespace tells the server, notifies the socket's own handlers and forgets the socket.
-  Record(chat, {"disconnect"});
+  log.Record(chat, {"disconnect"});
   Ref<Socket> left(&chat);
   chat.Disconnect();
-  EXPECT_EQ(log.back(), "disconnect [\"io client disconnect\"]");
+  EXPECT_EQ(log.lines.back(), "disconnect [\"io client disconnect\"]");
   EXPECT_NE(&manager->GetSocket(std::string("/chat")), left.get());
 }
 
@@ -160,37 +123,37 @@ TEST_P(SocketIoClientTest, BinaryAttachmentsArriveAsBase64) {
   Ref<Packet> received;
   socket.On("bytes", [&](Socket&, Packet* packet, const std::optional<std::vector<Any>>& args) {
     received = Ref<Packet>(packet);
-    log.push_back(Text(args));
+    log.lines.push_back(Text(args));
   });
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
   socket.Emit("binary", {});
-  ASSERT_TRUE(RunUntil([&] { return received.get() != nullptr; })) << ::testing::PrintToString(log);
+  ASSERT_TRUE(RunUntil([&] { return received.get() != nullptr; })) << ::testing::PrintToString(log.lines);
   EXPECT_EQ(received->SocketIOEvent, SocketIOEventTypes::BinaryEvent);
   EXPECT_EQ(received->AttachmentCount, 1);
   EXPECT_TRUE(received->HasAllAttachment());
   EXPECT_EQ((*received->Attachments)[0], std::string("\x00\x01\x02\xfa\xff", 5));
-  EXPECT_EQ(log.back(), "[\"AAEC+v8=\",\"tail\"]");
+  EXPECT_EQ(log.lines.back(), "[\"AAEC+v8=\",\"tail\"]");
 }
 
 TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
   auto manager = Make(peer->Url());
   Socket& socket = manager->GetSocket();
-  Record(socket, {"disconnect", "reconnect_attempt"});
+  log.Record(socket, {"disconnect", "reconnect_attempt"});
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
   // Several ping intervals (400 ms, time-out 800 ms) pass without a loss.
   RunFor(2.0);
-  EXPECT_TRUE(socket.IsOpen()) << ::testing::PrintToString(log);
-  EXPECT_TRUE(log.empty()) << ::testing::PrintToString(log);
+  EXPECT_TRUE(socket.IsOpen()) << ::testing::PrintToString(log.lines);
+  EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
   socket.Emit("kick", {});
-  ASSERT_TRUE(RunUntil([&] { return !log.empty(); }));
-  EXPECT_EQ(log[0], "disconnect [\"io server disconnect\"]");
+  ASSERT_TRUE(RunUntil([&] { return !log.lines.empty(); }));
+  EXPECT_EQ(log.lines[0], "disconnect [\"io server disconnect\"]");
   EXPECT_FALSE(socket.IsOpen());
   // Ended on purpose: the client stays down, though it reconnects after losses, until it is opened again.
   EXPECT_EQ(manager->State(), SocketManager::States::Closed);
   EXPECT_FALSE(SocketManager::AnyActive());
   manager->Open();
-  EXPECT_TRUE(RunUntil([&] { return socket.IsOpen(); })) << ::testing::PrintToString(log);
-  EXPECT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+  EXPECT_TRUE(RunUntil([&] { return socket.IsOpen(); })) << ::testing::PrintToString(log.lines);
+  EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
 }
 
 TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
@@ -200,20 +163,20 @@ TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
   // Held: Close forgets the manager's sockets.
   Ref<Socket> held(&manager->GetSocket());
   Socket& socket = *held;
-  Record(socket, {"connect", "disconnect", "reconnect_attempt", "reconnecting", "reconnect", "reconnect_error"});
+  log.Record(socket, {"connect", "disconnect", "reconnect_attempt", "reconnecting", "reconnect", "reconnect_error"});
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
   own->Stop();
-  ASSERT_TRUE(RunUntil([&] { return LoggedPrefix("disconnect"); })) << ::testing::PrintToString(log);
+  ASSERT_TRUE(RunUntil([&] { return log.HasPrefix("disconnect"); })) << ::testing::PrintToString(log.lines);
   EXPECT_EQ(manager->State(), SocketManager::States::Reconnecting);
-  ASSERT_TRUE(RunUntil([&] { return LoggedPrefix("reconnect_error"); })) << ::testing::PrintToString(log);
+  ASSERT_TRUE(RunUntil([&] { return log.HasPrefix("reconnect_error"); })) << ::testing::PrintToString(log.lines);
   own->Restart();
-  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen() && LoggedPrefix("reconnect ["); }, 15))
-      << ::testing::PrintToString(log);
+  ASSERT_TRUE(RunUntil([&] { return socket.IsOpen() && log.HasPrefix("reconnect ["); }, 15))
+      << ::testing::PrintToString(log.lines);
   // The attempts start over once the new connection carried a heartbeat, not at its handshake.
   EXPECT_TRUE(RunUntil([&] { return manager->ReconnectAttempts() == 0; })) << manager->ReconnectAttempts();
   // Order: lost, attempts that fail, then the attempt that works and the namespace's join.
   std::vector<std::string> kinds;
-  for (const std::string& l : log) kinds.push_back(l.substr(0, l.find(' ')));
+  for (const std::string& l : log.lines) kinds.push_back(l.substr(0, l.find(' ')));
   EXPECT_EQ(kinds.front(), "connect");
   EXPECT_EQ(kinds[1], "disconnect");
   EXPECT_EQ(kinds[2], "reconnect_attempt");
@@ -228,11 +191,7 @@ TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Transports, SocketIoClientTest,
-    ::testing::Values(Mode{"Eio3Polling", SupportedSocketIOVersions::Unknown, TransportTypes::Polling},
-                      Mode{"Eio3WebSocket", SupportedSocketIOVersions::v2, TransportTypes::WebSocket},
-                      Mode{"Eio4Polling", SupportedSocketIOVersions::v3, TransportTypes::Polling},
-                      Mode{"Eio4WebSocket", SupportedSocketIOVersions::v3, TransportTypes::WebSocket}),
-    [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(SocketIoTest::kModes), SocketIoTest::ModeName);
 
 // Without a server: a refused port arrives as events, never as an exception.
 TEST(SocketIoClientOffline, RefusedPortArrivesAsEvents) {

@@ -17,15 +17,10 @@ namespace {
 
 using namespace Quorvix::SocketIO;
 using SocketIoTest::EventLog;
+using SocketIoTest::Mode;
 using SocketIoTest::RunUntil;
 using System::Any;
 using System::Ref;
-
-struct Mode {
-  const char* name;
-  SupportedSocketIOVersions version;
-  TransportTypes transport;
-};
 
 // The resident set of this process, in bytes.
 size_t ResidentBytes() {
@@ -266,10 +261,6 @@ TEST_P(SocketIoHostile, MalformedPacketsAreCountedNotLoggedOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Transports, SocketIoHostile,
-    ::testing::Values(Mode{"Eio3Polling", SupportedSocketIOVersions::Unknown, TransportTypes::Polling},
-                      Mode{"Eio3WebSocket", SupportedSocketIOVersions::v2, TransportTypes::WebSocket},
-                      Mode{"Eio4Polling", SupportedSocketIOVersions::v3, TransportTypes::Polling},
-                      Mode{"Eio4WebSocket", SupportedSocketIOVersions::v3, TransportTypes::WebSocket}),
-    [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(SocketIoTest::kModes), SocketIoTest::ModeName);
 
 }  // namespace

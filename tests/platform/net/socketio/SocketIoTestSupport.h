@@ -1,5 +1,8 @@
-// What the Socket.IO client's tests share: frames run until a condition holds, and a log of a socket's events.
+// What the Socket.IO client's tests share: the protocol and transport modes, frames run until a condition holds,
+// and a log of a socket's events.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -16,6 +19,24 @@ using Quorvix::SocketIO::DefaultJsonEncoder;
 using Quorvix::SocketIO::Packet;
 using Quorvix::SocketIO::Socket;
 using Quorvix::SocketIO::SocketErrorInfo;
+
+// One protocol version over one transport, as the suites that run against a peer take their parameter.
+struct Mode {
+  const char* name;
+  Quorvix::SocketIO::SupportedSocketIOVersions version;
+  Quorvix::SocketIO::TransportTypes transport;
+};
+
+// Both protocols over each transport.
+inline const Mode kModes[] = {
+    {"Eio3Polling", Quorvix::SocketIO::SupportedSocketIOVersions::Unknown, Quorvix::SocketIO::TransportTypes::Polling},
+    {"Eio3WebSocket", Quorvix::SocketIO::SupportedSocketIOVersions::v2, Quorvix::SocketIO::TransportTypes::WebSocket},
+    {"Eio4Polling", Quorvix::SocketIO::SupportedSocketIOVersions::v3, Quorvix::SocketIO::TransportTypes::Polling},
+    {"Eio4WebSocket", Quorvix::SocketIO::SupportedSocketIOVersions::v3, Quorvix::SocketIO::TransportTypes::WebSocket},
+};
+
+// The mode's name as the test's.
+inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
 
 // The arguments as JSON; an error record as its text.
 inline std::string Text(const std::optional<std::vector<System::Any>>& args) {
@@ -50,6 +71,7 @@ struct EventLog {
     }
     return false;
   }
+  bool HasPrefix(const std::string& prefix) const { return Count(prefix) > 0; }
   // The first line that starts with the prefix, or empty.
   std::string Find(const std::string& prefix) const {
     for (const std::string& l : lines) {
