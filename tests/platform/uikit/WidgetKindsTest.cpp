@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/text/Font.h"
 #include "platform/system/Exception.h"
 #include "platform/uikit/ListWidget.h"
+#include "platform/uikit/ScrollPane.h"
 #include "platform/uikit/Widget.h"
 #include "tests/platform/uikit/UikitFixture.h"
 
@@ -545,6 +547,121 @@ TEST_F(WidgetKindsTest, ListLaysOutOncePerBatchRemovalAndNotWhileDisposed) {
   EXPECT_TRUE(lastMoves.empty()) << "a list going away places nothing";
   EXPECT_TRUE(items[7]->isDisposed());
   EXPECT_FALSE(items[0]->isDisposed()) << "removed before: not the list's to dispose";
+}
+
+}  // namespace
+
+namespace {
+
+// What a handler sees while a list's items leave: the hooks and stage events in the order they run, and the list,
+// the item's parent, its index and the display container's count as they stand inside each handler. A list of a
+// few items, some holding items of their own, so the nested order shows too.
+struct LeavingJournal {
+  std::vector<std::string> lines;
+  std::vector<Ref<Widget>> watched;
+  int key = 0;
+
+  ListWidget* list = nullptr;
+
+  std::string Seen(Widget* w) const {
+    CompositeWidget* p = w->parent();
+    std::string s = w->name;
+    s += " list=" + std::to_string(list->numChildren()) + "/" + std::to_string(list->container()->numChildren());
+    s += " n=" + (p != nullptr ? std::to_string(p->numChildren()) : std::string("-"));
+    s += " at=" + (p != nullptr ? std::to_string(p->GetChildIndex(w)) : std::string("-"));
+    s += " shown=" + (p != nullptr ? std::to_string(p->container()->numChildren()) : std::string("-"));
+    s += " disp=" + (p != nullptr ? std::to_string(p->container()->GetChildIndex(w->displayObject())) : std::string("-"));
+    s += w->isDisposed() ? " disposed" : "";
+    return s;
+  }
+  void Watch(Widget* w) {
+    watched.emplace_back(w);
+    w->GetListener(Widget::RemovedFromStage)->Add(&key, [this, w] { lines.push_back("removed " + Seen(w)); });
+    if (auto* c = dynamic_cast<CompositeWidget*>(w)) {
+      c->disposeHook = [this, w] { lines.push_back("dispose " + Seen(w)); };
+      for (auto& ch : std::vector<Ref<Widget>>(c->children().begin(), c->children().end())) Watch(ch.get());
+    }
+  }
+};
+
+Ref<ListWidget> ListOfLeavers(LeavingJournal& j) {
+  Ref<ListWidget> list(new ListWidget());
+  list->name = "list";
+  list->SetSize(200, 400);
+  WidgetRoot::inst()->AddChild(list.get());
+  new ScrollPane(list.get());
+  for (int i = 0; i < 5; ++i) {
+    Ref<Widget> item;
+    if (i % 2 == 1) {
+      Ref<CompositeWidget> c(new CompositeWidget());
+      for (int k = 0; k < 2; ++k) {
+        Ref<Widget> g(k == 0 ? static_cast<Widget*>(new CompositeWidget()) : new Widget());
+        g->name = "i" + std::to_string(i) + "g" + std::to_string(k);
+        c->AddChild(g.get());
+      }
+      item = c;
+    } else {
+      item.reset(new Widget());
+    }
+    item->name = "i" + std::to_string(i);
+    item->SetSize(200, 40);
+    list->AddChild(item.get());
+  }
+  j.list = list.get();
+  j.Watch(list.get());
+  return list;
+}
+
+TEST_F(WidgetKindsTest, ListItemsLeaveInOrderSeeingTheListShrink) {
+  struct Case {
+    const char* what;
+    std::function<void(ListWidget*)> leave;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"dispose", [](ListWidget* l) { l->Dispose(); },
+       {"dispose list list=5/5 n=1 at=0 shown=1 disp=0",
+        "dispose i1 list=4/4 n=4 at=0 shown=4 disp=0",
+        "dispose i1g0 list=4/4 n=2 at=0 shown=2 disp=0",
+        "dispose i3 list=2/2 n=2 at=0 shown=2 disp=0",
+        "dispose i3g0 list=2/2 n=2 at=0 shown=2 disp=0"}},
+      {"remove all", [](ListWidget* l) { l->RemoveChildren(0, -1, false); },
+       {"removed i0 list=4/4 n=- at=- shown=- disp=-",
+        "removed i1 list=3/3 n=- at=- shown=- disp=-",
+        "removed i1g0 list=3/3 n=2 at=0 shown=2 disp=0",
+        "removed i1g1 list=3/3 n=2 at=1 shown=2 disp=1",
+        "removed i2 list=2/2 n=- at=- shown=- disp=-",
+        "removed i3 list=1/1 n=- at=- shown=- disp=-",
+        "removed i3g0 list=1/1 n=2 at=0 shown=2 disp=0",
+        "removed i3g1 list=1/1 n=2 at=1 shown=2 disp=1",
+        "removed i4 list=0/0 n=- at=- shown=- disp=-"}},
+      {"remove and dispose a range", [](ListWidget* l) { l->RemoveChildren(1, 3, true); },
+       {"removed i1 list=4/4 n=- at=- shown=- disp=-",
+        "removed i1g0 list=4/4 n=2 at=0 shown=2 disp=0",
+        "removed i1g1 list=4/4 n=2 at=1 shown=2 disp=1",
+        "dispose i1 list=4/4 n=- at=- shown=- disp=-",
+        "dispose i1g0 list=4/4 n=2 at=0 shown=2 disp=0",
+        "removed i2 list=3/3 n=- at=- shown=- disp=-",
+        "removed i3 list=2/2 n=- at=- shown=- disp=-",
+        "removed i3g0 list=2/2 n=2 at=0 shown=2 disp=0",
+        "removed i3g1 list=2/2 n=2 at=1 shown=2 disp=1",
+        "dispose i3 list=2/2 n=- at=- shown=- disp=-",
+        "dispose i3g0 list=2/2 n=2 at=0 shown=2 disp=0"}},
+      {"remove to the pool from the front", [](ListWidget* l) { l->RemoveChildrenToPool(0, 2); },
+       {"removed i0 list=4/4 n=- at=- shown=- disp=-",
+        "removed i1 list=3/3 n=- at=- shown=- disp=-",
+        "removed i1g0 list=3/3 n=2 at=0 shown=2 disp=0",
+        "removed i1g1 list=3/3 n=2 at=1 shown=2 disp=1",
+        "removed i2 list=2/2 n=- at=- shown=- disp=-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeavingJournal j;
+    Ref<ListWidget> list = ListOfLeavers(j);
+    c.leave(list.get());
+    EXPECT_EQ(j.lines, c.expected);
+    list->Dispose();
+  }
 }
 
 }  // namespace
