@@ -31,6 +31,8 @@ public:
     _loaded = true;
     if (_callback) _callback();
   }
+  // The callback holds its window, which holds this source: let go of it once the test is done with it.
+  void Forget() { _callback = nullptr; }
   int loads = 0;
 
 private:
@@ -81,6 +83,7 @@ TEST_F(WindowSourcesAndNativeObjectsTest, AWindowInitialisesAndShowsOnceAfterIts
   quick->Show();
   EXPECT_EQ(quick->inits, 1) << "a source that loads within Load initialises the window at once";
   EXPECT_EQ(quick->shows, 1) << "and the window shows once";
+  for (Source* s : {early.get(), late.get(), atOnce.get()}) s->Forget();
 }
 
 TEST_F(WindowSourcesAndNativeObjectsTest, ANativeObjectTakesTheShapesPlace) {
