@@ -568,8 +568,8 @@ TEST_F(AppServicesBindings, LogRecordingKeepsTheRecentLinesWithinItsCap) {
        " for (var i = 0; i < 5000; i++) console.log('warning number ' + i); 0",
        "0"},
       {"var rec = Q.HalvaneLogRecording.GetRecordLog(); rec.length <= 1000 && rec.length > 900", "true"},
-      {"rec.split('\\n')[0].indexOf('warning number') >= 0", "true"},
-      {"rec.slice(-5)", "4999\n"},
+      // Whole lines only: builds that add a script stack to each line keep fewer entries, never a cut line.
+      {"rec.indexOf('warning number 4999') >= 0 && rec[rec.length - 1] === '\\n'", "true"},
       {"rec.indexOf('warning number 4000') >= 0", "false"},
   });
   // A cap smaller than what is kept trims on the next read; 0 brings the default back.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "binding/ExportDump.h"
@@ -45,9 +46,10 @@ public:
     ++loads;
     _callback = std::move(callback);
   }
+  // A source lets go of its callback once it has called it: the callback holds the window, which holds the source.
   void Finish() {
     _loaded = true;
-    if (_callback) _callback();
+    if (auto callback = std::exchange(_callback, nullptr)) callback();
   }
   int loads = 0;
 

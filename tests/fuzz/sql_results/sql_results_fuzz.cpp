@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const System::Exception&) {
   }
 
-  // The arguments come back as they went in: a number exactly, a text up to its first NUL when it is UTF-8.
+  // The arguments come back as they went in: a number exactly, a text whole (zero characters too) when it is UTF-8.
   steps = 0;
   auto echo = System::MakeRef<RowEnumerator>(System::MakeRef<SQLiteCommand>(*connection, "SELECT ?1, ?2, ?3", args));
   if (!echo->MoveNext()) std::abort();
@@ -138,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (row.GetLong(1) != integer) std::abort();
   if (std::isnan(real) ? row.GetColumnType(2) != SQLITE_NULL : row.GetDouble(2) != real) std::abort();
   if (System::ToUtf8(System::ToUtf16(rest)) == rest) {
-    std::string expected = rest.substr(0, rest.find('\0'));
-    if (row.GetString(0).value_or("<null>") != expected) std::abort();
+    if (row.GetString(0).value_or("<null>") != rest) std::abort();
   }
   ReadRow(row);
   echo->Dispose();
