@@ -39,6 +39,17 @@ constexpr size_t kAllocatorSlack = 640u * 1024 * 1024;
 #else
 constexpr size_t kAllocatorSlack = 64u * 1024 * 1024;
 #endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DRUNE_TEST_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(DRUNE_TEST_UNDER_TSAN)
+// The thread sanitizer's shadow grows with every byte touched, so resident memory says nothing of our buffers there.
+constexpr bool kResidentMemoryTellsOurs = false;
+#else
+constexpr bool kResidentMemoryTellsOurs = true;
+#endif
 constexpr size_t kMiB = 1024 * 1024;
 
 class HostileHttpTest : public ::testing::Test {
@@ -103,7 +114,9 @@ TEST_F(HostileHttpTest, EndlessBodiesAtOnceShareTheProcessBudget) {
     EXPECT_EQ(r->errorMessage, "The response bodies held in memory would pass the process's limit of 33554432 bytes");
   }
   // Twenty endless bodies with only a per-request cap of 128 MiB would hold gigabytes.
-  EXPECT_LT(peak - std::min(peak, before), 4 * kBudget + kAllocatorSlack);
+  if (kResidentMemoryTellsOurs) {
+    EXPECT_LT(peak - std::min(peak, before), 4 * kBudget + kAllocatorSlack);
+  }
   // The budget is free again: the next body arrives whole.
   Ref<ResponseResult> next = Get("/bytes/1000000");
   ASSERT_TRUE(next->ok) << next->ToString();
@@ -138,7 +151,9 @@ TEST_F(HostileHttpTest, ALargeBodyIsMovedIntoTheRecordNotCopied) {
   ASSERT_EQ(result->data->size(), kBody);
   EXPECT_EQ((*result->data)[kBody - 1], static_cast<uint8_t>((kBody - 1) % 251));
   // One copy of the body (the client's buffer, moved on); a second would add another as large.
-  EXPECT_LT(peak - std::min(peak, before), kBody + kBody / 2 + (kAllocatorSlack > 64 * kMiB ? 32 * kMiB : 0));
+  if (kResidentMemoryTellsOurs) {
+    EXPECT_LT(peak - std::min(peak, before), kBody + kBody / 2 + (kAllocatorSlack > 64 * kMiB ? 32 * kMiB : 0));
+  }
 }
 
 TEST_F(HostileHttpTest, MisleadingAnswersGetAnErrorThatNamesThem) {
