@@ -2,18 +2,22 @@
 // and end to end through the drune-player executable (exit codes and their one-line reasons).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,12 +87,26 @@ TEST_F(PlayerRun, StopsAtTheFrameOrTimeLimit) {
 }
 
 // A child that stays until it is killed: a live process of this program, or of another one when it runs a command.
+// With another program, it returns once the exec has happened: the pipe closes on exec, or with the child.
 pid_t StartChild(bool otherProgram) {
+  int execed[2];
+  if (::pipe2(execed, O_CLOEXEC) != 0) return -1;
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (otherProgram) ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
+    ::close(execed[0]);
+    if (otherProgram) {
+      ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
     for (;;) ::pause();
   }
+  ::close(execed[1]);
+  if (otherProgram) {
+    char byte;
+    while (::read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  ::close(execed[0]);
   return pid;
 }
 
@@ -102,9 +120,6 @@ TEST_F(PlayerRun, StartUpRemovesOnlyTemporariesWhoseOwnerHasEnded) {
   StopChild(dead);
   const pid_t sibling = StartChild(false);
   const pid_t other = StartChild(true);
-  // The other program has replaced the child's image once its program link names it.
-  for (int i = 0; i < 5000 && fs::read_symlink("/proc/" + std::to_string(other) + "/exe").filename() != "sleep"; ++i)
-    ::usleep(1000);
   ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(other) + "/exe").filename(), "sleep");
 
   auto name = [](const std::string& base, const char* kind, pid_t pid) {
@@ -175,8 +190,12 @@ TEST_F(PlayerRun, ASecondSignalEndsTheProcessAtOnce) {
         PlayerLoop::AddOnLoadHook("stubborn", [] {
           std::raise(SIGINT);
           std::raise(SIGTERM);
-          // Bounded: should the second signal not end the process, the run ends cleanly and the test fails.
-          for (int i = 0; i < 10000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          // Waits for the end of the process, which nothing else signals; bounded: should the second signal not
+          // end it, the run ends cleanly and the test fails.
+          std::mutex m;
+          std::condition_variable never;
+          std::unique_lock<std::mutex> lock(m);
+          never.wait_for(lock, std::chrono::seconds(10), [] { return false; });
         });
         Player::Run(options);
         std::fprintf(stderr, "the run ended cleanly\n");
