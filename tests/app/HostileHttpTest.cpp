@@ -13,6 +13,7 @@
 #include "app/HttpManager.h"
 #include "platform/engine/Debug.h"
 #include "tests/peers/HttpPeer.h"
+#include "tests/support/SanitizerBuild.h"
 
 namespace Quick {
 namespace {
@@ -33,23 +34,10 @@ size_t ResidentBytes() {
   return 0;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer keeps freed blocks in its quarantine (256 MiB) and adds its shadow.
-constexpr size_t kAllocatorSlack = 640u * 1024 * 1024;
-#else
-constexpr size_t kAllocatorSlack = 64u * 1024 * 1024;
-#endif
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define DRUNE_TEST_UNDER_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) || defined(DRUNE_TEST_UNDER_TSAN)
+constexpr size_t kAllocatorSlack = (TestSupport::kAddressSanitizer ? 640u : 64u) * 1024 * 1024;
 // The thread sanitizer's shadow grows with every byte touched, so resident memory says nothing of our buffers there.
-constexpr bool kResidentMemoryTellsOurs = false;
-#else
-constexpr bool kResidentMemoryTellsOurs = true;
-#endif
+constexpr bool kResidentMemoryTellsOurs = !TestSupport::kThreadSanitizer;
 constexpr size_t kMiB = 1024 * 1024;
 
 class HostileHttpTest : public ::testing::Test {

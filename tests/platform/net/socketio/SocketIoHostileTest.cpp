@@ -12,6 +12,7 @@
 #include "platform/system/Collections.h"
 #include "tests/peers/HostileSocketIoPeer.h"
 #include "tests/platform/net/socketio/SocketIoTestSupport.h"
+#include "tests/support/SanitizerBuild.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ size_t ResidentBytes() {
 // More than the client may hold for one hostile script: the largest payload and the attachments it waits for,
 // with the copies the HTTP layer makes of a body in flight. Unbounded, the same scripts took gigabytes. The
 // address sanitizer keeps freed blocks in a quarantine of up to 256 MiB, which the resident set counts too.
-#if defined(__SANITIZE_ADDRESS__)
-#define DRUNE_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DRUNE_TEST_ASAN 1
-#endif
-#endif
-#ifdef DRUNE_TEST_ASAN
-constexpr size_t kMemoryAllowance = (128u + 256u) * 1024 * 1024;
-#else
-constexpr size_t kMemoryAllowance = 128u * 1024 * 1024;
-#endif
+constexpr size_t kMemoryAllowance = (TestSupport::kAddressSanitizer ? 128u + 256u : 128u) * 1024 * 1024;
 
 class SocketIoHostile : public ::testing::TestWithParam<Mode> {
 protected:
