@@ -8,6 +8,7 @@
 
 #include "host/util/Log.h"
 #include "platform/engine/HttpFramePoller.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/ZeroCharacter.h"
 
@@ -42,17 +43,11 @@ std::string_view BodyOf(const HttpResult& r) {
   return r.body;
 }
 
-bool SameHeaderName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Headers libcurl writes itself from the request: one of them from a script would contradict it (a second
 // Content-Length smuggles a request onto the connection).
 bool IsProtocolHeader(std::string_view name) {
-  return SameHeaderName(name, "Content-Length") || SameHeaderName(name, "Transfer-Encoding") ||
-         SameHeaderName(name, "Host");
+  return System::AsciiEqualsIgnoreCase(name, "Content-Length") || System::AsciiEqualsIgnoreCase(name, "Transfer-Encoding") ||
+         System::AsciiEqualsIgnoreCase(name, "Host");
 }
 
 // The form's field names with their values masked: the log keeps its shape without the secrets forms carry.

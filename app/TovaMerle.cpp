@@ -11,6 +11,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"
 
@@ -48,14 +49,6 @@ std::optional<nlohmann::ordered_json> ParseObject(const std::string& text) {
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
 }
 
 struct InstallValues {
@@ -197,7 +190,7 @@ bool TovaMerleScript::OnSupportSdkCallback(std::string_view name, const std::str
   } else if (name == "userRepliedToConversation") {
     Debug::Log("Tovamerle user replied to conversation.");
   } else if (name == "displayAttachmentFile") {
-    Debug::Log((StartsWithNoCase(text, "content://") ? "Tovamerle downloaded attachment with Uri : "
+    Debug::Log((System::AsciiStartsWithIgnoreCase(text, "content://") ? "Tovamerle downloaded attachment with Uri : "
                                                        : "Tovamerle downloaded attachment with filePath : ") +
                text);
   } else if (name == "userCompletedCustomerSatisfactionSurvey") {

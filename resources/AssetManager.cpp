@@ -8,6 +8,7 @@
 #include "host/util/Log.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/HiddenService.h"
@@ -21,12 +22,6 @@ using HalvaneEngine::EngineObject;
 using System::Ref;
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 bool IsOfType(const Ref<EngineObject>& asset, const System::Type* type) {
   return asset && (type == nullptr || type->IsAssignableFrom(asset->GetType()));
@@ -228,7 +223,7 @@ void AssetManager::InitDic(CatalogueParse parse) {
 }
 
 Ref<AssetManagerData> AssetManager::GetData(const std::string& name) const {
-  Ref<AssetManagerData> record = _dataDic ? _dataDic->Find(Lower(name)) : nullptr;
+  Ref<AssetManagerData> record = _dataDic ? _dataDic->Find(System::AsciiToLower(name)) : nullptr;
   if (!record) Log::Error("[ab.dat] AssetBundle中没有找到Asset:", name);
   return record;
 }

@@ -6,18 +6,13 @@
 #include <string_view>
 
 #include "host/util/Log.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // The reader stops at the first fault; every read checks what remains first.
 struct ParseError {
@@ -151,7 +146,7 @@ std::string AssetManagerDataFactory::GetAssetPath(const std::string& assetName, 
 }
 
 std::string AssetManagerDataFactory::GetAssetPath(const std::string& assetName, const std::string& typeName) {
-  std::string name = Lower(assetName);
+  std::string name = System::AsciiToLower(assetName);
   auto it = ByNameTable().find(name);
   if (it == ByNameTable().end()) {
     Log::Error("Asset not found by name:", name);

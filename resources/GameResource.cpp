@@ -10,6 +10,7 @@
 #include "host/util/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/render/Texture.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/RuntimeType.h"
 #include "resources/OnlineFileUtils.h"
@@ -25,12 +26,6 @@ using HalvaneEngine::Sprite;
 using System::Ref;
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 template <class T>
 void Give(const Ref<JsFunction>& callback, const Ref<T>& value) {
@@ -129,7 +124,7 @@ void GameResource::SetSprite(HalvaneEngine::UI::Image* image, const std::optiona
 void GameResource::SetSpriteByUrl(HalvaneEngine::UI::Image* image, const std::optional<std::string>& url,
                                   const std::optional<std::string>& saveFolder, const Ref<JsFunction>& callback) {
   if (!HalvaneEngine::IsAlive(image) || !url || url->empty()) return;
-  std::string lower = Lower(*url);
+  std::string lower = System::AsciiToLower(*url);
   if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
     Log::Error("Invalid url:", *url);
     return;
@@ -226,11 +221,11 @@ void GameResource::PreloadGameObjects(const std::vector<std::string>& names, con
 }
 
 void GameResource::RetainGameObject(const std::string& name) {
-  gameObjectFactory::GameObjectFactory::Instance().Hold(Lower(name));
+  gameObjectFactory::GameObjectFactory::Instance().Hold(System::AsciiToLower(name));
 }
 
 void GameResource::ReleaseGameObject(const std::string& name) {
-  gameObjectFactory::GameObjectFactory::Instance().Release(Lower(name));
+  gameObjectFactory::GameObjectFactory::Instance().Release(System::AsciiToLower(name));
 }
 
 Ref<SceneObject> GameResource::GetLoadedGameObject(const std::string& name) {
@@ -238,7 +233,7 @@ Ref<SceneObject> GameResource::GetLoadedGameObject(const std::string& name) {
 }
 
 Ref<SceneObject> GameResource::InstantiateGameObject(const std::string& name, const Ref<JsFunction>& callback) {
-  std::string key = Lower(name);
+  std::string key = System::AsciiToLower(name);
   auto instance = std::make_shared<Ref<SceneObject>>();
   Ref<SceneObject> cached = gameObjectFactory::GameObjectFactory::Instance().GetGameObject(
       key, [key, instance, callback](const Ref<SceneObject>& prefab) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/render/Texture2D.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "resources/AssetManager.h"
 
@@ -38,12 +39,6 @@ std::string Md5Hex(const std::string& text) {
     hex += buffer;
   }
   return hex;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 std::string LastSegment(const std::string& url) {
@@ -79,7 +74,7 @@ std::map<std::string, Ref<HalvaneEngine::AssetPack>>& OnlineFileUtils::_loadedAB
 }
 
 std::string OnlineFileUtils::FilePathOf(const std::string& url, const std::string& saveFolder) {
-  return (std::filesystem::path(saveFolder) / (Md5Hex(url) + "_" + Lower(LastSegment(url)))).string();
+  return (std::filesystem::path(saveFolder) / (Md5Hex(url) + "_" + System::AsciiToLower(LastSegment(url)))).string();
 }
 
 void OnlineFileUtils::LoadSprite(const std::string& url, const std::string& saveFolder, Callback callback) {

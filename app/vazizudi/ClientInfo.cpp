@@ -16,6 +16,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/SystemInfo.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Utf16.h"
 
 namespace VazizUDI {
@@ -158,12 +159,6 @@ constexpr LanguageRow kLanguages[] = {
     {SystemLanguage::Vietnamese, "vi"},
 };
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 std::optional<std::string> CutModel() {
   std::optional<std::string> model = SystemInfo::deviceModel();
   if (!model) return std::nullopt;
@@ -187,11 +182,11 @@ std::optional<std::string> ComputeDeviceName() {
 }
 
 std::optional<std::string> ComputeOperatingSystem() {
-  std::string description = Upper(SystemInfo::operatingSystem().value_or(std::string()));
+  std::string description = System::AsciiToUpper(SystemInfo::operatingSystem().value_or(std::string()));
   for (const SystemRow& row : kSystems) {
     if (description.find(row.fragment) == std::string::npos) continue;
     if (row.fragment == "ANDROID" &&
-        Upper(SystemInfo::deviceModel().value_or(std::string())).find("AMAZON") != std::string::npos) {
+        System::AsciiToUpper(SystemInfo::deviceModel().value_or(std::string())).find("AMAZON") != std::string::npos) {
       return std::string("FIREOS");
     }
     return std::string(row.name);

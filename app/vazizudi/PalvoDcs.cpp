@@ -23,6 +23,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/YieldInstruction.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 
 namespace VazizUDI {
@@ -35,14 +36,8 @@ using HalvaneEngine::SystemInfo;
 constexpr int32_t kUploadBatch = 10;
 constexpr const char* kPersistentPathToken = "{persistent_path}";
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool IsLoopbackHost(std::string host) {
-  host = Lower(std::move(host));
+  host = System::AsciiToLower(std::move(host));
   if (host == "localhost") return true;
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
     in6_addr address{};
@@ -64,7 +59,7 @@ bool EndpointPermitted(const std::string& url, std::string& why) {
   std::string scheme;
   std::string rest = url;
   if (size_t mark = url.find("://"); mark != std::string::npos) {
-    scheme = Lower(url.substr(0, mark));
+    scheme = System::AsciiToLower(url.substr(0, mark));
     rest = url.substr(mark + 3);
   }
   std::string authority = rest.substr(0, rest.find_first_of("/?#"));

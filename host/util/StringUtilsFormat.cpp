@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/util/StringUtils.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -58,8 +59,6 @@ size_t WordRun(std::string_view text, size_t at, bool dots) {
 }
 
 std::string ValueText(const System::Any& value) { return value.IsNull() ? std::string() : value.ToString(); }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -185,11 +184,11 @@ std::string StringUtils::FormatNumberThousands(double number, int32_t decimals) 
 
 std::string StringUtils::GetRootUrl(std::string_view url) {
   for (size_t at = 0; at + 4 <= url.size(); ++at) {
-    if (!(Lower(url[at]) == 'h' && Lower(url[at + 1]) == 't' && Lower(url[at + 2]) == 't' && Lower(url[at + 3]) == 'p')) {
+    if (!(System::AsciiToLower(url[at]) == 'h' && System::AsciiToLower(url[at + 1]) == 't' && System::AsciiToLower(url[at + 2]) == 't' && System::AsciiToLower(url[at + 3]) == 'p')) {
       continue;
     }
     size_t next = at + 4;
-    if (next < url.size() && Lower(url[next]) == 's') ++next;
+    if (next < url.size() && System::AsciiToLower(url[next]) == 's') ++next;
     if (url.substr(next, 3) != "://") continue;
     const size_t run = WordRun(url, next + 3, true);
     if (run > 0) return std::string(url.substr(at, next + 3 + run - at));

@@ -17,6 +17,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/engine/render/PackAssets.h"
 #include "platform/system/JsonDepth.h"
@@ -63,13 +64,6 @@ std::string CurrentKey() {
 std::vector<System::Ref<AssetPack>>& Loaded() {
   static std::vector<System::Ref<AssetPack>> packs;
   return packs;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 std::string WithoutExtension(std::string_view path) {
@@ -229,7 +223,7 @@ struct AssetPackLoader {
     pack->_scenes = std::move(parsed.scenes);
     pack->_entries.reserve(parsed.files.size());
     for (auto& file : parsed.files)
-      pack->_entries.push_back({file.path, Lower(file.path), std::move(file.contents), nullptr, {}});
+      pack->_entries.push_back({file.path, System::AsciiToLower(file.path), std::move(file.contents), nullptr, {}});
     Loaded().push_back(pack);
     // Shader descriptions take effect as the pack loads, so Shader.Find sees them.
     if (!pack->isStreamedSceneAssetPack())
@@ -322,7 +316,7 @@ bool AssetPack::Contains(std::string_view name) const {
 }
 
 const AssetPack::Entry* AssetPack::Find(std::string_view name) const {
-  std::string wanted = Lower(name);
+  std::string wanted = System::AsciiToLower(name);
   if (wanted.empty()) return nullptr;
   for (const Entry& e : _entries) {
     if (e.lowerPath == wanted || WithoutExtension(e.lowerPath) == wanted) return &e;

@@ -8,6 +8,7 @@
 
 #include "platform/engine/HttpFramePoller.h"
 #include "platform/net/HttpClient.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/ZeroCharacter.h"
 
@@ -26,18 +27,12 @@ WebRequestAsyncOperation::~WebRequestAsyncOperation() = default;
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool HasLineBreak(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos; }
 
 // file:// URLs as people write them ("file:///data/my game/x") carry bytes a URL may not; encode those.
 std::string NormalizeUrl(const std::string& url) {
   if (url.starts_with('/')) return Net::HttpRequest::FileUrl(url);
-  if (url.size() >= 7 && SameName(std::string_view(url).substr(0, 7), "file://")) {
+  if (url.size() >= 7 && System::AsciiEqualsIgnoreCase(std::string_view(url).substr(0, 7), "file://")) {
     std::string out = "file://";
     for (unsigned char c : url.substr(7)) {
       if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
@@ -178,7 +173,7 @@ void EngineWebRequest::SetRequestHeader(std::string name, std::string value) {
     throw System::ArgumentException("Cannot set a request header named \"" + name + "\" to that value.", "name");
   }
   for (auto& header : _headers) {
-    if (SameName(header.first, name)) {
+    if (System::AsciiEqualsIgnoreCase(header.first, name)) {
       header.second = std::move(value);
       return;
     }
@@ -188,7 +183,7 @@ void EngineWebRequest::SetRequestHeader(std::string name, std::string value) {
 
 std::optional<std::string> EngineWebRequest::GetRequestHeader(std::string_view name) const {
   for (const auto& header : _headers) {
-    if (SameName(header.first, name)) return header.second;
+    if (System::AsciiEqualsIgnoreCase(header.first, name)) return header.second;
   }
   return std::nullopt;
 }
@@ -196,7 +191,7 @@ std::optional<std::string> EngineWebRequest::GetRequestHeader(std::string_view n
 std::optional<std::string> EngineWebRequest::GetResponseHeader(std::string_view name) const {
   std::optional<std::string> found;
   for (const auto& header : _responseHeaders) {
-    if (SameName(header.first, name)) found = header.second;
+    if (System::AsciiEqualsIgnoreCase(header.first, name)) found = header.second;
   }
   return found;
 }
@@ -225,7 +220,7 @@ Net::HttpRequest EngineWebRequest::BuildRequest() const {
   bool contentTypeGiven = false;
   for (const auto& [name, value] : _headers) {
     request.SetHeader(name, value);
-    contentTypeGiven = contentTypeGiven || SameName(name, "Content-Type");
+    contentTypeGiven = contentTypeGiven || System::AsciiEqualsIgnoreCase(name, "Content-Type");
   }
   if (_uploadHandler && _method != "GET" && _method != "HEAD") {
     request.body = _uploadHandler->rawData();

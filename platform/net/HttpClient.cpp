@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/TemporaryFiles.h"
 
@@ -26,14 +27,6 @@ void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
 
 // Any control byte (NUL to US, DEL) or a Unicode line break in UTF-8 (NEL, LINE and PARAGRAPH SEPARATOR):
 // libcurl sends a header line as it stands, and some peers end a line at any of them.
@@ -54,7 +47,7 @@ std::string SchemeOf(const std::string& url) {
   if (rc == CURLUE_OK) {
     char* part = nullptr;
     if (curl_url_get(handle, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part != nullptr) {
-      scheme = Lower(part);
+      scheme = System::AsciiToLower(part);
       curl_free(part);
     }
   }
@@ -359,7 +352,7 @@ struct HttpClient::Transfer {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (SameName(line.substr(0, colon), "Content-Length") && ContentLengthOutOfRange(value)) {
+    if (System::AsciiEqualsIgnoreCase(line.substr(0, colon), "Content-Length") && ContentLengthOutOfRange(value)) {
       constexpr size_t kShown = 40;
       t.localError = "The response's Content-Length is beyond the range of a length: " +
                      std::string(value.substr(0, kShown)) + (value.size() > kShown ? "..." : "");
@@ -626,7 +619,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   }
 
   auto given = [&](std::string_view name) {
-    return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& h) { return SameName(h.first, name); });
+    return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& h) { return System::AsciiEqualsIgnoreCase(h.first, name); });
   };
   auto append = [&](const std::string& line) { t->headerList = curl_slist_append(t->headerList, line.c_str()); };
   for (const auto& [name, value] : r.headers) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/system/AsciiText.h"
+
 namespace Platform::Net {
 
 std::string_view ToString(RequestState state) {
@@ -20,16 +22,6 @@ std::string_view ToString(RequestState state) {
   return "Unknown";
 }
 
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
-
 HttpRequest& HttpRequest::SetHeader(std::string name, std::string value) {
   headers.emplace_back(std::move(name), std::move(value));
   return *this;
@@ -43,7 +35,7 @@ HttpRequest& HttpRequest::RemoveDefaultHeader(std::string name) {
 HttpRequest& HttpRequest::SetForm(const std::vector<std::pair<std::string, std::string>>& fields) {
   method = "POST";
   body = FormUrlEncode(fields);
-  std::erase_if(headers, [](const auto& header) { return SameName(header.first, "Content-Type"); });
+  std::erase_if(headers, [](const auto& header) { return System::AsciiEqualsIgnoreCase(header.first, "Content-Type"); });
   headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
   return *this;
 }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/system/AsciiText.h"
+
 namespace System::Reflection {
 
 namespace {
@@ -50,19 +52,7 @@ struct CacheKey {
 };
 
 bool NameMatches(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (!ignoreCase) {
-    return a == b;
-  }
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
+  return ignoreCase ? AsciiEqualsIgnoreCase(a, b) : a == b;
 }
 
 std::string TypeNameOf(const Type* t) { return t != nullptr ? t->Name() : "Object"; }

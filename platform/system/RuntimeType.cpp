@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/system/AsciiText.h"
+
 namespace System {
 
 namespace {
@@ -30,19 +32,6 @@ Guid NameGuid(std::string_view name) {
   g.bytes[7] = static_cast<uint8_t>((g.bytes[7] & 0x0f) | 0x50);
   g.bytes[8] = static_cast<uint8_t>((g.bytes[8] & 0x3f) | 0x80);
   return g;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -163,7 +152,7 @@ const Type* TypeObject::ReflectionOnlyGetType(const std::optional<std::string>& 
   const Type* found = Type::Find(name);
   if (found == nullptr && ignoreCase) {
     for (const Type* t : Type::Registered()) {
-      if (SameIgnoringCase(t->FullName(), name)) {
+      if (AsciiEqualsIgnoreCase(t->FullName(), name)) {
         found = t;
         break;
       }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/RuntimeType.h"
 
 namespace System::Reflection {
@@ -20,12 +21,7 @@ constexpr int32_t InvokeMethod = 256, CreateInstance = 512, GetFieldFlag = 1024,
 const Type* ObjectType() { return detail::Builtin(detail::BuiltinId::Object); }
 
 bool NameMatches(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (ignoreCase ? lower(a[i]) != lower(b[i]) : a[i] != b[i]) return false;
-  }
-  return true;
+  return ignoreCase ? AsciiEqualsIgnoreCase(a, b) : a == b;
 }
 
 // Whether flags select the entry: only public members exist, so Public is needed; static members of base types

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Utf16.h"
 
 namespace System {
@@ -35,19 +36,6 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
 }
 
 bool IsUnreserved(char c) { return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
@@ -456,8 +444,8 @@ int32_t CompareStrings(std::string_view a, std::string_view b, StringComparison 
   }
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(fold ? Lower(a[i]) : a[i]);
-    auto y = static_cast<unsigned char>(fold ? Lower(b[i]) : b[i]);
+    auto x = static_cast<unsigned char>(fold ? AsciiToLower(a[i]) : a[i]);
+    auto y = static_cast<unsigned char>(fold ? AsciiToLower(b[i]) : b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -551,7 +539,7 @@ void Uri::ParseAbsolute(std::string_view text) {
   if (schemeText.size() > MaxSchemeLength) throw UriFormatException(LongScheme);
   if (!ValidScheme(schemeText)) throw UriFormatException(BadScheme);
   if (schemeText.size() == 1 && colon + 1 == work.size()) throw UriFormatException(DosPath);
-  s_.scheme = LowerAscii(schemeText);
+  s_.scheme = AsciiToLower(schemeText);
   const bool known = KnownHierarchical();
   std::string rest = work.substr(colon + 1);
   if (known) std::replace(rest.begin(), rest.end(), '\\', '/');
@@ -614,7 +602,7 @@ void Uri::ParseAbsolute(std::string_view text) {
         s_.host = *v4;
         s_.hostType = UriHostNameType::IPv4;
       } else {
-        s_.host = LowerAscii(hostText);
+        s_.host = AsciiToLower(hostText);
         s_.hostType = IsDnsName(s_.host) ? UriHostNameType::Dns : UriHostNameType::Basic;
       }
     }
@@ -657,7 +645,7 @@ void Uri::ParseAbsolute(std::string_view text) {
         if (!IsRegNameChar(c) && !IsPathChar(c)) throw UriFormatException(BadHost);
       }
       s_.userInfo = Normalize(pathText.substr(0, at), [](char c) { return IsUnreserved(c) || IsSubDelim(c); });
-      s_.host = LowerAscii(pathText.substr(at + 1));
+      s_.host = AsciiToLower(pathText.substr(at + 1));
       s_.hostType = IsDnsName(s_.host) ? UriHostNameType::Dns : UriHostNameType::Basic;
       pathText = {};
     }
@@ -693,7 +681,7 @@ void Uri::Resolve(const Uri* baseUri, std::string_view reference) {
   }
   Reference base = Split(baseUri->Compose(UriComponents::AbsoluteUri, UriFormat::UriEscaped));
   Reference r = Split(ref);
-  if (r.scheme && EqualsIgnoreCase(*r.scheme, *base.scheme)) r.scheme.reset();
+  if (r.scheme && AsciiEqualsIgnoreCase(*r.scheme, *base.scheme)) r.scheme.reset();
   Reference t;
   if (r.scheme) {
     t = r;
@@ -1057,7 +1045,7 @@ bool Uri::Equals(const Any& comparand) const {
   if (s_.absolute != other->s_.absolute) return false;
   if (!s_.absolute) return s_.original == other->s_.original;
   // Hosts compare in their ASCII form, so a name and its punycode spelling are one host.
-  return s_.scheme == other->s_.scheme && EqualsIgnoreCase(IdnHost(), other->IdnHost()) && s_.port == other->s_.port &&
+  return s_.scheme == other->s_.scheme && AsciiEqualsIgnoreCase(IdnHost(), other->IdnHost()) && s_.port == other->s_.port &&
          Unescape(s_.path, &KeepWhenSafe) == Unescape(other->s_.path, &KeepWhenSafe) &&
          Unescape(s_.query, &KeepWhenSafe) == Unescape(other->s_.query, &KeepWhenSafe);
 }
@@ -1066,7 +1054,7 @@ Ref<Uri> Uri::MakeRelativeUri(const Uri* uri) const {
   if (uri == nullptr) throw ArgumentNullException("Value cannot be null.", "uri");
   RequireAbsolute();
   uri->RequireAbsolute();
-  if (s_.scheme != uri->s_.scheme || !EqualsIgnoreCase(s_.host, uri->s_.host) || s_.port != uri->s_.port) {
+  if (s_.scheme != uri->s_.scheme || !AsciiEqualsIgnoreCase(s_.host, uri->s_.host) || s_.port != uri->s_.port) {
     return MakeRef<Uri>(uri->s_.original, UriKind::Absolute);
   }
   const std::string& from = s_.path;
@@ -1128,7 +1116,7 @@ bool Uri::IsBaseOf(const Uri* uri) const {
     resolved = MakeRef<Uri>(this, uri);
     uri = resolved.get();
   }
-  if (s_.scheme != uri->s_.scheme || !EqualsIgnoreCase(s_.host, uri->s_.host) || s_.port != uri->s_.port) return false;
+  if (s_.scheme != uri->s_.scheme || !AsciiEqualsIgnoreCase(s_.host, uri->s_.host) || s_.port != uri->s_.port) return false;
   std::string prefix = s_.path.substr(0, s_.path.rfind('/') + 1);
   return uri->s_.path.compare(0, prefix.size(), prefix) == 0;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Debug.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
@@ -272,8 +273,7 @@ std::optional<RelationType> RelationOf(const json& v) {
     return static_cast<RelationType>(i);
   }
   if (!v.is_string()) return std::nullopt;
-  std::string s = v.get<std::string>();
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string s = System::AsciiToLower(v.get<std::string>());
   std::replace(s.begin(), s.end(), '_', '-');
   for (auto& [n, t] : kRelationNames)
     if (s == n) return t;

@@ -1,4 +1,5 @@
 // Text widgets: markup parsing, line layout over the engine font, text fields, rich text and input fields.
+#include "platform/system/AsciiText.h"
 #include "platform/system/Utf16.h"
 #include "platform/uikit/TextWidgets.h"
 
@@ -143,7 +144,7 @@ std::vector<TextRun> ParseMarkup(const std::string& text) {
       name = name.substr(0, eq);
       hasValue = true;
     }
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    name = System::AsciiToLower(name);
     bool handled = false;
     if (closing) {
       // Closes the innermost open tag of that name; a tag that closes nothing is text.

@@ -17,6 +17,7 @@
 #include "platform/engine/anim/AudioClip.h"
 #include "platform/engine/render/Texture2D.h"
 #include "platform/skeleton/Factory.h"
+#include "platform/system/AsciiText.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetFactory.h"
@@ -278,8 +279,7 @@ std::optional<ObjectType> ObjectTypeByName(const std::string& name) {
       {"slider", ObjectType::Slider},       {"scrollbar", ObjectType::ScrollBar}, {"tree", ObjectType::Tree},
       {"loader3d", ObjectType::Loader3D},
   };
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string lower = System::AsciiToLower(name);
   for (auto& [n, t] : names)
     if (lower == n) return t;
   return std::nullopt;

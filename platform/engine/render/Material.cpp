@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/engine/Mathf.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
@@ -75,10 +76,7 @@ std::string Material::GetPassName(int32_t pass) const {
 int32_t Material::FindPass(const std::string& passName) const {
   const auto& passes = _shader->description().passes;
   for (size_t i = 0; i < passes.size(); ++i) {
-    std::string upper = passes[i].name, wanted = passName;
-    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::toupper);
-    if (upper == wanted) return static_cast<int32_t>(i);
+    if (System::AsciiEqualsIgnoreCase(passes[i].name, passName)) return static_cast<int32_t>(i);
   }
   return -1;
 }

@@ -15,6 +15,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"
 
@@ -25,10 +26,7 @@ std::string LowerExtension(std::string_view path) {
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
-  std::string ext(path.substr(dot));
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
+  return System::AsciiToLower(path.substr(dot));
 }
 
 std::vector<float> Numbers(const nlohmann::json& j, const char* key, size_t count, const std::string& sprite) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -69,11 +70,6 @@ std::shared_ptr<FontFace> OpenFace(const std::string& path) {
   return shared;
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 struct SystemFont {
   std::string name;
   std::string path;
@@ -94,7 +90,7 @@ const std::vector<SystemFont>& SystemFonts() {
                folder, std::filesystem::directory_options::skip_permission_denied, ec);
            !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        std::string ext = Lower(it->path().extension().string());
+        std::string ext = System::AsciiToLower(it->path().extension().string());
         if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
         std::string path = it->path().string();
         FT_Face face = nullptr;
@@ -122,11 +118,11 @@ std::string BuiltinPath() {
 
 // The installed font that a name means: its family name (with style), its file name with or without extension.
 std::string FindSystemFont(const std::string& name) {
-  std::string wanted = Lower(name);
-  if (wanted == Lower(Font::kBuiltinName) || wanted == "builtinsans") return BuiltinPath();
+  std::string wanted = System::AsciiToLower(name);
+  if (wanted == System::AsciiToLower(Font::kBuiltinName) || wanted == "builtinsans") return BuiltinPath();
   for (const SystemFont& f : SystemFonts()) {
     std::filesystem::path p(f.path);
-    if (Lower(f.name) == wanted || Lower(p.filename().string()) == wanted || Lower(p.stem().string()) == wanted)
+    if (System::AsciiToLower(f.name) == wanted || System::AsciiToLower(p.filename().string()) == wanted || System::AsciiToLower(p.stem().string()) == wanted)
       return f.path;
   }
   return "";

@@ -10,6 +10,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/socketio/Packet.h"
 #include "platform/net/socketio/WebSocketConnection.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -30,16 +31,6 @@ EnginePacket DecodeBinaryText(std::string_view base64) {
   std::optional<std::string> bytes = Base64Decode(base64);
   if (!bytes) throw System::FormatException("Malformed Base64 in a binary packet.");
   return EnginePacket{TransportEventTypes::Message, std::move(*bytes), true};
-}
-
-bool IsContentLength(std::string_view name) {
-  static constexpr std::string_view wanted = "content-length";
-  if (name.size() != wanted.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-    if (c != wanted[i]) return false;
-  }
-  return true;
 }
 
 // A unique-enough cache buster for polling URLs.
@@ -161,7 +152,7 @@ void PollingTransport::Get() {
     if (self == nullptr || self->_closed || getId != self->_getId) return;
     if (self->_body.empty()) {
       for (const auto& [name, value] : head.headers) {
-        if (!IsContentLength(name)) continue;
+        if (!System::AsciiEqualsIgnoreCase(name, "content-length")) continue;
         if (value.size() > 19 || std::strtoull(value.c_str(), nullptr, 10) > self->_maxBodyBytes) {
           return self->TooLarge();
         }
