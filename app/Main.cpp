@@ -24,6 +24,7 @@
 #include "platform/engine/render/SkinnedMeshRenderer.h"
 #include "platform/services/WebViewHost.h"
 #include "platform/skeleton/Factory.h"
+#include "platform/system/AsciiText.h"
 #include "platform/tween/TweenSystem.h"
 #include "resources/AssetManager.h"
 #include "resources/AudioPlay.h"
@@ -60,16 +61,6 @@ struct State {
 State& S() {
   static State state;
   return state;
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Trim(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsSpace(text[begin])) ++begin;
-  while (end > begin && IsSpace(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
 }
 
 std::string PersistentPath(const std::string& name) {
@@ -125,7 +116,7 @@ std::string Main::Version::ToString() const {
 std::string Main::ReadChannelName() {
   System::Ref<HalvaneEngine::TextAsset> asset = HalvaneEngine::Resources::LoadTextAsset("ch");
   if (!asset) return UnknownChannel;
-  std::string name = Trim(asset->text());
+  std::string name(System::TrimAscii(asset->text()));
   if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
       name.find("..") != std::string::npos)
     return UnknownChannel;
@@ -166,14 +157,14 @@ void Main::UpdatePersistentData(const std::string& channelName) {
       if (!in) throw System::IOException("Could not read the file " + versionFile.string());
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (in.bad()) throw System::IOException("Could not read the file " + versionFile.string());
-      stored = Version::Parse(Trim(text));
+      stored = Version::Parse(System::TrimAscii(text));
     } catch (const System::Exception& e) {
       Log::Warn("Read version file failed!", e);
       stored = Version{{0, 0}};
     }
   }
 
-  Version packaged = Version::Parse(Trim(PackagedText("v")));
+  Version packaged = Version::Parse(System::TrimAscii(PackagedText("v")));
   if (packaged.CompareTo(stored) <= 0) return;
 
   if (fs::exists(folder, ec)) fs::remove_all(folder);

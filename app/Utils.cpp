@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "host/util/Log.h"
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 #include "resources/ZipHelper.h"
@@ -39,14 +40,11 @@ int Base64Value(char c) {
 
 bool IsBase64WhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsNumberWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 struct ConversionFailed {};
 
 // Int32.Parse with the integer style: white space around, one leading sign, decimal digits.
 int32_t ParseInt32(std::string_view text) {
-  while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
+  text = System::TrimAscii(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -255,8 +253,7 @@ std::string Utils::GetPropertyName(std::string_view memberAccess) {
   if (size_t arrow = text.find("=>"); arrow != std::string_view::npos) {
     text.remove_prefix(arrow + 2);
   }
-  while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
+  text = System::TrimAscii(text);
   size_t cut = std::string_view::npos;
   size_t width = 0;
   for (std::string_view separator : {".", "->", "::"}) {
@@ -268,8 +265,8 @@ std::string Utils::GetPropertyName(std::string_view memberAccess) {
   }
   std::string_view owner = cut == std::string_view::npos ? std::string_view() : text.substr(0, cut);
   std::string_view name = cut == std::string_view::npos ? std::string_view() : text.substr(cut + width);
-  while (!name.empty() && IsNumberWhiteSpace(name.front())) name.remove_prefix(1);
-  while (!owner.empty() && IsNumberWhiteSpace(owner.back())) owner.remove_suffix(1);
+  while (!name.empty() && System::IsAsciiWhiteSpace(name.front())) name.remove_prefix(1);
+  while (!owner.empty() && System::IsAsciiWhiteSpace(owner.back())) owner.remove_suffix(1);
   if (owner.empty() || !IsIdentifier(name)) {
     throw System::ArgumentException(
         "You must pass a lambda of the form: '() => Class.Property' or '() => object.Property'");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/util/Log.h"
+#include "platform/system/AsciiText.h"
 
 namespace Quick {
 
@@ -20,8 +21,6 @@ uint32_t ChannelByte(float channel) {
   return static_cast<uint32_t>(channel * 255.0f);
 }
 
-bool IsNumberWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -31,8 +30,7 @@ int HexDigit(char c) {
 
 // The hex number and its digit count, as the base library parses an unsigned 32-bit hex number.
 std::optional<std::pair<uint32_t, size_t>> ParseHex(std::string_view text) {
-  while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
+  text = System::TrimAscii(text);
   if (text.empty()) {
     return std::nullopt;
   }

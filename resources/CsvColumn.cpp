@@ -8,18 +8,12 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/system/AsciiText.h"
+
 namespace {
 
-bool IsNumberWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<int32_t> ParseInt32(std::string_view text) {
-  text = Trim(text);
+  text = System::TrimAscii(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -38,7 +32,7 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 }
 
 std::optional<float> ParseSingle(std::string_view text) {
-  text = Trim(text);
+  text = System::TrimAscii(text);
   if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
   if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<float>::infinity();
   if (text == "-Infinity") return -std::numeric_limits<float>::infinity();

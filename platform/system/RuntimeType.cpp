@@ -34,12 +34,6 @@ Guid NameGuid(std::string_view name) {
   return g;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 int32_t Guid::GetHashCode() const {
@@ -145,9 +139,9 @@ const Type* TypeObject::ReflectionOnlyGetType(const std::optional<std::string>& 
   if (!typeName) {
     throw ArgumentNullException("Value cannot be null.", "typeName");
   }
-  std::string_view name = Trim(*typeName);
+  std::string_view name = TrimAscii(*typeName, " \t");
   if (std::size_t comma = name.find(','); comma != std::string_view::npos) {
-    name = Trim(name.substr(0, comma));
+    name = TrimAscii(name.substr(0, comma), " \t");
   }
   const Type* found = Type::Find(name);
   if (found == nullptr && ignoreCase) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 
 namespace System {
@@ -195,14 +196,6 @@ struct Scan {
   std::string separators;
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A run of digits; values beyond any component's range saturate (they are refused as out of range anyway).
@@ -263,7 +256,7 @@ enum Layouts : unsigned {
 
 TimeSpan ParseStandard(std::string_view text, unsigned layouts) {
   Scan scan;
-  if (!Tokenize(Trim(text), scan)) throw FormatException(BadText);
+  if (!Tokenize(TrimAscii(text), scan)) throw FormatException(BadText);
   const std::vector<Number>& n = scan.numbers;
   const std::string& sep = scan.separators;
   auto v = [&](std::size_t k) { return n[k].value; };

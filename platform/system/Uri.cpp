@@ -178,14 +178,6 @@ bool ValidScheme(std::string_view s) {
   return true;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // ---- Hosts.
 
 std::optional<std::string> ParseIPv4(std::string_view s) {
@@ -483,7 +475,7 @@ Uri::Uri(const Uri* baseUri, const Uri* relativeUri) {
 void Uri::Parse(std::string_view text, UriKind kind) {
   s_.original = std::string(text);
   if (Utf16Length(text) > MaxLength) throw UriFormatException(LongString);
-  std::string_view trimmed = Trim(text);
+  std::string_view trimmed = TrimAscii(text);
   if (kind == UriKind::Relative) {
     // Any text is a relative reference unless it parses as an absolute URI.
     bool isAbsolute = false;
@@ -659,7 +651,7 @@ void Uri::ParseAbsolute(std::string_view text) {
 }
 
 void Uri::Resolve(const Uri* baseUri, std::string_view reference) {
-  std::string ref(Trim(reference));
+  std::string ref(TrimAscii(reference));
   if (baseUri->KnownHierarchical()) std::replace(ref.begin(), ref.end(), '\\', '/');
   // An absolute reference (a DOS or UNC path included) stands for itself.
   {
@@ -1093,7 +1085,7 @@ std::string Uri::GetComponents(UriComponents components, UriFormat format) const
 bool Uri::IsWellFormedOriginalString() const {
   if (s_.implicitFile) return false;
   std::string_view s = s_.original;
-  if (s != Trim(s)) return false;
+  if (s != TrimAscii(s)) return false;
   int hashes = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
