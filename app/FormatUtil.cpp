@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -34,7 +35,7 @@ uint32_t ReadLittle(const Bytes& bytes, int32_t& position, int32_t width) {
 }
 
 std::string Hex(const std::optional<Bytes>& bytes, bool linefeeds) {
-  static constexpr char digits[] = "0123456789ABCDEF";
+  const char* digits = System::kHexDigitsUpper;
   std::string out;
   if (!bytes) return out;
   for (size_t i = 0; i < bytes->size(); ++i) {
@@ -44,13 +45,6 @@ std::string Hex(const std::optional<Bytes>& bytes, bool linefeeds) {
     if (linefeeds && (i + 1) % 16 == 0) out += '\n';
   }
   return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -161,7 +155,7 @@ Bytes FormatUtil::HexStr2Bytes(const std::string& text) {
   Bytes out;
   out.reserve(digits.size() / 2);
   for (size_t i = 0; i < digits.size(); i += 2) {
-    int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
+    int hi = System::HexDigitValue(digits[i]), lo = System::HexDigitValue(digits[i + 1]);
     if (hi < 0 || lo < 0) throw System::FormatException("Could not find any recognizable digits.");
     out.push_back(static_cast<uint8_t>(hi * 16 + lo));
   }

@@ -140,14 +140,7 @@ std::string Utils::MD5(std::span<const uint8_t> bytes, bool upperCase) {
 }
 
 std::string Utils::BytesToHex(std::span<const uint8_t> bytes, bool upperCase) {
-  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    hex += digits[b >> 4];
-    hex += digits[b & 15];
-  }
-  return hex;
+  return System::BytesToHex(bytes, upperCase);
 }
 
 std::string Utils::Base64Encode(std::string_view text) {

@@ -21,13 +21,6 @@ uint32_t ChannelByte(float channel) {
   return static_cast<uint32_t>(channel * 255.0f);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The hex number and its digit count, as the base library parses an unsigned 32-bit hex number.
 std::optional<std::pair<uint32_t, size_t>> ParseHex(std::string_view text) {
   text = System::TrimAscii(text);
@@ -36,7 +29,7 @@ std::optional<std::pair<uint32_t, size_t>> ParseHex(std::string_view text) {
   }
   uint64_t value = 0;
   for (char c : text) {
-    const int digit = HexDigit(c);
+    const int digit = System::HexDigitValue(c);
     if (digit < 0) {
       return std::nullopt;
     }
@@ -48,11 +41,10 @@ std::optional<std::pair<uint32_t, size_t>> ParseHex(std::string_view text) {
   return std::pair{static_cast<uint32_t>(value), text.size()};
 }
 
-const char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendByte(std::string& out, uint32_t byte) {
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 15];
+  out += System::kHexDigitsUpper[byte >> 4];
+  out += System::kHexDigitsUpper[byte & 15];
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -16,7 +17,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 void AppendUnit(std::string& out, char16_t unit) {
-  static constexpr char kHex[] = "0123456789abcdef";
   switch (unit) {
     case u'"': out += "\\\""; return;
     case u'\\': out += "\\\\"; return;
@@ -32,10 +32,10 @@ void AppendUnit(std::string& out, char16_t unit) {
     return;
   }
   out += "\\u";
-  out += kHex[(unit >> 12) & 0xF];
-  out += kHex[(unit >> 8) & 0xF];
-  out += kHex[(unit >> 4) & 0xF];
-  out += kHex[unit & 0xF];
+  out += System::kHexDigitsLower[(unit >> 12) & 0xF];
+  out += System::kHexDigitsLower[(unit >> 8) & 0xF];
+  out += System::kHexDigitsLower[(unit >> 4) & 0xF];
+  out += System::kHexDigitsLower[unit & 0xF];
 }
 
 template <class F>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
@@ -477,7 +478,7 @@ std::string FormatInteger(int64_t value, std::string_view format, int bits) {
   if (upper == 'X') {
     uint64_t bitsValue = static_cast<uint64_t>(value);
     if (bits < 64) bitsValue &= (uint64_t{1} << bits) - 1;
-    const char* alphabet = f.letter == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+    const char* alphabet = f.letter == 'x' ? System::kHexDigitsLower : System::kHexDigitsUpper;
     std::string digits;
     do {
       digits.insert(digits.begin(), alphabet[bitsValue & 0xf]);

@@ -37,10 +37,9 @@ std::string NormalizeUrl(const std::string& url) {
     for (unsigned char c : url.substr(7)) {
       if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
           c == '{' || c == '|' || c == '}') {
-        static constexpr char kHex[] = "0123456789ABCDEF";
         out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 0x0F];
+        out += System::kHexDigitsUpper[c >> 4];
+        out += System::kHexDigitsUpper[c & 0x0F];
       } else {
         out += static_cast<char>(c);
       }

@@ -41,7 +41,6 @@ HttpRequest& HttpRequest::SetForm(const std::vector<std::pair<std::string, std::
 }
 
 std::string HttpRequest::PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -52,8 +51,8 @@ std::string HttpRequest::PercentEncode(std::string_view text) {
       out += c;
     } else {
       out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
+      out += System::kHexDigitsUpper[b >> 4];
+      out += System::kHexDigitsUpper[b & 0x0F];
     }
   }
   return out;

@@ -48,15 +48,14 @@ int32_t Guid::GetHashCode() const {
 std::string Guid::ToString() const {
   // The first three groups are little-endian integers, the last two bytes in order.
   static constexpr int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-  static constexpr char digits[] = "0123456789abcdef";
   std::string text;
   for (int i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) {
       text += '-';
     }
     uint8_t b = bytes[static_cast<std::size_t>(order[i])];
-    text += digits[b >> 4];
-    text += digits[b & 0xf];
+    text += kHexDigitsLower[b >> 4];
+    text += kHexDigitsLower[b & 0xf];
   }
   return text;
 }

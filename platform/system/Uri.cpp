@@ -31,12 +31,6 @@ constexpr const char* Relative = "This operation is not supported for a relative
 
 bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 bool IsUnreserved(char c) { return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool IsSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
@@ -45,14 +39,13 @@ bool IsReserved(char c) { return IsSubDelim(c) || IsGenDelim(c); }
 bool IsPathChar(char c) { return IsUnreserved(c) || IsSubDelim(c) || c == ':' || c == '@' || c == '/'; }
 bool IsQueryChar(char c) { return IsPathChar(c) || c == '?'; }
 bool IsEscape(std::string_view s, std::size_t i) {
-  return i + 2 < s.size() && s[i] == '%' && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
+  return i + 2 < s.size() && s[i] == '%' && HexDigitValue(s[i + 1]) >= 0 && HexDigitValue(s[i + 2]) >= 0;
 }
 
-const char Hex[] = "0123456789ABCDEF";
 void AppendEscaped(std::string& out, unsigned char b) {
   out += '%';
-  out += Hex[b >> 4];
-  out += Hex[b & 15];
+  out += kHexDigitsUpper[b >> 4];
+  out += kHexDigitsUpper[b & 15];
 }
 
 // A component in its canonical escaped form: valid escapes with upper-case digits, escaped unreserved characters
@@ -63,7 +56,7 @@ std::string Normalize(std::string_view s, bool (*allowed)(char)) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '%' && IsEscape(s, i)) {
-      char decoded = static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+      char decoded = static_cast<char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
       if (IsUnreserved(decoded)) {
         out += decoded;
       } else {
@@ -97,7 +90,7 @@ std::string Unescape(std::string_view s, bool (*keep)(char)) {
     std::string bytes;
     std::size_t start = i;
     while (IsEscape(s, i)) {
-      bytes += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+      bytes += static_cast<char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
       i += 3;
     }
     std::size_t k = 0;
@@ -218,7 +211,7 @@ std::optional<std::string> ParseIPv6(std::string_view s) {
     if (count == 8) return std::nullopt;
     std::size_t start = i;
     unsigned value = 0;
-    while (i < s.size() && HexValue(s[i]) >= 0 && i - start < 4) value = value * 16 + static_cast<unsigned>(HexValue(s[i++]));
+    while (i < s.size() && HexDigitValue(s[i]) >= 0 && i - start < 4) value = value * 16 + static_cast<unsigned>(HexDigitValue(s[i++]));
     if (i < s.size() && s[i] == '.') {
       // A trailing dotted IPv4 part fills two groups.
       auto v4 = ParseIPv4(s.substr(start));
@@ -728,16 +721,16 @@ bool Uri::IsHexEncoding(const std::optional<std::string>& pattern, int32_t index
   if (!pattern) throw ArgumentNullException("Value cannot be null.", "pattern");
   std::u16string units = ToUtf16(*pattern);
   if (index < 0 || units.size() < 3 || static_cast<std::size_t>(index) > units.size() - 3) return false;
-  auto hex = [](char16_t c) { return c < 0x80 && HexValue(static_cast<char>(c)) >= 0; };
+  auto hex = [](char16_t c) { return c < 0x80 && HexDigitValue(static_cast<char>(c)) >= 0; };
   auto i = static_cast<std::size_t>(index);
   return units[i] == u'%' && hex(units[i + 1]) && hex(units[i + 2]);
 }
 
-bool Uri::IsHexDigit(char16_t character) { return character < 0x80 && HexValue(static_cast<char>(character)) >= 0; }
+bool Uri::IsHexDigit(char16_t character) { return character < 0x80 && HexDigitValue(static_cast<char>(character)) >= 0; }
 
 int32_t Uri::FromHex(char16_t digit) {
   if (!IsHexDigit(digit)) throw ArgumentException("Specified argument was out of the range of valid values.", "digit");
-  return HexValue(static_cast<char>(digit));
+  return HexDigitValue(static_cast<char>(digit));
 }
 
 int32_t Uri::Compare(const Uri* uri1, const Uri* uri2, UriComponents partsToCompare, UriFormat compareFormat,

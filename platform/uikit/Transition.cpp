@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
 #include "platform/uikit/Filters.h"
 #include "platform/uikit/Widget.h"
@@ -806,9 +807,7 @@ int32_t Int(const json& o, const char* key, int32_t fallback, const std::string&
 Color ParseColor(const std::string& s, const std::string& where) {
   auto hex = [&](size_t at) -> float {
     auto digit = [&](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      if (int d = System::HexDigitValue(c); d >= 0) return d;
       Bad(where, "a colour is \"#rrggbb\" or \"#rrggbbaa\"");
     };
     return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255;

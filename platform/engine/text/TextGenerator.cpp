@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "platform/system/AsciiText.h"
 #include "platform/system/Utf16.h"
 
 namespace HalvaneEngine {
@@ -207,7 +208,7 @@ bool ParseHexColor(std::u32string_view v, Color& out) {
   if (digits.size() != 6 && digits.size() != 8) return false;
   uint32_t value = 0;
   for (char ch : digits) {
-    int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+    int d = System::HexDigitValue(ch);
     if (d < 0) return false;
     value = value * 16 + static_cast<uint32_t>(d);
   }
