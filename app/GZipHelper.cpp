@@ -8,6 +8,7 @@
 
 #include "app/Utils.h"
 #include "host/util/FileUtils.h"
+#include "platform/system/Base64.h"
 #include "platform/system/Utf16.h"
 
 namespace Quick {
@@ -33,41 +34,13 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> input) {
   return out;
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 // Standard base64 to raw bytes (the text helpers read the result as UTF-8, which binary data cannot survive).
 // White space is skipped; anything else that is not base64 raises FormatException.
 std::vector<uint8_t> Base64Bytes(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') digits += c;
-  auto bad = [] { throw System::FormatException("The input is not a valid Base-64 string."); };
-  if (digits.size() % 4 != 0) bad();
-  size_t padding = 0;
-  while (padding < 3 && padding < digits.size() && digits[digits.size() - 1 - padding] == '=') ++padding;
-  if (padding > 2) bad();
-  std::vector<uint8_t> out;
-  out.reserve(digits.size() / 4 * 3);
-  uint32_t bits = 0;
-  int held = 0;
-  for (size_t i = 0; i < digits.size() - padding; ++i) {
-    int v = Base64Value(digits[i]);
-    if (v < 0) bad();
-    bits = bits << 6 | static_cast<uint32_t>(v);
-    held += 6;
-    if (held >= 8) {
-      held -= 8;
-      out.push_back(static_cast<uint8_t>((bits >> held) & 0xFF));
-    }
-  }
-  return out;
+  std::string bytes;
+  if (System::Base64Decode(text, bytes, true) != System::Base64Fault::None)
+    throw System::FormatException("The input is not a valid Base-64 string.");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::atomic<size_t>& MaxUncompressed() {

@@ -11,6 +11,7 @@
 
 #include "host/util/Log.h"
 #include "platform/system/AsciiText.h"
+#include "platform/system/Base64.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 #include "resources/ZipHelper.h"
@@ -21,24 +22,11 @@ namespace Quick {
 
 namespace {
 
-const char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 [[noreturn]] void ThrowBadBase64() {
   throw System::FormatException(
       "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
       "characters, or an illegal character among the padding characters.");
 }
-
-bool IsBase64WhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 struct ConversionFailed {};
 
@@ -143,48 +131,14 @@ std::string Utils::BytesToHex(std::span<const uint8_t> bytes, bool upperCase) {
   return System::BytesToHex(bytes, upperCase);
 }
 
-std::string Utils::Base64Encode(std::string_view text) {
-  std::string out;
-  out.reserve((text.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < text.size(); i += 3) {
-    const size_t left = text.size() - i;
-    uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << 16;
-    if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(text[i + 1])) << 8;
-    if (left > 2) n |= static_cast<uint8_t>(text[i + 2]);
-    out += kBase64Digits[n >> 18 & 63];
-    out += kBase64Digits[n >> 12 & 63];
-    out += left > 1 ? kBase64Digits[n >> 6 & 63] : '=';
-    out += left > 2 ? kBase64Digits[n & 63] : '=';
-  }
-  return out;
-}
+std::string Utils::Base64Encode(std::string_view text) { return System::Base64Encode(text); }
 
 std::string Utils::Base64Decode(std::string_view text) {
-  std::string digits;
-  digits.reserve(text.size());
-  for (char c : text) {
-    if (!IsBase64WhiteSpace(c)) digits += c;
-  }
-  if (digits.size() % 4 != 0) {
-    throw System::FormatException("Invalid length for a Base-64 char array or string.");
-  }
-  size_t padding = 0;
-  while (padding < digits.size() && padding < 3 && digits[digits.size() - 1 - padding] == '=') ++padding;
-  if (padding > 2) ThrowBadBase64();
   std::string bytes;
-  bytes.reserve(digits.size() / 4 * 3);
-  const size_t end = digits.size() - padding;
-  uint32_t bits = 0;
-  int held = 0;
-  for (size_t i = 0; i < end; ++i) {
-    const int v = Base64Value(digits[i]);
-    if (v < 0) ThrowBadBase64();
-    bits = bits << 6 | static_cast<uint32_t>(v);
-    held += 6;
-    if (held >= 8) {
-      held -= 8;
-      bytes += static_cast<char>((bits >> held) & 0xFF);
-    }
+  switch (System::Base64Decode(text, bytes, true)) {
+    case System::Base64Fault::None: break;
+    case System::Base64Fault::Length: throw System::FormatException("Invalid length for a Base-64 char array or string.");
+    case System::Base64Fault::Character: ThrowBadBase64();
   }
   // Bytes that are not UTF-8 read as replacement characters, as a UTF-8 decoder gives them.
   return System::ToWellFormedUtf8(bytes);

@@ -18,6 +18,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/system/Base64.h"
 #include "platform/system/JsonDepth.h"
 #include "platform/system/Utf16.h"
 #include "platform/system/TemporaryFiles.h"
@@ -55,57 +56,15 @@ Store& S() {
   return *store;
 }
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64Encode(std::string_view bytes) {
-  std::string out;
-  size_t i = 0;
-  while (i + 2 < bytes.size()) {
-    uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += kBase64[(n >> 18) & 63];
-    out += kBase64[(n >> 12) & 63];
-    out += kBase64[(n >> 6) & 63];
-    out += kBase64[n & 63];
-    i += 3;
-  }
-  if (i < bytes.size()) {
-    uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kBase64[(n >> 18) & 63];
-    out += kBase64[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
+// A stored value that is not Base64 is a damaged file.
 std::string Base64Decode(std::string_view text) {
-  auto value = [](char c) -> int {
-    const char* p = std::char_traits<char>::find(kBase64, 64, c);
-    return p == nullptr ? -1 : static_cast<int>(p - kBase64);
-  };
-  if (text.size() % 4 != 0) throw std::runtime_error("bad base64 length");
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 4) {
-    uint32_t n = 0;
-    int pad = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      char c = text[i + k];
-      if (c == '=' && i + 4 == text.size() && k >= 2) {
-        ++pad;
-        n <<= 6;
-        continue;
-      }
-      int v = value(c);
-      if (v < 0 || pad > 0) throw std::runtime_error("bad base64 character");
-      n = (n << 6) | static_cast<uint32_t>(v);
-    }
-    out += static_cast<char>((n >> 16) & 0xFF);
-    if (pad < 2) out += static_cast<char>((n >> 8) & 0xFF);
-    if (pad < 1) out += static_cast<char>(n & 0xFF);
+  std::string bytes;
+  switch (System::Base64Decode(text, bytes, false)) {
+    case System::Base64Fault::None: return bytes;
+    case System::Base64Fault::Length: throw std::runtime_error("bad base64 length");
+    case System::Base64Fault::Character: break;
   }
-  return out;
+  throw std::runtime_error("bad base64 character");
 }
 
 // Text that JSON can carry as it is goes as a string; other bytes as base64 under the "b"-suffixed field.
@@ -113,7 +72,7 @@ void PutText(json& entry, const char* field, const std::string& text) {
   if (System::IsWellFormedUtf8(text)) {
     entry[field] = text;
   } else {
-    entry[std::string(field) + "b"] = Base64Encode(text);
+    entry[std::string(field) + "b"] = System::Base64Encode(text);
   }
 }
 

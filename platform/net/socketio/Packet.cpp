@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/socketio/PeerJson.h"
+#include "platform/system/Base64.h"
 #include "platform/system/Collections.h"
 #include "platform/system/Exception.h"
 
@@ -188,7 +189,7 @@ bool ReplacePlaceholders(Json& node, const std::optional<std::vector<std::string
         size_t size = (bytes.size() + 2) / 3 * 4;
         if (size > budget) throw System::FormatException("The placeholders name more attachment bytes than arrived.");
         budget -= size;
-        node = Base64Encode(bytes);
+        node = System::Base64Encode(bytes);
       } else {
         node = index;
       }
@@ -394,62 +395,6 @@ System::Ref<Packet> Packet::ParseSocketIO(std::string_view text) {
 
 std::string SocketErrorInfo::ToString() const {
   return "Code: " + ErrorName(Code) + " Message: \"" + Message + "\"";
-}
-
-// ---- Base64
-
-std::string Base64Encode(std::string_view bytes) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  while (i + 2 < bytes.size()) {
-    uint32_t n = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += alphabet[(n >> 6) & 63];
-    out += alphabet[n & 63];
-    i += 3;
-  }
-  if (i + 1 == bytes.size()) {
-    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += "==";
-  } else if (i + 2 == bytes.size()) {
-    uint32_t n = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8);
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += alphabet[(n >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
-
-std::optional<std::string> Base64Decode(std::string_view text) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+' || c == '-') return 62;
-    if (c == '/' || c == '_') return 63;
-    return -1;
-  };
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    int v = value(c);
-    if (v < 0) return std::nullopt;
-    acc = (acc << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  return out;
 }
 
 }  // namespace Quorvix::SocketIO

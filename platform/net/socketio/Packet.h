@@ -97,9 +97,4 @@ public:
   std::string ToString() const override;
 };
 
-// Base64 with padding, as attachments travel over polling and as placeholders are rebuilt.
-std::string Base64Encode(std::string_view bytes);
-// None on a character outside the alphabet.
-std::optional<std::string> Base64Decode(std::string_view text);
-
 }  // namespace Quorvix::SocketIO

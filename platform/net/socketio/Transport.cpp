@@ -11,6 +11,7 @@
 #include "platform/net/socketio/Packet.h"
 #include "platform/net/socketio/WebSocketConnection.h"
 #include "platform/system/AsciiText.h"
+#include "platform/system/Base64.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"
 
@@ -28,7 +29,7 @@ TransportEventTypes TypeOf(char c) {
 char TypeChar(TransportEventTypes type) { return static_cast<char>('0' + static_cast<int32_t>(type)); }
 
 EnginePacket DecodeBinaryText(std::string_view base64) {
-  std::optional<std::string> bytes = Base64Decode(base64);
+  std::optional<std::string> bytes = System::Base64DecodeTolerant(base64);
   if (!bytes) throw System::FormatException("Malformed Base64 in a binary packet.");
   return EnginePacket{TransportEventTypes::Message, std::move(*bytes), true};
 }
@@ -59,9 +60,9 @@ std::string PollingPayload::Encode(int32_t protocol, const std::vector<EnginePac
   for (const EnginePacket& p : packets) {
     if (protocol >= 4) {
       if (!out.empty()) out += kRecordSeparator;
-      out += p.binary ? "b" + Base64Encode(p.data) : EncodeTextPacket(p);
+      out += p.binary ? "b" + System::Base64Encode(p.data) : EncodeTextPacket(p);
     } else {
-      std::string body = p.binary ? "b4" + Base64Encode(p.data) : EncodeTextPacket(p);
+      std::string body = p.binary ? "b4" + System::Base64Encode(p.data) : EncodeTextPacket(p);
       out += std::to_string(System::Utf16Length(body)) + ":" + body;
     }
   }
