@@ -9,6 +9,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/system/Exception.h"
+#include "platform/tween/Ease.h"
 #include "platform/uikit/Controls.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetRoot.h"
@@ -29,20 +30,6 @@ std::vector<Ref<WidgetTweener>>& Active() {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float BounceOut(float t) {
-  if (t < 1 / 2.75f) return 7.5625f * t * t;
-  if (t < 2 / 2.75f) {
-    t -= 1.5f / 2.75f;
-    return 7.5625f * t * t + 0.75f;
-  }
-  if (t < 2.5f / 2.75f) {
-    t -= 2.25f / 2.75f;
-    return 7.5625f * t * t + 0.9375f;
-  }
-  t -= 2.625f / 2.75f;
-  return 7.5625f * t * t + 0.984375f;
-}
-
 // An elastic curve's amplitude below 1 cannot reach the ends: it is raised to 1, as the usual curves do.
 float ElasticIn(float t, float amplitude, float period) {
   float a = amplitude < 1 ? 1 : amplitude;
@@ -52,13 +39,6 @@ float ElasticIn(float t, float amplitude, float period) {
 }
 
 float ElasticOut(float t, float amplitude, float period) { return 1 - ElasticIn(1 - t, amplitude, period); }
-
-// x^n in, out and in-out.
-float PowIn(float t, int n) { return std::pow(t, static_cast<float>(n)); }
-float PowOut(float t, int n) { return 1 - std::pow(1 - t, static_cast<float>(n)); }
-float PowInOut(float t, int n) {
-  return t < 0.5f ? PowIn(t * 2, n) / 2 : 1 - PowIn((1 - t) * 2, n) / 2;
-}
 
 // A random number in -1..1 from the tweener's own sequence, so shakes are the same on every run.
 float NextJitter(uint32_t& seed) {
@@ -96,54 +76,23 @@ float EaseManager::Evaluate(EaseType type, float t, float overshoot, float perio
   if (t <= 0) return 0;
   if (t >= 1) return 1;
   switch (type) {
-    case EaseType::Linear: return t;
-    case EaseType::SineIn: return 1 - std::cos(t * kPi / 2);
-    case EaseType::SineOut: return std::sin(t * kPi / 2);
-    case EaseType::SineInOut: return -(std::cos(kPi * t) - 1) / 2;
-    case EaseType::QuadIn: return PowIn(t, 2);
-    case EaseType::QuadOut: return PowOut(t, 2);
-    case EaseType::QuadInOut: return PowInOut(t, 2);
-    case EaseType::CubicIn: return PowIn(t, 3);
-    case EaseType::CubicOut: return PowOut(t, 3);
-    case EaseType::CubicInOut: return PowInOut(t, 3);
-    case EaseType::QuartIn: return PowIn(t, 4);
-    case EaseType::QuartOut: return PowOut(t, 4);
-    case EaseType::QuartInOut: return PowInOut(t, 4);
-    case EaseType::QuintIn: return PowIn(t, 5);
-    case EaseType::QuintOut: return PowOut(t, 5);
-    case EaseType::QuintInOut: return PowInOut(t, 5);
-    case EaseType::ExpoIn: return std::pow(2.0f, 10 * (t - 1));
-    case EaseType::ExpoOut: return 1 - std::pow(2.0f, -10 * t);
-    case EaseType::ExpoInOut:
-      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case EaseType::CircIn: return 1 - std::sqrt(1 - t * t);
-    case EaseType::CircOut: return std::sqrt(1 - (t - 1) * (t - 1));
-    case EaseType::CircInOut:
-      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1) / 2;
+    // The toolkit's elastic curves are mirror images of each other (out is in turned about the middle), and a
+    // period of 0 or less takes the usual one.
     case EaseType::ElasticIn: return ElasticIn(t, overshoot, period > 0 ? period : 0.3f);
     case EaseType::ElasticOut: return ElasticOut(t, overshoot, period > 0 ? period : 0.3f);
     case EaseType::ElasticInOut: {
       float p = period > 0 ? period : 0.45f;
       return t < 0.5f ? ElasticIn(t * 2, overshoot, p) / 2 : 0.5f + ElasticOut(t * 2 - 1, overshoot, p) / 2;
     }
-    case EaseType::BackIn: return t * t * ((overshoot + 1) * t - overshoot);
-    case EaseType::BackOut: {
-      float u = t - 1;
-      return u * u * ((overshoot + 1) * u + overshoot) + 1;
-    }
-    case EaseType::BackInOut: {
-      float s = overshoot * 1.525f;
-      float u = t * 2;
-      if (u < 1) return u * u * ((s + 1) * u - s) / 2;
-      u -= 2;
-      return (u * u * ((s + 1) * u + s) + 2) / 2;
-    }
-    case EaseType::BounceIn: return 1 - BounceOut(1 - t);
-    case EaseType::BounceOut: return BounceOut(t);
-    case EaseType::BounceInOut: return t < 0.5f ? (1 - BounceOut(1 - 2 * t)) / 2 : (1 + BounceOut(2 * t - 1)) / 2;
-    case EaseType::Custom: break;
+    default: break;
   }
-  return t;
+  // The rest are the standard curves, numbered as the tweening library numbers them from Linear on; a number
+  // outside the enumeration is linear.
+  static_assert(static_cast<int32_t>(Tavork::Tweening::Ease::InOutBounce) ==
+                static_cast<int32_t>(EaseType::BounceInOut) + 1);
+  if (type < EaseType::Linear || type > EaseType::BounceInOut) return t;
+  auto standard = static_cast<Tavork::Tweening::Ease>(static_cast<int32_t>(type) + 1);
+  return Tavork::Tweening::EaseCurves::Evaluate(standard, t, 1, overshoot, period);
 }
 
 // ---- Paths --------------------------------------------------------------------------------------------------
