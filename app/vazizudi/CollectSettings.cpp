@@ -8,6 +8,7 @@
 #include "app/vazizudi/PalvoDcs.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"
+#include "platform/system/JsonFields.h"
 
 namespace VazizUDI {
 
@@ -15,10 +16,8 @@ namespace {
 
 // The text form of a settings value: a string as it is, anything else as JSON; null counts as missing.
 std::string SettingText(const nlohmann::ordered_json& settings, const char* key) {
-  auto found = settings.find(key);
-  if (found == settings.end() || found->is_null()) {
-    throw System::KeyNotFoundException(std::string("The key '") + key + "' is missing.");
-  }
+  const nlohmann::ordered_json* found = System::JsonField(settings, key);
+  if (found == nullptr) throw System::KeyNotFoundException(std::string("The key '") + key + "' is missing.");
   return found->is_string() ? found->get<std::string>() : found->dump();
 }
 

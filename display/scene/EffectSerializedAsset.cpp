@@ -16,6 +16,7 @@
 #include "platform/engine/render/PackAssets.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonFields.h"
 
 namespace {
 
@@ -47,24 +48,19 @@ constexpr Named kRoots[] = {{"attackPoint", 0},      {"bottom_center_point", 1},
 }
 
 bool Bool(const Json& v, const std::string& key) {
-  if (!v.is_boolean()) Bad(key, "a boolean is expected");
-  return v.get<bool>();
+  return System::JsonValueAs<bool>(v, [&](System::JsonFault) { Bad(key, "a boolean is expected"); });
 }
 
 float Float(const Json& v, const std::string& key) {
-  if (!v.is_number()) Bad(key, "a number is expected");
-  const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Bad(key, "the number is beyond a float");
-  return static_cast<float>(d);
+  return System::JsonValueAs<float>(v, [&](System::JsonFault fault) {
+    Bad(key, fault == System::JsonFault::WrongKind ? "a number is expected" : "the number is beyond a float");
+  });
 }
 
 int32_t Int(const Json& v, const std::string& key) {
-  if (!v.is_number_integer()) Bad(key, "an integer is expected");
-  if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                             : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                                v.get<int64_t>() > std::numeric_limits<int32_t>::max()))
-    Bad(key, "the integer is beyond 32 bits");
-  return static_cast<int32_t>(v.get<int64_t>());
+  return System::JsonValueAs<int32_t>(v, [&](System::JsonFault fault) {
+    Bad(key, fault == System::JsonFault::WrongKind ? "an integer is expected" : "the integer is beyond 32 bits");
+  });
 }
 
 // An enumeration value by its name or its number.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/system/Exception.h"
+#include "platform/system/JsonFields.h"
 
 namespace HalvaneEngine {
 namespace {
@@ -24,8 +25,7 @@ void CheckKeys(const Json& object, const std::string& where, std::initializer_li
 }
 
 float ReadFloat(const Json& value, const std::string& where) {
-  if (!value.is_number()) Fail(where, "expected a number");
-  double d = value.get<double>();
+  double d = System::JsonValueAs<double>(value, [&](System::JsonFault) { Fail(where, "expected a number"); });
   return static_cast<float>(d);
 }
 
@@ -48,13 +48,11 @@ Vector3 ReadVector3(const Json& value, const std::string& where) {
 }
 
 bool ReadBool(const Json& value, const std::string& where) {
-  if (!value.is_boolean()) Fail(where, "expected true or false");
-  return value.get<bool>();
+  return System::JsonValueAs<bool>(value, [&](System::JsonFault) { Fail(where, "expected true or false"); });
 }
 
 std::string ReadString(const Json& value, const std::string& where) {
-  if (!value.is_string()) Fail(where, "expected a string");
-  return value.get<std::string>();
+  return System::JsonValueAs<std::string>(value, [&](System::JsonFault) { Fail(where, "expected a string"); });
 }
 
 SceneComponentDescription ReadComponent(const Json& json, const std::string& where) {

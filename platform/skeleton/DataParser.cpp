@@ -10,6 +10,7 @@
 
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"
+#include "platform/system/JsonFields.h"
 
 namespace Ossivars {
 
@@ -21,34 +22,27 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) { throw System::FormatException("Skeleton data: " + what); }
 
-const json* Member(const json& obj, const char* key) {
-  auto it = obj.find(key);
-  return it == obj.end() || it->is_null() ? nullptr : &*it;
+const json* Member(const json& obj, const char* key) { return System::JsonField(obj, key); }
+
+// The field's failure named as "<where>.<key> is ...".
+auto FieldFault(const std::string& where, const char* key, const char* kind) {
+  return [&where, key, kind](System::JsonFault fault) {
+    Fail(where + "." + key + (fault == System::JsonFault::WrongKind ? std::string(" is not ") + kind : " is out of range"));
+  };
 }
 
 float Float(const json& obj, const char* key, float fallback, const std::string& where) {
-  const json* v = Member(obj, key);
-  if (v == nullptr) return fallback;
-  if (!v->is_number()) Fail(where + "." + key + " is not a number");
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(where + "." + key + " is out of range");
-  return static_cast<float>(d);
+  return System::JsonFieldOr(obj, key, fallback, FieldFault(where, key, "a number"));
 }
 
 int32_t Int(const json& obj, const char* key, int32_t fallback, int32_t low, int32_t high, const std::string& where) {
-  const json* v = Member(obj, key);
-  if (v == nullptr) return fallback;
-  if (!v->is_number_integer()) Fail(where + "." + key + " is not a whole number");
-  const int64_t i = v->get<int64_t>();
+  const int64_t i = System::JsonFieldOr<int64_t>(obj, key, fallback, FieldFault(where, key, "a whole number"));
   if (i < low || i > high) Fail(where + "." + key + " is out of range");
   return static_cast<int32_t>(i);
 }
 
 bool Bool(const json& obj, const char* key, bool fallback, const std::string& where) {
-  const json* v = Member(obj, key);
-  if (v == nullptr) return fallback;
-  if (!v->is_boolean()) Fail(where + "." + key + " is not true or false");
-  return v->get<bool>();
+  return System::JsonFieldOr(obj, key, fallback, FieldFault(where, key, "true or false"));
 }
 
 std::string Text(const json& obj, const char* key, const std::string& where, bool required,
@@ -58,8 +52,7 @@ std::string Text(const json& obj, const char* key, const std::string& where, boo
     if (required) Fail(where + " has no " + key);
     return fallback;
   }
-  if (!v->is_string()) Fail(where + "." + key + " is not text");
-  return v->get<std::string>();
+  return System::JsonValueAs<std::string>(*v, FieldFault(where, key, "text"));
 }
 
 const json& Array(const json& obj, const char* key, const std::string& where) {

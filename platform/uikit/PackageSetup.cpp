@@ -7,6 +7,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonFields.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetFactory.h"
@@ -24,23 +25,10 @@ namespace {
 
 // Readers that take what is there and of the right kind; anything else keeps the default. The loader checked the
 // description's shape when the package was added; values inside are the author's.
-const json* Find(const json& e, const char* key) {
-  if (!e.is_object()) return nullptr;
-  auto it = e.find(key);
-  return it == e.end() || it->is_null() ? nullptr : &*it;
-}
-std::optional<std::string> Str(const json& e, const char* key) {
-  const json* v = Find(e, key);
-  return v != nullptr && v->is_string() ? std::optional<std::string>(v->get<std::string>()) : std::nullopt;
-}
-std::optional<double> Num(const json& e, const char* key) {
-  const json* v = Find(e, key);
-  return v != nullptr && v->is_number() ? std::optional<double>(v->get<double>()) : std::nullopt;
-}
-std::optional<bool> Bool(const json& e, const char* key) {
-  const json* v = Find(e, key);
-  return v != nullptr && v->is_boolean() ? std::optional<bool>(v->get<bool>()) : std::nullopt;
-}
+const json* Find(const json& e, const char* key) { return System::JsonField(e, key); }
+std::optional<std::string> Str(const json& e, const char* key) { return System::JsonFieldIfValid<std::string>(e, key); }
+std::optional<double> Num(const json& e, const char* key) { return System::JsonFieldIfValid<double>(e, key); }
+std::optional<bool> Bool(const json& e, const char* key) { return System::JsonFieldIfValid<bool>(e, key); }
 std::optional<std::vector<float>> Floats(const json& e, const char* key, size_t minCount) {
   const json* v = Find(e, key);
   if (v == nullptr || !v->is_array() || v->size() < minCount) return std::nullopt;

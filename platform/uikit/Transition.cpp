@@ -12,6 +12,7 @@
 
 #include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonFields.h"
 #include "platform/uikit/Filters.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetRoot.h"
@@ -771,34 +772,30 @@ namespace {
   throw System::FormatException("Transition " + where + ": " + what);
 }
 
+// The field's failure named as "'<key>' must be <kind>" or "'<key>' is out of range".
+auto FieldFault(const std::string& where, const char* key, const char* kind) {
+  return [&where, key, kind](System::JsonFault fault) {
+    Bad(where, std::string("'") + key + (fault == System::JsonFault::WrongKind ? std::string("' must be ") + kind
+                                                                               : "' is out of range"));
+  };
+}
+
 float Num(const json& o, const char* key, float fallback, const std::string& where) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return fallback;
-  if (!it->is_number()) Bad(where, std::string("'") + key + "' must be a number");
-  double d = it->get<double>();
+  double d = System::JsonFieldOr<double>(o, key, fallback, FieldFault(where, key, "a number"));
   if (!std::isfinite(d) || std::abs(d) > 1e9) Bad(where, std::string("'") + key + "' is out of range");
   return static_cast<float>(d);
 }
 
 bool Flag(const json& o, const char* key, bool fallback, const std::string& where) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return fallback;
-  if (!it->is_boolean()) Bad(where, std::string("'") + key + "' must be true or false");
-  return it->get<bool>();
+  return System::JsonFieldOr(o, key, fallback, FieldFault(where, key, "true or false"));
 }
 
 std::string Text(const json& o, const char* key, const std::string& where) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return {};
-  if (!it->is_string()) Bad(where, std::string("'") + key + "' must be a text");
-  return it->get<std::string>();
+  return System::JsonFieldOr<std::string>(o, key, {}, FieldFault(where, key, "a text"));
 }
 
 int32_t Int(const json& o, const char* key, int32_t fallback, const std::string& where) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return fallback;
-  if (!it->is_number_integer()) Bad(where, std::string("'") + key + "' must be a whole number");
-  auto v = it->get<int64_t>();
+  auto v = System::JsonFieldOr<int64_t>(o, key, fallback, FieldFault(where, key, "a whole number"));
   if (v < -1 || v > 1000000) Bad(where, std::string("'") + key + "' is out of range");
   return static_cast<int32_t>(v);
 }

@@ -18,6 +18,7 @@
 #include "platform/engine/render/Texture2D.h"
 #include "platform/skeleton/Factory.h"
 #include "platform/system/AsciiText.h"
+#include "platform/system/JsonFields.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetFactory.h"
@@ -205,24 +206,20 @@ std::string NeedString(const json& obj, const char* key, const std::string& wher
   if (nonEmpty && s.empty()) Fail(package, where + "'s '" + key + "' is empty");
   return s;
 }
+auto FieldFault(const std::string& package, const std::string& where, const char* key, const char* kind) {
+  return [&package, &where, key, kind](System::JsonFault) { Fail(package, where + "'s '" + key + "' is not " + kind); };
+}
 std::optional<std::string> OptString(const json& obj, const char* key, const std::string& where,
                                      const std::string& package) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) Fail(package, where + "'s '" + key + "' is not a string");
-  return it->get<std::string>();
+  const json* v = System::JsonField(obj, key);
+  if (v == nullptr) return std::nullopt;
+  return System::JsonValueAs<std::string>(*v, FieldFault(package, where, key, "a string"));
 }
 bool OptBool(const json& obj, const char* key, bool def, const std::string& where, const std::string& package) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return def;
-  if (!it->is_boolean()) Fail(package, where + "'s '" + key + "' is not true or false");
-  return it->get<bool>();
+  return System::JsonFieldOr(obj, key, def, FieldFault(package, where, key, "true or false"));
 }
 double OptNumber(const json& obj, const char* key, double def, const std::string& where, const std::string& package) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return def;
-  if (!it->is_number()) Fail(package, where + "'s '" + key + "' is not a number");
-  return it->get<double>();
+  return System::JsonFieldOr(obj, key, def, FieldFault(package, where, key, "a number"));
 }
 std::vector<double> OptNumbers(const json& obj, const char* key, size_t n, const std::string& where,
                                const std::string& package) {

@@ -14,6 +14,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonFields.h"
 #include "platform/system/ValueRules.h"
 
 namespace HalvaneEngine {
@@ -214,15 +215,13 @@ using Json = nlohmann::json;
 }
 
 float Num(const Json& v, const std::string& where) {
-  if (!v.is_number()) Bad(where, "a number is expected");
-  double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Bad(where, "the number is out of range");
-  return static_cast<float>(d);
+  return System::JsonValueAs<float>(v, [&](System::JsonFault fault) {
+    Bad(where, fault == System::JsonFault::WrongKind ? "a number is expected" : "the number is out of range");
+  });
 }
 
 std::string Str(const Json& v, const std::string& where) {
-  if (!v.is_string()) Bad(where, "a string is expected");
-  return v.get<std::string>();
+  return System::JsonValueAs<std::string>(v, [&](System::JsonFault) { Bad(where, "a string is expected"); });
 }
 
 }  // namespace

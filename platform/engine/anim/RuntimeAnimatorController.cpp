@@ -9,6 +9,7 @@
 
 #include "platform/engine/anim/AnimJson.h"
 #include "platform/system/Exception.h"
+#include "platform/system/JsonFields.h"
 
 namespace HalvaneEngine {
 
@@ -67,20 +68,17 @@ using Json = nlohmann::json;
 }
 
 float Num(const Json& v, const std::string& where) {
-  if (!v.is_number()) Bad(where, "a number is expected");
-  double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Bad(where, "the number is out of range");
-  return static_cast<float>(d);
+  return System::JsonValueAs<float>(v, [&](System::JsonFault fault) {
+    Bad(where, fault == System::JsonFault::WrongKind ? "a number is expected" : "the number is out of range");
+  });
 }
 
 std::string Str(const Json& v, const std::string& where) {
-  if (!v.is_string()) Bad(where, "a string is expected");
-  return v.get<std::string>();
+  return System::JsonValueAs<std::string>(v, [&](System::JsonFault) { Bad(where, "a string is expected"); });
 }
 
 bool Flag(const Json& v, const std::string& where) {
-  if (!v.is_boolean()) Bad(where, "a bool is expected");
-  return v.get<bool>();
+  return System::JsonValueAs<bool>(v, [&](System::JsonFault) { Bad(where, "a bool is expected"); });
 }
 
 const Json& Array(const Json& v, const std::string& where) {

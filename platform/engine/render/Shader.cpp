@@ -8,6 +8,7 @@
 #include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"
+#include "platform/system/JsonFields.h"
 
 namespace HalvaneEngine {
 namespace {
@@ -101,10 +102,9 @@ PT ReadType(const std::string& text) {
 
 int32_t ReadInt(const nlohmann::json& j, const char* key, int32_t fallback) {
   if (!j.contains(key)) return fallback;
-  const nlohmann::json& v = j.at(key);
-  if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+  return System::JsonValueAs<int32_t>(j.at(key), [key](System::JsonFault) {
     throw System::FormatException(std::string("'") + key + "' must be a 32-bit integer");
-  return static_cast<int32_t>(v.get<int64_t>());
+  });
 }
 
 }  // namespace
