@@ -84,7 +84,6 @@ TovaMerleScript::~TovaMerleScript() {
 TovaMerleScript* TovaMerleScript::Instance() { return instance; }
 
 void TovaMerleScript::SetInstallConfig(const std::string& json) { InstallConfigSlot() = ParseObject(json); }
-const std::optional<nlohmann::ordered_json>& TovaMerleScript::InstallConfig() { return InstallConfigSlot(); }
 
 void TovaMerleScript::Awake() {
   if (!InstallConfigSlot()) {

@@ -36,7 +36,6 @@ public:
   static TovaMerleScript* Instance();
   // Keeps the text parsed when it is a JSON object, else none.
   static void SetInstallConfig(const std::string& json);
-  static const std::optional<nlohmann::ordered_json>& InstallConfig();
 
   // Each added callback is called with every unread count, in the order they were added. The chain is shared by
   // every component, so each Init adds one more link.

@@ -45,7 +45,6 @@ UseFulUtil* UseFulUtil::Instance() {
   return stored.get();
 }
 
-const std::string& UseFulUtil::dialogClassName() { return DialogClass(); }
 void UseFulUtil::set_dialogClassName(std::string name) { DialogClass() = std::move(name); }
 
 void UseFulUtil::ResetStatics() { StoredInstance() = nullptr; }

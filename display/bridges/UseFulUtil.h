@@ -21,8 +21,6 @@ public:
   UseFulUtil();
 
   static UseFulUtil* Instance();
-  // The Java class with the static dialog methods; the application's setting.
-  static const std::string& dialogClassName();
   static void set_dialogClassName(std::string name);
 
   void ShowDialogOne(const std::string& msg, const std::string& title, std::function<void()> confirmCallback);

@@ -30,22 +30,7 @@ float& Matrix4x4::operator()(int row, int column) {
 
 float Matrix4x4::operator()(int row, int column) const { return const_cast<Matrix4x4&>(*this)(row, column); }
 
-Vector4 Matrix4x4::GetColumn(int i) const { return Vector4((*this)(0, i), (*this)(1, i), (*this)(2, i), (*this)(3, i)); }
 Vector4 Matrix4x4::GetRow(int i) const { return Vector4((*this)(i, 0), (*this)(i, 1), (*this)(i, 2), (*this)(i, 3)); }
-
-void Matrix4x4::SetColumn(int i, const Vector4& v) {
-  (*this)(0, i) = v.x;
-  (*this)(1, i) = v.y;
-  (*this)(2, i) = v.z;
-  (*this)(3, i) = v.w;
-}
-
-void Matrix4x4::SetRow(int i, const Vector4& v) {
-  (*this)(i, 0) = v.x;
-  (*this)(i, 1) = v.y;
-  (*this)(i, 2) = v.z;
-  (*this)(i, 3) = v.w;
-}
 
 Matrix4x4 Matrix4x4::Rotate(const Quaternion& q) {
   Matrix4x4 m = identity;

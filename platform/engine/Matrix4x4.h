@@ -25,10 +25,7 @@ struct Matrix4x4 {
 
   float& operator()(int row, int column);
   float operator()(int row, int column) const;
-  Vector4 GetColumn(int index) const;
   Vector4 GetRow(int index) const;
-  void SetColumn(int index, const Vector4& column);
-  void SetRow(int index, const Vector4& row);
 
   static Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
   static Matrix4x4 Translate(const Vector3& vector);

@@ -64,14 +64,6 @@ Quaternion Quaternion::AngleAxis(float angle, const Vector3& axis) {
   return Quaternion(n.x * s, n.y * s, n.z * s, std::cos(half));
 }
 
-void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
-  Quaternion q = Normalize(*this);
-  float w = Mathf::Clamp(q.w, -1.0f, 1.0f);
-  angle = 2.0f * std::acos(w) * Mathf::Rad2Deg;
-  float s = std::sqrt(1.0f - w * w);
-  axis = s < 1e-6f ? Vector3::right : Vector3(q.x / s, q.y / s, q.z / s);
-}
-
 Quaternion Quaternion::FromToRotation(const Vector3& fromDirection, const Vector3& toDirection) {
   Vector3 from = fromDirection.normalized(), to = toDirection.normalized();
   if (from.sqrMagnitude() == 0.0f || to.sqrMagnitude() == 0.0f) return identity;

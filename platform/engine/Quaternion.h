@@ -42,8 +42,6 @@ struct Quaternion {
   void SetFromToRotation(const Vector3& fromDirection, const Vector3& toDirection) {
     *this = FromToRotation(fromDirection, toDirection);
   }
-  // Angle in degrees and unit axis; the identity gives 0 about the x axis.
-  void ToAngleAxis(float& angle, Vector3& axis) const;
 
   static Quaternion Euler(float x, float y, float z);
   static Quaternion Euler(const Vector3& euler) { return Euler(euler.x, euler.y, euler.z); }

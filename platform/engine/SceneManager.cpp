@@ -251,22 +251,6 @@ System::Ref<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
   return operation;
 }
 
-Scene SceneManager::CreateScene(std::string_view sceneName) {
-  if (GetSceneByName(sceneName).IsValid())
-    throw System::ArgumentException("A scene named '" + std::string(sceneName) + "' is already loaded.", "sceneName");
-  return Scene{World::Get().NewScene(std::string(sceneName), "", -1, true).handle};
-}
-
-void SceneManager::MoveSceneObjectToScene(SceneObject* object, Scene scene) {
-  if (!IsAlive(object)) throw System::ArgumentException("The scene object is null or destroyed.", "object");
-  World& world = World::Get();
-  SceneRecord* record = world.FindScene(scene.handle);
-  if (record == nullptr || !record->loaded) throw System::ArgumentException("The scene is not loaded.", "scene");
-  if (object->transform()->parent() != nullptr)
-    throw System::ArgumentException("Only root scene objects can be moved to another scene.", "object");
-  world.MoveRoot(object->transform(), scene.handle);
-}
-
 Scene SceneManager::GetActiveScene() { return Scene{World::Get().ActiveSceneHandle()}; }
 
 bool SceneManager::SetActiveScene(Scene scene) {

@@ -43,10 +43,6 @@ public:
   // is not loaded, is the persistent one or is the last loaded scene.
   static System::Ref<AsyncOperation> UnloadSceneAsync(std::string_view sceneName);
   static System::Ref<AsyncOperation> UnloadSceneAsync(Scene scene);
-  // An empty scene made at run time, loaded additively. ArgumentException when a loaded scene has the name.
-  static Scene CreateScene(std::string_view sceneName);
-  // Moves a root scene object (and its subtree) to a loaded scene.
-  static void MoveSceneObjectToScene(SceneObject* object, Scene scene);
 
   static Scene GetActiveScene();
   // False (nothing changes) for a scene that is not loaded or the persistent one.

@@ -137,7 +137,6 @@ bool ContentLengthOutOfRange(std::string_view value) {
 void HttpClient::SetMaxHeldBodyBytes(size_t bytes) {
   g_maxHeldBodyBytes.store(bytes == 0 ? kDefaultMaxHeldBodyBytes : bytes);
 }
-size_t HttpClient::MaxHeldBodyBytes() { return g_maxHeldBodyBytes.load(); }
 size_t HttpClient::HeldBodyBytes() { return g_heldBodyBytes.load(); }
 
 struct HttpClient::Callbacks {

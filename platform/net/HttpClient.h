@@ -47,7 +47,6 @@ public:
   // completion callback has returned (a declared Content-Length counts at once); 0 restores the default.
   static constexpr size_t kDefaultMaxHeldBodyBytes = 256u * 1024 * 1024;
   static void SetMaxHeldBodyBytes(size_t bytes);
-  static size_t MaxHeldBodyBytes();
   // What the bodies in memory hold of the budget now.
   static size_t HeldBodyBytes();
   // Connections open at once, over all hosts; requests beyond wait in libcurl's queue until one is free.

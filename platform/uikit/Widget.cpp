@@ -461,20 +461,6 @@ void ShapeWidget::DrawEllipse(float lineSize, HalvaneEngine::Color centerColor, 
   RequireShape().Draw({ShapeDraw::Kind::Ellipse, lineSize, lineColor, fillColor,
                  {centerColor.r, centerColor.g, centerColor.b, centerColor.a, startDegree, endDegree}});
 }
-void ShapeWidget::DrawPolygon(const std::vector<Vector2>& points, HalvaneEngine::Color fillColor) {
-  ShapeDraw d{ShapeDraw::Kind::Polygon, 0, fillColor, fillColor, {}};
-  for (Vector2 p : points) {
-    d.values.push_back(p.x);
-    d.values.push_back(p.y);
-  }
-  RequireShape().Draw(std::move(d));
-}
-void ShapeWidget::DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
-                                     HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation) {
-  if (sides < 3) throw System::ArgumentOutOfRangeException("A polygon needs three sides or more.", "sides");
-  RequireShape().Draw({ShapeDraw::Kind::Regular, lineSize, lineColor, fillColor,
-                 {static_cast<float>(sides), rotation, centerColor.r, centerColor.g, centerColor.b, centerColor.a}});
-}
 
 // ---- GroupWidget -----------------------------------------------------------------------------------------------
 

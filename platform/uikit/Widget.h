@@ -625,9 +625,6 @@ public:
                      float topRightRadius, float bottomLeftRadius, float bottomRightRadius);
   void DrawEllipse(float lineSize, HalvaneEngine::Color centerColor, HalvaneEngine::Color lineColor,
                    HalvaneEngine::Color fillColor, float startDegree, float endDegree);
-  void DrawPolygon(const std::vector<HalvaneEngine::Vector2>& points, HalvaneEngine::Color fillColor);
-  void DrawRegularPolygon(int32_t sides, float lineSize, HalvaneEngine::Color centerColor,
-                          HalvaneEngine::Color lineColor, HalvaneEngine::Color fillColor, float rotation);
   void Clear() { RequireShape().Clear(); }
   void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
 

@@ -79,6 +79,4 @@ void AnimDriven::ResyncClock() {
   _lastUnscaled = Time::UnscaledTimeAsDouble();
 }
 
-int32_t AnimDriven::LiveCount() { return static_cast<int32_t>(Live().size()); }
-
 }  // namespace HalvaneEngine

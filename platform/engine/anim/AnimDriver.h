@@ -20,8 +20,6 @@ public:
   // One frame: `deltaTime` scaled, `unscaledDeltaTime` not.
   virtual void FrameAdvance(float deltaTime, float unscaledDeltaTime) = 0;
 
-  // For tests: how many are live.
-  static int32_t LiveCount();
 
 protected:
   // Time before now does not count for the next step (a member that starts playing between frames).

@@ -56,11 +56,6 @@ void AudioSource::Play(uint64_t delaySamples) {
   _delay = static_cast<double>(delaySamples) / kOutputRate;
 }
 
-void AudioSource::PlayDelayed(float delay) {
-  double samples = delay > 0 ? static_cast<double>(delay) * kOutputRate : 0;
-  Play(samples >= 18446744073709549568.0 ? UINT64_MAX : static_cast<uint64_t>(samples));
-}
-
 void AudioSource::Stop() {
   _playing = false;
   _paused = false;

@@ -39,8 +39,6 @@ public:
   // output samples at 48000 Hz; the source counts as playing while it waits.
   void Play();
   void Play(uint64_t delaySamples);
-  // A delay in seconds; a negative or non-number one plays at once.
-  void PlayDelayed(float delay);
   void Stop();
   // Holds the position; UnPause goes on from it.
   void Pause();

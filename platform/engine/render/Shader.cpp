@@ -221,13 +221,6 @@ std::vector<std::string> Shader::BuiltinNames() {
           "Hidden/InternalErrorShader"};
 }
 
-System::Ref<Texture> Shader::DefaultTexture(const ShaderDescription::Property& property) const {
-  if (property.defaultTexture == "white" || property.defaultTexture == "bump" || property.defaultTexture == "gray")
-    return Texture2D::whiteTexture();
-  if (property.defaultTexture == "black") return Texture2D::blackTexture();
-  return nullptr;
-}
-
 int32_t Shader::globalMaximumLOD() { return State().globalMaximumLOD; }
 void Shader::set_globalMaximumLOD(int32_t value) { State().globalMaximumLOD = value; }
 std::optional<std::string> Shader::globalRenderPipeline() { return State().pipeline; }

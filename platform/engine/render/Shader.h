@@ -124,8 +124,6 @@ public:
   bool isSupported() const { return true; }
   int32_t renderQueue() const { return _description.renderQueue; }
   const ShaderDescription& description() const { return _description; }
-  // The default texture a Texture property names, or null.
-  System::Ref<Texture> DefaultTexture(const ShaderDescription::Property& property) const;
 
 private:
   explicit Shader(ShaderDescription description);

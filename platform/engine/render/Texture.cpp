@@ -67,7 +67,6 @@ void Texture::set_streamingTextureDiscardUnusedMips(bool value) { Globals().disc
 void Texture::SetGlobalAnisotropicFilteringLimits(int32_t forcedMin, int32_t globalMax) {
   Globals().anisoLimits = {forcedMin, globalMax};
 }
-std::pair<int32_t, int32_t> Texture::anisotropicFilteringLimits() { return Globals().anisoLimits; }
 
 void Texture::set_width(int32_t) {
   throw System::NotSupportedException("The width of a " + GetType()->Name() + " cannot be set.");

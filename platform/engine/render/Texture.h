@@ -58,7 +58,6 @@ public:
   static void set_streamingTextureDiscardUnusedMips(bool value);
   static void SetGlobalAnisotropicFilteringLimits(int32_t forcedMin, int32_t globalMax);
   static void SetStreamingTextureMaterialDebugProperties() {}
-  static std::pair<int32_t, int32_t> anisotropicFilteringLimits();
 
   // ---- Per texture. Kinds that cannot change their size or dimension throw NotSupportedException.
   virtual int32_t width() const = 0;

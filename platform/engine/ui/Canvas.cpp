@@ -164,22 +164,6 @@ void Canvas::CopyFieldsTo(Component& clone, const CloneMap& map) const {
 
 bool CanvasGroup::IsRaycastLocationValid(const Vector2&, Camera*) const { return _blocksRaycasts; }
 
-float CanvasGroup::GroupAlpha(const Transform* t) {
-  float alpha = 1.0f;
-  for (; t != nullptr; t = t->parent()) {
-    if (t->sceneObject() == nullptr) continue;
-    bool stop = false;
-    for (const auto& c : t->sceneObject()->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
-      if (g == nullptr || !g->enabled() || g->IsDestroyed()) continue;
-      alpha *= g->_alpha;
-      stop = stop || g->_ignoreParentGroups;
-    }
-    if (stop) break;
-  }
-  return alpha;
-}
-
 bool CanvasGroup::GroupsAllowInteraction(const Transform* t) {
   for (; t != nullptr; t = t->parent()) {
     if (t->sceneObject() == nullptr) continue;

@@ -121,8 +121,7 @@ public:
   // A hit passes the group when it blocks raycasts.
   bool IsRaycastLocationValid(const Vector2& sp, Camera* eventCamera) const override;
 
-  // The alpha of the groups above and at a transform, multiplied; and whether they let input through.
-  static float GroupAlpha(const Transform* t);
+  // Whether the groups above and at a transform let input through.
   static bool GroupsAllowInteraction(const Transform* t);
 
   void CopyFieldsTo(Component& clone, const CloneMap& map) const override;

@@ -68,8 +68,6 @@ void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(ICanvasElement* ele
   Q().layout.Remove(element);
   Q().graphic.Remove(element);
 }
-bool CanvasUpdateRegistry::IsRebuildingLayout() { return Q().rebuildingLayout; }
-bool CanvasUpdateRegistry::IsRebuildingGraphics() { return Q().rebuildingGraphics; }
 
 void CanvasUpdateRegistry::PerformUpdate() {
   Queues& q = Q();

@@ -38,8 +38,6 @@ public:
   static void RegisterCanvasElementForLayoutRebuild(ICanvasElement* element);
   static void RegisterCanvasElementForGraphicRebuild(ICanvasElement* element);
   static void UnRegisterCanvasElementForRebuild(ICanvasElement* element);
-  static bool IsRebuildingLayout();
-  static bool IsRebuildingGraphics();
   static void PerformUpdate();
   // Installs PerformUpdate as the player loop's canvas update (once).
   static void Install();

@@ -262,10 +262,6 @@ std::string DefaultJsonEncoder::Encode(const std::vector<Any>& values) {
   return array.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string DefaultJsonEncoder::EncodeValue(const Any& value) {
-  return ToJson(value).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // ---- Packet
 
 Packet::Packet(TransportEventTypes transportEvent, SocketIOEventTypes packetType, std::string nsp, std::string payload,

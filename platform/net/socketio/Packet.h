@@ -35,8 +35,6 @@ public:
   std::optional<std::vector<System::Any>> Decode(std::string_view json) override;
   std::string Encode(const std::vector<System::Any>& values) override;
 
-  // One value as JSON (strings quoted); host objects that are not collections travel as their text.
-  static std::string EncodeValue(const System::Any& value);
 };
 
 class Packet : public System::Object {
