@@ -1,0 +1,47 @@
+// The registration table looked up by script class name ("HalvaneEngine.UI.Button"), so that fixtures and tests
+// name the classes they need and never repeat a position.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bindings/JsBindingTable.h"
+
+namespace RegistrationTable {
+
+// The script name of a row: its namespace, ".", its class name.
+inline std::string ScriptName(const Quick::JsBindingEntry& row) { return std::string(row.ns) + "." + row.className; }
+
+// The place of the named class in the start-up order, counted from 0; throws naming a class the table lacks.
+inline std::size_t PositionOf(std::string_view scriptName) {
+  auto classes = Quick::JsBindingTable::Classes();
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    if (ScriptName(classes[i]) == scriptName) return i;
+  }
+  throw std::out_of_range("no binding class " + std::string(scriptName) + " in the registration table");
+}
+
+inline const Quick::JsBindingEntry& Row(std::string_view scriptName) {
+  return Quick::JsBindingTable::Classes()[PositionOf(scriptName)];
+}
+
+// The rows of the named classes, in the order given (a fixture may list them out of start-up order on purpose).
+inline std::vector<Quick::JsBindingEntry> Rows(std::initializer_list<std::string_view> scriptNames) {
+  std::vector<Quick::JsBindingEntry> rows;
+  for (std::string_view name : scriptNames) rows.push_back(Row(name));
+  return rows;
+}
+
+// The hand-written exporter of that name; throws when the table lacks it.
+inline const Quick::JsBindingManualEntry& Exporter(std::string_view name) {
+  for (const Quick::JsBindingManualEntry& e : Quick::JsBindingTable::Manual()) {
+    if (name == e.name) return e;
+  }
+  throw std::out_of_range("no exporter " + std::string(name) + " in the registration table");
+}
+
+}  // namespace RegistrationTable
