@@ -3,11 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bindings/JsBindingTable.h"
 
@@ -27,13 +25,6 @@ inline std::size_t PositionOf(std::string_view scriptName) {
 
 inline const Quick::JsBindingEntry& Row(std::string_view scriptName) {
   return Quick::JsBindingTable::Classes()[PositionOf(scriptName)];
-}
-
-// The rows of the named classes, in the order given (a fixture may list them out of start-up order on purpose).
-inline std::vector<Quick::JsBindingEntry> Rows(std::initializer_list<std::string_view> scriptNames) {
-  std::vector<Quick::JsBindingEntry> rows;
-  for (std::string_view name : scriptNames) rows.push_back(Row(name));
-  return rows;
 }
 
 // The hand-written exporter of that name; throws when the table lacks it.
