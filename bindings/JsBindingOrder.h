@@ -1,11 +1,11 @@
-// The registration order: every binding class at its start-up place, then the hand-written exporters in the
-// order they run. One list, read by the registration table, the class declarations and the tests.
+// The registration order: every binding class at its start-up place, then the hand-written exporters in turn.
 #pragma once
 
-// X(script namespace, class name, binding class). Each class stands after the class of its nearest bound base
-// type, the root object type first (the exporter also makes sure of it). A binding class is named from the
-// namespace and the type name; a nested type adds its outer type ("SkeletonAsset_"), and the "CS" classes have
-// no namespace part.
+// One list, read by the registration table, by the class declarations the table needs and, through the table,
+// by the tests. X(script namespace, class name, binding class). Each class stands after the class of its nearest
+// bound base type, the root object type first (the exporter also makes sure of it). A binding class is named from
+// the namespace and the type name; a nested type adds its outer type ("SkeletonAsset_"), and the "CS" classes
+// have no namespace part.
 #define DRUNE_JS_BINDING_ORDER(X)                                                                                      \
   X("System", "Object", System_ObjectJsBinding)                                                                        \
   X("System", "Delegate", System_DelegateJsBinding)                                                                    \

@@ -1,5 +1,4 @@
-// The registration table: one row per entry of the registration order, each with the function that makes the
-// binding class or runs the exporter.
+// The registration table: each line of the registration order as a row that makes its class or runs its exporter.
 #include "bindings/JsBindingTable.h"
 
 #include "bindings/JsBindingClass.h"

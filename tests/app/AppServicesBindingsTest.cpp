@@ -44,7 +44,9 @@ namespace {
 using HalvaneEngine::JniRegistry;
 
 TEST(AppServicesBindingTable, ClassesAreRegistered) {
-  for (const char* name : {"Quick.HalvaneWebView", "Quick.Fps", "Quick.FileUtils", "Quick.HalvaneUtils", "Quick.GZipUtils", "Quick.ColorUtils", "Quick.HalvaneLogRecording", "Quick.PalvoIos", "Quick.TovaMerleUtils", "Quick.LocalNotification", "Quick.HalvaneNotification"}) {
+  for (const char* name : {"Quick.HalvaneWebView", "Quick.Fps", "Quick.FileUtils", "Quick.HalvaneUtils",
+                           "Quick.GZipUtils", "Quick.ColorUtils", "Quick.HalvaneLogRecording", "Quick.PalvoIos",
+                           "Quick.TovaMerleUtils", "Quick.LocalNotification", "Quick.HalvaneNotification"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }

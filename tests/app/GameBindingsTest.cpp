@@ -43,11 +43,11 @@ protected:
 };
 
 TEST(GameBindingTable, GameAndItsExportersAreRegistered) {
-  for (const char* name : {"Quick.Game"}) {
-    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
-  }
-  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualCrelwinUtils").exportTo, &Quick::JsBindingManualCrelwinUtils::Export);
-  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualStoreHelper").exportTo, &Quick::JsBindingManualStoreHelper::Export);
+  EXPECT_NE(RegistrationTable::Row("Quick.Game").create, nullptr);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualCrelwinUtils").exportTo,
+            &Quick::JsBindingManualCrelwinUtils::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualStoreHelper").exportTo,
+            &Quick::JsBindingManualStoreHelper::Export);
 }
 
 TEST_F(GameBindings, MembersKeepTheirExportOrder) {

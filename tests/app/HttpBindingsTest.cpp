@@ -83,10 +83,9 @@ protected:
 };
 
 TEST(ScriptBindingTable, HttpAndUtilsBindingsAreRegistered) {
-  for (const char* name : {"Quick.ResponseResult"}) {
-    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
-  }
-  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualHttpManager").exportTo, &Quick::JsBindingManualHttpManager::Export);
+  EXPECT_NE(RegistrationTable::Row("Quick.ResponseResult").create, nullptr);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualHttpManager").exportTo,
+            &Quick::JsBindingManualHttpManager::Export);
   EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualUtils").exportTo, &Quick::JsBindingManualUtils::Export);
 }
 

@@ -69,7 +69,10 @@ protected:
 };
 
 TEST(EngineUiBindingTable, ClassesAreRegistered) {
-  for (const char* name : {"HalvaneEngine.Canvas", "HalvaneEngine.EventSystems.UIBehaviour", "HalvaneEngine.UI.Selectable", "HalvaneEngine.EventSystems.PointerEventData", "HalvaneEngine.UI.LayoutGroup", "HalvaneEngine.CanvasGroup", "HalvaneEngine.UI.Graphic", "HalvaneEngine.UI.Image", "HalvaneEngine.UI.ScrollRect"}) {
+  for (const char* name : {"HalvaneEngine.Canvas", "HalvaneEngine.EventSystems.UIBehaviour",
+                           "HalvaneEngine.UI.Selectable", "HalvaneEngine.EventSystems.PointerEventData",
+                           "HalvaneEngine.UI.LayoutGroup", "HalvaneEngine.CanvasGroup", "HalvaneEngine.UI.Graphic",
+                           "HalvaneEngine.UI.Image", "HalvaneEngine.UI.ScrollRect"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }

@@ -17,10 +17,14 @@ using SkeletonBindingTest::SkeletonBindingFixture;
 class SkeletonBindingsTest : public SkeletonBindingFixture {};
 
 TEST(SkeletonBindingTable, ClassesAndExporterAreRegistered) {
-  for (const char* name : {"Ossivars.WorldClock", "Ossivars.SkeletonAsset", "Ossivars.TextureAtlas", "Ossivars.ArmatureData", "Ossivars.BaseFactory", "Ossivars.ArmatureFactory", "Ossivars.TransformObject", "Ossivars.Armature", "Ossivars.ArmatureAnimation", "Ossivars.AnimationState", "Ossivars.ArmatureComponent"}) {
+  for (const char* name : {"Ossivars.WorldClock", "Ossivars.SkeletonAsset", "Ossivars.TextureAtlas",
+                           "Ossivars.ArmatureData", "Ossivars.BaseFactory", "Ossivars.ArmatureFactory",
+                           "Ossivars.TransformObject", "Ossivars.Armature", "Ossivars.ArmatureAnimation",
+                           "Ossivars.AnimationState", "Ossivars.ArmatureComponent"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
-  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualFixOssivars").exportTo, &Quick::JsBindingManualFixOssivars::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualFixOssivars").exportTo,
+            &Quick::JsBindingManualFixOssivars::Export);
 }
 
 TEST_F(SkeletonBindingsTest, LoadingByPathByTextAssetAndByAsset) {

@@ -23,7 +23,10 @@ protected:
 };
 
 TEST(SkeletonRecordBindingTable, ClassesAreRegistered) {
-  for (const char* name : {"Ossivars.SkeletonRuntime", "Ossivars.SkeletonFileData", "Ossivars.Rectangle", "Ossivars.ArmatureTransform", "Ossivars.Bone", "Ossivars.BoneData", "Ossivars.Slot", "Ossivars.SlotData", "Ossivars.EventObject", "Ossivars.ArmatureEventDispatcher", "Ossivars.ColorTransform"}) {
+  for (const char* name : {"Ossivars.SkeletonRuntime", "Ossivars.SkeletonFileData", "Ossivars.Rectangle",
+                           "Ossivars.ArmatureTransform", "Ossivars.Bone", "Ossivars.BoneData", "Ossivars.Slot",
+                           "Ossivars.SlotData", "Ossivars.EventObject", "Ossivars.ArmatureEventDispatcher",
+                           "Ossivars.ColorTransform"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }

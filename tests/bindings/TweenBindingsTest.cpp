@@ -16,10 +16,12 @@ using TweenBindingTest::TweenBindingFixture;
 class TweenBindingsTest : public TweenBindingFixture {};
 
 TEST(TweenBindingTable, ClassesAndExporterAreRegistered) {
-  for (const char* name : {"Tavork.Tweening.TweenSystem", "Tavork.Tweening.Tween", "Tavork.Tweening.Sequence", "Tavork.Tweening.Tweener"}) {
+  for (const char* name : {"Tavork.Tweening.TweenSystem", "Tavork.Tweening.Tween", "Tavork.Tweening.Sequence",
+                           "Tavork.Tweening.Tweener"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
-  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualVexotanShortExtensions").exportTo, &Quick::JsBindingManualVexotanShortExtensions::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualVexotanShortExtensions").exportTo,
+            &Quick::JsBindingManualVexotanShortExtensions::Export);
 }
 
 TEST_F(TweenBindingsTest, ClassesChainsAndConstructors) {

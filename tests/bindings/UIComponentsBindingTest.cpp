@@ -61,9 +61,7 @@ protected:
 };
 
 TEST(UIComponentsBindingTable, IsRegistered) {
-  for (const char* name : {"CS.UIComponents"}) {
-    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
-  }
+  EXPECT_NE(RegistrationTable::Row("CS.UIComponents").create, nullptr);
 }
 
 TEST_F(UIComponentsBindingTest, ClassAndChain) {

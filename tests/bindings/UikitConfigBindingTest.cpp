@@ -19,9 +19,7 @@ using UikitStartupTest::UikitStartupFixture;
 class UikitConfigBindingTest : public UikitStartupFixture {};
 
 TEST(UikitConfigTable, IsRegistered) {
-  for (const char* name : {"Lumerel.WidgetConfig"}) {
-    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
-  }
+  EXPECT_NE(RegistrationTable::Row("Lumerel.WidgetConfig").create, nullptr);
 }
 
 TEST_F(UikitConfigBindingTest, ClassShapeAndChain) {

@@ -53,7 +53,10 @@ protected:
 };
 
 TEST(UikitDisplayBindingTable, ClassesAreRegistered) {
-  for (const char* name : {"Lumerel.StageCamera", "Lumerel.WidgetAudioClip", "Lumerel.WidgetTexture", "Lumerel.BlurFilter", "Lumerel.ColorFilter", "Lumerel.WidgetContentScaler", "Lumerel.WidgetPanel", "Lumerel.DisplayObject", "Lumerel.DisplayContainer", "Lumerel.Stage", "Lumerel.SceneObjectWrapper"}) {
+  for (const char* name : {"Lumerel.StageCamera", "Lumerel.WidgetAudioClip", "Lumerel.WidgetTexture",
+                           "Lumerel.BlurFilter", "Lumerel.ColorFilter", "Lumerel.WidgetContentScaler",
+                           "Lumerel.WidgetPanel", "Lumerel.DisplayObject", "Lumerel.DisplayContainer", "Lumerel.Stage",
+                           "Lumerel.SceneObjectWrapper"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }

@@ -13,7 +13,11 @@ using UikitBindingTest::UikitBindingFixture;
 class UikitListenerRegistryTest : public UikitBindingFixture {};
 
 TEST(UikitBindingTable, ClassesAndExporterAreRegistered) {
-  for (const char* name : {"Lumerel.InputEvent", "Lumerel.EventContext", "Lumerel.WidgetEventListener", "Lumerel.WidgetEventDispatcher", "Lumerel.DragDropManager", "Lumerel.WidgetTweener", "Lumerel.Relations", "Lumerel.Controller", "Lumerel.Widget", "Lumerel.CompositeWidget", "Lumerel.Window", "Lumerel.WidgetRoot", "Lumerel.GroupWidget", "Lumerel.ShapeWidget", "Lumerel.ImageWidget"}) {
+  for (const char* name : {"Lumerel.InputEvent", "Lumerel.EventContext", "Lumerel.WidgetEventListener",
+                           "Lumerel.WidgetEventDispatcher", "Lumerel.DragDropManager", "Lumerel.WidgetTweener",
+                           "Lumerel.Relations", "Lumerel.Controller", "Lumerel.Widget", "Lumerel.CompositeWidget",
+                           "Lumerel.Window", "Lumerel.WidgetRoot", "Lumerel.GroupWidget", "Lumerel.ShapeWidget",
+                           "Lumerel.ImageWidget"}) {
     EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
   EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualLumerel").exportTo, &Quick::JsBindingManualLumerel::Export);
