@@ -1,4 +1,4 @@
-// The dispatcher of every generated script function and accessor: overload choice, the guard and the error road.
+// The dispatcher of every bound script function and accessor: overload choice, the guard and the error road.
 #include "binding/BindingDispatch.h"
 
 #include <cstdint>

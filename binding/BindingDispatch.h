@@ -1,4 +1,4 @@
-// The records behind every generated script function and accessor, and the one dispatcher that serves them all.
+// The records behind every bound script function and accessor, and the one dispatcher that serves them all.
 #pragma once
 
 #include <cstddef>

@@ -85,13 +85,13 @@ private:
 
 }  // namespace
 
-void BindingExporter::Export(JSContext* ctx, std::span<const JsBindingEntry> generated,
+void BindingExporter::Export(JSContext* ctx, std::span<const JsBindingEntry> classes,
                              std::span<const JsBindingManualEntry> manual) {
   InstallTeardown();
   CollectorHold hold(ctx);
   std::vector<QuickJsBinding*> made;
-  made.reserve(generated.size());
-  for (const JsBindingEntry& entry : generated) {
+  made.reserve(classes.size());
+  for (const JsBindingEntry& entry : classes) {
     if (entry.create == nullptr) continue;
     QuickJsBinding& binding = entry.create(ctx);
     made.push_back(&binding);

@@ -10,7 +10,7 @@
 
 namespace Quick {
 
-// One generated binding class at its place in an order: its script namespace and class name, and how to make it
+// One binding class at its place in an order: its script namespace and class name, and how to make it
 // (null while the class has no binding yet; such an entry is skipped).
 struct JsBindingEntry {
   const char* ns;
@@ -36,7 +36,7 @@ public:
 
   // Constructs every binding that exists (each registers itself and sets the shared runtime), then exports each
   // after the binding of its nearest bound base type, then runs the hand-written exporters in their order.
-  static void Export(JSContext* ctx, std::span<const JsBindingEntry> generated,
+  static void Export(JSContext* ctx, std::span<const JsBindingEntry> classes,
                      std::span<const JsBindingManualEntry> manual);
   static void RunManual(JSContext* ctx, std::span<const JsBindingManualEntry> manual);
   // The constructed bindings in construction order, for the whole process (a full teardown empties it).

@@ -13,8 +13,8 @@
 namespace Quick {
 
 // The calling context's runtime, `this` and the arguments of one call of a hand-written native function, read
-// as the binding kit reads a generated wrapper's: a host parameter type converts through the same casts, so a
-// hand-written function and a generated one accept and refuse the same values. The recipe:
+// as the binding kit reads a bound member's: a host parameter type converts through the same casts, so a
+// hand-written function and a bound member accept and refuse the same values. The recipe:
 //
 //   JSValue JsThingDo(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
 //     return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {

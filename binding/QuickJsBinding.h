@@ -75,7 +75,7 @@ public:
   const std::string& namespaceName() const { return _namespaceName; }
   JSContext* nativeContext() const { return ctx; }
 
-  // The runtime of the most recently constructed binding: every generated wrapper converts through it. Borrowed;
+  // The runtime of the most recently constructed binding: every bound member's wrapper converts through it. Borrowed;
   // null before the first binding and after a full teardown.
   static ScriptRuntime* runtime() { return s_runtime; }
 

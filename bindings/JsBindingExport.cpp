@@ -3,11 +3,11 @@
 
 namespace Quick {
 
-void JsBindingExport::Export(JSContext* ctx) { Export(ctx, JsBindingTable::Generated(), JsBindingTable::Manual()); }
+void JsBindingExport::Export(JSContext* ctx) { Export(ctx, JsBindingTable::Classes(), JsBindingTable::Manual()); }
 
-void JsBindingExport::Export(JSContext* ctx, std::span<const JsBindingEntry> generated,
+void JsBindingExport::Export(JSContext* ctx, std::span<const JsBindingEntry> classes,
                              std::span<const JsBindingManualEntry> manual) {
-  BindingExporter::Export(ctx, generated, manual);
+  BindingExporter::Export(ctx, classes, manual);
 }
 
 const std::vector<QuickJsBinding*>& JsBindingExport::bindingTypeList() { return BindingExporter::Constructed(); }

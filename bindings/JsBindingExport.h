@@ -1,4 +1,5 @@
-// JsBindingExport: builds the whole generated script interface at start-up, then runs the hand-written exporters.
+// JsBindingExport: builds the script interface of every binding class at start-up, then runs the hand-written
+// exporters.
 #pragma once
 
 #include <span>
@@ -19,7 +20,7 @@ public:
   // binding of its nearest bound base type, then runs JsBindingManual::Export. Nothing is checked or reported.
   static void Export(JSContext* ctx);
   // The same over given tables (tests).
-  static void Export(JSContext* ctx, std::span<const JsBindingEntry> generated,
+  static void Export(JSContext* ctx, std::span<const JsBindingEntry> classes,
                      std::span<const JsBindingManualEntry> manual);
 
   // The constructed bindings in registration order; they stay for the whole process (a full teardown empties it).
@@ -30,7 +31,7 @@ class JsBindingManual {
 public:
   JsBindingManual() = delete;
 
-  // Runs the hand-written exporters in their order; each skips the additions whose generated binding is missing.
+  // Runs the hand-written exporters in their order; each skips the additions whose binding class is missing.
   static void Export(JSContext* ctx);
   static void Export(JSContext* ctx, std::span<const JsBindingManualEntry> manual);
 };

@@ -1,20 +1,18 @@
-// The registration order of every generated binding class and of the hand-written exporters.
+// JsBindingTable: the registration order as rows that make each binding class or run each hand-written exporter.
 #pragma once
 
 #include <span>
 
 #include "binding/BindingExporter.h"
-#include "binding/QuickJsBinding.h"
-#include "host/quickjs/JSValue.h"
 
 namespace Quick {
 
 class JsBindingTable {
 public:
   JsBindingTable() = delete;
-  // The 179 generated classes, in start-up order.
-  static std::span<const JsBindingEntry> Generated();
-  // The 17 hand-written exporters, in the order they run.
+  // Every binding class, in start-up order (bindings/JsBindingOrder.h).
+  static std::span<const JsBindingEntry> Classes();
+  // The hand-written exporters, in the order they run.
   static std::span<const JsBindingManualEntry> Manual();
 };
 

@@ -6,7 +6,7 @@
 
 namespace Quick {
 
-// Each puts its class in "Quick" and converts through the runtime of the calling context. Unlike generated
+// Each puts its class in "Quick" and converts through the runtime of the calling context. Unlike the kit's
 // wrappers they test neither argument counts nor types; a missing argument reads as undefined.
 class AnimalJsBinding : public QuickJsBinding {
 public:

@@ -1,5 +1,5 @@
 // System.Delegate: every delegate handed to scripts, with delegate creation over the member tables.
-#include "bindings/baselib/System_DelegateJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string_view>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "platform/system/Delegate.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(System_DelegateJsBinding);
 
 namespace {
 

@@ -1,5 +1,5 @@
 // System.Object: the root of every script class's prototype chain, with the members every host value has.
-#include "bindings/baselib/System_ObjectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "bindings/baselib/ObjectArgument.h"
@@ -8,6 +8,8 @@
 #include "platform/system/Object.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(System_ObjectJsBinding);
 
 namespace {
 

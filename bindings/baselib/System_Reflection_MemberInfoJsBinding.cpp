@@ -1,5 +1,5 @@
 // System.Reflection.MemberInfo: every property, method, field, constructor and event description.
-#include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <vector>
 
@@ -9,6 +9,8 @@
 #include "platform/system/ReflectionMemberInfo.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(System_Reflection_MemberInfoJsBinding);
 
 namespace {
 

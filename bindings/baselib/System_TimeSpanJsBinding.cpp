@@ -1,5 +1,5 @@
 // System.TimeSpan: the time-interval struct class, every member on a fresh copy of the receiver's span.
-#include "bindings/baselib/System_TimeSpanJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,8 @@
 #include "platform/system/TimeSpan.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(System_TimeSpanJsBinding);
 
 using System::IFormatProvider;
 using System::TimeSpan;

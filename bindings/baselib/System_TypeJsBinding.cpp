@@ -1,5 +1,5 @@
 // System.Type: every host type as a script object, its names, flags and static members.
-#include "bindings/baselib/System_TypeJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +15,8 @@
 #include "platform/system/TypeMembers.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(System_TypeJsBinding);
 
 namespace {
 

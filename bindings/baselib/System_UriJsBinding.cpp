@@ -1,5 +1,5 @@
 // System.Uri: parsed, resolved and compared URIs, their components and the escaping helpers.
-#include "bindings/baselib/System_UriJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,8 @@
 #include "platform/system/Uri.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(System_UriJsBinding);
 
 using System::Uri;
 using Text = const std::optional<std::string>&;

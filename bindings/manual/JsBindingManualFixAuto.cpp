@@ -1,4 +1,4 @@
-// The first hand-written exporter: the value-type factories (Create) and the other additions to generated classes.
+// The first hand-written exporter: the value-type factories (Create) and the other additions to the binding classes.
 #include "bindings/manual/JsBindingManualFixAuto.h"
 
 #include <cstdint>

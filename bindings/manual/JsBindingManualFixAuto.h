@@ -9,7 +9,7 @@ class JsBindingManualFixAuto {
 public:
   JsBindingManualFixAuto() = delete;
 
-  // Adds each group to its generated class; a group whose class has no binding yet is skipped.
+  // Adds each group to its binding class; a group whose class has no binding yet is skipped.
   static void Export(JSContext* ctx);
 };
 

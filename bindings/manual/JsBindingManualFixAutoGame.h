@@ -10,7 +10,7 @@ namespace Quick {
 class JsBindingManualFixAutoGame {
 public:
   JsBindingManualFixAutoGame() = delete;
-  // Replaces the generated function of that name; nothing when Game has no binding.
+  // Replaces the bound function of that name; nothing when Game has no binding.
   static void Export(JSContext* ctx);
 
   static JSValue JsGameSetAndroid2HalvaneMessageHandler(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);

@@ -10,7 +10,7 @@ namespace Quick {
 class JsBindingManualFixAutoPalvoIos {
 public:
   JsBindingManualFixAutoPalvoIos() = delete;
-  // Replaces the generated function of that name; nothing when PalvoIos has no binding.
+  // Replaces the bound function of that name; nothing when PalvoIos has no binding.
   static void Export(JSContext* ctx);
 
   static JSValue JsSetiOS2HalvaneMessageHandler(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);

@@ -1,4 +1,4 @@
-// JsBindingManualStoreHelper: the store exporter, which has nothing to add to the generated bindings.
+// JsBindingManualStoreHelper: the store exporter, which has nothing to add to the binding classes.
 #pragma once
 
 #include "host/quickjs/JSValue.h"

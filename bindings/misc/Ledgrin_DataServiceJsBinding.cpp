@@ -1,5 +1,5 @@
 // Ledgrin.DataService: open a database, run statements at once or in the background, query rows.
-#include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include "marshal/HostObjects.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ledgrin_DataServiceJsBinding);
 
 namespace {
 

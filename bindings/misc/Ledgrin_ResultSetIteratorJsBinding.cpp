@@ -1,10 +1,12 @@
 // Ledgrin.ResultSetIterator: steps a query's rows; scripts get one from DataService.QueryIterator only.
-#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "bindings/misc/sql/DataService.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ledgrin_ResultSetIteratorJsBinding);
 
 using Ledgrin::ResultSetIterator;
 

@@ -1,5 +1,5 @@
 // Ledgrin.ResultSet: typed reads of the current row by column index.
-#include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,8 @@
 #include "bindings/misc/sql/ResultSet.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ledgrin_ResultSetJsBinding);
 
 using Ledgrin::ResultSet;
 

@@ -1,10 +1,12 @@
 // Quick.ColorUtils: colours to and from hex texts and packed integers.
-#include "bindings/own/Quick_ColorUtilsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "resources/ColorUtils.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_ColorUtilsJsBinding);
 
 Quick_ColorUtilsJsBinding::Quick_ColorUtilsJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ColorUtils>()) {}

@@ -1,5 +1,5 @@
 // Quick.Container: the engine UI's screen and panel node as scripts drive it.
-#include "bindings/own/Quick_ContainerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "host/handles/JsFunction.h"
@@ -8,6 +8,8 @@
 #include "resources/Container.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_ContainerJsBinding);
 
 Quick_ContainerJsBinding::Quick_ContainerJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Container>()) {}
 

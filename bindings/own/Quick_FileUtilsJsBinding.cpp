@@ -1,5 +1,5 @@
 // Quick.FileUtils: file and folder helpers, with saving bytes and textures.
-#include "bindings/own/Quick_FileUtilsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/FileUtilsPNG.h"
 #include "binding/ClassBuilder.h"
@@ -7,6 +7,8 @@
 #include "platform/engine/render/Texture2D.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_FileUtilsJsBinding);
 
 Quick_FileUtilsJsBinding::Quick_FileUtilsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<FileUtils>()) {}
 

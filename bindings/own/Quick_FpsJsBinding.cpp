@@ -1,10 +1,12 @@
 // Quick.Fps: the frame-rate component's device report.
-#include "bindings/own/Quick_FpsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/Fps.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_FpsJsBinding);
 
 Quick_FpsJsBinding::Quick_FpsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Fps>()) {}
 

@@ -1,10 +1,12 @@
 // Quick.GZipUtils: gzip of texts (as base64) and bytes.
-#include "bindings/own/Quick_GZipUtilsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/GZipHelper.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_GZipUtilsJsBinding);
 
 Quick_GZipUtilsJsBinding::Quick_GZipUtilsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<GZipUtils>()) {}
 

@@ -1,5 +1,5 @@
 // Quick.Game: the frame-loop component as scripts see it: scheduling, next-frame calls, host handlers, quit.
-#include "bindings/own/Quick_GameJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -14,6 +14,8 @@
 #include "platform/engine/SceneObject.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_GameJsBinding);
 
 Quick_GameJsBinding::Quick_GameJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Game>()) {}
 

@@ -1,5 +1,5 @@
 // Quick.GameResource: the resource facade as scripts see it; every member is static.
-#include "bindings/own/Quick_GameResourceJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -8,6 +8,8 @@
 #include "resources/GameResource.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_GameResourceJsBinding);
 
 Quick_GameResourceJsBinding::Quick_GameResourceJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<GameResource>()) {}

@@ -1,10 +1,12 @@
 // Quick.HalvaneLogRecording: the in-memory copy of the engine log.
-#include "bindings/own/Quick_HalvaneLogRecordingJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/HalvaneLogRecording.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_HalvaneLogRecordingJsBinding);
 
 Quick_HalvaneLogRecordingJsBinding::Quick_HalvaneLogRecordingJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<HalvaneLogRecording>()) {}

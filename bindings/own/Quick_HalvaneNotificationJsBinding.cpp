@@ -1,10 +1,12 @@
 // Quick.HalvaneNotification: notifications through the engine's notification service.
-#include "bindings/own/Quick_HalvaneNotificationJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/Notifications.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_HalvaneNotificationJsBinding);
 
 Quick_HalvaneNotificationJsBinding::Quick_HalvaneNotificationJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<HalvaneNotification>()) {}

@@ -1,5 +1,5 @@
 // Quick.HalvaneUtils: the platform, path, device, camera and scene helpers.
-#include "bindings/own/Quick_HalvaneUtilsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/HalvaneUtils.h"
 #include "binding/ClassBuilder.h"
@@ -12,6 +12,8 @@
 #include "platform/engine/render/Texture2D.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_HalvaneUtilsJsBinding);
 
 Quick_HalvaneUtilsJsBinding::Quick_HalvaneUtilsJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<HalvaneUtils>()) {}

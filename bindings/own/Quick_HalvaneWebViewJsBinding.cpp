@@ -1,5 +1,5 @@
 // Quick.HalvaneWebView: the embedded web view over the game.
-#include "bindings/own/Quick_HalvaneWebViewJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/HalvaneWebView.h"
 #include "binding/ClassBuilder.h"
@@ -7,6 +7,8 @@
 #include "platform/services/WebViewHost.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_HalvaneWebViewJsBinding);
 
 Quick_HalvaneWebViewJsBinding::Quick_HalvaneWebViewJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<HalvaneWebView>()) {}

@@ -1,10 +1,12 @@
 // Quick.JsBehaviour: the script component as scripts see it.
-#include "bindings/own/Quick_JsBehaviourJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "host/services/JsBehaviour.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_JsBehaviourJsBinding);
 
 Quick_JsBehaviourJsBinding::Quick_JsBehaviourJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<JsBehaviour>()) {}

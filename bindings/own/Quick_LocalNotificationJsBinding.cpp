@@ -1,10 +1,12 @@
 // Quick.LocalNotification: notifications through the host application's Java plug-in.
-#include "bindings/own/Quick_LocalNotificationJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/Notifications.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_LocalNotificationJsBinding);
 
 Quick_LocalNotificationJsBinding::Quick_LocalNotificationJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<LocalNotification>()) {}

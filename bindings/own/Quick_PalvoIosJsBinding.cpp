@@ -1,11 +1,13 @@
 // Quick.PalvoIos: the iOS host bridge.
-#include "bindings/own/Quick_PalvoIosJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/PalvoIos.h"
 #include "binding/ClassBuilder.h"
 #include "host/handles/JsFunction.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_PalvoIosJsBinding);
 
 Quick_PalvoIosJsBinding::Quick_PalvoIosJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<PalvoIos>()) {}
 

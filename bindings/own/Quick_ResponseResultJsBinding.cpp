@@ -1,5 +1,5 @@
 // Quick.ResponseResult: the record every script HTTP request ends in.
-#include "bindings/own/Quick_ResponseResultJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <memory>
 #include <optional>
@@ -10,6 +10,8 @@
 #include "host/quickjs/QuickJs.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_ResponseResultJsBinding);
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Quick.ScriptWindow: a toolkit window driven by a script object given to its constructor.
-#include "bindings/own/Quick_ScriptWindowJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "resources/ScriptWindow.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_ScriptWindowJsBinding);
 
 Quick_ScriptWindowJsBinding::Quick_ScriptWindowJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ScriptWindow>()) {}

@@ -1,10 +1,12 @@
 // Quick.ScrollView: the recycling scroll view's settings, refresh and scroll-to.
-#include "bindings/own/Quick_ScrollViewJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "resources/ScrollView.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_ScrollViewJsBinding);
 
 Quick_ScrollViewJsBinding::Quick_ScrollViewJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ScrollView>()) {}
 

@@ -1,10 +1,12 @@
 // Quick.ShakeCamera: the camera shake's nine settings, read and written as plain fields, and its restart.
-#include "bindings/own/Quick_ShakeCameraJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "resources/UIComponents.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_ShakeCameraJsBinding);
 
 Quick_ShakeCameraJsBinding::Quick_ShakeCameraJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ShakeCamera>()) {}

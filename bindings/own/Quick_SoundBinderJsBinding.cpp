@@ -1,10 +1,12 @@
 // Quick.SoundBinder: the sounds bound to scene objects for UI events.
-#include "bindings/own/Quick_SoundBinderJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "resources/SoundManager.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_SoundBinderJsBinding);
 
 Quick_SoundBinderJsBinding::Quick_SoundBinderJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<SoundBinder>()) {}

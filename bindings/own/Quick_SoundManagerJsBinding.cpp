@@ -1,11 +1,13 @@
 // Quick.SoundManager: music, effects and the stored audio settings; the two members that take a completion
 // callback stay host-only.
-#include "bindings/own/Quick_SoundManagerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "resources/SoundManager.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_SoundManagerJsBinding);
 
 Quick_SoundManagerJsBinding::Quick_SoundManagerJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<SoundManager>()) {}

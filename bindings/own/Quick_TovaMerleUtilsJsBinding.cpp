@@ -1,11 +1,13 @@
 // Quick.TovaMerleUtils: the customer-support facade.
-#include "bindings/own/Quick_TovaMerleUtilsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/TovaMerle.h"
 #include "binding/ClassBuilder.h"
 #include "host/handles/JsFunction.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quick_TovaMerleUtilsJsBinding);
 
 Quick_TovaMerleUtilsJsBinding::Quick_TovaMerleUtilsJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<TovaMerleUtils>()) {}

@@ -1,10 +1,12 @@
 // CS.ScreenRecorderBridge: the inert recorder's state and commands on the class, the notifications on objects.
-#include "bindings/own/ScreenRecorderBridgeJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "display/bridges/ScreenRecorderBridge.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(ScreenRecorderBridgeJsBinding);
 
 ScreenRecorderBridgeJsBinding::ScreenRecorderBridgeJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<::ScreenRecorderBridge>()) {}

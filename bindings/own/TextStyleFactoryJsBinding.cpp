@@ -1,10 +1,12 @@
 // CS.TextStyleFactory: the style registry and its font fallback.
-#include "bindings/own/TextStyleFactoryJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "display/text/TextStyle.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(TextStyleFactoryJsBinding);
 
 TextStyleFactoryJsBinding::TextStyleFactoryJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<TextStyleFactory>()) {}

@@ -1,5 +1,5 @@
 // CS.TextStyle: a text style built from texts, with fields set by key.
-#include "bindings/own/TextStyleJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "display/text/TextStyle.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(TextStyleJsBinding);
 
 using Text = std::optional<std::string>;
 

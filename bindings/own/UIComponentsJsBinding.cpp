@@ -1,5 +1,5 @@
 // CS.UIComponents: the arrays of buttons, texts, images, toggles, sliders, inputs, scroll rects and objects.
-#include "bindings/own/UIComponentsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/SceneObject.h"
@@ -11,6 +11,8 @@
 #include "resources/UIComponents.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(UIComponentsJsBinding);
 
 UIComponentsJsBinding::UIComponentsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<::UIComponents>()) {}
 

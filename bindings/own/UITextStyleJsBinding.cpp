@@ -1,10 +1,12 @@
 // CS.UITextStyle: a text style of plain values.
-#include "bindings/own/UITextStyleJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "display/text/TextStyle.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(UITextStyleJsBinding);
 
 using HalvaneEngine::Color;
 using HalvaneEngine::Vector2;

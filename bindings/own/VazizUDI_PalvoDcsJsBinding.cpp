@@ -1,10 +1,12 @@
 // VazizUDI.PalvoDcs: the analytics client's categories, timestamp, settings and event operations.
-#include "bindings/own/VazizUDI_PalvoDcsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/vazizudi/PalvoDcs.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(VazizUDI_PalvoDcsJsBinding);
 
 using VazizUDI::PalvoDcs;
 

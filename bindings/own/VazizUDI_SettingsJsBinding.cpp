@@ -1,10 +1,12 @@
 // VazizUDI.Settings: the analytics client's settings, every one read and written by scripts.
-#include "bindings/own/VazizUDI_SettingsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "app/vazizudi/Settings.h"
 #include "binding/ClassBuilder.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(VazizUDI_SettingsJsBinding);
 
 using VazizUDI::Settings;
 

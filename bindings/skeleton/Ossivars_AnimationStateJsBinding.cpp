@@ -1,10 +1,12 @@
 // Ossivars.AnimationState: the state of one playing animation.
-#include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_AnimationStateJsBinding);
 
 using Ossivars::AnimationState;
 

@@ -1,10 +1,12 @@
 // Ossivars.ArmatureAnimation: the animation player of one armature.
-#include "bindings/skeleton/Ossivars_ArmatureAnimationJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureAnimationJsBinding);
 
 using Ossivars::ArmatureAnimation;
 

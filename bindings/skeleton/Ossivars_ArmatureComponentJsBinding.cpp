@@ -1,10 +1,12 @@
 // Ossivars.ArmatureComponent: the scene component that shows and plays one armature.
-#include "bindings/skeleton/Ossivars_ArmatureComponentJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Factory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureComponentJsBinding);
 
 using Ossivars::ArmatureComponent;
 

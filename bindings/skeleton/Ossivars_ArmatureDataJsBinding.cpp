@@ -1,10 +1,12 @@
 // Ossivars.ArmatureData: the description of one armature.
-#include "bindings/skeleton/Ossivars_ArmatureDataJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureDataJsBinding);
 
 using Ossivars::ArmatureData;
 

@@ -1,10 +1,12 @@
 // Ossivars.ArmatureEventDispatcher: the armature event table's two script members.
-#include "bindings/skeleton/Ossivars_ArmatureEventDispatcherJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Factory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureEventDispatcherJsBinding);
 
 using Ossivars::ArmatureEventDispatcher;
 

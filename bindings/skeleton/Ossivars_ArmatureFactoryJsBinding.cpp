@@ -1,5 +1,5 @@
 // Ossivars.ArmatureFactory: the engine factory: loading data and building armature components.
-#include "bindings/skeleton/Ossivars_ArmatureFactoryJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/skeleton/Factory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureFactoryJsBinding);
 
 using Ossivars::ArmatureFactory;
 

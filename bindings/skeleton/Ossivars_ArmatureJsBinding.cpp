@@ -1,10 +1,12 @@
 // Ossivars.Armature: one armature instance: bones, slots, animation, clock and hit tests.
-#include "bindings/skeleton/Ossivars_ArmatureJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureJsBinding);
 
 using Ossivars::Armature;
 

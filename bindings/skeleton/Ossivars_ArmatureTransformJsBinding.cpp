@@ -1,10 +1,12 @@
 // Ossivars.ArmatureTransform: the runtime's 2D transform record and its single-precision angle constants.
-#include "bindings/skeleton/Ossivars_ArmatureTransformJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Geometry.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureTransformJsBinding);
 
 using Ossivars::ArmatureTransform;
 

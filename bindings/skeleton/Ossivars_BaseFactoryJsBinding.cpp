@@ -1,10 +1,12 @@
 // Ossivars.BaseFactory: the factories' data by name and the building of armatures.
-#include "bindings/skeleton/Ossivars_BaseFactoryJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Factory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_BaseFactoryJsBinding);
 
 using Ossivars::BaseFactory;
 

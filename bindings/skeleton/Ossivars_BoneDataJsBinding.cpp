@@ -1,10 +1,12 @@
 // Ossivars.BoneData: the description of a bone in an armature's data; its fields are live.
-#include "bindings/skeleton/Ossivars_BoneDataJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_BoneDataJsBinding);
 
 using Ossivars::BoneData;
 

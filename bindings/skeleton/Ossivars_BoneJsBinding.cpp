@@ -1,11 +1,13 @@
 // Ossivars.Bone: one bone of a built armature.
-#include "bindings/skeleton/Ossivars_BoneJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_BoneJsBinding);
 
 using Ossivars::Bone;
 

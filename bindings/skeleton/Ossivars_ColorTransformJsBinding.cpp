@@ -1,10 +1,12 @@
 // Ossivars.ColorTransform: the runtime's colour transform record.
-#include "bindings/skeleton/Ossivars_ColorTransformJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Geometry.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_ColorTransformJsBinding);
 
 using Ossivars::ColorTransform;
 

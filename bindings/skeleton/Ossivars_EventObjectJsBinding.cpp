@@ -1,5 +1,5 @@
 // Ossivars.EventObject: the armature event record and the event-type names.
-#include "bindings/skeleton/Ossivars_EventObjectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -8,6 +8,8 @@
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_EventObjectJsBinding);
 
 using Ossivars::EventObject;
 

@@ -1,10 +1,12 @@
 // Ossivars.Rectangle: the runtime's float rectangle record.
-#include "bindings/skeleton/Ossivars_RectangleJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Geometry.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_RectangleJsBinding);
 
 using Ossivars::Rectangle;
 

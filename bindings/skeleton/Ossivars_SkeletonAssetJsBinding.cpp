@@ -1,10 +1,12 @@
 // Ossivars.SkeletonAsset: one skeleton's data as an engine asset.
-#include "bindings/skeleton/Ossivars_SkeletonAssetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Factory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonAssetJsBinding);
 
 using Ossivars::SkeletonAsset;
 

@@ -1,10 +1,12 @@
 // Ossivars.TextureAtlas: one texture atlas entry of a skeleton asset.
-#include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Factory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonAsset_TextureAtlasJsBinding);
 
 using TextureAtlas = Ossivars::SkeletonAsset::TextureAtlas;
 

@@ -1,5 +1,5 @@
 // Ossivars.SkeletonFileData: one parsed skeleton file and the armature descriptions filed in it.
-#include "bindings/skeleton/Ossivars_SkeletonFileDataJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 
@@ -7,6 +7,8 @@
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonFileDataJsBinding);
 
 using Ossivars::SkeletonFileData;
 

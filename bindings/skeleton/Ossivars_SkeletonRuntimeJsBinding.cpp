@@ -1,5 +1,5 @@
 // Ossivars.SkeletonRuntime: the runtime's process-wide switches and, per instance, its clock and buffers.
-#include "bindings/skeleton/Ossivars_SkeletonRuntimeJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -8,6 +8,8 @@
 #include "platform/skeleton/Geometry.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonRuntimeJsBinding);
 
 using Ossivars::SkeletonRuntime;
 

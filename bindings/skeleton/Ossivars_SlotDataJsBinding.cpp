@@ -1,10 +1,12 @@
 // Ossivars.SlotData: a slot's description; the default colour is the runtime's shared one.
-#include "bindings/skeleton/Ossivars_SlotDataJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_SlotDataJsBinding);
 
 using Ossivars::SlotData;
 

@@ -1,11 +1,13 @@
 // Ossivars.Slot: one slot of a built armature: its displays, visibility and hit tests.
-#include "bindings/skeleton/Ossivars_SlotJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/Data.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_SlotJsBinding);
 
 using Ossivars::Slot;
 

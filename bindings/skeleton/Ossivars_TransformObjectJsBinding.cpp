@@ -1,10 +1,12 @@
 // Ossivars.TransformObject: the common base of bones and slots.
-#include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_TransformObjectJsBinding);
 
 using Ossivars::TransformObject;
 

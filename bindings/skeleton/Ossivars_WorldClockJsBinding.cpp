@@ -1,10 +1,12 @@
 // Ossivars.WorldClock: the clock that advances armatures and other clocks.
-#include "bindings/skeleton/Ossivars_WorldClockJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/skeleton/Armature.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Ossivars_WorldClockJsBinding);
 
 using Ossivars::WorldClock;
 

@@ -10,28 +10,19 @@
 #include "app/vazizudi/PalvoDcs.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
-#include "bindings/JsBindingTable.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/app/AnalyticsFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace AppTest {
 namespace {
 
 using VazizUDI::PalvoDcs;
 
-TEST(AnalyticsBindingTable, SettingsAndClientStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  const std::pair<const char*, std::ptrdiff_t> rows[] = {{"Settings", 109}, {"PalvoDcs", 110}};
-  for (const auto& row : rows) {
-    const std::string name = row.first;
-    const std::ptrdiff_t index = row.second;
-    auto found = std::find_if(generated.begin(), generated.end(), [&](const Quick::JsBindingEntry& e) {
-      return std::string(e.ns) == "VazizUDI" && std::string(e.className) == name;
-    });
-    ASSERT_NE(found, generated.end()) << name;
-    EXPECT_EQ(found - generated.begin(), index) << name;
-    EXPECT_NE(found->create, nullptr) << name;
+TEST(AnalyticsBindingTable, SettingsAndClientAreRegistered) {
+  for (const char* name : {"VazizUDI.Settings", "VazizUDI.PalvoDcs"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }
 
@@ -40,7 +31,7 @@ protected:
   void SetUp() override {
     AnalyticsFixture::SetUp();
     StartRuntime();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
   }
   std::string Raised(const std::string& statement) {
     return Text("(function () { try { " + statement + "; return 'no error'; } catch (e) { return e.message; } })()");

@@ -19,7 +19,6 @@
 #include "display/ui/UIParticle.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
-#include "bindings/JsBindingTable.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
 #include "host/services/Loom.h"
 #include "platform/engine/RectTransform.h"
@@ -37,27 +36,18 @@
 #include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 #include "tests/app/GameFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace AppTest {
 namespace {
 
 using HalvaneEngine::JniRegistry;
 
-TEST(AppServicesBindingTable, ClassesStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  const std::pair<const char*, std::ptrdiff_t> rows[] = {
-      {"HalvaneWebView", 14}, {"Fps", 74},     {"FileUtils", 80},      {"HalvaneUtils", 81},
-      {"GZipUtils", 82},      {"ColorUtils", 83}, {"HalvaneLogRecording", 84}, {"PalvoIos", 102},
-      {"TovaMerleUtils", 104}, {"LocalNotification", 106}, {"HalvaneNotification", 107}};
-  for (const auto& row : rows) {
-    const std::string name = row.first;
-    const std::ptrdiff_t index = row.second;
-    auto found = std::find_if(generated.begin(), generated.end(), [&](const Quick::JsBindingEntry& e) {
-      return std::string(e.ns) == "Quick" && std::string(e.className) == name;
-    });
-    ASSERT_NE(found, generated.end()) << name;
-    EXPECT_EQ(found - generated.begin(), index) << name;
-    EXPECT_NE(found->create, nullptr) << name;
+TEST(AppServicesBindingTable, ClassesAreRegistered) {
+  for (const char* name : {"Quick.HalvaneWebView", "Quick.Fps", "Quick.FileUtils", "Quick.HalvaneUtils",
+                           "Quick.GZipUtils", "Quick.ColorUtils", "Quick.HalvaneLogRecording", "Quick.PalvoIos",
+                           "Quick.TovaMerleUtils", "Quick.LocalNotification", "Quick.HalvaneNotification"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }
 
@@ -79,7 +69,7 @@ protected:
     Platform::Services::NotificationService::Reset();
     Quick::Loom::Reset();
     StartRuntime();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run("var Q = Quick, H = HalvaneEngine;");
   }
   void TearDown() override {

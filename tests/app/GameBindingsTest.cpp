@@ -11,25 +11,23 @@
 #include "app/Game.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
-#include "bindings/JsBindingTable.h"
-#include "bindings/baselib/System_ObjectJsBinding.h"
 #include "bindings/manual/JsBindingManualCrelwinUtils.h"
 #include "bindings/manual/JsBindingManualFixAutoGame.h"
 #include "bindings/manual/JsBindingManualStoreHelper.h"
-#include "bindings/own/Quick_GameJsBinding.h"
 #include "tests/app/GameFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace AppTest {
 namespace {
 
 const Quick::JsBindingEntry kClasses[] = {
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"Quick", "Game", &Quick::MakeBinding<Quick::Quick_GameJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("Quick.Game"),
 };
 const Quick::JsBindingManualEntry kManual[] = {
     {"JsBindingManualFixAutoGame", &Quick::JsBindingManualFixAutoGame::Export},
-    {"JsBindingManualCrelwinUtils", &Quick::JsBindingManualCrelwinUtils::Export},
-    {"JsBindingManualStoreHelper", &Quick::JsBindingManualStoreHelper::Export},
+    RegistrationTable::Exporter("JsBindingManualCrelwinUtils"),
+    RegistrationTable::Exporter("JsBindingManualStoreHelper"),
 };
 
 class GameBindings : public AppFixture {
@@ -44,20 +42,12 @@ protected:
   }
 };
 
-TEST(GameBindingTable, GameAndItsExportersStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  auto game = std::find_if(generated.begin(), generated.end(), [](const Quick::JsBindingEntry& e) {
-    return std::string(e.ns) == "Quick" && std::string(e.className) == "Game";
-  });
-  ASSERT_NE(game, generated.end());
-  EXPECT_EQ(game - generated.begin(), 98);
-  EXPECT_NE(game->create, nullptr);
-  auto manual = Quick::JsBindingTable::Manual();
-  ASSERT_GE(manual.size(), 16u);
-  EXPECT_EQ(std::string(manual[2].name), "JsBindingManualCrelwinUtils");
-  EXPECT_EQ(manual[2].exportTo, &Quick::JsBindingManualCrelwinUtils::Export);
-  EXPECT_EQ(std::string(manual[15].name), "JsBindingManualStoreHelper");
-  EXPECT_EQ(manual[15].exportTo, &Quick::JsBindingManualStoreHelper::Export);
+TEST(GameBindingTable, GameAndItsExportersAreRegistered) {
+  EXPECT_NE(RegistrationTable::Row("Quick.Game").create, nullptr);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualCrelwinUtils").exportTo,
+            &Quick::JsBindingManualCrelwinUtils::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualStoreHelper").exportTo,
+            &Quick::JsBindingManualStoreHelper::Export);
 }
 
 TEST_F(GameBindings, MembersKeepTheirExportOrder) {

@@ -16,26 +16,24 @@
 #include "app/ResponseResult.h"
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
-#include "bindings/JsBindingTable.h"
-#include "bindings/baselib/System_ObjectJsBinding.h"
 #include "bindings/manual/JsBindingManualHttpManager.h"
 #include "bindings/manual/JsBindingManualUtils.h"
-#include "bindings/own/Quick_ResponseResultJsBinding.h"
 #include "platform/net/HttpClient.h"
 #include "resources/ZipHelper.h"
 #include "tests/app/GameFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/peers/HttpPeer.h"
 
 namespace AppTest {
 namespace {
 
 const Quick::JsBindingEntry kClasses[] = {
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"Quick", "ResponseResult", &Quick::MakeBinding<Quick::Quick_ResponseResultJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("Quick.ResponseResult"),
 };
 const Quick::JsBindingManualEntry kManual[] = {
-    {"JsBindingManualHttpManager", &Quick::JsBindingManualHttpManager::Export},
-    {"JsBindingManualUtils", &Quick::JsBindingManualUtils::Export},
+    RegistrationTable::Exporter("JsBindingManualHttpManager"),
+    RegistrationTable::Exporter("JsBindingManualUtils"),
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -84,20 +82,11 @@ protected:
 
 };
 
-TEST(ScriptBindingTable, HttpAndUtilsBindingsStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  auto result = std::find_if(generated.begin(), generated.end(), [](const Quick::JsBindingEntry& e) {
-    return std::string(e.ns) == "Quick" && std::string(e.className) == "ResponseResult";
-  });
-  ASSERT_NE(result, generated.end());
-  EXPECT_EQ(result - generated.begin(), 76);
-  EXPECT_NE(result->create, nullptr);
-  auto manual = Quick::JsBindingTable::Manual();
-  ASSERT_GE(manual.size(), 9u);
-  EXPECT_EQ(std::string(manual[7].name), "JsBindingManualHttpManager");
-  EXPECT_EQ(manual[7].exportTo, &Quick::JsBindingManualHttpManager::Export);
-  EXPECT_EQ(std::string(manual[8].name), "JsBindingManualUtils");
-  EXPECT_EQ(manual[8].exportTo, &Quick::JsBindingManualUtils::Export);
+TEST(ScriptBindingTable, HttpAndUtilsBindingsAreRegistered) {
+  EXPECT_NE(RegistrationTable::Row("Quick.ResponseResult").create, nullptr);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualHttpManager").exportTo,
+            &Quick::JsBindingManualHttpManager::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualUtils").exportTo, &Quick::JsBindingManualUtils::Export);
 }
 
 // ---- Quick.ResponseResult

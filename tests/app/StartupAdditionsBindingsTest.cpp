@@ -9,7 +9,6 @@
 
 #include "app/Main.h"
 #include "bindings/JsBindingExport.h"
-#include "bindings/JsBindingTable.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Screen.h"
@@ -257,7 +256,7 @@ protected:
     Quick::Main::RegisterComponents();
     HalvaneEngine::Screen::SetSize(8, 4);
     StartRuntime();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run("var Q = Quick, H = HalvaneEngine, L = Lumerel;");
   }
   void TearDown() override {

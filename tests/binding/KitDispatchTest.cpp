@@ -1,4 +1,4 @@
-// The generated pattern through scripts: overload choice, errors, lengths, receivers and struct values.
+// The binding pattern through scripts: overload choice, errors, lengths, receivers and struct values.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The start-up exporter: construction before export, bases first, the fixed member order, hand-written members
-// after every generated one, and the full teardown that lets a later runtime start afresh.
+// after every binding class, and the full teardown that lets a later runtime start afresh.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,7 @@ std::vector<std::string>& ManualRuns() {
 
 JSValue HandWrittenLabel(JSContext*, JSValue, int32_t, JSValue*) { return JSValue::JS_MKVAL(Quick::JSTag::Int, 42); }
 
-// A hand-written exporter replacing a generated member, and one whose type has no binding.
+// A hand-written exporter replacing a bound member, and one whose type has no binding.
 void ReplaceLabel(JSContext* ctx) {
   ManualRuns().push_back("replace");
   if (QuickJsBinding* node = QuickJsBinding::GetJsBindingData<Node>()) {
@@ -66,7 +66,7 @@ TEST_F(ExportTest, EachClassAfterItsNearestBoundBase) {
 }
 
 // The fixed order of the groups whatever the list's order, each group in list order; the hand-written Label
-// replaced the generated one in place.
+// replaced the bound one in place.
 TEST_F(ExportTest, MembersInTheFixedOrder) {
   EXPECT_EQ(ExportDump::Find(ctx, "KitTest.Node").members,
             (std::vector<std::string>{"static function TypeOf 0", "static getset counter", "static get Limit",

@@ -4,17 +4,6 @@
 // overload and error cases.
 #include <gtest/gtest.h>
 
-#include "bindings/engine/animation/HalvaneEngine_AnimationClipJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_AnimationJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_AnimatorJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_AnimatorStateInfoJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_AudioListenerJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_ParticleSystemJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_ParticleSystemRendererJsBinding.h"
-#include "bindings/engine/animation/HalvaneEngine_RuntimeAnimatorControllerJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_QuaternionJsBinding.h"
-#include "bindings/own/Quick_SoundBinderJsBinding.h"
-#include "bindings/own/Quick_SoundManagerJsBinding.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/Registration.h"
@@ -23,6 +12,7 @@
 #include "platform/engine/anim/particles/ParticleSystemRenderer.h"
 #include "resources/AudioFactory.h"
 #include "resources/SoundManager.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/RenderingBindingFixture.h"
 
 namespace {
@@ -33,23 +23,18 @@ using HalvaneEngine::SceneObject;
 using System::MakeRef;
 using System::Ref;
 
-template <class B>
-constexpr Quick::JsBindingEntry Entry(const char* ns, const char* name) {
-  return {ns, name, &Quick::MakeBinding<B>};
-}
-
 const Quick::JsBindingEntry AnimTable[] = {
-    Entry<Quick::HalvaneEngine_QuaternionJsBinding>("HalvaneEngine", "Quaternion"),
-    Entry<Quick::HalvaneEngine_AnimatorJsBinding>("HalvaneEngine", "Animator"),
-    Entry<Quick::HalvaneEngine_AnimatorStateInfoJsBinding>("HalvaneEngine", "AnimatorStateInfo"),
-    Entry<Quick::HalvaneEngine_ParticleSystemJsBinding>("HalvaneEngine", "ParticleSystem"),
-    Entry<Quick::HalvaneEngine_ParticleSystemRendererJsBinding>("HalvaneEngine", "ParticleSystemRenderer"),
-    Entry<Quick::HalvaneEngine_AnimationJsBinding>("HalvaneEngine", "Animation"),
-    Entry<Quick::HalvaneEngine_RuntimeAnimatorControllerJsBinding>("HalvaneEngine", "RuntimeAnimatorController"),
-    Entry<Quick::HalvaneEngine_AnimationClipJsBinding>("HalvaneEngine", "AnimationClip"),
-    Entry<Quick::HalvaneEngine_AudioListenerJsBinding>("HalvaneEngine", "AudioListener"),
-    Entry<Quick::Quick_SoundBinderJsBinding>("Quick", "SoundBinder"),
-    Entry<Quick::Quick_SoundManagerJsBinding>("Quick", "SoundManager"),
+    RegistrationTable::Row("HalvaneEngine.Quaternion"),
+    RegistrationTable::Row("HalvaneEngine.Animator"),
+    RegistrationTable::Row("HalvaneEngine.AnimatorStateInfo"),
+    RegistrationTable::Row("HalvaneEngine.ParticleSystem"),
+    RegistrationTable::Row("HalvaneEngine.ParticleSystemRenderer"),
+    RegistrationTable::Row("HalvaneEngine.Animation"),
+    RegistrationTable::Row("HalvaneEngine.RuntimeAnimatorController"),
+    RegistrationTable::Row("HalvaneEngine.AnimationClip"),
+    RegistrationTable::Row("HalvaneEngine.AudioListener"),
+    RegistrationTable::Row("Quick.SoundBinder"),
+    RegistrationTable::Row("Quick.SoundManager"),
 };
 
 const char* kController = R"({

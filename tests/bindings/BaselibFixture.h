@@ -8,12 +8,9 @@
 
 #include "binding/BindingExporter.h"
 #include "binding/ClassBuilder.h"
-#include "bindings/baselib/System_DelegateJsBinding.h"
-#include "bindings/baselib/System_ObjectJsBinding.h"
-#include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
-#include "bindings/baselib/System_TypeJsBinding.h"
 #include "platform/system/Delegate.h"
 #include "platform/system/Exception.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/host/HostFixture.h"
 
 namespace BaselibTest {
@@ -74,10 +71,10 @@ public:
 // Type stands before its base MemberInfo, and the test class before everything: the exporter defines bases first.
 inline const Quick::JsBindingEntry Table[] = {
     {"BaselibTest", "Counter", &Quick::MakeBinding<CounterJsBinding>},
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"System", "Delegate", &Quick::MakeBinding<Quick::System_DelegateJsBinding>},
-    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
-    {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.Delegate"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("System.Reflection.MemberInfo"),
 };
 
 class BaselibFixture : public HostTest::HostFixture {

@@ -7,6 +7,7 @@
 #include "platform/system/Exception.h"
 #include "platform/system/TimeSpan.h"
 #include "tests/bindings/BaselibValueFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace BaselibTest {
 
@@ -72,12 +73,12 @@ public:
 };
 
 const Quick::JsBindingEntry ReflectionTable[] = {
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"System", "Delegate", &Quick::MakeBinding<Quick::System_DelegateJsBinding>},
-    {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
-    {"System", "Uri", &Quick::MakeBinding<Quick::System_UriJsBinding>},
-    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
-    {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.Delegate"),
+    RegistrationTable::Row("System.TimeSpan"),
+    RegistrationTable::Row("System.Uri"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("System.Reflection.MemberInfo"),
     {"BaselibTest", "Counter", &Quick::MakeBinding<CounterJsBinding>},
     {"BaselibTest", "Gauge", &Quick::MakeBinding<GaugeJsBinding>},
 };

@@ -5,20 +5,19 @@
 #include <span>
 #include <string>
 
-#include "bindings/baselib/System_TimeSpanJsBinding.h"
-#include "bindings/baselib/System_UriJsBinding.h"
 #include "host/quickjs/QuickJsNative.h"
 #include "tests/bindings/BaselibFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace BaselibTest {
 
 inline const Quick::JsBindingEntry ValueTable[] = {
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"System", "Delegate", &Quick::MakeBinding<Quick::System_DelegateJsBinding>},
-    {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
-    {"System", "Uri", &Quick::MakeBinding<Quick::System_UriJsBinding>},
-    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
-    {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.Delegate"),
+    RegistrationTable::Row("System.TimeSpan"),
+    RegistrationTable::Row("System.Uri"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("System.Reflection.MemberInfo"),
     {"BaselibTest", "Counter", &Quick::MakeBinding<CounterJsBinding>},
 };
 

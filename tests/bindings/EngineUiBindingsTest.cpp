@@ -2,7 +2,6 @@
 // injected input, SetValueChangeHandler, and the tween shortcuts of graphics, groups, texts and scroll rects.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ui/Canvas.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/ui/Registration.h"
 #include "platform/tween/TweenSystem.h"
 #include "tests/bindings/EngineBindingFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
     PlayerLoop::Reset();
     Tavork::Tweening::TweenSystem::Clear(true);
     UI::RegisterComponents();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Screen::SetSize(800, 600);
     // The canvas and the event system, which scripts find by name.
     canvasObject = System::MakeRef<SceneObject>("Canvas");
@@ -68,18 +68,12 @@ protected:
   System::Ref<SceneObject> canvasObject, eventObject;
 };
 
-TEST(EngineUiBindingTable, ClassesStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  struct Place {
-    int position;
-    const char* name;
-  };
-  const Place places[] = {{25, "Canvas"},          {30, "UIBehaviour"},     {31, "Selectable"},
-                          {32, "PointerEventData"}, {56, "LayoutGroup"},     {58, "CanvasGroup"},
-                          {64, "Graphic"},          {68, "Image"},           {72, "ScrollRect"}};
-  for (const Place& p : places) {
-    EXPECT_STREQ(generated[p.position - 1].className, p.name);
-    EXPECT_NE(generated[p.position - 1].create, nullptr) << p.name;
+TEST(EngineUiBindingTable, ClassesAreRegistered) {
+  for (const char* name : {"HalvaneEngine.Canvas", "HalvaneEngine.EventSystems.UIBehaviour",
+                           "HalvaneEngine.UI.Selectable", "HalvaneEngine.EventSystems.PointerEventData",
+                           "HalvaneEngine.UI.LayoutGroup", "HalvaneEngine.CanvasGroup", "HalvaneEngine.UI.Graphic",
+                           "HalvaneEngine.UI.Image", "HalvaneEngine.UI.ScrollRect"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }
 

@@ -6,18 +6,8 @@
 
 #include "binding/ExportDump.h"
 #include "bindings/JsBindingExport.h"
-#include "bindings/baselib/System_ObjectJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_QuaternionJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_RectJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_RectOffsetJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_Vector2JsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_Vector3JsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
-#include "bindings/manual/JsBindingManualFixAuto.h"
 #include "platform/engine/LayerMask.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
@@ -25,18 +15,18 @@ namespace {
 using namespace Quick;
 
 const JsBindingEntry kTable[] = {
-    {"System", "Object", &MakeBinding<System_ObjectJsBinding>},
-    {"HalvaneEngine", "LayerMask", &MakeBinding<HalvaneEngine_LayerMaskJsBinding>},
-    {"HalvaneEngine", "Color", &MakeBinding<HalvaneEngine_ColorJsBinding>},
-    {"HalvaneEngine", "Color32", &MakeBinding<HalvaneEngine_Color32JsBinding>},
-    {"HalvaneEngine", "Vector2", &MakeBinding<HalvaneEngine_Vector2JsBinding>},
-    {"HalvaneEngine", "Vector3", &MakeBinding<HalvaneEngine_Vector3JsBinding>},
-    {"HalvaneEngine", "Vector4", &MakeBinding<HalvaneEngine_Vector4JsBinding>},
-    {"HalvaneEngine", "Quaternion", &MakeBinding<HalvaneEngine_QuaternionJsBinding>},
-    {"HalvaneEngine", "Rect", &MakeBinding<HalvaneEngine_RectJsBinding>},
-    {"HalvaneEngine", "RectOffset", &MakeBinding<HalvaneEngine_RectOffsetJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("HalvaneEngine.LayerMask"),
+    RegistrationTable::Row("HalvaneEngine.Color"),
+    RegistrationTable::Row("HalvaneEngine.Color32"),
+    RegistrationTable::Row("HalvaneEngine.Vector2"),
+    RegistrationTable::Row("HalvaneEngine.Vector3"),
+    RegistrationTable::Row("HalvaneEngine.Vector4"),
+    RegistrationTable::Row("HalvaneEngine.Quaternion"),
+    RegistrationTable::Row("HalvaneEngine.Rect"),
+    RegistrationTable::Row("HalvaneEngine.RectOffset"),
 };
-const JsBindingManualEntry kManual[] = {{"JsBindingManualFixAuto", &JsBindingManualFixAuto::Export}};
+const JsBindingManualEntry kManual[] = {RegistrationTable::Exporter("JsBindingManualFixAuto")};
 
 struct Row {
   const char* expression;

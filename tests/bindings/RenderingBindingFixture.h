@@ -4,59 +4,42 @@
 
 #include <string>
 
-#include "bindings/engine/rendering/HalvaneEngine_CameraJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_FontJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_MaterialJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_RendererJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_ShaderJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_Sprakel_SpriteAtlasJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_SpriteJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_RectJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
 #include "host/runtime/Marshal.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Texture.h"
 #include "tests/bindings/EngineBindingFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace RenderingBindingTest {
 
-template <class B>
-constexpr Quick::JsBindingEntry Entry(const char* ns, const char* name) {
-  return {ns, name, &Quick::MakeBinding<B>};
-}
-
 // The classes these tests reach, in start-up order.
 inline const Quick::JsBindingEntry Table[] = {
-    Entry<Quick::System_ObjectJsBinding>("System", "Object"),
-    Entry<Quick::System_TypeJsBinding>("System", "Type"),
-    Entry<Quick::HalvaneEngine_ShaderJsBinding>("HalvaneEngine", "Shader"),
-    Entry<Quick::HalvaneEngine_MaterialJsBinding>("HalvaneEngine", "Material"),
-    Entry<Quick::HalvaneEngine_FontJsBinding>("HalvaneEngine", "Font"),
-    Entry<Quick::HalvaneEngine_ComponentJsBinding>("HalvaneEngine", "Component"),
-    Entry<Quick::HalvaneEngine_BehaviourJsBinding>("HalvaneEngine", "Behaviour"),
-    Entry<Quick::HalvaneEngine_CameraJsBinding>("HalvaneEngine", "Camera"),
-    Entry<Quick::HalvaneEngine_SceneObjectJsBinding>("HalvaneEngine", "SceneObject"),
-    Entry<Quick::HalvaneEngine_TransformJsBinding>("HalvaneEngine", "Transform"),
-    Entry<Quick::HalvaneEngine_ColorJsBinding>("HalvaneEngine", "Color"),
-    Entry<Quick::HalvaneEngine_Color32JsBinding>("HalvaneEngine", "Color32"),
-    Entry<Quick::HalvaneEngine_Vector2JsBinding>("HalvaneEngine", "Vector2"),
-    Entry<Quick::HalvaneEngine_Vector3JsBinding>("HalvaneEngine", "Vector3"),
-    Entry<Quick::HalvaneEngine_Vector4JsBinding>("HalvaneEngine", "Vector4"),
-    Entry<Quick::HalvaneEngine_RectJsBinding>("HalvaneEngine", "Rect"),
-    Entry<Quick::HalvaneEngine_Sprakel_SpriteAtlasJsBinding>("HalvaneEngine.Sprakel", "SpriteAtlas"),
-    Entry<Quick::HalvaneEngine_SpriteJsBinding>("HalvaneEngine", "Sprite"),
-    Entry<Quick::HalvaneEngine_TextureJsBinding>("HalvaneEngine", "Texture"),
-    Entry<Quick::HalvaneEngine_Texture2DJsBinding>("HalvaneEngine", "Texture2D"),
-    Entry<Quick::HalvaneEngine_RendererJsBinding>("HalvaneEngine", "Renderer"),
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("HalvaneEngine.Shader"),
+    RegistrationTable::Row("HalvaneEngine.Material"),
+    RegistrationTable::Row("HalvaneEngine.Font"),
+    RegistrationTable::Row("HalvaneEngine.Component"),
+    RegistrationTable::Row("HalvaneEngine.Behaviour"),
+    RegistrationTable::Row("HalvaneEngine.Camera"),
+    RegistrationTable::Row("HalvaneEngine.SceneObject"),
+    RegistrationTable::Row("HalvaneEngine.Transform"),
+    RegistrationTable::Row("HalvaneEngine.Color"),
+    RegistrationTable::Row("HalvaneEngine.Color32"),
+    RegistrationTable::Row("HalvaneEngine.Vector2"),
+    RegistrationTable::Row("HalvaneEngine.Vector3"),
+    RegistrationTable::Row("HalvaneEngine.Vector4"),
+    RegistrationTable::Row("HalvaneEngine.Rect"),
+    RegistrationTable::Row("HalvaneEngine.Sprakel.SpriteAtlas"),
+    RegistrationTable::Row("HalvaneEngine.Sprite"),
+    RegistrationTable::Row("HalvaneEngine.Texture"),
+    RegistrationTable::Row("HalvaneEngine.Texture2D"),
+    RegistrationTable::Row("HalvaneEngine.Renderer"),
 };
 
 inline const Quick::JsBindingManualEntry Manual[] = {
-    {"JsBindingManualFixSceneObject", &Quick::JsBindingManualFixSceneObject::Export},
+    RegistrationTable::Exporter("JsBindingManualFixSceneObject"),
 };
 
 class RenderingBindingFixture : public EngineBindingTest::EngineBindingFixture {

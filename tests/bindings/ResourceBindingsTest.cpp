@@ -9,11 +9,6 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
-#include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
-#include "bindings/manual/JsBindingManualFixAuto.h"
-#include "bindings/manual/JsBindingManualResources.h"
-#include "bindings/own/Quick_GameResourceJsBinding.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackArchive.h"
@@ -21,26 +16,26 @@
 #include "platform/engine/Resources.h"
 #include "resources/AssetManagerDataFactory.h"
 #include "resources/GameResource.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/RenderingBindingFixture.h"
 #include "tests/resources/ResourceTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using RenderingBindingTest::Entry;
 
 std::vector<Quick::JsBindingEntry> ResourceTable() {
   std::vector<Quick::JsBindingEntry> table(std::begin(RenderingBindingTest::Table), std::end(RenderingBindingTest::Table));
-  table.push_back(Entry<Quick::HalvaneEngine_AssetPackJsBinding>("HalvaneEngine", "AssetPack"));
-  table.push_back(Entry<Quick::HalvaneEngine_TextAssetJsBinding>("HalvaneEngine", "TextAsset"));
-  table.push_back(Entry<Quick::Quick_GameResourceJsBinding>("Quick", "GameResource"));
+  table.push_back(RegistrationTable::Row("HalvaneEngine.AssetPack"));
+  table.push_back(RegistrationTable::Row("HalvaneEngine.TextAsset"));
+  table.push_back(RegistrationTable::Row("Quick.GameResource"));
   return table;
 }
 
 const Quick::JsBindingManualEntry kManual[] = {
-    {"JsBindingManualFixAuto", &Quick::JsBindingManualFixAuto::Export},
-    {"JsBindingManualResources", &Quick::JsBindingManualResources::Export},
-    {"JsBindingManualFixSceneObject", &Quick::JsBindingManualFixSceneObject::Export},
+    RegistrationTable::Exporter("JsBindingManualFixAuto"),
+    RegistrationTable::Exporter("JsBindingManualResources"),
+    RegistrationTable::Exporter("JsBindingManualFixSceneObject"),
 };
 
 class ResourceBindings : public RenderingBindingTest::RenderingBindingFixture {

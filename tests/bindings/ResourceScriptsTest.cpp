@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "bindings/JsBindingTable.h"
 #include "bindings/manual/JsBindingManualFixOssivars.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetPack.h"
@@ -79,7 +78,7 @@ protected:
           HalvaneEngine::AssetPackArchive::BuildPack("ui", {{"assets/ui/coin.png", ResourceTest::Png(4, 2)}}));
     HalvaneEngine::Resources::Refresh();
     Ossivars::BaseFactory::ResetShared();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run("globalThis.H = HalvaneEngine; globalThis.UI = HalvaneEngine.UI; globalThis.R = Quick.GameResource;"
         "globalThis.log = [];");
     Run("R.Init(() => log.push('init'));");

@@ -1,7 +1,6 @@
 // The camera shake from scripts: defaults of an added component, by-value vectors, restarts and argument errors.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
 #include "tests/bindings/EngineBindingFixture.h"
 
 namespace {
@@ -13,7 +12,7 @@ protected:
   void SetUp() override {
     HostTest::HostFixture::SetUp();
     PlayerLoop::Reset();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run(R"(
       globalThis.H = HalvaneEngine; globalThis.Q = Quick;
       globalThis.cam = new H.SceneObject('Cam', [Q.ShakeCamera.TypeOf()]);

@@ -5,29 +5,12 @@
 #include <string>
 
 #include "binding/ClassBuilder.h"
-#include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_MaterialJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_RendererJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_ShaderJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
-#include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
-#include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
 #include "bindings/manual/JsBindingManualFixOssivars.h"
-#include "bindings/skeleton/Ossivars_AnimationStateJsBinding.h"
-#include "bindings/skeleton/Ossivars_ArmatureAnimationJsBinding.h"
-#include "bindings/skeleton/Ossivars_ArmatureComponentJsBinding.h"
-#include "bindings/skeleton/Ossivars_ArmatureDataJsBinding.h"
-#include "bindings/skeleton/Ossivars_ArmatureFactoryJsBinding.h"
-#include "bindings/skeleton/Ossivars_ArmatureJsBinding.h"
-#include "bindings/skeleton/Ossivars_BaseFactoryJsBinding.h"
-#include "bindings/skeleton/Ossivars_SkeletonAssetJsBinding.h"
-#include "bindings/skeleton/Ossivars_SkeletonAsset_TextureAtlasJsBinding.h"
-#include "bindings/skeleton/Ossivars_TransformObjectJsBinding.h"
-#include "bindings/skeleton/Ossivars_WorldClockJsBinding.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Resources.h"
 #include "platform/skeleton/Factory.h"
 #include "tests/bindings/EngineBindingFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace SkeletonBindingTest {
 
@@ -46,38 +29,38 @@ public:
 };
 
 inline const Quick::JsBindingEntry Table[] = {
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
-    {"HalvaneEngine", "Shader", &Quick::MakeBinding<Quick::HalvaneEngine_ShaderJsBinding>},
-    {"HalvaneEngine", "Material", &Quick::MakeBinding<Quick::HalvaneEngine_MaterialJsBinding>},
-    {"HalvaneEngine", "TextAsset", &Quick::MakeBinding<Quick::HalvaneEngine_TextAssetJsBinding>},
-    {"HalvaneEngine", "Component", &Quick::MakeBinding<Quick::HalvaneEngine_ComponentJsBinding>},
-    {"HalvaneEngine", "Behaviour", &Quick::MakeBinding<Quick::HalvaneEngine_BehaviourJsBinding>},
-    {"HalvaneEngine", "SceneObject", &Quick::MakeBinding<Quick::HalvaneEngine_SceneObjectJsBinding>},
-    {"HalvaneEngine", "Transform", &Quick::MakeBinding<Quick::HalvaneEngine_TransformJsBinding>},
-    {"HalvaneEngine", "FrameBehaviour", &Quick::MakeBinding<Quick::HalvaneEngine_FrameBehaviourJsBinding>},
-    {"HalvaneEngine", "Color", &Quick::MakeBinding<Quick::HalvaneEngine_ColorJsBinding>},
-    {"HalvaneEngine", "Vector3", &Quick::MakeBinding<Quick::HalvaneEngine_Vector3JsBinding>},
-    {"HalvaneEngine", "Texture", &Quick::MakeBinding<Quick::HalvaneEngine_TextureJsBinding>},
-    {"HalvaneEngine", "Texture2D", &Quick::MakeBinding<Quick::HalvaneEngine_Texture2DJsBinding>},
-    {"HalvaneEngine", "Renderer", &Quick::MakeBinding<Quick::HalvaneEngine_RendererJsBinding>},
-    {"Ossivars", "WorldClock", &Quick::MakeBinding<Quick::Ossivars_WorldClockJsBinding>},
-    {"Ossivars", "SkeletonAsset", &Quick::MakeBinding<Quick::Ossivars_SkeletonAssetJsBinding>},
-    {"Ossivars", "TextureAtlas", &Quick::MakeBinding<Quick::Ossivars_SkeletonAsset_TextureAtlasJsBinding>},
-    {"Ossivars", "ArmatureData", &Quick::MakeBinding<Quick::Ossivars_ArmatureDataJsBinding>},
-    {"Ossivars", "BaseFactory", &Quick::MakeBinding<Quick::Ossivars_BaseFactoryJsBinding>},
-    {"Ossivars", "ArmatureFactory", &Quick::MakeBinding<Quick::Ossivars_ArmatureFactoryJsBinding>},
-    {"Ossivars", "TransformObject", &Quick::MakeBinding<Quick::Ossivars_TransformObjectJsBinding>},
-    {"Ossivars", "Armature", &Quick::MakeBinding<Quick::Ossivars_ArmatureJsBinding>},
-    {"Ossivars", "ArmatureAnimation", &Quick::MakeBinding<Quick::Ossivars_ArmatureAnimationJsBinding>},
-    {"Ossivars", "AnimationState", &Quick::MakeBinding<Quick::Ossivars_AnimationStateJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("HalvaneEngine.Shader"),
+    RegistrationTable::Row("HalvaneEngine.Material"),
+    RegistrationTable::Row("HalvaneEngine.TextAsset"),
+    RegistrationTable::Row("HalvaneEngine.Component"),
+    RegistrationTable::Row("HalvaneEngine.Behaviour"),
+    RegistrationTable::Row("HalvaneEngine.SceneObject"),
+    RegistrationTable::Row("HalvaneEngine.Transform"),
+    RegistrationTable::Row("HalvaneEngine.FrameBehaviour"),
+    RegistrationTable::Row("HalvaneEngine.Color"),
+    RegistrationTable::Row("HalvaneEngine.Vector3"),
+    RegistrationTable::Row("HalvaneEngine.Texture"),
+    RegistrationTable::Row("HalvaneEngine.Texture2D"),
+    RegistrationTable::Row("HalvaneEngine.Renderer"),
+    RegistrationTable::Row("Ossivars.WorldClock"),
+    RegistrationTable::Row("Ossivars.SkeletonAsset"),
+    RegistrationTable::Row("Ossivars.TextureAtlas"),
+    RegistrationTable::Row("Ossivars.ArmatureData"),
+    RegistrationTable::Row("Ossivars.BaseFactory"),
+    RegistrationTable::Row("Ossivars.ArmatureFactory"),
+    RegistrationTable::Row("Ossivars.TransformObject"),
+    RegistrationTable::Row("Ossivars.Armature"),
+    RegistrationTable::Row("Ossivars.ArmatureAnimation"),
+    RegistrationTable::Row("Ossivars.AnimationState"),
     {"Ossivars", "EventObject", &Quick::MakeBinding<TestEventObjectBinding>},
-    {"Ossivars", "ArmatureComponent", &Quick::MakeBinding<Quick::Ossivars_ArmatureComponentJsBinding>},
+    RegistrationTable::Row("Ossivars.ArmatureComponent"),
 };
 
 inline const Quick::JsBindingManualEntry Manual[] = {
-    {"JsBindingManualFixSceneObject", &Quick::JsBindingManualFixSceneObject::Export},
-    {"JsBindingManualFixOssivars", &Quick::JsBindingManualFixOssivars::Export},
+    RegistrationTable::Exporter("JsBindingManualFixSceneObject"),
+    RegistrationTable::Exporter("JsBindingManualFixOssivars"),
 };
 
 class SkeletonBindingFixture : public EngineBindingTest::EngineBindingFixture {

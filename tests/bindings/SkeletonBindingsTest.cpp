@@ -3,11 +3,11 @@
 // script listeners, hit tests, clocks, disposal, materials, and each class's argument errors.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
 #include "bindings/manual/JsBindingManualFixOssivars.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/SceneObject.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/SkeletonBindingFixture.h"
 
 namespace {
@@ -16,19 +16,15 @@ using SkeletonBindingTest::SkeletonBindingFixture;
 
 class SkeletonBindingsTest : public SkeletonBindingFixture {};
 
-TEST(SkeletonBindingTable, ClassesAndExporterStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  const std::pair<int, const char*> bound[] = {
-      {112, "WorldClock"},      {115, "SkeletonAsset"},     {116, "TextureAtlas"},   {117, "ArmatureData"},
-      {118, "BaseFactory"},     {119, "ArmatureFactory"},   {122, "TransformObject"}, {127, "Armature"},
-      {128, "ArmatureAnimation"}, {129, "AnimationState"}, {132, "ArmatureComponent"}};
-  for (const auto& [position, name] : bound) {
-    EXPECT_STREQ(generated[position - 1].className, name);
-    EXPECT_NE(generated[position - 1].create, nullptr) << name;
+TEST(SkeletonBindingTable, ClassesAndExporterAreRegistered) {
+  for (const char* name : {"Ossivars.WorldClock", "Ossivars.SkeletonAsset", "Ossivars.TextureAtlas",
+                           "Ossivars.ArmatureData", "Ossivars.BaseFactory", "Ossivars.ArmatureFactory",
+                           "Ossivars.TransformObject", "Ossivars.Armature", "Ossivars.ArmatureAnimation",
+                           "Ossivars.AnimationState", "Ossivars.ArmatureComponent"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
-  auto manual = Quick::JsBindingTable::Manual();
-  EXPECT_STREQ(manual[12].name, "JsBindingManualFixOssivars");
-  EXPECT_EQ(manual[12].exportTo, &Quick::JsBindingManualFixOssivars::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualFixOssivars").exportTo,
+            &Quick::JsBindingManualFixOssivars::Export);
 }
 
 TEST_F(SkeletonBindingsTest, LoadingByPathByTextAssetAndByAsset) {

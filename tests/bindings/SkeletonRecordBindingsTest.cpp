@@ -2,7 +2,7 @@
 // skeleton, with the exact values scripts read.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/SkeletonBindingFixture.h"
 
 namespace {
@@ -15,22 +15,19 @@ protected:
     HalvaneEngine::Application::SetDataPath(DRUNE_SKELETON_PACKAGE);
     HalvaneEngine::Resources::Refresh();
     Ossivars::BaseFactory::ResetShared();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run("globalThis.H = HalvaneEngine; globalThis.O = Ossivars; globalThis.F = O.ArmatureFactory.factory;"
         "globalThis.T = O.ArmatureTransform; globalThis.log = [];");
     firstErrorLine = true;
   }
 };
 
-TEST(SkeletonRecordBindingTable, ClassesStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  const std::pair<int, const char*> bound[] = {
-      {113, "SkeletonRuntime"}, {114, "SkeletonFileData"}, {120, "Rectangle"},   {121, "ArmatureTransform"},
-      {123, "Bone"},            {124, "BoneData"},         {125, "Slot"},        {126, "SlotData"},
-      {130, "EventObject"},     {131, "ArmatureEventDispatcher"}, {133, "ColorTransform"}};
-  for (const auto& [position, name] : bound) {
-    EXPECT_STREQ(generated[position - 1].className, name);
-    EXPECT_NE(generated[position - 1].create, nullptr) << name;
+TEST(SkeletonRecordBindingTable, ClassesAreRegistered) {
+  for (const char* name : {"Ossivars.SkeletonRuntime", "Ossivars.SkeletonFileData", "Ossivars.Rectangle",
+                           "Ossivars.ArmatureTransform", "Ossivars.Bone", "Ossivars.BoneData", "Ossivars.Slot",
+                           "Ossivars.SlotData", "Ossivars.EventObject", "Ossivars.ArmatureEventDispatcher",
+                           "Ossivars.ColorTransform"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }
 

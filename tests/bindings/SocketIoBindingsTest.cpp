@@ -8,19 +8,8 @@
 #include <vector>
 
 #include "bindings/JsBindingExport.h"
-#include "bindings/baselib/System_ObjectJsBinding.h"
-#include "bindings/baselib/System_TimeSpanJsBinding.h"
-#include "bindings/baselib/System_TypeJsBinding.h"
-#include "bindings/baselib/System_UriJsBinding.h"
-#include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
-#include "bindings/manual/JsBindingManualFixQuorvix.h"
-#include "bindings/misc/socketio/Quorvix_SocketIO_HandshakeDataJsBinding.h"
-#include "bindings/misc/socketio/Quorvix_SocketIO_PacketJsBinding.h"
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketErrorInfoJsBinding.h"
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketJsBinding.h"
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketManagerJsBinding.h"
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
 #include "platform/engine/PlayerLoop.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/host/HostFixture.h"
 #include "tests/peers/SocketIoPeer.h"
 
@@ -29,20 +18,20 @@ namespace {
 using namespace Quick;
 
 const JsBindingEntry kClasses[] = {
-    {"System", "Object", &MakeBinding<System_ObjectJsBinding>},
-    {"System", "TimeSpan", &MakeBinding<System_TimeSpanJsBinding>},
-    {"System", "Uri", &MakeBinding<System_UriJsBinding>},
-    {"System.Reflection", "MemberInfo", &MakeBinding<System_Reflection_MemberInfoJsBinding>},
-    {"System", "Type", &MakeBinding<System_TypeJsBinding>},
-    {"Quorvix.SocketIO", "SocketErrorInfo", &MakeBinding<Quorvix_SocketIO_SocketErrorInfoJsBinding>},
-    {"Quorvix.SocketIO", "Packet", &MakeBinding<Quorvix_SocketIO_PacketJsBinding>},
-    {"Quorvix.SocketIO", "Socket", &MakeBinding<Quorvix_SocketIO_SocketJsBinding>},
-    {"Quorvix.SocketIO", "SocketOptions", &MakeBinding<Quorvix_SocketIO_SocketOptionsJsBinding>},
-    {"Quorvix.SocketIO", "HandshakeData", &MakeBinding<Quorvix_SocketIO_HandshakeDataJsBinding>},
-    {"Quorvix.SocketIO", "SocketManager", &MakeBinding<Quorvix_SocketIO_SocketManagerJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.TimeSpan"),
+    RegistrationTable::Row("System.Uri"),
+    RegistrationTable::Row("System.Reflection.MemberInfo"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("Quorvix.SocketIO.SocketErrorInfo"),
+    RegistrationTable::Row("Quorvix.SocketIO.Packet"),
+    RegistrationTable::Row("Quorvix.SocketIO.Socket"),
+    RegistrationTable::Row("Quorvix.SocketIO.SocketOptions"),
+    RegistrationTable::Row("Quorvix.SocketIO.HandshakeData"),
+    RegistrationTable::Row("Quorvix.SocketIO.SocketManager"),
 };
 const JsBindingManualEntry kManual[] = {
-    {"JsBindingManualFixQuorvix", &JsBindingManualFixQuorvix::Export},
+    RegistrationTable::Exporter("JsBindingManualFixQuorvix"),
 };
 
 class SocketIoBindings : public HostTest::HostFixture {

@@ -15,16 +15,10 @@
 
 #include "binding/BindingExporter.h"
 #include "binding/ExportDump.h"
-#include "bindings/baselib/System_ObjectJsBinding.h"
-#include "bindings/baselib/System_TimeSpanJsBinding.h"
-#include "bindings/baselib/System_Reflection_MemberInfoJsBinding.h"
-#include "bindings/baselib/System_TypeJsBinding.h"
-#include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
-#include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
-#include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
 #include "bindings/misc/sql/DataService.h"
 #include "host/services/Loom.h"
 #include "marshal/QuickJsHostObjects.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/SqlTestSupport.h"
 #include "tests/host/HostFixture.h"
 
@@ -34,13 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const Quick::JsBindingEntry Table[] = {
-    {"System", "Object", &Quick::MakeBinding<Quick::System_ObjectJsBinding>},
-    {"System", "TimeSpan", &Quick::MakeBinding<Quick::System_TimeSpanJsBinding>},
-    {"System.Reflection", "MemberInfo", &Quick::MakeBinding<Quick::System_Reflection_MemberInfoJsBinding>},
-    {"System", "Type", &Quick::MakeBinding<Quick::System_TypeJsBinding>},
-    {"Ledgrin", "ResultSet", &Quick::MakeBinding<Quick::Ledgrin_ResultSetJsBinding>},
-    {"Ledgrin", "ResultSetIterator", &Quick::MakeBinding<Quick::Ledgrin_ResultSetIteratorJsBinding>},
-    {"Ledgrin", "DataService", &Quick::MakeBinding<Quick::Ledgrin_DataServiceJsBinding>},
+    RegistrationTable::Row("System.Object"),
+    RegistrationTable::Row("System.TimeSpan"),
+    RegistrationTable::Row("System.Reflection.MemberInfo"),
+    RegistrationTable::Row("System.Type"),
+    RegistrationTable::Row("Ledgrin.ResultSet"),
+    RegistrationTable::Row("Ledgrin.ResultSetIterator"),
+    RegistrationTable::Row("Ledgrin.DataService"),
 };
 
 using Case = HostTest::ScriptCase;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "bindings/JsBindingTable.h"
+#include "bindings/manual/JsBindingManualVexotanShortExtensions.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/TweenBindingFixture.h"
 
 namespace {
@@ -14,16 +15,13 @@ using TweenBindingTest::TweenBindingFixture;
 
 class TweenBindingsTest : public TweenBindingFixture {};
 
-TEST(TweenBindingTable, ClassesAndExporterStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  const char* names[] = {"TweenSystem", "Tween", "Sequence", "Tweener"};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_STREQ(generated[94 + i].className, names[i]);
-    EXPECT_NE(generated[94 + i].create, nullptr) << names[i];
+TEST(TweenBindingTable, ClassesAndExporterAreRegistered) {
+  for (const char* name : {"Tavork.Tweening.TweenSystem", "Tavork.Tweening.Tween", "Tavork.Tweening.Sequence",
+                           "Tavork.Tweening.Tweener"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
-  auto manual = Quick::JsBindingTable::Manual();
-  EXPECT_STREQ(manual[10].name, "JsBindingManualVexotanShortExtensions");
-  EXPECT_EQ(manual[10].exportTo, &Quick::JsBindingManualVexotanShortExtensions::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualVexotanShortExtensions").exportTo,
+            &Quick::JsBindingManualVexotanShortExtensions::Export);
 }
 
 TEST_F(TweenBindingsTest, ClassesChainsAndConstructors) {

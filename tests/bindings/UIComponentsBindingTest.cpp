@@ -2,7 +2,6 @@
 // null arrays, and the component carried by a scene object and its clones.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
 #include "display/ui/Registration.h"
 #include "display/ui/SuperScrollRect.h"
 #include "platform/engine/Screen.h"
@@ -14,6 +13,7 @@
 #include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 #include "tests/bindings/EngineBindingFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
     PlayerLoop::Reset();
     UI::RegisterComponents();
     Quick::DisplayUI::RegisterComponents();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Screen::SetSize(800, 600);
     canvasObject = System::MakeRef<SceneObject>("Canvas");
     canvasObject->AddComponent<RectTransform>();
@@ -60,13 +60,8 @@ protected:
   System::Ref<SceneObject> canvasObject, root;
 };
 
-// Position 74 of the start-up list, which counts the frame behaviour twice: entry 73 of the table.
-TEST(UIComponentsBindingTable, StandsAtItsPosition) {
-  auto generated = Quick::JsBindingTable::Generated();
-  ASSERT_GT(generated.size(), 72u);
-  EXPECT_STREQ(generated[72].ns, "CS");
-  EXPECT_STREQ(generated[72].className, "UIComponents");
-  EXPECT_NE(generated[72].create, nullptr);
+TEST(UIComponentsBindingTable, IsRegistered) {
+  EXPECT_NE(RegistrationTable::Row("CS.UIComponents").create, nullptr);
 }
 
 TEST_F(UIComponentsBindingTest, ClassAndChain) {

@@ -2,7 +2,6 @@
 // recycling scroll view's script functions, the atlas-request handler and the script component's binding.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
 #include "bindings/manual/JsBindingManualSpriteAtlasUtils.h"
 #include "display/text/UITextPic.h"
 #include "platform/engine/Input.h"
@@ -29,7 +28,7 @@ protected:
     Quick::UIEventTrigger::ResetStatics();
     Tavork::Tweening::TweenSystem::Clear(true);
     UI::RegisterComponents();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Screen::SetSize(800, 600);
     canvasObject = System::MakeRef<SceneObject>("Canvas");
     canvasObject->AddComponent<RectTransform>();

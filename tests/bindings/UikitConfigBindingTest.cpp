@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/uikit/WidgetConfig.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/UikitStartupFixture.h"
 
 namespace {
@@ -18,10 +18,8 @@ using UikitStartupTest::UikitStartupFixture;
 
 class UikitConfigBindingTest : public UikitStartupFixture {};
 
-TEST(UikitConfigTable, StandsAtItsPosition) {
-  auto generated = Quick::JsBindingTable::Generated();
-  EXPECT_STREQ(generated[148].className, "WidgetConfig");
-  EXPECT_NE(generated[148].create, nullptr);
+TEST(UikitConfigTable, IsRegistered) {
+  EXPECT_NE(RegistrationTable::Row("Lumerel.WidgetConfig").create, nullptr);
 }
 
 TEST_F(UikitConfigBindingTest, ClassShapeAndChain) {

@@ -8,6 +8,7 @@
 
 #include "bindings/JsBindingTable.h"
 #include "platform/engine/Input.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/UikitBindingFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<Quick::JsBindingEntry> DisplayTable() {
                                         "SceneObject", "Transform", "FrameBehaviour", "Texture", "Texture2D",
                                         "Sprite", "Color", "Rect", "Vector2", "Vector3"};
   std::vector<Quick::JsBindingEntry> out;
-  for (const Quick::JsBindingEntry& e : Quick::JsBindingTable::Generated()) {
+  for (const Quick::JsBindingEntry& e : Quick::JsBindingTable::Classes()) {
     if (e.create == nullptr) continue;
     std::string ns = e.ns, name = e.className;
     if (ns == "Lumerel" || ((ns == "System" || ns == "HalvaneEngine") && engine.count(name) != 0)) out.push_back(e);
@@ -51,18 +52,12 @@ protected:
   }
 };
 
-TEST(UikitDisplayBindingTable, ClassesStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  struct {
-    int index;
-    const char* name;
-  } rows[] = {{134, "StageCamera"},         {140, "WidgetAudioClip"},  {141, "WidgetTexture"},
-              {142, "BlurFilter"},          {143, "ColorFilter"},      {151, "WidgetContentScaler"},
-              {156, "WidgetPanel"},         {157, "DisplayObject"},    {158, "DisplayContainer"},
-              {162, "Stage"},               {167, "SceneObjectWrapper"}};
-  for (auto& r : rows) {
-    EXPECT_STREQ(generated[static_cast<size_t>(r.index - 1)].className, r.name);
-    EXPECT_NE(generated[static_cast<size_t>(r.index - 1)].create, nullptr) << r.name;
+TEST(UikitDisplayBindingTable, ClassesAreRegistered) {
+  for (const char* name : {"Lumerel.StageCamera", "Lumerel.WidgetAudioClip", "Lumerel.WidgetTexture",
+                           "Lumerel.BlurFilter", "Lumerel.ColorFilter", "Lumerel.WidgetContentScaler",
+                           "Lumerel.WidgetPanel", "Lumerel.DisplayObject", "Lumerel.DisplayContainer", "Lumerel.Stage",
+                           "Lumerel.SceneObjectWrapper"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
 }
 

@@ -1,4 +1,4 @@
-// The generated event classes from scripts: dispatcher and listener forms, the event context and the input record.
+// The bound event classes from scripts: dispatcher and listener forms, the event context and the input record.
 #include <gtest/gtest.h>
 
 #include "tests/bindings/UikitBindingFixture.h"

@@ -2,7 +2,8 @@
 // dispatchers, dispatching with data, a throwing listener, and the registry's handles at teardown.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
+#include "bindings/manual/JsBindingManualLumerel.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/UikitBindingFixture.h"
 
 namespace {
@@ -11,20 +12,15 @@ using UikitBindingTest::UikitBindingFixture;
 
 class UikitListenerRegistryTest : public UikitBindingFixture {};
 
-TEST(UikitBindingTable, ClassesAndExporterStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  const std::pair<int, const char*> placed[] = {
-      {135, "InputEvent"}, {136, "EventContext"}, {137, "WidgetEventListener"}, {138, "WidgetEventDispatcher"},
-      {139, "DragDropManager"}, {145, "WidgetTweener"}, {152, "Relations"}, {154, "Controller"}, {159, "Widget"},
-      {160, "CompositeWidget"}, {161, "Window"}, {163, "WidgetRoot"}, {164, "GroupWidget"}, {168, "ShapeWidget"},
-      {169, "ImageWidget"}};
-  for (auto [at, name] : placed) {
-    EXPECT_STREQ(generated[at - 1].className, name);
-    EXPECT_NE(generated[at - 1].create, nullptr) << name;
+TEST(UikitBindingTable, ClassesAndExporterAreRegistered) {
+  for (const char* name : {"Lumerel.InputEvent", "Lumerel.EventContext", "Lumerel.WidgetEventListener",
+                           "Lumerel.WidgetEventDispatcher", "Lumerel.DragDropManager", "Lumerel.WidgetTweener",
+                           "Lumerel.Relations", "Lumerel.Controller", "Lumerel.Widget", "Lumerel.CompositeWidget",
+                           "Lumerel.Window", "Lumerel.WidgetRoot", "Lumerel.GroupWidget", "Lumerel.ShapeWidget",
+                           "Lumerel.ImageWidget"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
   }
-  auto manual = Quick::JsBindingTable::Manual();
-  EXPECT_STREQ(manual[16].name, "JsBindingManualLumerel");
-  EXPECT_EQ(manual[16].exportTo, &Quick::JsBindingManualLumerel::Export);
+  EXPECT_EQ(RegistrationTable::Exporter("JsBindingManualLumerel").exportTo, &Quick::JsBindingManualLumerel::Export);
 }
 
 TEST_F(UikitListenerRegistryTest, ListenerAddRemoveAndClear) {

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "bindings/JsBindingTable.h"
 #include "display/ui/TowD2ThreeD.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Screen.h"
@@ -31,7 +30,7 @@ protected:
     HalvaneEngine::Application::SetDataPath(DRUNE_SKELETON_PACKAGE);
     HalvaneEngine::Resources::Refresh();
     Ossivars::BaseFactory::ResetShared();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run("globalThis.H = HalvaneEngine; globalThis.O = Ossivars; globalThis.L = Lumerel;"
         "globalThis.F = O.ArmatureFactory.factory; globalThis.V = (x, y) => new H.Vector2(x, y);"
         "F.loadOssivarsData('skeleton/hero_ske', 'hero', 1);"

@@ -14,6 +14,7 @@
 #include "bindings/JsBindingTable.h"
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/uikit/WidgetPackage.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/UikitBindingFixture.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::vector<Quick::JsBindingEntry> PackageTable() {
                                         "Component", "Behaviour", "FrameBehaviour", "SceneObject", "Transform",
                                         "Shader", "Material", "Camera"};
   std::vector<Quick::JsBindingEntry> out;
-  for (const Quick::JsBindingEntry& e : Quick::JsBindingTable::Generated()) {
+  for (const Quick::JsBindingEntry& e : Quick::JsBindingTable::Classes()) {
     if (e.create == nullptr) continue;
     std::string ns = e.ns, name = e.className;
     if (ns == "Lumerel" || ((ns == "System" || ns == "HalvaneEngine") && engine.count(name) != 0)) out.push_back(e);
@@ -77,12 +78,10 @@ protected:
   std::string zipPath, packPath;
 };
 
-TEST(UikitPackageBindingTable, ClassesStandAtTheirPositions) {
-  auto generated = Quick::JsBindingTable::Generated();
-  EXPECT_STREQ(generated[146].className, "WidgetPackage");
-  EXPECT_NE(generated[146].create, nullptr);
-  EXPECT_STREQ(generated[147].className, "PackageItem");
-  EXPECT_NE(generated[147].create, nullptr);
+TEST(UikitPackageBindingTable, ClassesAreRegistered) {
+  for (const char* name : {"Lumerel.WidgetPackage", "Lumerel.PackageItem"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
+  }
 }
 
 TEST_F(UikitPackageBindingsTest, PackageStaticsAndOverloads) {

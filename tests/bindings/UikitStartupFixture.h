@@ -3,7 +3,6 @@
 #pragma once
 
 #include "bindings/JsBindingExport.h"
-#include "bindings/JsBindingTable.h"
 #include "tests/bindings/UikitBindingFixture.h"
 
 namespace UikitStartupTest {
@@ -11,7 +10,7 @@ namespace UikitStartupTest {
 class UikitStartupFixture : public UikitBindingTest::UikitBindingFixture {
 protected:
   void ExportClasses() override {
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
   }
 };
 

@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
-#include "bindings/uikit/objects/Lumerel_TransitionJsBinding.h"
-#include "bindings/uikit/objects/Lumerel_TweenValueJsBinding.h"
-#include "bindings/uikit/objects/Lumerel_WidgetTweenJsBinding.h"
 #include "host/runtime/Marshal.h"
 #include "platform/uikit/Transition.h"
+#include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/UikitBindingFixture.h"
 
 namespace {
@@ -26,11 +23,11 @@ const std::vector<Quick::JsBindingEntry>& Table() {
     std::vector<Quick::JsBindingEntry> t;
     for (const auto& e : UikitBindingTest::Table) {
       std::string name = e.className;
-      if (name == "WidgetTweener") t.push_back({"Lumerel", "WidgetTween", &Quick::MakeBinding<Quick::Lumerel_WidgetTweenJsBinding>});
-      if (name == "Controller") t.push_back({"Lumerel", "Transition", &Quick::MakeBinding<Quick::Lumerel_TransitionJsBinding>});
+      if (name == "WidgetTweener") t.push_back(RegistrationTable::Row("Lumerel.WidgetTween"));
+      if (name == "Controller") t.push_back(RegistrationTable::Row("Lumerel.Transition"));
       t.push_back(e);
-      if (name == "Vector3") t.push_back({"HalvaneEngine", "Vector4", &Quick::MakeBinding<Quick::HalvaneEngine_Vector4JsBinding>});
-      if (name == "WidgetTweener") t.push_back({"Lumerel", "TweenValue", &Quick::MakeBinding<Quick::Lumerel_TweenValueJsBinding>});
+      if (name == "Vector3") t.push_back(RegistrationTable::Row("HalvaneEngine.Vector4"));
+      if (name == "WidgetTweener") t.push_back(RegistrationTable::Row("Lumerel.TweenValue"));
     }
     return t;
   }();

@@ -2,6 +2,7 @@
 // windows and popups, controllers, relations, groups, shapes, images, the drag manager and tweens.
 #include <gtest/gtest.h>
 
+#include "bindings/manual/JsBindingManualLumerel.h"
 #include "tests/bindings/UikitBindingFixture.h"
 
 namespace {

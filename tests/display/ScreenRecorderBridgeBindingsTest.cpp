@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "bindings/JsBindingTable.h"
 #include "display/bridges/ScreenRecorderBridge.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/bindings/EngineBindingFixture.h"
@@ -18,7 +17,7 @@ protected:
     HostTest::HostFixture::SetUp();
     PlayerLoop::Reset();
     ScreenRecorderBridge::ResetStatics();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Run("globalThis.H = HalvaneEngine; globalThis.B = CS.ScreenRecorderBridge;");
     firstErrorLine = true;
   }

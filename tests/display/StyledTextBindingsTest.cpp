@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "bindings/JsBindingTable.h"
 #include "display/text/IconText.h"
 #include "display/text/ModifiedShadow.h"
 #include "display/text/Registration.h"
@@ -30,7 +29,7 @@ protected:
     DisplayText::RegisterComponents();
     UIText::ResetStatics();
     IconText::loadCallBack = nullptr;
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     Screen::SetSize(800, 600);
     canvasObject = System::MakeRef<SceneObject>("Canvas");
     canvasObject->AddComponent<RectTransform>();

@@ -2,11 +2,11 @@
 // cache, TextStyle.Create and the registry's SetFonts, SetStyles, GetStyle and GetFont.
 #include <gtest/gtest.h>
 
-#include "bindings/JsBindingTable.h"
 #include "display/text/TextStyle.h"
 #include "display/text/UIText.h"
 #include "platform/engine/text/Font.h"
 #include "tests/bindings/EngineBindingFixture.h"
+#include "tests/bindings/RegistrationTable.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ protected:
   void SetUp() override {
     HostTest::HostFixture::SetUp();
     PlayerLoop::Reset();
-    Quick::JsBindingExport::Export(ctx, Quick::JsBindingTable::Generated(), Quick::JsBindingTable::Manual());
+    Quick::JsBindingExport::Export(ctx);
     TextStyleFactory::GetInstance()->SetStyles(nullptr);
     TextStyleFactory::GetInstance()->SetFonts(nullptr);
     Run("globalThis.H = HalvaneEngine; globalThis.V = (x, y) => new H.Vector2(x, y);"
@@ -31,13 +31,10 @@ protected:
   }
 };
 
-TEST(TextStyleBindingTable, ClassesStandAtTheirPositions) {
-  auto table = Quick::JsBindingTable::Generated();
-  ASSERT_GE(table.size(), 88u);
-  EXPECT_STREQ(table[85].className, "UITextStyle");
-  EXPECT_STREQ(table[86].className, "TextStyle");
-  EXPECT_STREQ(table[87].className, "TextStyleFactory");
-  for (size_t i = 85; i <= 87; ++i) EXPECT_NE(table[i].create, nullptr) << table[i].className;
+TEST(TextStyleBindingTable, ClassesAreRegistered) {
+  for (const char* name : {"CS.UITextStyle", "CS.TextStyle", "CS.TextStyleFactory"}) {
+    EXPECT_NE(RegistrationTable::Row(name).create, nullptr) << name;
+  }
 }
 
 TEST_F(TextStyleBindingsTest, UITextStyleConstructorsAndProperties) {

@@ -1,5 +1,5 @@
 // HalvaneEngine.AnimationClip: a clip's events, timing and flags, posing an object, and its curves.
-#include "bindings/engine/animation/HalvaneEngine_AnimationClipJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/SceneObject.h"
@@ -7,6 +7,8 @@
 #include "platform/engine/anim/AnimationClip.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimationClipJsBinding);
 
 using HalvaneEngine::AnimationClip;
 

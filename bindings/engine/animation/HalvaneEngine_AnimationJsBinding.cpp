@@ -1,5 +1,5 @@
 // HalvaneEngine.Animation: the legacy animation component's clips, play modes, fades, blends and queues.
-#include "bindings/engine/animation/HalvaneEngine_AnimationJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,8 @@
 #include "platform/engine/anim/Animation.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimationJsBinding);
 
 using HalvaneEngine::Animation;
 using HalvaneEngine::AnimationClip;

@@ -1,6 +1,6 @@
 // HalvaneEngine.Animator: parameters by name or hash, play and cross-fade, snapshots, layers, and the kept
 // humanoid, root-motion and recorder values.
-#include "bindings/engine/animation/HalvaneEngine_AnimatorJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -11,6 +11,8 @@
 #include "platform/engine/anim/Animator.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimatorJsBinding);
 
 using HalvaneEngine::Animator;
 using HalvaneEngine::AvatarIKGoal;

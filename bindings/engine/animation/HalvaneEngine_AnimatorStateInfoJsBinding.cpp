@@ -1,5 +1,5 @@
 // HalvaneEngine.AnimatorStateInfo: a read-only snapshot of one animator layer's state.
-#include "bindings/engine/animation/HalvaneEngine_AnimatorStateInfoJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/SceneObject.h"
@@ -7,6 +7,8 @@
 #include "platform/engine/anim/Animator.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimatorStateInfoJsBinding);
 
 using HalvaneEngine::AnimatorStateInfo;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.AudioListener: the global volume and pause, the velocity mode, and the output sampling.
-#include "bindings/engine/animation/HalvaneEngine_AudioListenerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <vector>
 
@@ -9,6 +9,8 @@
 #include "platform/engine/anim/AudioListener.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AudioListenerJsBinding);
 
 using HalvaneEngine::AudioListener;
 using HalvaneEngine::FFTWindow;

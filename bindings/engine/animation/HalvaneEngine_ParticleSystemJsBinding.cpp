@@ -1,5 +1,5 @@
 // HalvaneEngine.ParticleSystem: playback, emission, the state flags and count, time and seed, and the modules.
-#include "bindings/engine/animation/HalvaneEngine_ParticleSystemJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/SceneObject.h"
@@ -7,6 +7,8 @@
 #include "platform/engine/anim/particles/ParticleSystem.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ParticleSystemJsBinding);
 
 using HalvaneEngine::EmitParams;
 using HalvaneEngine::ParticleSystem;

@@ -1,5 +1,5 @@
 // HalvaneEngine.ParticleSystemRenderer: how particles would be drawn, the mesh slots, and baking particles.
-#include "bindings/engine/animation/HalvaneEngine_ParticleSystemRendererJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "platform/engine/render/Camera.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ParticleSystemRendererJsBinding);
 
 using HalvaneEngine::Camera;
 using HalvaneEngine::Mesh;

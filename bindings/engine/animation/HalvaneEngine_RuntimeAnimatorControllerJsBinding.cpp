@@ -1,10 +1,12 @@
 // HalvaneEngine.RuntimeAnimatorController: the controller an animator runs, with its clips.
-#include "bindings/engine/animation/HalvaneEngine_RuntimeAnimatorControllerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_RuntimeAnimatorControllerJsBinding);
 
 using HalvaneEngine::RuntimeAnimatorController;
 

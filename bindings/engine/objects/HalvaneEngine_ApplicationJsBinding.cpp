@@ -1,5 +1,5 @@
 // HalvaneEngine.Application: run state, platform, folders, identity, frame-rate target, quitting and URLs.
-#include "bindings/engine/objects/HalvaneEngine_ApplicationJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string_view>
 
@@ -9,6 +9,8 @@
 #include "platform/engine/EngineObject.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ApplicationJsBinding);
 
 using HalvaneEngine::Application;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.AssetPack: loading packs from files, memory and streams, both ways, and loading their assets.
-#include "bindings/engine/objects/HalvaneEngine_AssetPackJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,8 @@
 #include "platform/engine/AssetPack.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AssetPackJsBinding);
 
 using HalvaneEngine::AssetPack;
 using HalvaneEngine::AssetPackCreateRequest;

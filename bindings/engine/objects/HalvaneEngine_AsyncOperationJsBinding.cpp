@@ -1,10 +1,12 @@
 // HalvaneEngine.AsyncOperation: the progress of an operation that completes over later frames.
-#include "bindings/engine/objects/HalvaneEngine_AsyncOperationJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/AsyncOperation.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_AsyncOperationJsBinding);
 
 using HalvaneEngine::AsyncOperation;
 

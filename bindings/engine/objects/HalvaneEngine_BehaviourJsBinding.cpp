@@ -1,10 +1,12 @@
 // HalvaneEngine.Behaviour: a component that is switched on and off.
-#include "bindings/engine/objects/HalvaneEngine_BehaviourJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/Behaviour.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_BehaviourJsBinding);
 
 using HalvaneEngine::Behaviour;
 

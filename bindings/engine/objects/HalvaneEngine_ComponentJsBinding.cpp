@@ -1,5 +1,5 @@
 // HalvaneEngine.Component: the carrying scene object and transform, tag, and lookups of related components.
-#include "bindings/engine/objects/HalvaneEngine_ComponentJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,8 @@
 #include "platform/engine/SceneObject.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ComponentJsBinding);
 
 using HalvaneEngine::Component;
 using System::Ref;

@@ -1,10 +1,12 @@
 // HalvaneEngine.Coroutine: the handle StartCoroutine gives and StopCoroutine takes; scripts cannot make one.
-#include "bindings/engine/objects/HalvaneEngine_CoroutineJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/Coroutine.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_CoroutineJsBinding);
 
 using HalvaneEngine::Coroutine;
 

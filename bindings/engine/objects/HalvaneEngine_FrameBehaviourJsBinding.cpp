@@ -1,5 +1,5 @@
 // HalvaneEngine.FrameBehaviour: print, invokes by name and routines.
-#include "bindings/engine/objects/HalvaneEngine_FrameBehaviourJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string_view>
 
@@ -8,6 +8,8 @@
 #include "platform/system/Any.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_FrameBehaviourJsBinding);
 
 using HalvaneEngine::Coroutine;
 using HalvaneEngine::FrameBehaviour;

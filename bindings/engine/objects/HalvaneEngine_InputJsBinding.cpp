@@ -1,5 +1,5 @@
 // HalvaneEngine.Input: touches, keys, buttons, axes, the mouse, the IME state and the motion sensors, all static.
-#include "bindings/engine/objects/HalvaneEngine_InputJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string_view>
 
@@ -7,6 +7,8 @@
 #include "platform/engine/Input.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_InputJsBinding);
 
 using HalvaneEngine::Input;
 using HalvaneEngine::KeyCode;

@@ -1,10 +1,12 @@
 // HalvaneEngine.JniClass: a Java class for static calls; everything else comes from JniObject.
-#include "bindings/engine/objects/HalvaneEngine_JniClassJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/JniClass.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_JniClassJsBinding);
 
 using HalvaneEngine::JniClass;
 

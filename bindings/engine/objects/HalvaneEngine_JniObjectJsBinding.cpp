@@ -1,5 +1,5 @@
 // HalvaneEngine.JniObject: a Java object made or reached through the bridge, its calls and raw references.
-#include "bindings/engine/objects/HalvaneEngine_JniObjectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "platform/system/Any.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_JniObjectJsBinding);
 
 using HalvaneEngine::JniObject;
 using System::Any;

@@ -1,5 +1,5 @@
 // HalvaneEngine.PreferenceStore: settings kept across runs under string keys, all static.
-#include "bindings/engine/objects/HalvaneEngine_PreferenceStoreJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 #include <string_view>
@@ -8,6 +8,8 @@
 #include "platform/engine/PreferenceStore.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_PreferenceStoreJsBinding);
 
 using HalvaneEngine::PreferenceStore;
 

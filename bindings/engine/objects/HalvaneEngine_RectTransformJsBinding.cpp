@@ -1,5 +1,5 @@
 // HalvaneEngine.RectTransform: the rectangle, anchors, pivot, size and offsets, and the layout operations.
-#include "bindings/engine/objects/HalvaneEngine_RectTransformJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <vector>
 
@@ -7,6 +7,8 @@
 #include "platform/engine/RectTransform.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_RectTransformJsBinding);
 
 using HalvaneEngine::RectTransform;
 using HalvaneEngine::Vector3;

@@ -1,5 +1,5 @@
 // HalvaneEngine.SceneObject: creation, finding by name and tag, activation, layer and tag, component lookups.
-#include "bindings/engine/objects/HalvaneEngine_SceneObjectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,8 @@
 #include "platform/engine/SceneObject.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_SceneObjectJsBinding);
 
 using HalvaneEngine::Component;
 using HalvaneEngine::SceneObject;

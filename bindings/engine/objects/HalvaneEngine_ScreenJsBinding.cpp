@@ -1,10 +1,12 @@
 // HalvaneEngine.Screen: size, density, orientation, sleep, full screen, resolutions and the safe area.
-#include "bindings/engine/objects/HalvaneEngine_ScreenJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/Screen.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ScreenJsBinding);
 
 using HalvaneEngine::FullScreenMode;
 using HalvaneEngine::Screen;

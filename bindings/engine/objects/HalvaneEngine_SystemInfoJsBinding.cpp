@@ -1,10 +1,12 @@
 // HalvaneEngine.SystemInfo: battery, system, processor, memory, device, sensors and graphics capabilities.
-#include "bindings/engine/objects/HalvaneEngine_SystemInfoJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/SystemInfo.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_SystemInfoJsBinding);
 
 using HalvaneEngine::SystemInfo;
 

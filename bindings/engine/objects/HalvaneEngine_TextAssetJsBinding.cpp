@@ -1,5 +1,5 @@
 // HalvaneEngine.TextAsset: a text and its bytes (the bytes reach scripts as a string of them read as UTF-8).
-#include "bindings/engine/objects/HalvaneEngine_TextAssetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 #include <vector>
@@ -8,6 +8,8 @@
 #include "platform/engine/TextAsset.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_TextAssetJsBinding);
 
 using HalvaneEngine::TextAsset;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.Time: the scaled and unscaled clocks, step durations, time scale and frame counters.
-#include "bindings/engine/objects/HalvaneEngine_TimeJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/Time.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_TimeJsBinding);
 
 using HalvaneEngine::Time;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.Transform: world and local pose, hierarchy and sibling order, and conversions between spaces.
-#include "bindings/engine/objects/HalvaneEngine_TransformJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string_view>
 
@@ -7,6 +7,8 @@
 #include "platform/engine/Transform.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_TransformJsBinding);
 
 using HalvaneEngine::Quaternion;
 using HalvaneEngine::Space;

@@ -1,11 +1,13 @@
 // HalvaneEngine.Camera: the camera lists, projections and matrices, conversions between spaces, rays, rendering
 // and command buffers.
-#include "bindings/engine/rendering/HalvaneEngine_CameraJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Camera.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_CameraJsBinding);
 
 using HalvaneEngine::Camera;
 using HalvaneEngine::Cubemap;

@@ -1,10 +1,12 @@
 // HalvaneEngine.Font: fonts by name and from the system's fonts, metrics and the character table.
-#include "bindings/engine/rendering/HalvaneEngine_FontJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/text/Font.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_FontJsBinding);
 
 using HalvaneEngine::Font;
 using HalvaneEngine::FontStyle;

@@ -1,11 +1,13 @@
 // HalvaneEngine.Material: a shader with values by name or id, keywords, passes, tags and interpolation.
-#include "bindings/engine/rendering/HalvaneEngine_MaterialJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "bindings/engine/rendering/PropertyByName.h"
 #include "platform/engine/render/Material.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_MaterialJsBinding);
 
 using HalvaneEngine::Material;
 using HalvaneEngine::Shader;

@@ -1,5 +1,5 @@
 // HalvaneEngine.Renderer: drawing settings, sorting, bounds and matrices, materials and property blocks.
-#include "bindings/engine/rendering/HalvaneEngine_RendererJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Renderer.h"
@@ -7,6 +7,8 @@
 #include "platform/engine/Transform.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_RendererJsBinding);
 
 using HalvaneEngine::MaterialPropertyBlock;
 using HalvaneEngine::Renderer;

@@ -1,11 +1,13 @@
 // HalvaneEngine.Shader: finding shaders, global keywords, property ids and the global values by name or id.
-#include "bindings/engine/rendering/HalvaneEngine_ShaderJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "bindings/engine/rendering/PropertyByName.h"
 #include "platform/engine/render/Shader.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ShaderJsBinding);
 
 using HalvaneEngine::Shader;
 using Rendering::ByName;

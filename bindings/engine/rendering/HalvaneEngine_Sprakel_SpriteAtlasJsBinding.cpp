@@ -1,10 +1,12 @@
 // HalvaneEngine.Sprakel.SpriteAtlas: an atlas's tag and the lookup of the sprites it holds.
-#include "bindings/engine/rendering/HalvaneEngine_Sprakel_SpriteAtlasJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Sprite.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_Sprakel_SpriteAtlasJsBinding);
 
 using HalvaneEngine::Sprite;
 using HalvaneEngine::Sprakel::SpriteAtlas;

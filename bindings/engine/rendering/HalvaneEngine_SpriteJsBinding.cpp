@@ -1,10 +1,12 @@
 // HalvaneEngine.Sprite: cutting sprites from textures, their geometry, physics shapes and packing.
-#include "bindings/engine/rendering/HalvaneEngine_SpriteJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Sprite.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_SpriteJsBinding);
 
 using HalvaneEngine::Rect;
 using HalvaneEngine::Sprite;

@@ -1,10 +1,12 @@
 // HalvaneEngine.Texture2D: creating textures and reading and writing their pixels, raw data, packing and mips.
-#include "bindings/engine/rendering/HalvaneEngine_Texture2DJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Texture2D.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_Texture2DJsBinding);
 
 using HalvaneEngine::Color;
 using HalvaneEngine::Color32;

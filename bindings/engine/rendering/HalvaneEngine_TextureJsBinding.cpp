@@ -1,10 +1,12 @@
 // HalvaneEngine.Texture: global texture settings and counters, and per texture its size and sampling state.
-#include "bindings/engine/rendering/HalvaneEngine_TextureJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Texture.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_TextureJsBinding);
 
 using HalvaneEngine::Texture;
 

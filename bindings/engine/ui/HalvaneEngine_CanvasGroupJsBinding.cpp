@@ -1,10 +1,12 @@
 // HalvaneEngine.CanvasGroup: the alpha, interaction and raycast blocking of the elements below a group.
-#include "bindings/engine/ui/HalvaneEngine_CanvasGroupJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Canvas.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_CanvasGroupJsBinding);
 
 using HalvaneEngine::CanvasGroup;
 

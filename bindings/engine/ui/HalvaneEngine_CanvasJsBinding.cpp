@@ -1,10 +1,12 @@
 // HalvaneEngine.Canvas: a canvas's drawing mode, scale, sorting and camera, and the forced canvas update.
-#include "bindings/engine/ui/HalvaneEngine_CanvasJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Canvas.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_CanvasJsBinding);
 
 using HalvaneEngine::Canvas;
 

@@ -1,11 +1,13 @@
 // HalvaneEngine.EventSystems.PointerEventData: one pointer's positions, press, click, drag and scroll state.
-#include "bindings/engine/ui/HalvaneEngine_EventSystems_PointerEventDataJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/EventSystem.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_EventSystems_PointerEventDataJsBinding);
 
 using HalvaneEngine::EventSystems::EventSystem;
 using HalvaneEngine::EventSystems::PointerEventData;

@@ -1,10 +1,12 @@
 // HalvaneEngine.EventSystems.UIBehaviour: whether a UI component is active or destroyed.
-#include "bindings/engine/ui/HalvaneEngine_EventSystems_UIBehaviourJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/UIBehaviour.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_EventSystems_UIBehaviourJsBinding);
 
 using HalvaneEngine::EventSystems::UIBehaviour;
 

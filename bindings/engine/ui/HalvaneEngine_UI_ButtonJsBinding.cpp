@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.Button: the click event and the click and submit handlers.
-#include "bindings/engine/ui/HalvaneEngine_UI_ButtonJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ButtonJsBinding);
 
 using HalvaneEngine::UI::Button;
 

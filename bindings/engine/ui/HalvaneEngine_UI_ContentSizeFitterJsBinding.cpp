@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.ContentSizeFitter: the fit mode per axis and the two placement steps.
-#include "bindings/engine/ui/HalvaneEngine_UI_ContentSizeFitterJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ContentSizeFitterJsBinding);
 
 using HalvaneEngine::UI::ContentSizeFitter;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.Graphic: colour, materials, dirty marking, hit tests and colour fades of a graphic.
-#include "bindings/engine/ui/HalvaneEngine_UI_GraphicJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Graphic.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_GraphicJsBinding);
 
 using HalvaneEngine::Camera;
 using HalvaneEngine::CanvasRenderer;

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.GridLayoutGroup: cells, spacing, start corner and axis, the constraint and the layout steps.
-#include "bindings/engine/ui/HalvaneEngine_UI_GridLayoutGroupJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_GridLayoutGroupJsBinding);
 
 using HalvaneEngine::UI::GridLayoutGroup;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.HorizontalLayoutGroup: the four layout steps of a row.
-#include "bindings/engine/ui/HalvaneEngine_UI_HorizontalLayoutGroupJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_HorizontalLayoutGroupJsBinding);
 
 using HalvaneEngine::UI::HorizontalLayoutGroup;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.HorizontalOrVerticalLayoutGroup: spacing and the child size flags of rows and columns.
-#include "bindings/engine/ui/HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding);
 
 using HalvaneEngine::UI::HorizontalOrVerticalLayoutGroup;
 using G = HorizontalOrVerticalLayoutGroup;

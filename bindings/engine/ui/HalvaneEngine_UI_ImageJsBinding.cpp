@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.Image: the sprite, drawing type and fill of an image, its layout sizes and its hit test.
-#include "bindings/engine/ui/HalvaneEngine_UI_ImageJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Image.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ImageJsBinding);
 
 using HalvaneEngine::UI::Image;
 

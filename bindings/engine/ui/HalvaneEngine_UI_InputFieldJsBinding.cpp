@@ -1,5 +1,5 @@
 // HalvaneEngine.UI.InputField: text, editing state, validation, caret and selection, and the handlers.
-#include "bindings/engine/ui/HalvaneEngine_UI_InputFieldJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/engine/ui/InputField.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_InputFieldJsBinding);
 
 using HalvaneEngine::UI::InputField;
 using F = InputField;

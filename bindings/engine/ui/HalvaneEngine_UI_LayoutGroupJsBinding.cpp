@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.LayoutGroup: padding, alignment, the computed layout sizes and the four layout steps.
-#include "bindings/engine/ui/HalvaneEngine_UI_LayoutGroupJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_LayoutGroupJsBinding);
 
 using HalvaneEngine::UI::LayoutGroup;
 

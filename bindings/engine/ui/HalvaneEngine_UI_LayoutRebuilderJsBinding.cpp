@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.LayoutRebuilder: immediate and deferred layout rebuilds, and the rebuild record.
-#include "bindings/engine/ui/HalvaneEngine_UI_LayoutRebuilderJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_LayoutRebuilderJsBinding);
 
 using HalvaneEngine::UI::LayoutRebuilder;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.MaskableGraphic: masking and clipping of a graphic.
-#include "bindings/engine/ui/HalvaneEngine_UI_MaskableGraphicJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Graphic.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_MaskableGraphicJsBinding);
 
 using HalvaneEngine::UI::MaskableGraphic;
 

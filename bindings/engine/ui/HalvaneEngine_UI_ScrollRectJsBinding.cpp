@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.ScrollRect: content, viewport, movement settings, scrollbars, positions and handlers.
-#include "bindings/engine/ui/HalvaneEngine_UI_ScrollRectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/ScrollRect.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ScrollRectJsBinding);
 
 using HalvaneEngine::UI::ScrollRect;
 using HalvaneEngine::UI::Selectable;

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.Selectable: a control's transitions, navigation, interactable state and pointer handlers.
-#include "bindings/engine/ui/HalvaneEngine_UI_SelectableJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_SelectableJsBinding);
 
 using HalvaneEngine::UI::Selectable;
 

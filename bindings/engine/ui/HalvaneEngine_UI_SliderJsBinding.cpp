@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.Slider: value, bounds, direction, fill and handle, and the pointer and move handlers.
-#include "bindings/engine/ui/HalvaneEngine_UI_SliderJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_SliderJsBinding);
 
 using HalvaneEngine::UI::Slider;
 

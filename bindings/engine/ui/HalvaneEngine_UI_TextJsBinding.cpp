@@ -1,5 +1,5 @@
 // HalvaneEngine.UI.Text: the string, font and settings of a text, and the sizes it reports to layout.
-#include "bindings/engine/ui/HalvaneEngine_UI_TextJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/engine/ui/Text.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_TextJsBinding);
 
 using HalvaneEngine::UI::Text;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.Toggle: the on state, the group, the state graphic and the value-changed event.
-#include "bindings/engine/ui/HalvaneEngine_UI_ToggleJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ToggleJsBinding);
 
 using HalvaneEngine::UI::Toggle;
 

@@ -1,10 +1,12 @@
 // HalvaneEngine.UI.VerticalLayoutGroup: the four layout steps of a column.
-#include "bindings/engine/ui/HalvaneEngine_UI_VerticalLayoutGroupJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_VerticalLayoutGroupJsBinding);
 
 using HalvaneEngine::UI::VerticalLayoutGroup;
 

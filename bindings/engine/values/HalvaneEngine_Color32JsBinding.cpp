@@ -1,5 +1,5 @@
 // HalvaneEngine.Color32: byte colours built and read as script numbers, blending and text.
-#include "bindings/engine/values/HalvaneEngine_Color32JsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/system/Exception.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_Color32JsBinding);
 
 using HalvaneEngine::Color32;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.Color: the named colours, blending, HSV conversion, colour-space forms and channels.
-#include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -8,6 +8,8 @@
 #include "platform/system/Any.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_ColorJsBinding);
 
 using HalvaneEngine::Color;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.LayerMask: the layer-name lookups and the mask value; scripts cannot construct one.
-#include "bindings/engine/values/HalvaneEngine_LayerMaskJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/engine/LayerMask.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_LayerMaskJsBinding);
 
 using HalvaneEngine::LayerMask;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.Quaternion: the identity, rotation functions, Euler angles and the copy-receiver members.
-#include "bindings/engine/values/HalvaneEngine_QuaternionJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -9,6 +9,8 @@
 #include "platform/system/Any.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_QuaternionJsBinding);
 
 using HalvaneEngine::Quaternion;
 using HalvaneEngine::Vector3;

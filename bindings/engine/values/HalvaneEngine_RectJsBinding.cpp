@@ -1,5 +1,5 @@
 // HalvaneEngine.Rect: rectangles by position and size, their edges, point conversions and tests.
-#include "bindings/engine/values/HalvaneEngine_RectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -10,6 +10,8 @@
 #include "platform/system/Any.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_RectJsBinding);
 
 using HalvaneEngine::Rect;
 using HalvaneEngine::Vector2;

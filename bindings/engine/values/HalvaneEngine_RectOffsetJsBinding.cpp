@@ -1,5 +1,5 @@
 // HalvaneEngine.RectOffset: offsets held by reference, so every script reference sees a change.
-#include "bindings/engine/values/HalvaneEngine_RectOffsetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 
@@ -8,6 +8,8 @@
 #include "platform/engine/RectOffset.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_RectOffsetJsBinding);
 
 using HalvaneEngine::RectOffset;
 

@@ -1,5 +1,5 @@
 // HalvaneEngine.Vector4: constants, static vector operations, fields and the copy-receiver instance members.
-#include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <string>
 
@@ -8,6 +8,8 @@
 #include "platform/system/Any.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(HalvaneEngine_Vector4JsBinding);
 
 using HalvaneEngine::Vector4;
 

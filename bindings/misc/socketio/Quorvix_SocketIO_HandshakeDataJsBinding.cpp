@@ -1,11 +1,13 @@
 // Quorvix.SocketIO.HandshakeData: the server's Engine.IO handshake record.
-#include "bindings/misc/socketio/Quorvix_SocketIO_HandshakeDataJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/net/socketio/Options.h"
 #include "platform/system/TimeSpan.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_HandshakeDataJsBinding);
 
 using Quorvix::SocketIO::HandshakeData;
 

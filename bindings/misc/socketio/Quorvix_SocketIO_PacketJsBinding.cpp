@@ -1,10 +1,12 @@
 // Quorvix.SocketIO.Packet: one Socket.IO packet as handlers receive it and EmitAck answers it.
-#include "bindings/misc/socketio/Quorvix_SocketIO_PacketJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/net/socketio/Packet.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_PacketJsBinding);
 
 using Quorvix::SocketIO::IJsonEncoder;
 using Quorvix::SocketIO::Packet;

@@ -1,10 +1,12 @@
 // Quorvix.SocketIO.SocketErrorInfo: the client's error record, a code and a message.
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketErrorInfoJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/net/socketio/Packet.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketErrorInfoJsBinding);
 
 using Quorvix::SocketIO::SocketErrorInfo;
 using Quorvix::SocketIO::SocketIOErrors;

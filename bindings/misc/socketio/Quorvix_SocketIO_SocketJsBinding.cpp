@@ -1,11 +1,13 @@
 // Quorvix.SocketIO.Socket: one namespace of a connection. On and the script-facing Emit are hand-written
 // (JsBindingManualFixQuorvix), which replaces the Emit defined here.
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/net/socketio/SocketManager.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketJsBinding);
 
 using Quorvix::SocketIO::Packet;
 using Quorvix::SocketIO::Socket;

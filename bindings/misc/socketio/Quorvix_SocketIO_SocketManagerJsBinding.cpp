@@ -1,5 +1,5 @@
 // Quorvix.SocketIO.SocketManager: one connection to one Socket.IO server and its namespace sockets.
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketManagerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/net/socketio/SocketManager.h"
@@ -7,6 +7,8 @@
 #include "platform/system/Uri.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketManagerJsBinding);
 
 using Quorvix::SocketIO::IJsonEncoder;
 using Quorvix::SocketIO::ITransport;

@@ -1,11 +1,13 @@
 // Quorvix.SocketIO.SocketOptions: what a script sets on a connection; intervals cross as time spans.
-#include "bindings/misc/socketio/Quorvix_SocketIO_SocketOptionsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/net/socketio/Options.h"
 #include "platform/system/TimeSpan.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketOptionsJsBinding);
 
 using Quorvix::SocketIO::SocketOptions;
 using Quorvix::SocketIO::Ticks;

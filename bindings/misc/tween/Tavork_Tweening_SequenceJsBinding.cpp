@@ -1,10 +1,12 @@
 // Tavork.Tweening.Sequence: a timeline of tweens and callbacks; its members come from the hand-written exporter.
-#include "bindings/misc/tween/Tavork_Tweening_SequenceJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/tween/Tween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Tavork_Tweening_SequenceJsBinding);
 
 using Tavork::Tweening::Sequence;
 

@@ -1,10 +1,12 @@
 // Tavork.Tweening.Tween: the state, positions, ids, target and ease parameters every tween and sequence shares.
-#include "bindings/misc/tween/Tavork_Tweening_TweenJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/tween/Tween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Tavork_Tweening_TweenJsBinding);
 
 using Tavork::Tweening::Tween;
 

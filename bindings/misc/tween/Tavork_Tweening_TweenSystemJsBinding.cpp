@@ -1,5 +1,5 @@
 // Tavork.Tweening.TweenSystem: the tweening library's global settings and its operations on all tweens.
-#include "bindings/misc/tween/Tavork_Tweening_TweenSystemJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <vector>
@@ -8,6 +8,8 @@
 #include "platform/tween/TweenSystem.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Tavork_Tweening_TweenSystemJsBinding);
 
 using System::Any;
 using Tavork::Tweening::TweenSystem;

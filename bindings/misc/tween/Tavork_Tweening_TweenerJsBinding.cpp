@@ -1,10 +1,12 @@
 // Tavork.Tweening.Tweener: a tween of one value, whose start and end values scripts can change.
-#include "bindings/misc/tween/Tavork_Tweening_TweenerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/tween/Tween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Tavork_Tweening_TweenerJsBinding);
 
 using System::Any;
 using Tavork::Tweening::Tweener;

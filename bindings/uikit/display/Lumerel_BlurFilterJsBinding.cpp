@@ -1,10 +1,12 @@
 // Lumerel.BlurFilter: a filter that blurs what a display object draws (kept as state).
-#include "bindings/uikit/display/Lumerel_BlurFilterJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Filters.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_BlurFilterJsBinding);
 
 using namespace Lumerel;
 using F = BlurFilter;

@@ -1,5 +1,5 @@
 // Lumerel.ColorFilter: a filter that passes what a display object draws through a colour matrix.
-#include "bindings/uikit/display/Lumerel_ColorFilterJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "platform/uikit/Filters.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ColorFilterJsBinding);
 
 using namespace Lumerel;
 using F = ColorFilter;

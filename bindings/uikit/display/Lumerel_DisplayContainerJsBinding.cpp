@@ -1,5 +1,5 @@
 // Lumerel.DisplayContainer: a display object with children, masks, hit testing and its render camera.
-#include "bindings/uikit/display/Lumerel_DisplayContainerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_DisplayContainerJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Vector2;

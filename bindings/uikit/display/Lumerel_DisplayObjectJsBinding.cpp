@@ -1,5 +1,5 @@
 // Lumerel.DisplayObject: a node of the toolkit's display tree, its placement, drawing state and input events.
-#include "bindings/uikit/display/Lumerel_DisplayObjectJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_DisplayObjectJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Rect;

@@ -1,10 +1,12 @@
 // Lumerel.SceneObjectWrapper: a display object that shows an engine scene object in the widget tree.
-#include "bindings/uikit/display/Lumerel_SceneObjectWrapperJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Display.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_SceneObjectWrapperJsBinding);
 
 using namespace Lumerel;
 using W = SceneObjectWrapper;

@@ -1,5 +1,5 @@
 // Lumerel.StageCamera: the component of the camera that draws the UI layer, and the UI camera statics.
-#include "bindings/uikit/display/Lumerel_StageCameraJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Display.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_StageCameraJsBinding);
 
 using namespace Lumerel;
 using SC = StageCamera;

@@ -1,5 +1,5 @@
 // Lumerel.Stage: the top of the display tree with its input, focus, keyboard, sounds, cursors and panel order.
-#include "bindings/uikit/display/Lumerel_StageJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_StageJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Vector2;

@@ -1,10 +1,12 @@
 // Lumerel.WidgetAudioClip: the toolkit's wrapper of an engine audio clip.
-#include "bindings/uikit/display/Lumerel_WidgetAudioClipJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Display.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetAudioClipJsBinding);
 
 using namespace Lumerel;
 using A = WidgetAudioClip;

@@ -1,10 +1,12 @@
 // Lumerel.WidgetContentScaler: the component that turns a design resolution and DPI settings into the scale factor.
-#include "bindings/uikit/display/Lumerel_WidgetContentScalerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetContentScalerJsBinding);
 
 using namespace Lumerel;
 using W = WidgetContentScaler;

@@ -1,5 +1,5 @@
 // Lumerel.WidgetPanel: the component that shows a package component in the scene.
-#include "bindings/uikit/display/Lumerel_WidgetPanelJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetPanelJsBinding);
 
 using namespace Lumerel;
 using P = WidgetPanel;

@@ -1,6 +1,6 @@
 // Lumerel.WidgetTexture: the toolkit's texture (an engine texture or a region of another), with getUV written
 // back into the script's array.
-#include "bindings/uikit/display/Lumerel_WidgetTextureJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +13,8 @@
 #include "platform/uikit/Display.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetTextureJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Rect;
@@ -73,7 +75,7 @@ void Lumerel_WidgetTextureJsBinding::Export() {
     c.method("releaseRef", &T::ReleaseTextureRef);
     c.method("dispose", &T::Dispose);
   }
-  // The generated getUV above gives reflection its entry; this one, defined after, does the call.
+  // The bound getUV above gives reflection its entry; this one, defined after, does the call.
   static constexpr QuickFunctionEntry entries[] = {QuickFunction("getUV", &JsWidgetTextureGetUV, 1)};
   NativeCall::Define(ctx, prototype(), entries);
 }

@@ -1,10 +1,12 @@
 // Lumerel.EventContext: the argument of every toolkit event handler.
-#include "bindings/uikit/events/Lumerel_EventContextJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Events.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_EventContextJsBinding);
 
 using Lumerel::EventContext;
 

@@ -1,10 +1,12 @@
 // Lumerel.InputEvent: the read-only record of the input behind an event.
-#include "bindings/uikit/events/Lumerel_InputEventJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Events.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_InputEventJsBinding);
 
 using Lumerel::InputEvent;
 

@@ -1,5 +1,5 @@
 // Lumerel.WidgetEventDispatcher: asking for, removing and dispatching events by type name.
-#include "bindings/uikit/events/Lumerel_WidgetEventDispatcherJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Events.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetEventDispatcherJsBinding);
 
 using Lumerel::EventContext;
 using Lumerel::WidgetEventDispatcher;

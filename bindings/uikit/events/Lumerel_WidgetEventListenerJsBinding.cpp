@@ -1,5 +1,5 @@
 // Lumerel.WidgetEventListener: the listener of one event type on one dispatcher.
-#include "bindings/uikit/events/Lumerel_WidgetEventListenerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Events.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetEventListenerJsBinding);
 
 using Lumerel::WidgetEventDispatcher;
 using Lumerel::WidgetEventListener;

@@ -1,5 +1,5 @@
 // Lumerel.CompositeWidget: children, controllers and transitions of a composite widget.
-#include "bindings/uikit/objects/Lumerel_CompositeWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <sstream>
 #include <string>
@@ -12,6 +12,8 @@
 #include "platform/uikit/WidgetPackage.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_CompositeWidgetJsBinding);
 
 using namespace Lumerel;
 using Self = CompositeWidget;

@@ -1,10 +1,12 @@
 // Lumerel.Controller: the page switch of a composite widget.
-#include "bindings/uikit/objects/Lumerel_ControllerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ControllerJsBinding);
 
 using Lumerel::Controller;
 

@@ -1,5 +1,5 @@
 // Lumerel.DragDropManager: the drag agent and its state.
-#include "bindings/uikit/objects/Lumerel_DragDropManagerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_DragDropManagerJsBinding);
 
 using namespace Lumerel;
 using D = DragDropManager;

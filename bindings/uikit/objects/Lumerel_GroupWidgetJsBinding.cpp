@@ -1,10 +1,12 @@
 // Lumerel.GroupWidget: row and column layouts of the widgets that name the group.
-#include "bindings/uikit/objects/Lumerel_GroupWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_GroupWidgetJsBinding);
 
 using namespace Lumerel;
 using G = GroupWidget;

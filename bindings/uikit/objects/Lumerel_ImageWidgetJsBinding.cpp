@@ -1,5 +1,5 @@
 // Lumerel.ImageWidget: a widget that shows one texture, tinted, flipped or partly filled.
-#include "bindings/uikit/objects/Lumerel_ImageWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ImageWidgetJsBinding);
 
 using namespace Lumerel;
 using I = ImageWidget;

@@ -1,10 +1,12 @@
 // Lumerel.PackageItem: one resource of a package; every property is the record's own field.
-#include "bindings/uikit/objects/Lumerel_PackageItemJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/WidgetPackage.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_PackageItemJsBinding);
 
 using namespace Lumerel;
 using I = PackageItem;

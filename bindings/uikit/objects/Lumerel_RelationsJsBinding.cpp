@@ -1,10 +1,12 @@
 // Lumerel.Relations: the relation set of one widget.
-#include "bindings/uikit/objects/Lumerel_RelationsJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_RelationsJsBinding);
 
 using namespace Lumerel;
 

@@ -1,5 +1,5 @@
 // Lumerel.ShapeWidget: a widget that draws one shape, kept as state.
-#include "bindings/uikit/objects/Lumerel_ShapeWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <vector>
 
@@ -7,6 +7,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ShapeWidgetJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Color;

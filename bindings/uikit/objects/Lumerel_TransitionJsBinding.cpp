@@ -1,12 +1,14 @@
 // Lumerel.Transition: a composite widget's timeline of labelled items; play with a callback and the label hooks
 // come by hand.
-#include "bindings/uikit/objects/Lumerel_TransitionJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Transition.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_TransitionJsBinding);
 
 using Lumerel::ByteBuffer;
 using Lumerel::CompositeWidget;

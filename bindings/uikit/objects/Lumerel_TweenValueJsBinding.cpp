@@ -1,10 +1,12 @@
 // Lumerel.TweenValue: the four components and the double a tween runs on, also whole as vectors and a colour.
-#include "bindings/uikit/objects/Lumerel_TweenValueJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/WidgetTween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_TweenValueJsBinding);
 
 using Lumerel::TweenValue;
 using T = TweenValue;

@@ -1,5 +1,5 @@
 // Lumerel.WidgetConfig: the toolkit's settings on the class object, and the component's preload list and loads.
-#include "bindings/uikit/objects/Lumerel_WidgetConfigJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 
@@ -7,6 +7,8 @@
 #include "platform/uikit/WidgetConfig.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetConfigJsBinding);
 
 using namespace Lumerel;
 using C = WidgetConfig;

@@ -1,5 +1,5 @@
 // Lumerel.WidgetFactory: extension types by package item URL and for loaders, and new widgets by kind or item.
-#include "bindings/uikit/objects/Lumerel_WidgetFactoryJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/uikit/WidgetFactory.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetFactoryJsBinding);
 
 using namespace Lumerel;
 using F = WidgetFactory;

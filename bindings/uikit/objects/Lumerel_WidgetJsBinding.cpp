@@ -1,5 +1,5 @@
 // Lumerel.Widget: the toolkit's base widget, its properties, typed views and functions.
-#include "bindings/uikit/objects/Lumerel_WidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,8 @@
 #include "platform/uikit/WidgetTween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Rect;

@@ -1,5 +1,5 @@
 // Lumerel.WidgetPackage: UI packages added from asset packs or files, their items and the widgets made from them.
-#include "bindings/uikit/objects/Lumerel_WidgetPackageJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetPackageJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::AssetPack;

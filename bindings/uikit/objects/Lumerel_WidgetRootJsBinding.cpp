@@ -1,5 +1,5 @@
 // Lumerel.WidgetRoot: the root widget's windows, popups, tooltips, focus, sounds and content scale.
-#include "bindings/uikit/objects/Lumerel_WidgetRootJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetRootJsBinding);
 
 using namespace Lumerel;
 using R = WidgetRoot;

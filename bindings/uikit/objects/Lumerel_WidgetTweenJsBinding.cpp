@@ -1,5 +1,5 @@
 // Lumerel.WidgetTween: the tween facade, its static members only.
-#include "bindings/uikit/objects/Lumerel_WidgetTweenJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/engine/Color.h"
@@ -9,6 +9,8 @@
 #include "platform/uikit/WidgetTween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetTweenJsBinding);
 
 using HalvaneEngine::Color;
 using HalvaneEngine::Vector2;

@@ -1,11 +1,13 @@
 // Lumerel.WidgetTweener: one tween of the toolkit's tweener, read through its values and changed through its
 // chainable setters; the step and completion callbacks come by hand.
-#include "bindings/uikit/objects/Lumerel_WidgetTweenerJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/WidgetTween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WidgetTweenerJsBinding);
 
 using Lumerel::CustomEase;
 using Lumerel::EaseType;

@@ -1,10 +1,12 @@
 // Lumerel.Window: windows shown in a root, their modal waits and stages.
-#include "bindings/uikit/objects/Lumerel_WindowJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/WidgetRoot.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_WindowJsBinding);
 
 using namespace Lumerel;
 

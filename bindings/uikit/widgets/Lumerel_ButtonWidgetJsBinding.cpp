@@ -1,5 +1,5 @@
 // Lumerel.ButtonWidget: title, icon, modes, selection, the related controller page and the state names.
-#include "bindings/uikit/widgets/Lumerel_ButtonWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ButtonWidgetJsBinding);
 
 using namespace Lumerel;
 using B = ButtonWidget;

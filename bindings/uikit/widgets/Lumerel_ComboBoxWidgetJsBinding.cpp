@@ -1,5 +1,5 @@
 // Lumerel.ComboBoxWidget: items, icons and values, the selection and the dropdown.
-#include "bindings/uikit/widgets/Lumerel_ComboBoxWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ComboBoxWidgetJsBinding);
 
 using namespace Lumerel;
 using C = ComboBoxWidget;

@@ -1,5 +1,5 @@
 // Lumerel.LabelWidget: a title with an icon, its colour, size and text field.
-#include "bindings/uikit/widgets/Lumerel_LabelWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_LabelWidgetJsBinding);
 
 using namespace Lumerel;
 using L = LabelWidget;

@@ -1,5 +1,5 @@
 // Lumerel.ListWidget: layouts, the item pool, selection and virtual lists of the list widget.
-#include "bindings/uikit/widgets/Lumerel_ListWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ListWidgetJsBinding);
 
 using namespace Lumerel;
 using L = ListWidget;

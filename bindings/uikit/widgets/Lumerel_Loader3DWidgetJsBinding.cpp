@@ -1,5 +1,5 @@
 // Lumerel.Loader3DWidget: a scene object or armature in the widget tree, its animation, tint, layout and fade.
-#include "bindings/uikit/widgets/Lumerel_Loader3DWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_Loader3DWidgetJsBinding);
 
 using namespace Lumerel;
 using L = Loader3DWidget;

@@ -1,5 +1,5 @@
 // Lumerel.LoaderWidget: content by URL or texture, its alignment, fill and frames.
-#include "bindings/uikit/widgets/Lumerel_LoaderWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_LoaderWidgetJsBinding);
 
 using namespace Lumerel;
 using L = LoaderWidget;

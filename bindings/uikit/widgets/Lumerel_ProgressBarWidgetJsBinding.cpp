@@ -1,11 +1,13 @@
 // Lumerel.ProgressBarWidget: a value between min and max, set at once or tweened.
-#include "bindings/uikit/widgets/Lumerel_ProgressBarWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 #include "platform/uikit/WidgetTween.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ProgressBarWidgetJsBinding);
 
 using namespace Lumerel;
 using P = ProgressBarWidget;

@@ -1,10 +1,12 @@
 // Lumerel.RichTextFieldWidget: a text field that reads markup, over its rich text display object.
-#include "bindings/uikit/widgets/Lumerel_RichTextFieldWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_RichTextFieldWidgetJsBinding);
 
 using namespace Lumerel;
 

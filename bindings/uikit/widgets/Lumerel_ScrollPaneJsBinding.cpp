@@ -1,10 +1,12 @@
 // Lumerel.ScrollPane: scrolling by position, percentage and page, header and footer locks, the tween times.
-#include "bindings/uikit/widgets/Lumerel_ScrollPaneJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_ScrollPaneJsBinding);
 
 using namespace Lumerel;
 using P = ScrollPane;

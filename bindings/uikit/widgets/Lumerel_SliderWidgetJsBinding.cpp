@@ -1,10 +1,12 @@
 // Lumerel.SliderWidget: a value between min and max moved by its grip, with change events.
-#include "bindings/uikit/widgets/Lumerel_SliderWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_SliderWidgetJsBinding);
 
 using namespace Lumerel;
 using S = SliderWidget;

@@ -1,5 +1,5 @@
 // Lumerel.TextFieldWidget: text, format, alignment, auto-size, measured sizes and template variables.
-#include "bindings/uikit/widgets/Lumerel_TextFieldWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_TextFieldWidgetJsBinding);
 
 using namespace Lumerel;
 using T = TextFieldWidget;

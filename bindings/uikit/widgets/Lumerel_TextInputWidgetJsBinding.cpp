@@ -1,5 +1,5 @@
 // Lumerel.TextInputWidget: an editable text field with limits, restriction, password, caret and selection.
-#include "bindings/uikit/widgets/Lumerel_TextInputWidgetJsBinding.h"
+#include "bindings/JsBindingClass.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 #include "platform/uikit/Widget.h"
 
 namespace Quick {
+
+DRUNE_JS_BINDING_CLASS(Lumerel_TextInputWidgetJsBinding);
 
 using namespace Lumerel;
 using T = TextInputWidget;
