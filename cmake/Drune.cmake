@@ -40,7 +40,36 @@ function(drune_library name)
   drune_warnings(${name})
 endfunction()
 
-# drune_test(<name> SOURCES ... [DEPS ...]): one GoogleTest executable, its cases discovered before testing.
+# Whether a library stands on the engine stand-in, directly or through what it links.
+function(drune_links_engine out)
+  set(todo ${ARGN})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(lib STREQUAL "drune_platform_engine")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      continue()
+    endif()
+    get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# drune_test(<name> SOURCES ... [DEPS ...]): one GoogleTest executable whose suites ctest finds before testing
+# and runs one process each (cmake/TestSuites.cmake): "<name>.<suite>".
+# Most of a test file's compile time is parsing the same headers (GoogleTest, the standard library, JSON, the
+# type system, the engine), so each test executable precompiles them once.
 function(drune_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -50,7 +79,22 @@ function(drune_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   drune_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "DRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # gcc 12's false string overlap and bounds reports (bug 105329 and kin) escape its system-header filter when the
+  # standard library comes through a precompiled header.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow>)
+  drune_links_engine(engine ${A_DEPS})
+  if(engine)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/EngineTestPch.h)
+  else()
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestPch.h)
+  endif()
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${suites} CONTENT
+"set(EXE [==[$<TARGET_FILE:${name}>]==])
+set(PREFIX [==[${name}.]==])
+set(WORKDIR [==[${PROJECT_SOURCE_DIR}]==])
+set(ENV [==[DRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites})
 endfunction()
