@@ -40,36 +40,12 @@ function(drune_library name)
   drune_warnings(${name})
 endfunction()
 
-# Whether a library stands on the engine stand-in, directly or through what it links.
-function(drune_links_engine out)
-  set(todo ${ARGN})
-  set(seen)
-  while(todo)
-    list(POP_FRONT todo lib)
-    if(lib STREQUAL "drune_platform_engine")
-      set(${out} TRUE PARENT_SCOPE)
-      return()
-    endif()
-    if(NOT TARGET ${lib} OR lib IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${lib})
-    get_target_property(aliased ${lib} ALIASED_TARGET)
-    if(aliased)
-      continue()
-    endif()
-    get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
-    if(links)
-      list(APPEND todo ${links})
-    endif()
-  endwhile()
-  set(${out} FALSE PARENT_SCOPE)
-endfunction()
-
 # drune_test(<name> SOURCES ... [DEPS ...]): one GoogleTest executable whose suites ctest finds before testing
 # and runs one process each (cmake/TestSuites.cmake): "<name>.<suite>".
-# Most of a test file's compile time is parsing the same headers (GoogleTest, the standard library, JSON, the
-# type system, the engine), so each test executable precompiles them once.
+# Most of a test file's compile time goes to the same headers and the same template code (GoogleTest's
+# assertions, the standard library, the type system), parsed and optimised again in every file; the test files of
+# one executable are therefore compiled several to a translation unit. A file that cannot share one (a name of its
+# own clashes with another file's) is listed in DRUNE_UNITY_SKIP (tests/CMakeLists.txt) and compiled alone.
 function(drune_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -79,14 +55,14 @@ function(drune_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   drune_warnings(${name})
-  # gcc 12's false string overlap and bounds reports (bug 105329 and kin) escape its system-header filter when the
-  # standard library comes through a precompiled header.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow>)
-  drune_links_engine(engine ${A_DEPS})
-  if(engine)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/EngineTestPch.h)
-  else()
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestPch.h)
+  if(DRUNE_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DRUNE_UNITY_BATCH})
+    foreach(source IN LISTS A_SOURCES)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      if(relative IN_LIST DRUNE_UNITY_SKIP)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endif()
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   file(GENERATE OUTPUT ${suites} CONTENT
