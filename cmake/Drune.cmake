@@ -33,14 +33,34 @@ function(drune_library name)
   drune_warnings(${name})
 endfunction()
 
-# drune_test(<name> SOURCES ... [DEPS ...]): one GoogleTest executable, its cases discovered before testing.
+# drune_test(<name> SOURCES ... [DEPS ...]): one GoogleTest executable whose suites ctest finds before testing
+# and runs one process each (cmake/TestSuites.cmake): "<name>.<suite>".
+# Most of a test file's compile time goes to the same headers and the same template code (GoogleTest's
+# assertions, the standard library, the type system), parsed and optimised again in every file; the test files of
+# one executable are therefore compiled several to a translation unit. A file that cannot share one (a name of its
+# own clashes with another file's) is listed in DRUNE_UNITY_SKIP (tests/CMakeLists.txt) and compiled alone.
 function(drune_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   drune_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "DRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(DRUNE_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DRUNE_UNITY_BATCH})
+    foreach(source IN LISTS A_SOURCES)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      if(relative IN_LIST DRUNE_UNITY_SKIP)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${suites} CONTENT
+"set(EXE [==[$<TARGET_FILE:${name}>]==])
+set(PREFIX [==[${name}.]==])
+set(WORKDIR [==[${PROJECT_SOURCE_DIR}]==])
+set(ENV [==[DRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites})
 endfunction()

@@ -53,6 +53,12 @@ void ThreadScript::JoinAll() {
   _callBackList.clear();
 }
 
+size_t ThreadScript::running() const {
+  size_t n = 0;
+  for (const Worker& w : _checkList) n += w.done->load() ? 0 : 1;
+  return n;
+}
+
 void ThreadScript::Add(DataJob job, System::Ref<System::Object> data, Callback callback) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   _callBackList.push_back(std::move(callback));

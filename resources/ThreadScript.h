@@ -34,6 +34,8 @@ public:
 
   // Jobs whose callbacks have not run yet.
   size_t pending() const { return _checkList.size(); }
+  // Jobs whose threads have not ended yet (their callbacks run in the first frame after).
+  size_t running() const;
 
   void Awake() override;
   void Update() override;

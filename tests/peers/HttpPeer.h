@@ -1,4 +1,4 @@
-// The network tests' loopback peers: tests/peers/http_peer.py for one suite, a closed port, a full listener, polling.
+// The network tests' loopback peers: tests/peers/http_peer.py for one suite, a refusing port, a full listener, polling.
 #pragma once
 
 #include <arpa/inet.h>
@@ -62,17 +62,22 @@ inline HttpPeer& SharedHttpPeer() {
   return *peer;
 }
 
-// A loopback port that was just free and has no listener.
+// A loopback port on which every connection is refused, the same one for the whole process. The socket stays
+// bound, without SO_REUSEADDR and never listening, so no other program can take the port while the tests run and
+// the system answers each connection attempt with a reset.
 inline int ClosedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
+  static const int port = [] {
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("cannot bind a port on 127.0.0.1");
+    return static_cast<int>(ntohs(address.sin_port));
+  }();
+  return port;
 }
 
 // A loopback listener whose accept queue is full: it drops new connection attempts, so a connect to it never

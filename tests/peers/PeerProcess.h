@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,11 +84,9 @@ public:
       close(out[0]);
       throw PeerUnavailable("cannot start " + command[0] + ": " + std::strerror(rc));
     }
-    std::FILE* reader = fdopen(out[0], "r");
-    char line[64] = {};
-    bool got = reader != nullptr && std::fgets(line, sizeof line, reader) != nullptr;
-    if (reader != nullptr) std::fclose(reader);
-    if (!got || std::sscanf(line, "PORT %d", &_port) != 1) {
+    _stdout = out[0];
+    std::string line = ReadLine(std::chrono::seconds(30));
+    if (std::sscanf(line.c_str(), "PORT %d", &_port) != 1) {
       Stop();
       throw PeerUnavailable("the test peer did not start: " + command.back());
     }
@@ -98,11 +97,23 @@ public:
 
   int Port() const { return _port; }
 
+  // Sends one line to a peer that takes commands and waits (ten seconds at most) for it to answer with the same
+  // line, which it does once the command is in effect; false when it did not.
+  bool Command(const std::string& command) {
+    std::string line = command + "\n";
+    if (_stdin < 0 || write(_stdin, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    return ReadLine(std::chrono::seconds(10)) == command;
+  }
+
   // Closes its input and waits for it to end (a few seconds at most, then it is killed).
   void Stop() {
     if (_stdin >= 0) {
       close(_stdin);
       _stdin = -1;
+    }
+    if (_stdout >= 0) {
+      close(_stdout);
+      _stdout = -1;
     }
     if (_pid <= 0) return;
     for (int i = 0; i < 500; ++i) {
@@ -127,8 +138,24 @@ public:
   }
 
 private:
+  // One line of the peer's output without its end, or what came of it before the time ran out or the peer ended.
+  std::string ReadLine(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    char c = 0;
+    while (_stdout >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd ready{_stdout, POLLIN, 0};
+      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+      if (read(_stdout, &c, 1) != 1 || c == '\n') break;
+      line += c;
+    }
+    return line;
+  }
+
   pid_t _pid = -1;
   int _stdin = -1;
+  int _stdout = -1;
   int _port = 0;
 };
 

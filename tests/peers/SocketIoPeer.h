@@ -1,4 +1,5 @@
-// Starts the npm Socket.IO server of tests/peers/socketio/peer.js on 127.0.0.1 for a test.
+// Starts the npm Socket.IO server of tests/peers/socketio/peer.js on 127.0.0.1: one per test binary, or one of a
+// test's own when the test takes it down.
 #pragma once
 
 #include <memory>
@@ -10,26 +11,37 @@ namespace DruneTest {
 
 class SocketIoPeer {
 public:
-  // port 0 takes any free port; a restart keeps the port it had.
-  explicit SocketIoPeer(int port = 0) { Start(port); }
-  int Port() const { return _port; }
+  // On a port the system picks, so that it races with nothing else on the machine.
+  SocketIoPeer() : _process({"node", PeerProcess::PeerFile("socketio/peer.js"), "0"}) {}
+
+  int Port() const { return _process.Port(); }
   std::string Url(const std::string& path = "/socket.io/") const {
-    return "http://127.0.0.1:" + std::to_string(_port) + path;
+    return "http://127.0.0.1:" + std::to_string(Port()) + path;
   }
-  void Stop() { _process.reset(); }
-  void Start(int port) {
-    _process = std::make_unique<PeerProcess>(
-        std::vector<std::string>{"node", PeerProcess::PeerFile("socketio/peer.js"), std::to_string(port)});
-    _port = _process->Port();
-  }
-  void Restart() {
-    Stop();
-    Start(_port);
+
+  // Ends every connection and refuses new ones, as a server that went away, but keeps its port: no other
+  // program can take it before Serve. False when the peer did not confirm.
+  bool Refuse() { return _process.Command("refuse"); }
+  bool Serve() { return _process.Command("serve"); }
+
+  // The binary's one peer, started on first use and kept until the process ends (its end closes the peer's
+  // input); null once PeerMissing has recorded why it could not start. Tests keep apart by their own managers.
+  static SocketIoPeer* Shared() {
+    static std::string failure;
+    static std::unique_ptr<SocketIoPeer> peer = [] {
+      try {
+        return std::make_unique<SocketIoPeer>();
+      } catch (const PeerUnavailable& e) {
+        failure = e.what();
+        return std::unique_ptr<SocketIoPeer>();
+      }
+    }();
+    if (!peer) PeerMissing(failure);
+    return peer.get();
   }
 
 private:
-  std::unique_ptr<PeerProcess> _process;
-  int _port = 0;
+  PeerProcess _process;
 };
 
 }  // namespace DruneTest

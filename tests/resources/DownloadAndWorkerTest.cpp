@@ -136,8 +136,11 @@ TEST_F(Worker, CallbacksRunOnTheMainThreadLaterAddedFirst) {
   Ticks(1);
   EXPECT_TRUE(order.empty());
   release = true;
-  // Both threads have ended before the next frame's check.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Both threads have ended before the next frame's check (a bounded wait for the threads, not for the clock).
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (runner->running() > 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(runner->running(), 0u);
   Ticks(1);
   EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
   EXPECT_TRUE(onMain);

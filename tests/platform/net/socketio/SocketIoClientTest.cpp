@@ -9,6 +9,7 @@
 #include "platform/engine/PlayerLoop.h"
 #include "platform/net/socketio/SocketManager.h"
 #include "platform/system/Collections.h"
+#include "tests/peers/HttpPeer.h"
 #include "tests/peers/SocketIoPeer.h"
 #include "tests/platform/net/socketio/SocketIoTestSupport.h"
 
@@ -23,13 +24,9 @@ using System::Ref;
 
 class SocketIoClientTest : public ::testing::TestWithParam<Mode> {
 protected:
-  static void SetUpTestSuite() { peer = DruneTest::StartPeer<DruneTest::SocketIoPeer>().release(); }
-  static void TearDownTestSuite() {
-    delete peer;
-    peer = nullptr;
-  }
   void SetUp() override {
-    if (peer == nullptr) GTEST_SKIP() << "the suite's test peer did not start";
+    peer = DruneTest::SocketIoPeer::Shared();
+    if (peer == nullptr) return;
     HalvaneEngine::PlayerLoop::Reset();
   }
   void TearDown() override {
@@ -49,12 +46,18 @@ protected:
     return m;
   }
 
-  void RunFor(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) HalvaneEngine::PlayerLoop::Tick();
+  // The heartbeats the server has seen on the socket's connection, asked with an acknowledged event; -1 when
+  // no answer came.
+  int Heartbeats(Socket& socket) {
+    int beats = -1;
+    socket.Emit("beats", {}, [&](Socket&, Packet*, const std::optional<std::vector<Any>>& args) {
+      if (args && args->size() == 1) beats = static_cast<int>(std::stod((*args)[0].ToString()));
+    });
+    if (!RunUntil([&] { return beats >= 0; })) return -1;
+    return beats;
   }
 
-  static inline DruneTest::SocketIoPeer* peer = nullptr;
+  DruneTest::SocketIoPeer* peer = nullptr;
   std::vector<Ref<SocketManager>> managers;
   SocketIoTest::EventLog log;
 };
@@ -140,8 +143,13 @@ TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
   Socket& socket = manager->GetSocket();
   log.Record(socket, {"disconnect", "reconnect_attempt"});
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
-  // Several ping intervals (400 ms, time-out 800 ms) pass without a loss.
-  RunFor(2.0);
+  // Several heartbeats (every 400 ms) pass without a loss; counted by the server, not by the clock.
+  int beats = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    beats = Heartbeats(socket);
+    return beats < 0 || beats >= 3;
+  })) << beats;
+  EXPECT_GE(beats, 3) << ::testing::PrintToString(log.lines);
   EXPECT_TRUE(socket.IsOpen()) << ::testing::PrintToString(log.lines);
   EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
   socket.Emit("kick", {});
@@ -157,6 +165,7 @@ TEST_P(SocketIoClientTest, HeartbeatsKeepTheConnectionAndTheServerCanEndIt) {
 }
 
 TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
+  // A peer of its own, since it goes away and comes back on the same port.
   auto own = DruneTest::StartPeer<DruneTest::SocketIoPeer>();
   if (!own) return;
   auto manager = Make(own->Url());
@@ -165,11 +174,11 @@ TEST_P(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
   Socket& socket = *held;
   log.Record(socket, {"connect", "disconnect", "reconnect_attempt", "reconnecting", "reconnect", "reconnect_error"});
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen(); }));
-  own->Stop();
+  ASSERT_TRUE(own->Refuse());
   ASSERT_TRUE(RunUntil([&] { return log.HasPrefix("disconnect"); })) << ::testing::PrintToString(log.lines);
   EXPECT_EQ(manager->State(), SocketManager::States::Reconnecting);
   ASSERT_TRUE(RunUntil([&] { return log.HasPrefix("reconnect_error"); })) << ::testing::PrintToString(log.lines);
-  own->Restart();
+  ASSERT_TRUE(own->Serve());
   ASSERT_TRUE(RunUntil([&] { return socket.IsOpen() && log.HasPrefix("reconnect ["); }, 15))
       << ::testing::PrintToString(log.lines);
   // The attempts start over once the new connection carried a heartbeat, not at its handshake.
@@ -198,7 +207,8 @@ TEST(SocketIoClientOffline, RefusedPortArrivesAsEvents) {
   HalvaneEngine::PlayerLoop::Reset();
   auto options = System::MakeRef<SocketOptions>();
   options->Reconnection = false;
-  auto manager = System::MakeRef<SocketManager>("http://127.0.0.1:1/socket.io/", options);
+  auto manager = System::MakeRef<SocketManager>(
+      "http://127.0.0.1:" + std::to_string(DruneTest::ClosedPort()) + "/socket.io/", options);
   std::vector<std::string> log;
   Socket& socket = manager->GetSocket();
   socket.On("connect_error", [&](Socket&, Packet* packet, const std::optional<std::vector<Any>>& args) {

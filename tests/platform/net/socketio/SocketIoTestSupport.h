@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ inline const Mode kModes[] = {
     {"Eio4WebSocket", Quorvix::SocketIO::SupportedSocketIOVersions::v3, Quorvix::SocketIO::TransportTypes::WebSocket},
 };
 
-// The mode's name as the test's.
+// The mode's name as the test's, and as GoogleTest prints the parameter (instead of the struct's bytes).
 inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
+inline void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
 // The arguments as JSON; an error record as its text.
 inline std::string Text(const std::optional<std::vector<System::Any>>& args) {
