@@ -230,6 +230,24 @@ constexpr bool ConvertsWithoutScript() {
   return QuickJs::quick_type_match(ctx, argv, index, test.type);
 }
 
+// PassesTest for an argument of parameter type P: an object of exactly the class of a host-object parameter's own
+// type is recognised by the engine's class id in place, and passes when its host object is of exactly that type.
+template <class P>
+[[gnu::always_inline]] inline bool PassesTestOf(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
+                                                ArgRecord& read) {
+  if constexpr (HostObjectParam<Bare<P>>::value) {
+    using E = typename HostObjectParam<Bare<P>>::Object;
+    uint32_t id = BoundClass<E>::Id();
+    if (auto* record = static_cast<HostData*>(NativeOpaqueOfClass(argv[index], id))) [[likely]] {
+      if (record->IsHandle() && record->type() == System::TypeOf<E>()) {
+        read = ArgRecord{record, static_cast<int32_t>(id), true};
+        return true;
+      }
+    }
+  }
+  return PassesTest(ctx, argv, index, test, read);
+}
+
 // One argument converted, from the record its test kept when there is one.
 template <class P>
 typename ArgCast<P>::Stored GetArg(ScriptRuntime& rt, JSValue v, const ArgRecord* read) {

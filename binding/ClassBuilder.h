@@ -279,7 +279,7 @@ template <class P>
   } else if constexpr (kind == ArgTest::Number) {
     return argv[index].IsNumber();
   } else {
-    return PassesTest(ctx, argv, index, test, read);
+    return PassesTestOf<P>(ctx, argv, index, test, read);
   }
 }
 

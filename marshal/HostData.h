@@ -62,15 +62,18 @@ public:
     return kind_ == Kind::StructCopy && type_ == System::TypeOf<S>() ? static_cast<const S*>(copy()) : nullptr;
   }
 
-  // The object cache's bookkeeping (ObjectCache only).
-  bool cached() const { return cached_; }
+  // The object cache's bookkeeping (ObjectCache only): whether its script object has an entry in the cache's
+  // table (under cacheHash) or sits in its host object's script slot.
+  bool cached() const { return cached_ == kInTable; }
+  bool inSlot() const { return cached_ == kInSlot; }
   std::size_t cacheHash() const { return cacheHash_; }
   // The cache's hashes are 32 bits wide.
   void SetCached(std::size_t hash) {
-    cached_ = true;
+    cached_ = kInTable;
     cacheHash_ = static_cast<uint32_t>(hash);
   }
-  void ClearCached() { cached_ = false; }
+  void SetInSlot() { cached_ = kInSlot; }
+  void ClearCached() { cached_ = kNotCached; }
 
 private:
   HostData() = default;
@@ -81,8 +84,9 @@ private:
   static void Deallocate(HostData* record) noexcept;
 
   // 24 bytes on a 64-bit host: one record per live host-backed script object.
+  static constexpr uint8_t kNotCached = 0, kInTable = 1, kInSlot = 2;
   Kind kind_ = Kind::Handle;
-  bool cached_ = false;
+  uint8_t cached_ = kNotCached;
   bool trivial_ = false;
   // A block of the records' own small size, which goes back to its thread's free list; the allocation's
   // alignment as a power of two, for freeing it.

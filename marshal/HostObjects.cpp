@@ -46,6 +46,8 @@ HostObjects::HostObjects(JSContext* ctx, System::Ref<ObjectCache> cache)
   }
   QuickJs::JS_SetContextOpaque(_ctx, this);
   QuickJs::JS_SetRuntimeOpaque(_rt, this);
+  // The first runtime keeps its script objects in their host objects' slots; any other uses the table alone.
+  _cache->ClaimSlots();
   Invalidate();
 }
 
@@ -58,6 +60,7 @@ HostObjects* HostObjects::OfEngine(JSContext* ctx) {
 }
 
 HostObjects::~HostObjects() {
+  _cache->ReleaseSlots();
   DetachContext();
   if (_rt && QuickJs::JS_GetRuntimeOpaque(_rt) == this) QuickJs::JS_SetRuntimeOpaque(_rt, nullptr);
   _rt = nullptr;
@@ -157,7 +160,11 @@ void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcep
   QuickJs::JS_SetOpaque(obj, nullptr);
   HostObjects* self = Of(rt);
   // Without its runtime's side the record cannot be dropped safely here; at that point the process is ending.
-  if (!self) return;
+  // Its host object may live on: it must not keep pointing at this object.
+  if (!self) {
+    ObjectCache::LeaveSlot(*record, obj);
+    return;
+  }
   self->_cache->RemoveRecord(*record, obj);
   // A copy of a struct without a destructor runs no host code when it goes: only its memory is freed.
   if (record->IsStructCopy() && record->trivial()) {

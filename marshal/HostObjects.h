@@ -10,6 +10,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/quickjs/QuickJsNative.h"
 #include "marshal/HostData.h"
+#include "marshal/JsBindingRegistry.h"
 #include "marshal/ObjectCache.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
@@ -18,6 +19,32 @@
 namespace Quick {
 
 class HostObjects;
+
+// The class id of the binding registered for exactly T (0 when T has none), kept per T and asked again after any
+// binding or class id changed. The engine gives each id out once per process, and only a binding defines a class
+// with its id, always with the host-object finalizer: an object of that class, in any runtime, holds a record or
+// nothing behind its opaque pointer.
+template <class T>
+struct BoundClass {
+  [[gnu::always_inline]] static uint32_t Id() {
+    uint64_t kept = s_kept.load(std::memory_order_acquire);
+    if (static_cast<uint32_t>(kept >> 32) == JsBindingRegistry::Generation()) [[likely]]
+      return static_cast<uint32_t>(kept);
+    return Refresh();
+  }
+
+private:
+  [[gnu::noinline]] static uint32_t Refresh() {
+    // The generation is read first: a change after it makes the kept answer stale at once.
+    uint32_t generation = JsBindingRegistry::Generation();
+    JsBindingData* binding = JsBindingRegistry::GetJsBindingData<T>();
+    uint32_t id = binding != nullptr ? binding->classId() : 0;
+    s_kept.store(static_cast<uint64_t>(generation) << 32 | id, std::memory_order_release);
+    return id;
+  }
+  static inline std::atomic<uint64_t> s_kept{0};
+};
+
 // A thread's last answer of HostObjects::Of(JSContext*), and the generation it was read in.
 struct HostObjectsMemo {
   JSContext* ctx = nullptr;
@@ -79,6 +106,17 @@ public:
     if (!value.IsObject() || (self = Of(ctx)) == nullptr) return ReadRecordSlow(ctx, value, classId);
     int32_t present = 0;
     return self->ReadObjectRecord(ctx, value, classId, present);
+  }
+  // ReadRecord for a value read as a T: an object of exactly the class of T's own binding is recognised by the
+  // engine's class id in place, without a call; every other value takes ReadRecord.
+  template <class T>
+  [[gnu::always_inline]] static HostData* ReadRecordOf(JSContext* ctx, JSValue value, int32_t& classId) {
+    uint32_t id = BoundClass<T>::Id();
+    if (void* record = NativeOpaqueOfClass(value, id)) [[likely]] {
+      classId = static_cast<int32_t>(id);
+      return static_cast<HostData*>(record);
+    }
+    return ReadRecord(ctx, value, classId);
   }
   // The same for an object value read through this runtime's HostObjects, telling also whether the hidden property
   // gave anything but undefined.

@@ -24,17 +24,23 @@ Maps& Registry() {
 
 }  // namespace
 
-JsBindingData::~JsBindingData() = default;
+JsBindingData::~JsBindingData() { JsBindingRegistry::Changed(); }
+
+void JsBindingData::SetClassId(uint32_t classId) {
+  _classId = classId;
+  JsBindingRegistry::Changed();
+}
 
 void JsBindingData::ClassDefined(JSContext* ctx, uint32_t classId) {
   HostObjects::RegisterClass(ctx, classId);
-  _classId = classId;
+  SetClassId(classId);
   JsBindingRegistry::RecordClassId(_csType, classId);
 }
 
 void JsBindingRegistry::Register(JsBindingData* binding) {
   if (binding == nullptr || binding->csType() == nullptr) return;
   Registry().typeBindingMap[binding->csType()] = binding;
+  Changed();
 }
 
 void JsBindingRegistry::RecordClassId(const System::Type* type, uint32_t classId) {
@@ -111,6 +117,7 @@ JSValue JsBindingRegistry::quick_namespace(JSContext* ctx, const char* name) {
 void JsBindingRegistry::Reset() {
   Registry().typeBindingMap.clear();
   Registry().typeJsClassIdMap.clear();
+  Changed();
 }
 
 }  // namespace Quick

@@ -1,6 +1,7 @@
 // The process-wide registries of bindings and script class ids by host type, and namespace objects.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,7 @@ public:
   uint32_t classId() const { return _classId; }
 
 protected:
-  void SetClassId(uint32_t classId) { _classId = classId; }
+  void SetClassId(uint32_t classId);
   // What a binding does once the glue has registered its class (with HostObjects::Finalizer) in ctx's runtime:
   // the class becomes one whose objects may carry host data there, the binding's class id, and the type's
   // recorded class id when it has none yet.
@@ -75,6 +76,14 @@ public:
 
   // Empties both maps: for a full teardown, after which the bindings are made again.
   static void Reset();
+
+  // Moves on whenever a binding is registered, a binding's class id changes or the maps are reset: what an answer
+  // kept elsewhere (the class id of a type's own binding) is checked against. Never 0.
+  static uint32_t Generation() { return s_generation.load(std::memory_order_acquire); }
+  static void Changed() { s_generation.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+  static inline std::atomic<uint32_t> s_generation{1};
 };
 
 }  // namespace Quick

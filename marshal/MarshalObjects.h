@@ -103,7 +103,7 @@ T* ObjectOfRecord(JSContext* ctx, JSValue v, HostData* record, int32_t classId) 
 template <class T>
 T* ReadObject(JSContext* ctx, JSValue v) {
   int32_t classId = 0;
-  HostData* record = HostObjects::ReadRecord(ctx, v, classId);
+  HostData* record = HostObjects::ReadRecordOf<T>(ctx, v, classId);
   return ObjectOfRecord<T>(ctx, v, record, classId);
 }
 
@@ -111,7 +111,7 @@ T* ReadObject(JSContext* ctx, JSValue v) {
 template <class S>
 S ReadStruct(JSContext* ctx, JSValue v) {
   int32_t classId = 0;
-  HostData* record = HostObjects::ReadRecord(ctx, v, classId);
+  HostData* record = HostObjects::ReadRecordOf<S>(ctx, v, classId);
   if (record == nullptr) {
     if (v.IsFunction(ctx)) throw System::InvalidCastException();
     HostObjectDetail::ThrowStructZeroPointer(System::TypeOf<S>());

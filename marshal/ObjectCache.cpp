@@ -10,7 +10,26 @@
 
 namespace Quick {
 
-ObjectCache::~ObjectCache() = default;
+ObjectCache::~ObjectCache() { ReleaseSlots(); }
+
+bool ObjectCache::ClaimSlots() {
+  if (_slotMark != 0) return true;
+  uint32_t mark = s_nextMark.fetch_add(1, std::memory_order_relaxed);
+  if (mark == 0) mark = s_nextMark.fetch_add(1, std::memory_order_relaxed);
+  uint32_t none = 0;
+  if (!s_slotHolder.compare_exchange_strong(none, mark, std::memory_order_acq_rel)) return false;
+  _slotMark = mark;
+  _slotCount = 0;
+  return true;
+}
+
+void ObjectCache::ReleaseSlots() {
+  if (_slotMark == 0) return;
+  uint32_t mark = _slotMark;
+  s_slotHolder.compare_exchange_strong(mark, 0, std::memory_order_acq_rel);
+  _slotMark = 0;
+  _slotCount = 0;
+}
 
 ObjectCache::Key ObjectCache::KeyOf(const System::Object* o, const System::Type* type) {
   if (type->UsesIdentityEquality()) return Key{Form::Identity, nullptr, o};
@@ -116,6 +135,10 @@ bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
   }
   if (TryGetByPointer(o, v)) return true;
   Key key = KeyOf(o, o->GetType());
+  if (key.form == Form::Identity && _slotMark != 0) {
+    v = JSValue{};
+    return false;
+  }
   const Slot* slot = Find(key, HashOf(key));
   if (slot == nullptr) {
     v = JSValue{};
@@ -142,6 +165,12 @@ bool ObjectCache::TryGetJSValue(const System::Type* type, const void* value, JSV
 
 bool ObjectCache::RemoveJSValue(System::Object* o) {
   if (o == nullptr) return false;
+  if (InSlot(o)) {
+    // The record keeps its mark; its finalizer then finds another value, or none, in the slot.
+    o->SetScriptSlot(0, nullptr);
+    --_slotCount;
+    return true;
+  }
   Key key = KeyOf(o, o->GetType());
   const Slot* slot = Find(key, HashOf(key));
   if (slot == nullptr) return false;
@@ -152,12 +181,32 @@ bool ObjectCache::RemoveJSValue(System::Object* o) {
 void ObjectCache::Clear() {
   for (Slot& slot : _slots) slot = Slot{};
   _count = 0;
+  if (_slotMark != 0) {
+    // Slots cannot be walked: a new mark leaves every slot of the old one empty to this cache.
+    uint32_t old = _slotMark;
+    uint32_t mark = s_nextMark.fetch_add(1, std::memory_order_relaxed);
+    if (mark == 0) mark = s_nextMark.fetch_add(1, std::memory_order_relaxed);
+    if (s_slotHolder.compare_exchange_strong(old, mark, std::memory_order_acq_rel)) {
+      _slotMark = mark;
+    } else {
+      _slotMark = 0;
+    }
+    _slotCount = 0;
+  }
 }
 
 void ObjectCache::Dump() const { Log::Debug("_rmap.count:", _count); }
 
 void ObjectCache::AddRecord(HostData& record, JSValue v) {
   Key key = KeyOf(record);
+  if (key.form == Form::Identity && _slotMark != 0) {
+    const System::Object* o = record.object();
+    if (InSlot(o)) return;
+    o->SetScriptSlot(_slotMark, v.pointer());
+    ++_slotCount;
+    record.SetInSlot();
+    return;
+  }
   uint32_t hash = HashOf(key);
   if (Find(key, hash) != nullptr) return;
   Insert(key, hash, v);
@@ -165,6 +214,14 @@ void ObjectCache::AddRecord(HostData& record, JSValue v) {
 }
 
 void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
+  if (record.inSlot()) {
+    record.ClearCached();
+    const System::Object* o = record.object();
+    if (o->ScriptSlot() != obj.pointer()) return;
+    if (_slotMark != 0 && o->ScriptSlotMark() == _slotMark) --_slotCount;
+    o->SetScriptSlot(0, nullptr);
+    return;
+  }
   if (!record.cached()) return;
   record.ClearCached();
   if (_count == 0) return;
@@ -176,6 +233,13 @@ void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
       return;
     }
   }
+}
+
+void ObjectCache::LeaveSlot(HostData& record, JSValue obj) {
+  if (!record.inSlot()) return;
+  record.ClearCached();
+  const System::Object* o = record.object();
+  if (o->ScriptSlot() == obj.pointer()) o->SetScriptSlot(0, nullptr);
 }
 
 }  // namespace Quick

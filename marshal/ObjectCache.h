@@ -1,6 +1,7 @@
 // ObjectCache: one script object per live host object (per equal struct value), keyed by the host's own equality.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,14 @@ class HostData;
 // finalizer removes the entry before the engine frees the object. Every entry is made for a script object's
 // record and points into the record for its key (the record outlives the entry). Used on the thread that runs
 // the runtime's scripts only.
+//
+// One cache at a time (the first that asks while none holds them: the default runtime's) keeps the script objects
+// of identity-keyed host objects in the objects' own script slots instead of its table, under a mark of its own:
+// a hit reads the host object and nothing else, and the table holds only value keys, objects with an equality of
+// their own, and the entries of every other runtime (the background runtime). Only that cache's thread reads or
+// writes slots with its mark; a slot whose mark is not the reader's is empty to it. The class finalizer empties
+// the slot (RemoveRecord, or LeaveSlot once the runtime's side has gone), so a host object that outlives its
+// script object never points at a freed one.
 class ObjectCache : public System::Object {
   DRUNE_CLASS("Quick", ObjectCache, System::Object);
 
@@ -31,12 +40,25 @@ public:
   ObjectCache() = default;
   ~ObjectCache() override;
 
+  // Takes the script slots for this cache when no other cache holds them; true when this one holds them now.
+  bool ClaimSlots();
+  // Gives the slots up (nothing is read from them afterwards); the destructor does it too.
+  void ReleaseSlots();
+  bool UsesSlots() const { return _slotMark != 0; }
+
   // o null: v = Null and false. o a key: v = the stored value (no new reference) and true. Else v all zero, false.
   bool TryGetJSValue(System::Object* o, JSValue& v) const;
   // The hit of TryGetJSValue for an object whose entry is keyed by its pointer (identity equality, most host
   // objects), inline for the result conversions: an entry with this very pointer can only be the object's own, so
   // the probe needs neither its type nor its equality. False leaves the full lookup to TryGetJSValue.
   [[gnu::always_inline]] bool TryGetByPointer(const System::Object* o, JSValue& v) const {
+    if (_slotMark != 0) {
+      // Identity-keyed objects of this runtime are only ever in their slots.
+      if (o->ScriptSlotMark() != _slotMark || o->ScriptSlot() == nullptr) return false;
+      v = JSValue{static_cast<uint64_t>(reinterpret_cast<uintptr_t>(o->ScriptSlot())),
+                  static_cast<int32_t>(JSTag::Object), 0};
+      return true;
+    }
     if (_count == 0) return false;
     uint32_t hash = Mix(reinterpret_cast<uintptr_t>(o));
     std::size_t mask = _slots.size() - 1;
@@ -79,7 +101,7 @@ public:
   void Clear();
   // One debug line: "_rmap.count:" and the number of entries.
   void Dump() const;
-  std::size_t Count() const { return _count; }
+  std::size_t Count() const { return _count + _slotCount; }
   // The bytes the table itself holds, for the memory figures.
   std::size_t TableBytes() const { return _slots.capacity() * sizeof(Slot); }
 
@@ -89,6 +111,9 @@ public:
   // The finalizer's removal: the entry that this very script object (obj) got for record, found by the hash
   // kept in the record, whatever the key's equality says now. Runs no host code.
   void RemoveRecord(HostData& record, JSValue obj);
+  // The finalizer's part when the runtime's side has gone already: empties the script slot of record's host
+  // object when it still holds obj. Runs no host code.
+  static void LeaveSlot(HostData& record, JSValue obj);
 
 private:
   enum class Form : uint8_t { Identity, Virtual, Value };
@@ -139,8 +164,17 @@ private:
   void Erase(std::size_t index);
   void Grow();
 
+  // Whether o's slot holds a script object of this cache.
+  bool InSlot(const System::Object* o) const { return _slotMark != 0 && o->ScriptSlotMark() == _slotMark && o->ScriptSlot() != nullptr; }
+
   std::vector<Slot> _slots;
   std::size_t _count = 0;
+  // The mark of this cache's script slots (0: it keeps none) and how many hold a script object.
+  uint32_t _slotMark = 0;
+  std::size_t _slotCount = 0;
+  // The mark of the cache that holds the slots, 0 for none; marks are never given twice.
+  static inline std::atomic<uint32_t> s_slotHolder{0};
+  static inline std::atomic<uint32_t> s_nextMark{1};
 };
 
 }  // namespace Quick

@@ -66,7 +66,7 @@ template <class T>
   requires HostObjectTemplates<T>::defined
 [[gnu::always_inline]] inline T* QuickJs::quick_class(JSContext* ctx, JSValue value) {
   int32_t classId = 0;
-  HostData* record = HostObjects::ReadRecord(ctx, value, classId);
+  HostData* record = HostObjects::ReadRecordOf<std::remove_cv_t<T>>(ctx, value, classId);
   if (record == nullptr) HostObjectDetail::ThrowClassZeroPointer(classId);
   if (!record->IsHandle()) return nullptr;
   return HostObjectDetail::Cast<T>(record->object(), record->type());
@@ -76,7 +76,7 @@ template <class T>
   requires HostObjectTemplates<T>::defined
 [[gnu::always_inline]] inline T QuickJs::quick_struct(JSContext* ctx, JSValue value) {
   int32_t classId = 0;
-  HostData* record = HostObjects::ReadRecord(ctx, value, classId);
+  HostData* record = HostObjects::ReadRecordOf<std::remove_cv_t<T>>(ctx, value, classId);
   if (record == nullptr) HostObjectDetail::ThrowStructZeroPointer(System::TypeOf<T>());
   if (const T* copy = record->StructPtr<T>()) return *copy;
   HostObjectDetail::ThrowInvalidCast(record->type(), System::TypeOf<T>());

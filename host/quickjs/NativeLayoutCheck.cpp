@@ -49,6 +49,9 @@ static_assert(offsetof(Quick::JSValue, tag) == offsetof(::JSValue, tag));
 static_assert(sizeof(::JSValue::tag) == 8 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
 static_assert(sizeof(Quick::JSAtom) == sizeof(::JSAtom));
 static_assert(sizeof(Quick::SizeT) == sizeof(size_t));
+// ---- The object fields the host reads in place.
+static_assert(Quick::kNativeObjectClassIdOffset == QUICK_OBJECT_CLASS_ID_OFFSET);
+static_assert(Quick::kNativeObjectOpaqueOffset == QUICK_OBJECT_OPAQUE_OFFSET);
 
 // ---- Tags.
 #define DRUNE_SAME_TAG(host, engine)                                                                        \

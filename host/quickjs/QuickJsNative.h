@@ -173,4 +173,22 @@ struct QuickJsNative {
 
 extern QuickJsNative QuickJsNativeTable;
 
+// Where an engine object keeps its 16-bit class id and its opaque pointer; the glue checks both against the
+// engine's object layout and NativeLayoutCheck.cpp checks these against the glue's.
+inline constexpr std::size_t kNativeObjectClassIdOffset = 6;
+inline constexpr std::size_t kNativeObjectOpaqueOffset = sizeof(void*) == 8 ? 48 : 28;
+
+// The opaque pointer of v when v is an object of exactly class classId, else null: the engine's JS_GetOpaque,
+// read in place. Class id 0 belongs to no object.
+[[gnu::always_inline]] inline void* NativeOpaqueOfClass(JSValue v, uint32_t classId) {
+  if (!v.IsObject()) return nullptr;
+  const auto* object = static_cast<const unsigned char*>(v.pointer());
+  uint16_t objectClass;
+  __builtin_memcpy(&objectClass, object + kNativeObjectClassIdOffset, sizeof objectClass);
+  if (objectClass != classId) return nullptr;
+  void* opaque;
+  __builtin_memcpy(&opaque, object + kNativeObjectOpaqueOffset, sizeof opaque);
+  return opaque;
+}
+
 }  // namespace Quick

@@ -47,8 +47,20 @@ public:
   // The type's full name, as the base library does.
   virtual std::string ToString() const;
 
+  // A slot where the script layer keeps the script object that stands for this object in one script runtime,
+  // with that runtime's mark; nothing else reads or writes it (marshal/ObjectCache.h says who may, on which
+  // thread). It sits in what would otherwise be padding after the count, and one pointer.
+  uint32_t ScriptSlotMark() const noexcept { return scriptSlotMark_; }
+  void* ScriptSlot() const noexcept { return scriptSlot_; }
+  void SetScriptSlot(uint32_t mark, void* scriptObject) const noexcept {
+    scriptSlotMark_ = mark;
+    scriptSlot_ = scriptObject;
+  }
+
 private:
   mutable std::atomic<int32_t> refs_{0};
+  mutable uint32_t scriptSlotMark_ = 0;
+  mutable void* scriptSlot_ = nullptr;
 };
 
 }  // namespace System

@@ -333,3 +333,48 @@ TEST_F(EngineObjectsTest, ScriptComponentsReceiveTheEnginesCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a host-backed object is comes from the engine's own class: a script that writes another class's id into
+// the hidden property cannot make the host read the object as that class, and derived classes still pass where
+// their base class is asked for.
+TEST_F(EngineObjectsTest, AForgedClassIdCannotRetypeAnObject) {
+  Run("globalThis.idOf = function (o) { return o['\\u00ffclassId']; };"
+      "globalThis.tries = function (f) { try { return 'ok ' + f(); } catch (e) { return 'error'; } };");
+  const Case cases[] = {
+      // A rectangle transform as receiver and as argument of its base class's members.
+      {"mid.transform.GetSiblingIndex()", "0"},
+      {"(function () { const t = new H.SceneObject('x').transform; t.SetParent(mid.transform);"
+       "  return t.parent === mid.transform; })()",
+       "true"},
+      // A transform labelled as a vector stays a transform, and keeps the label a script gave it.
+      {"(function () { const t = new H.SceneObject('y').transform; t['\\u00ffclassId'] = idOf(new H.Vector3(0, 0, 0));"
+       "  t.SetParent(root.transform); return (t.parent === root.transform) + ',' + (idOf(t) === idOf(new H.Vector3(0, 0, 0)));"
+       "})()",
+       "true,true"},
+      {"(function () { const t = new H.SceneObject('z').transform; t['\\u00ffclassId'] = idOf(new H.Vector3(0, 0, 0));"
+       "  return tries(function () { return H.Vector3.Distance(t, new H.Vector3(0, 0, 0)); }); })()",
+       "error"},
+      // A vector labelled as a transform stays a vector: no transform member takes it.
+      {"(function () { const v = new H.Vector3(1, 2, 3); v['\\u00ffclassId'] = idOf(root.transform);"
+       "  return H.Vector3.Distance(v, new H.Vector3(1, 2, 3)); })()",
+       "0"},
+      {"(function () { const v = new H.Vector3(1, 2, 3); v['\\u00ffclassId'] = idOf(root.transform);"
+       "  return tries(function () { return leaf.transform.SetParent(v); }); })()",
+       "error"},
+      {"(function () { const v = new H.Vector3(1, 2, 3); v['\\u00ffclassId'] = idOf(root.transform);"
+       "  return tries(function () { return root.transform.GetSiblingIndex.call(v); }); })()",
+       "error"},
+      // A plain object with a transform's id holds no transform.
+      {"tries(function () { return leaf.transform.SetParent({ '\\u00ffclassId': idOf(root.transform) }); })",
+       "error"},
+      // A deleted label changes nothing either.
+      {"(function () { const t = new H.SceneObject('w').transform; delete t['\\u00ffclassId'];"
+       "  t.SetParent(mid.transform); return (t.parent === mid.transform) + ',' + t.GetSiblingIndex(); })()",
+       "true,2"},
+  };
+  Check(cases);
+}
+
+}  // namespace

@@ -71,9 +71,6 @@ TEST_F(HostObjectTest, AForgedClassIdNeverYieldsARecord) {
   } cases[] = {
       // An ordinary object with a registered class's id.
       {"({ '\\u00ffclassId': " + Id(B().animal) + " })", Id(B().animal)},
-      // A host object of one class relabelled as another registered class.
-      {"(function () { var c = new MarshalTest.Animal('x'); c['\\u00ffclassId'] = " + Id(B().cat) + "; return c; })()",
-       Id(B().cat)},
       // Text and fractions go through ToInt32, as the engine reads numbers.
       {"({ '\\u00ffclassId': '" + Id(B().animal) + "' })", Id(B().animal)},
       {"({ '\\u00ffclassId': 2.75 })", "2"},
@@ -111,6 +108,31 @@ TEST_F(HostObjectTest, AForgedClassIdNeverYieldsARecord) {
                                JSValue::JS_MKVAL(Quick::JSTag::Int, static_cast<int32_t>(own)));
     check(v, source, std::to_string(own));
   }
+}
+
+// The engine's own class of a host-backed object decides what it is: relabelling it, or deleting its hidden
+// property, changes the property a script sees but never the record the host reads.
+TEST_F(HostObjectTest, ARelabelledHostObjectKeepsItsOwnRecord) {
+  auto rex = MakeRef<Animal>("rex");
+  SetGlobal("a", rt->NewJsValue(rex));
+  Run("a['\\u00ffclassId'] = " + Id(B().cat) + ";");
+  Owned a(ctx, Eval("a"));
+  EXPECT_EQ(QuickJs::quick_native_class_id(ctx, a), B().cat.classId());
+  EXPECT_EQ(QuickJs::quick_class(ctx, a), rex.get());
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, a), rex.get());
+  EXPECT_EQ(QuickJs::quick_class<Cat>(ctx, a), nullptr);
+  EXPECT_EQ(rt->GetValue<Animal*>(a), rex.get());
+  EXPECT_FALSE(QuickJs::quick_is_cs_object(ctx, a));
+  Run("delete a['\\u00ffclassId'];");
+  EXPECT_EQ(QuickJs::quick_native_class_id(ctx, a), 0u);
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, a), rex.get());
+  EXPECT_FALSE(QuickJs::quick_is_cs_object(ctx, a));
+  // A struct object relabelled as a class stays its struct.
+  SetGlobal("v", rt->NewJsValue(Vector3(1, 2, 3)));
+  Run("v['\\u00ffclassId'] = " + Id(B().animal) + ";");
+  Owned v(ctx, Eval("v"));
+  EXPECT_EQ(QuickJs::quick_struct<Vector3>(ctx, v), Vector3(1, 2, 3));
+  EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, v), nullptr);
 }
 
 TEST_F(HostObjectTest, TheClassIdIsDefinedEvenWhenAPrototypeHasASetterForIt) {

@@ -358,6 +358,11 @@ QUICK_API JSValue quick_get_active_function(JSContext *ctx) {
 }
 
 /* The engine class id of an object; 0 for anything that is not an object. */
+/* The host reads an object's class id and opaque pointer in place, at the offsets quick_glue.h names. */
+_Static_assert(offsetof(JSObject, class_id) == QUICK_OBJECT_CLASS_ID_OFFSET, "class id offset");
+_Static_assert(sizeof(((JSObject *)0)->class_id) == 2, "class id width");
+_Static_assert(offsetof(JSObject, u.opaque) == QUICK_OBJECT_OPAQUE_OFFSET, "opaque pointer offset");
+
 QUICK_API uint32_t quick_get_class_id(JSValueConst v) {
   if (!JS_IsObject(v)) return 0;
   return JS_VALUE_GET_OBJ(v)->class_id;
@@ -402,10 +407,13 @@ QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, 
  * (the own or inherited property atom) converted by ToInt32, 0 when it is missing or when its read or conversion
  * raised (nothing is left pending); the property comes from the object's first property slot when that slot still
  * holds atom as a plain data property (host-backed objects define it first), else from an ordinary read.
- * *present tells whether the read gave anything but undefined. The result is the object's opaque pointer when v
- * is an object of exactly that class and the class is in the set bits[0 .. words) (bit i of word i / 64), else
- * NULL: an id a script wrote into an ordinary object, or one of an engine class, never yields a pointer.
- * Non-objects carry no property: 0, not present, NULL.
+ * *present tells whether the read gave anything but undefined. The engine's own class id of the object comes
+ * first: when that class is in the set bits[0 .. words) (bit i of word i / 64) and the object holds a pointer,
+ * the result is that pointer, *class_id is that class and *present is 1, whatever the property now says (a
+ * script that overwrites or deletes it cannot retype the object). Otherwise the result is the opaque pointer
+ * when v is an object of exactly the property's class and that class is in the set, else NULL: an id a script
+ * wrote into an ordinary object, or one of an engine class, never yields a pointer. Non-objects carry no
+ * property: 0, not present, NULL.
  */
 QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
                                       uint32_t words, int32_t *class_id, int *present) {
@@ -421,6 +429,12 @@ QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom ato
     return NULL;
   }
   p = JS_VALUE_GET_OBJ(v);
+  cid = p->class_id;
+  if (cid / 64 < words && ((bits[cid / 64] >> (cid % 64)) & 1) && p->u.opaque) {
+    *class_id = (int32_t)cid;
+    *present = 1;
+    return p->u.opaque;
+  }
   slot = quick_first_slot(p, atom);
   if (slot && JS_VALUE_GET_TAG(*slot) == JS_TAG_INT) {
     id = JS_VALUE_GET_INT(*slot);

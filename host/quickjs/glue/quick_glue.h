@@ -14,6 +14,11 @@ extern "C" {
 
 #define QUICK_API __attribute__((visibility("default")))
 
+/* Where an engine object keeps its class id (16 bits) and its opaque pointer, for reads in place by the host;
+ * quick_glue.c checks both against the engine's object layout. */
+#define QUICK_OBJECT_CLASS_ID_OFFSET 6
+#define QUICK_OBJECT_OPAQUE_OFFSET (sizeof(void *) == 8 ? 48 : 28)
+
 typedef JSValue QuickJsFunction(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv);
 typedef JSValue QuickJsFunctionMagic(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv,
                                      int magic);
