@@ -220,18 +220,23 @@ void Game::RunScheduled(const std::unique_ptr<CallList>& list) {
       }
     }
   } pass(*this);
+  // One call scope for the whole pass: whatever an update releases waits until the pass is over, so each call
+  // needs neither a scope nor a reference of its own.
+  JsBase::CallScope scope;
   // What the entries read from their handles holds until a watched handle is released or a runtime goes: then
   // they read again, once for the whole list. A release during the pass sends the rest of it down the road that
   // checks each handle, as every call did before.
+  CallList& calls = *list;
   uint64_t generation = JsBase::LivenessGeneration();
-  if (generation != list->checkedAt) {
-    for (ScheduledEntry& entry : list->entries) entry = MakeEntry(std::move(entry.call));
-    list->checkedAt = generation;
+  if (generation != calls.checkedAt) {
+    for (ScheduledEntry& entry : calls.entries) entry = MakeEntry(std::move(entry.call));
+    calls.checkedAt = generation;
   }
-  for (size_t i = 0; i < list->entries.size(); ++i) {
-    const ScheduledEntry& entry = list->entries[i];
-    if (entry.ctx && JsBase::LivenessGeneration() == list->checkedAt) [[likely]] {
-      JsFunction::CallLive(*entry.runtime, entry.ctx, entry.function, entry.self);
+  // Updates may add and remove entries: the vector is read again for each one.
+  for (size_t i = 0; i < calls.entries.size(); ++i) {
+    const ScheduledEntry& entry = calls.entries[i];
+    if (entry.ctx && JsBase::LivenessGeneration() == calls.checkedAt) [[likely]] {
+      JsFunction::CallLiveInScope(*entry.runtime, entry.ctx, entry.function, entry.self);
     } else {
       const ScheduledCall* call = entry.call.get();
       call->First()->CallThisHeld(call->Second()->thisValue());
@@ -243,7 +248,7 @@ Game::ScheduledEntry Game::MakeEntry(System::Ref<ScheduledCall> call) {
   const JsFunction& function = *call->First();
   ScriptRuntime* runtime = function.LiveRuntimeOrNull();
   return ScheduledEntry{function.identity(), call->Second()->thisValue(), runtime ? function.ctx() : nullptr,
-                        runtime, std::move(call)};
+                        runtime, std::move(call), 0};
 }
 
 void Game::RunNextFrameCalls() {

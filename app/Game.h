@@ -122,7 +122,10 @@ private:
     JSContext* ctx;
     ScriptRuntime* runtime;
     System::Ref<ScheduledCall> call;
+    // Rounds the entry up to 64 bytes: the pass then finds the list's length and each entry without a division.
+    uint64_t padding;
   };
+  static_assert(sizeof(ScheduledEntry) == 64);
   struct CallList {
     std::vector<ScheduledEntry> entries;
     // The handles' liveness generation when every entry was last read from its handles.

@@ -39,9 +39,10 @@ function f2(a, b) { return a + b; }
 var updates = 0;
 function makeUpdate() { return function () { updates++; }; }
 function makeHosts(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = new H(); return a; }
-// Script components: objects of a script class whose update the frame calls with the object as `this`.
+// Script components: objects of a script class whose update the frame calls with the object as `this`; each
+// update crosses into the host twice, as a component that reads and moves something does.
 function Comp() { this.t = 0; }
-Comp.prototype.update = function () { this.t++; };
+Comp.prototype.update = function () { H.S1(this.t); h.Add(this.t++); };
 var comps = [];
 function makeComps(n) { comps = new Array(n); for (var i = 0; i < n; i++) comps[i] = new Comp(); return comps; }
 function makeVecs(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = H.MakeVec(i); return a; }

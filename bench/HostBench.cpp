@@ -131,6 +131,29 @@ void HostRunLoop(const char* name, int n) {
   QuickJs::JS_FreeValue(e.ctx, r);
 }
 
+// Every figure of this file, so that a run with a fixed iteration count (DRUNE_BENCH_ITERATIONS, the callgrind
+// mode of tools/bench.sh) can set it on each.
+std::vector<benchmark::internal::Benchmark*>& Figures() {
+  static std::vector<benchmark::internal::Benchmark*> figures;
+  return figures;
+}
+void Track(benchmark::internal::Benchmark* b) { Figures().push_back(b); }
+
+// The fixed iteration count asked for, or 0 for the library's own choice.
+int64_t FixedIterations() {
+  static const int64_t n = [] {
+    const char* text = std::getenv("DRUNE_BENCH_ITERATIONS");
+    return text ? std::max<int64_t>(0, std::strtoll(text, nullptr, 10)) : int64_t{0};
+  }();
+  return n;
+}
+
+// How many units (calls, updates, start-ups) one iteration holds, for the per-call instruction counts of a
+// fixed-iteration run; left out of ordinary runs, whose tables it would only widen.
+void Units(benchmark::State& state, double perIteration) {
+  if (FixedIterations() > 0) state.counters["units_per_iteration"] = perIteration;
+}
+
 bool rawOpen = false;
 void Raw() {
   if (!rawOpen) RawBench::Open(QuickJs::NativeClassIdProp.data());
@@ -168,6 +191,7 @@ void HostLoop(benchmark::State& state, const char* name) {
   for (auto _ : state) HostRunLoop(name, Bench::kLoopCalls);
   allocs.Report(state, Bench::kLoopCalls);
   PerCall(state);
+  Units(state, Bench::kLoopCalls);
 }
 
 void RawLoop(benchmark::State& state, const char* name) {
@@ -177,11 +201,12 @@ void RawLoop(benchmark::State& state, const char* name) {
   for (auto _ : state) RawBench::RunLoop(name, Bench::kLoopCalls);
   allocs.Report(state, Bench::kLoopCalls);
   PerCall(state);
+  Units(state, Bench::kLoopCalls);
 }
 
 #define DRUNE_LOOP_PAIR(label, fn)                                                      \
-  BENCHMARK_CAPTURE(HostLoop, label, fn)->Name("Host/" #label)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK_CAPTURE(RawLoop, label, fn)->Name("Raw/" #label)->Unit(benchmark::kMicrosecond);
+  BENCHMARK_CAPTURE(HostLoop, label, fn)->Apply(&Track)->Name("Host/" #label)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(RawLoop, label, fn)->Apply(&Track)->Name("Raw/" #label)->Unit(benchmark::kMicrosecond);
 
 DRUNE_LOOP_PAIR(LoopOnly, "empty")
 DRUNE_LOOP_PAIR(Static0, "s0")
@@ -207,25 +232,29 @@ DRUNE_LOOP_PAIR(ReturnArray, "ares")
 void Host_Call0(benchmark::State& state) {
   const System::Ref<Quick::JsFunction>& f = HostFunction("f0");
   for (auto _ : state) f->Call();
+  Units(state, 1);
 }
 void Raw_Call0(benchmark::State& state) {
   Raw();
   for (auto _ : state) RawBench::CallF0();
+  Units(state, 1);
 }
 void Host_Call2(benchmark::State& state) {
   const System::Ref<Quick::JsFunction>& f = HostFunction("f2");
   AllocMeter allocs;
   for (auto _ : state) f->Call(1.0, 2.0);
   allocs.Report(state, 1);
+  Units(state, 1);
 }
 void Raw_Call2(benchmark::State& state) {
   Raw();
   for (auto _ : state) RawBench::CallF2();
+  Units(state, 1);
 }
-BENCHMARK(Host_Call0)->Name("Host/Call0");
-BENCHMARK(Raw_Call0)->Name("Raw/Call0");
-BENCHMARK(Host_Call2)->Name("Host/Call2");
-BENCHMARK(Raw_Call2)->Name("Raw/Call2");
+BENCHMARK(Host_Call0)->Apply(&Track)->Name("Host/Call0");
+BENCHMARK(Raw_Call0)->Apply(&Track)->Name("Raw/Call0");
+BENCHMARK(Host_Call2)->Apply(&Track)->Name("Host/Call2");
+BENCHMARK(Raw_Call2)->Apply(&Track)->Name("Raw/Call2");
 
 // ---- 3. Frames of scheduled script updates through the Game's own per-frame step (its queue, every runtime's
 // pump, the scheduled list, the next-frame calls), against the job pump and JS_Call over cached closures.
@@ -258,6 +287,7 @@ void Host_GameFrame(benchmark::State& state) {
   AllocMeter allocs;
   for (auto _ : state) GameStep(game);
   allocs.Report(state, static_cast<double>(state.range(0)));
+  Units(state, static_cast<double>(state.range(0)));
   Unschedule(game, functions);
 }
 void Raw_GameFrame(benchmark::State& state) {
@@ -267,10 +297,11 @@ void Raw_GameFrame(benchmark::State& state) {
   AllocMeter allocs;
   for (auto _ : state) RawBench::RunGameFrame();
   allocs.Report(state, static_cast<double>(state.range(0)));
+  Units(state, static_cast<double>(state.range(0)));
   RawBench::Schedule(0);
 }
-BENCHMARK(Host_GameFrame)->Name("Host/GameFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_GameFrame)->Name("Raw/GameFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Host_GameFrame)->Apply(&Track)->Name("Host/GameFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_GameFrame)->Apply(&Track)->Name("Raw/GameFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Script components: objects of a script class, each scheduled with its update and itself as `this`.
 void Host_Components(benchmark::State& state) {
@@ -293,6 +324,7 @@ void Host_Components(benchmark::State& state) {
   AllocMeter allocs;
   for (auto _ : state) GameStep(game);
   allocs.Report(state, static_cast<double>(state.range(0)));
+  Units(state, static_cast<double>(state.range(0)));
   Unschedule(game, functions);
 }
 void Raw_Components(benchmark::State& state) {
@@ -302,22 +334,25 @@ void Raw_Components(benchmark::State& state) {
   AllocMeter allocs;
   for (auto _ : state) RawBench::RunComponents();
   allocs.Report(state, static_cast<double>(state.range(0)));
+  Units(state, static_cast<double>(state.range(0)));
   RawBench::MakeComponents(0);
 }
-BENCHMARK(Host_Components)->Name("Host/Components")->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_Components)->Name("Raw/Components")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Host_Components)->Apply(&Track)->Name("Host/Components")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_Components)->Apply(&Track)->Name("Raw/Components")->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A frame with nothing scheduled: the host's per-frame pump of every runtime, against the raw job pump.
 void Host_EmptyFrame(benchmark::State& state) {
   Host();
   for (auto _ : state) Quick::JsEngine::OnScriptRuntimeUpdate();
+  Units(state, 1);
 }
 void Raw_EmptyFrame(benchmark::State& state) {
   Raw();
   for (auto _ : state) RawBench::RunEmptyFrame();
+  Units(state, 1);
 }
-BENCHMARK(Host_EmptyFrame)->Name("Host/EmptyFrame");
-BENCHMARK(Raw_EmptyFrame)->Name("Raw/EmptyFrame");
+BENCHMARK(Host_EmptyFrame)->Apply(&Track)->Name("Host/EmptyFrame");
+BENCHMARK(Raw_EmptyFrame)->Apply(&Track)->Name("Raw/EmptyFrame");
 
 // ---- 4. Memory per script object over 100,000 objects kept alive: QuickJS's own count of the engine's bytes, and
 // the growth of the live C++ heap (usable sizes, so the allocator's rounding counts). The object cache's table
@@ -379,12 +414,19 @@ void RawMemory(benchmark::State& state, const char* maker) {
   state.counters["bytes_per_object"] = engineBytes;
   state.counters["host_heap_bytes_per_object"] = heapBytes;
 }
-BENCHMARK_CAPTURE(HostMemory, HostObject, "makeHosts")->Name("Host/MemoryHostObject")->Iterations(1);
-BENCHMARK_CAPTURE(RawMemory, HostObject, "makeHosts")->Name("Raw/MemoryHostObject")->Iterations(1);
-BENCHMARK_CAPTURE(HostMemory, StructObject, "makeVecs")->Name("Host/MemoryStructObject")->Iterations(1);
-BENCHMARK_CAPTURE(RawMemory, StructObject, "makeVecs")->Name("Raw/MemoryStructObject")->Iterations(1);
+BENCHMARK_CAPTURE(HostMemory, HostObject, "makeHosts")->Apply(&Track)->Name("Host/MemoryHostObject")->Iterations(1);
+BENCHMARK_CAPTURE(RawMemory, HostObject, "makeHosts")->Apply(&Track)->Name("Raw/MemoryHostObject")->Iterations(1);
+BENCHMARK_CAPTURE(HostMemory, StructObject, "makeVecs")->Apply(&Track)->Name("Host/MemoryStructObject")->Iterations(1);
+BENCHMARK_CAPTURE(RawMemory, StructObject, "makeVecs")->Apply(&Track)->Name("Raw/MemoryStructObject")->Iterations(1);
 
-// ---- 5. Start-up: the default runtime with every binding exported, against a bare runtime and context.
+// ---- 5. Start-up: the default runtime with every binding exported, against a bare runtime and context. The real
+// registration table and the synthetic classes also give their time per class, set side by side in the table.
+
+void PerClass(benchmark::State& state, double classes) {
+  if (classes <= 0) return;
+  state.counters["ns_per_class"] =
+      benchmark::Counter(classes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 void Host_Startup(benchmark::State& state) {
   StopHost();
@@ -395,7 +437,7 @@ void Host_Startup(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(Host_Startup)->Name("Host/StartupBenchBindings")->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_Startup)->Apply(&Track)->Name("Host/StartupBenchBindings")->Unit(benchmark::kMillisecond);
 
 void Host_StartupBare(benchmark::State& state) {
   StopHost();
@@ -406,7 +448,7 @@ void Host_StartupBare(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(Host_StartupBare)->Name("Host/StartupNoBindings")->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_StartupBare)->Apply(&Track)->Name("Host/StartupNoBindings")->Unit(benchmark::kMillisecond);
 
 #ifdef DRUNE_BENCH_ALL_BINDINGS
 void Host_StartupAll(benchmark::State& state) {
@@ -421,8 +463,10 @@ void Host_StartupAll(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["bindings"] = static_cast<double>(bindings);
+  PerClass(state, static_cast<double>(bindings));
+  Units(state, 1);
 }
-BENCHMARK(Host_StartupAll)->Name("Host/StartupAllBindings")->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_StartupAll)->Apply(&Track)->Name("Host/StartupAllBindings")->Unit(benchmark::kMillisecond);
 #endif
 
 // The registration table's average class, 180 times (bench/BenchStartup.h), against the same classes defined by
@@ -438,8 +482,10 @@ void Host_Startup180(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["classes"] = Bench::Startup::kClasses;
+  PerClass(state, Bench::Startup::kClasses);
+  Units(state, 1);
 }
-BENCHMARK(Host_Startup180)->Name("Host/Startup180Classes")->Unit(benchmark::kMillisecond);
+BENCHMARK(Host_Startup180)->Apply(&Track)->Name("Host/Startup180Classes")->Unit(benchmark::kMillisecond);
 void Raw_Startup180(benchmark::State& state) {
   for (auto _ : state) {
     RawBench::NewBare();
@@ -449,8 +495,10 @@ void Raw_Startup180(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["classes"] = Bench::Startup::kClasses;
+  PerClass(state, Bench::Startup::kClasses);
+  Units(state, 1);
 }
-BENCHMARK(Raw_Startup180)->Name("Raw/Startup180Classes")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Startup180)->Apply(&Track)->Name("Raw/Startup180Classes")->Unit(benchmark::kMillisecond);
 
 void Raw_Startup(benchmark::State& state) {
   for (auto _ : state) {
@@ -460,7 +508,7 @@ void Raw_Startup(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(Raw_Startup)->Name("Raw/Startup")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Startup)->Apply(&Track)->Name("Raw/Startup")->Unit(benchmark::kMillisecond);
 
 // ---- 6. Module load: require of 100 KB of CommonJS text (cache emptied each time) against JS_Eval of it.
 
@@ -486,8 +534,8 @@ void Raw_Require(benchmark::State& state) {
   const std::string wrapped = Bench::WrappedModule(Bench::ModuleSource());
   for (auto _ : state) RawBench::EvalModule(wrapped);
 }
-BENCHMARK(Host_Require)->Name("Host/Require100K")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_Require)->Name("Raw/Require100K")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Host_Require)->Apply(&Track)->Name("Host/Require100K")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_Require)->Apply(&Track)->Name("Raw/Require100K")->Unit(benchmark::kMicrosecond);
 
 // ---- The ratio table after the usual output: medians over the repetitions, and how far each side's repetitions
 // spread ((max - min) / median), so a run on a busy machine shows itself.
@@ -550,6 +598,26 @@ public:
     }
   }
 
+  // Start-up per class: the real registration table and the synthetic classes against the synthetic classes
+  // defined by hand.
+  void PrintPerClass() const {
+    const Entry* raw = Find("Raw/Startup180Classes");
+    for (const std::string& name : _order) {
+      if (name.rfind("Host/", 0) != 0) continue;
+      const Entry& host = _entries.at(name);
+      if (!host.counters.count("ns_per_class")) continue;
+      Stat h = Value(host, "ns_per_class");
+      if (raw && raw->counters.count("ns_per_class")) {
+        Stat r = Value(*raw, "ns_per_class");
+        std::printf("%-28s %13.3f %13.3f %7.2fx %13s %8s  %s\n", (name.substr(5) + " per class").c_str(), h.median,
+                    r.median, r.median > 0 ? h.median / r.median : 0.0, "", "-", "ns_per_class");
+      } else {
+        std::printf("%-28s %13.3f %13s %8s %13s %8s  %s\n", (name.substr(5) + " per class").c_str(), h.median, "-",
+                    "-", "", "-", "ns_per_class");
+      }
+    }
+  }
+
 private:
   struct Entry {
     std::vector<double> cpu;
@@ -584,7 +652,7 @@ private:
     return "ns";
   }
   static Stat Value(const Entry& e, const std::string& key) {
-    if (key == "ns_per_call") {
+    if (key == "ns_per_call" || key == "ns_per_class") {
       std::vector<double> v = e.counters.at(key);
       for (double& x : v) x *= 1e9;
       return Stat::Of(v);
@@ -606,9 +674,13 @@ int main(int argc, char** argv) {
   // The host's debug lines (runtime start and stop, module loads) would bury the figures; errors still show.
   Quick::Log::SetLevel(Quick::Log::Level::WARN);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (int64_t n = FixedIterations(); n > 0) {
+    for (benchmark::internal::Benchmark* b : Figures()) b->Iterations(n);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  reporter.PrintPerClass();
   Bench::Scale::PrintTable();
   StopHost();
   if (rawOpen) RawBench::Close();

@@ -174,6 +174,26 @@ JSValue VecResult(JSContext* ctx, float x, float y, float z) {
 
 JSValue ArgCount(JSContext* ctx) { return JS_ThrowTypeError(ctx, "arguments not match."); }
 
+// Numbers and booleans are read by their tag in place, as the host's conversions read them; other values take
+// the engine's conversion. Nonzero on a script error, as JS_ToFloat64.
+inline int ReadNumber(JSContext* ctx, double* out, JSValueConst v) {
+  int32_t tag = JS_VALUE_GET_TAG(v);
+  if (tag == JS_TAG_INT) [[likely]] {
+    *out = JS_VALUE_GET_INT(v);
+    return 0;
+  }
+  if (JS_TAG_IS_FLOAT64(tag)) {
+    *out = JS_VALUE_GET_FLOAT64(v);
+    return 0;
+  }
+  return JS_ToFloat64(ctx, out, v);
+}
+inline bool ReadBool(JSContext* ctx, JSValueConst v) {
+  if (JS_VALUE_GET_TAG(v) == JS_TAG_BOOL) [[likely]]
+    return JS_VALUE_GET_BOOL(v) != 0;
+  return JS_ToBool(ctx, v) > 0;
+}
+
 JSValue HostCtor(JSContext* ctx, JSValueConst, int, JSValueConst*) {
   JSValue obj = JS_NewObjectClass(ctx, static_cast<int>(hostClass));
   if (JS_IsException(obj)) return obj;
@@ -192,21 +212,21 @@ JSValue S0(JSContext* ctx, JSValueConst, int argc, JSValueConst*) {
 JSValue S1(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
   double a;
   if (argc != 1) return ArgCount(ctx);
-  if (JS_ToFloat64(ctx, &a, argv[0])) return JS_EXCEPTION;
+  if (ReadNumber(ctx, &a, argv[0])) return JS_EXCEPTION;
   sink += a;
   return JS_UNDEFINED;
 }
 JSValue S3(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
   double a, b, c;
   if (argc != 3) return ArgCount(ctx);
-  if (JS_ToFloat64(ctx, &a, argv[0]) || JS_ToFloat64(ctx, &b, argv[1]) || JS_ToFloat64(ctx, &c, argv[2]))
+  if (ReadNumber(ctx, &a, argv[0]) || ReadNumber(ctx, &b, argv[1]) || ReadNumber(ctx, &c, argv[2]))
     return JS_EXCEPTION;
   sink += a + b + c;
   return JS_UNDEFINED;
 }
 JSValue B(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
   if (argc != 1) return ArgCount(ctx);
-  sink += JS_ToBool(ctx, argv[0]) ? 1.0 : 0.0;
+  sink += ReadBool(ctx, argv[0]) ? 1.0 : 0.0;
   return JS_UNDEFINED;
 }
 JSValue Str(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
@@ -221,7 +241,7 @@ JSValue Str(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
 JSValue MakeVec(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
   double x;
   if (argc != 1) return ArgCount(ctx);
-  if (JS_ToFloat64(ctx, &x, argv[0])) return JS_EXCEPTION;
+  if (ReadNumber(ctx, &x, argv[0])) return JS_EXCEPTION;
   return VecResult(ctx, static_cast<float>(x), 0.0f, 0.0f);
 }
 std::string NameText() { return "hello, world"; }
@@ -249,7 +269,7 @@ JSValue Add(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst* argv) 
   if (argc != 1) return ArgCount(ctx);
   RawHost* h = Self(ctx, thisVal);
   if (!h) return JS_EXCEPTION;
-  if (JS_ToFloat64(ctx, &a, argv[0])) return JS_EXCEPTION;
+  if (ReadNumber(ctx, &a, argv[0])) return JS_EXCEPTION;
   h->total += a;
   return JS_UNDEFINED;
 }
@@ -275,7 +295,7 @@ JSValue Pick(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst* argv)
     h->total += 2.0;
   } else if (JS_IsNumber(argv[0])) {
     double a;
-    if (JS_ToFloat64(ctx, &a, argv[0])) return JS_EXCEPTION;
+    if (ReadNumber(ctx, &a, argv[0])) return JS_EXCEPTION;
     h->total += a;
   } else {
     return ArgCount(ctx);
@@ -314,7 +334,7 @@ JSValue SetValue(JSContext* ctx, JSValueConst thisVal, JSValueConst v) {
   RawHost* h = Self(ctx, thisVal);
   if (!h) return JS_EXCEPTION;
   double d;
-  if (JS_ToFloat64(ctx, &d, v)) return JS_EXCEPTION;
+  if (ReadNumber(ctx, &d, v)) return JS_EXCEPTION;
   h->total = d;
   return JS_UNDEFINED;
 }
@@ -453,7 +473,8 @@ void CallF0() {
 }
 
 void CallF2() {
-  JSValue args[2] = {JS_NewFloat64(rctx, 1.0), JS_NewFloat64(rctx, 2.0)};
+  // Float64 tags, as the host makes for double arguments (JS_NewFloat64 would give integers for these).
+  JSValue args[2] = {__JS_NewFloat64(rctx, 1.0), __JS_NewFloat64(rctx, 2.0)};
   JSValue r = JS_Call(rctx, f2, JS_UNDEFINED, 2, args);
   if (JS_IsException(r)) Fail(rctx, "f2");
   JS_FreeValue(rctx, r);

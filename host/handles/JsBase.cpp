@@ -20,13 +20,17 @@ JsBase::~JsBase() { Dispose(false); }
 
 void JsBase::Dispose(bool) {
   if (!ctx()) return;
+  _callCtx.store(nullptr, std::memory_order_release);
   System::Ref<ScriptRuntime> runtime = std::move(_runtime);
   _ctx.store(nullptr, std::memory_order_release);
   if (_watched.load(std::memory_order_relaxed)) BumpLivenessGeneration();
   // A handle whose context had no runtime cannot tell where to release: it lets go of nothing.
   if (!runtime) return;
-  runtime->ReleaseHandle(this, _value);
-  if (t_callDepth > 0) KeepForCall(std::move(runtime));
+  // During a call the value may be the very function (or `this`) the call runs: it waits in the queue, which
+  // the outermost call's end empties.
+  bool inCall = InCall();
+  runtime->ReleaseHandle(this, _value, inCall);
+  if (inCall) KeepForCall(std::move(runtime));
 }
 
 void JsBase::KeepForCall(System::Ref<ScriptRuntime> runtime) {
@@ -45,6 +49,7 @@ void JsBase::KeepForCall(System::Ref<ScriptRuntime> runtime) {
     t_keptMore->push_back(std::move(runtime));
   }
   ++t_keptCount;
+  t_calls |= kKeptFlag;
 }
 
 void JsBase::ReleaseKept() {
@@ -54,7 +59,15 @@ void JsBase::ReleaseKept() {
   for (uint32_t i = 0; i < inlineCount; ++i) kept[i] = std::exchange(t_kept[i], nullptr);
   std::vector<System::Ref<ScriptRuntime>>* more = std::exchange(t_keptMore, nullptr);
   t_keptCount = 0;
-  for (uint32_t i = 0; i < inlineCount; ++i) System::Ref<ScriptRuntime>::Adopt(kept[i]).reset();
+  t_calls &= ~kKeptFlag;
+  // What was released during the calls goes first, while each runtime is still held.
+  for (uint32_t i = 0; i < inlineCount; ++i) {
+    kept[i]->ReleaseDeferred();
+    System::Ref<ScriptRuntime>::Adopt(kept[i]).reset();
+  }
+  if (more) {
+    for (const System::Ref<ScriptRuntime>& runtime : *more) runtime->ReleaseDeferred();
+  }
   delete more;
 }
 

@@ -53,20 +53,29 @@ public:
     return nullptr;
   }
 
-  // Held by every host-to-script call while it runs; calls take no reference on their handle. A handle released
-  // on this thread meanwhile keeps its runtime until the thread's outermost call returns, so a callee that drops
-  // the last handle on itself (or on whatever holds its runtime) never frees the runtime its call still runs in.
+  // The context for a call through this handle: the handle is live and its runtime neither destroyed nor freed.
+  // Set when the handle is made and cleared by its release and by its runtime's destruction, so a call pays one
+  // load for its liveness instead of asking the runtime each time. Null also for a handle without a runtime.
+  JSContext* CallContext() const { return _callCtx.load(std::memory_order_acquire); }
+
+  // Held by every host-to-script call while it runs; calls take neither a reference on their handle nor one on
+  // the function. A handle released on this thread meanwhile keeps its runtime, and its value waits in the
+  // runtime's release queue, until the thread's outermost call returns: a callee that drops the last handle on
+  // itself (or on whatever holds its runtime) never frees the function or the runtime its call still runs in.
   // Nothing after the engine call reads the handle.
   class CallScope {
   public:
-    CallScope() noexcept { ++t_callDepth; }
+    CallScope() noexcept { ++t_calls; }
     ~CallScope() {
-      if (--t_callDepth == 0 && t_keptCount != 0) [[unlikely]]
-        ReleaseKept();
+      // Zero: the outermost call ended and nothing was kept, the common case in one test.
+      if (--t_calls != 0) [[unlikely]]
+        EndNested();
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
   };
+  // Whether a host-to-script call runs on this thread.
+  static bool InCall() { return (t_calls & ~kKeptFlag) != 0; }
 
   // Changes whenever a watched handle is released and whenever a runtime is destroyed or its engine freed: a list
   // that found its handles live at one value knows they still are while the value stays the same.
@@ -87,8 +96,13 @@ private:
   // A runtime released during a call, held until the outermost call of the thread returns.
   static void KeepForCall(System::Ref<ScriptRuntime> runtime);
   static void ReleaseKept();
+  static void EndNested() {
+    if (t_calls == kKeptFlag) ReleaseKept();
+  }
 
-  static inline thread_local int32_t t_callDepth = 0;
+  // The calls running on this thread, with kKeptFlag set while runtimes are kept for them.
+  static constexpr uint32_t kKeptFlag = 1u << 31;
+  static inline thread_local uint32_t t_calls = 0;
   // How many runtimes are kept: the first few in t_kept (one counted reference each), the rest in t_keptMore.
   static inline thread_local uint32_t t_keptCount = 0;
   static constexpr uint32_t kKeptInline = 4;
@@ -97,6 +111,7 @@ private:
   static inline std::atomic<uint64_t> s_liveness{0};
 
   std::atomic<JSContext*> _ctx;
+  std::atomic<JSContext*> _callCtx{nullptr};
   JSValue _value;
   System::Ref<ScriptRuntime> _runtime;
   // The runtime's list of its handles (under its queue mutex).

@@ -9,24 +9,27 @@ void JsFunction::DumpCallException(JSContext* ctx, std::string_view tag) {
   QuickJs::quick_dump_exception(ctx, std::string(tag));
 }
 
+JSContext* JsFunction::CheckedContext(std::string_view tag) const { return LiveRuntime(tag) ? ctx() : nullptr; }
+
+// The raw calls take no reference on the function either: the scope keeps what is released meanwhile.
 JSValue JsFunction::CallArgs(JSValue thisVal, std::span<const JSValue> args) {
-  ScriptRuntime* rt = LiveRuntime("CallArgs");
-  if (!rt) return JSValue::Undefined;
-  rt->AssertMayRunScripts("JsFunction.CallArgs");
+  JSContext* c = CallContext();
+  if (!c) c = CheckedContext("CallArgs");
+  if (!c) return JSValue::Undefined;
+  runtime()->AssertMayRunScripts("JsFunction.CallArgs");
+  JSValue fn = identity();
   CallScope scope;
-  JSContext* c = ctx();
-  ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
-  return QuickJs::quick_call(c, function.get(), thisVal, args);
+  return QuickJs::quick_call(c, fn, thisVal, args);
 }
 
 void JsFunction::CallArgsNoResult(JSValue thisVal, std::span<const JSValue> args) {
-  ScriptRuntime* rt = LiveRuntime("CallArgsNoResult");
-  if (!rt) return;
-  rt->AssertMayRunScripts("JsFunction.CallArgsNoResult");
+  JSContext* c = CallContext();
+  if (!c) c = CheckedContext("CallArgsNoResult");
+  if (!c) return;
+  runtime()->AssertMayRunScripts("JsFunction.CallArgsNoResult");
+  JSValue fn = identity();
   CallScope scope;
-  JSContext* c = ctx();
-  ScopedValue function(c, QuickJs::JS_DupValue(c, value()));
-  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, function.get(), thisVal, args));
+  QuickJs::JS_FreeValue(c, QuickJs::quick_call(c, fn, thisVal, args));
 }
 
 bool JsFunction::AreEqual(const System::Ref<JsFunction>& a, const System::Ref<JsFunction>& b) {

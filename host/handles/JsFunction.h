@@ -84,11 +84,11 @@ public:
   void CallThisHeld(JSValue thisVal, const A&... args) {
     InvokeHeld(thisVal, CallDetail::CallTags[sizeof...(A)], args...);
   }
-  // CallThisHeld with no arguments for a caller that has also read the handle's value and context and knows them
-  // live (through LivenessGeneration): no check of the handle, a script error logged under "Call" all the same.
-  static void CallLive(ScriptRuntime& runtime, JSContext* c, JSValue function, JSValue thisVal) {
+  // CallThisHeld with no arguments for a caller that has read the handle's value and context, knows them live
+  // (through LivenessGeneration) and holds a CallScope around its calls, such as a pass over a list: no check
+  // of the handle, a script error logged under "Call" all the same.
+  static void CallLiveInScope(ScriptRuntime& runtime, JSContext* c, JSValue function, JSValue thisVal) {
     runtime.AssertMayRunScripts("JsFunction.Call");
-    CallScope scope;
     QuickJs::JS_FreeValue(c, CallValue(c, function, thisVal, 0, nullptr, CallDetail::CallTags[0]));
   }
   // With a converted result: CallFunc<int>(), CallFunc<std::string>(text). After a script error (logged with
@@ -113,30 +113,21 @@ private:
   [[gnu::always_inline]] void Invoke(JSValue thisVal, std::string_view tag, const A&... args);
   template <class... A>
   [[gnu::always_inline]] void InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args);
-  // LiveRuntime without leaving the caller when the handle is live; only the failing case goes out to log.
-  ScriptRuntime* CallRuntime(std::string_view tag) const {
-    if (ScriptRuntime* rt = LiveRuntimeOrNull()) [[likely]]
-      return rt;
-    return LiveRuntime(tag);
-  }
   // The call itself, straight into the engine; a script error is logged under tag and the exception marker
-  // returned. Reads nothing of the handle after the engine call: the callee may have let go of it.
-  template <size_t N>
-  JSValue CallConverted(JSValue thisVal, CallDetail::ConvertedArgs<N>& args, std::string_view tag) {
-    return CallValue(ctx(), value(), thisVal, args.Count(), args.Data(), tag);
-  }
-  // The call holds the function itself: a callee that drops or disposes its last handle (a handler replacing
-  // itself) must not free the function it is still running.
+  // returned. Within a CallScope: a callee that drops or disposes its last handle (a handler replacing itself)
+  // leaves the function it still runs in the release queue until the outermost call returns, so the call
+  // takes no reference of its own. Reads nothing of the handle after the engine call.
   static JSValue CallValue(JSContext* c, JSValue fn, JSValue thisVal, int32_t argc, JSValue* argv,
                            std::string_view tag) {
-    ScopedValue function(c, QuickJs::JS_DupValue(c, fn));
-    JSValue r = QuickJs::JS_Call(c, function.get(), thisVal, argc, argv);
+    JSValue r = QuickJs::JS_Call(c, fn, thisVal, argc, argv);
     if (r.IsException()) [[unlikely]]
       DumpCallException(c, tag);
     return r;
   }
-  // Kept out of line: the error road is cold.
+  // Kept out of line: the error road is cold. CheckedContext asks the runtime itself when the handle has no
+  // call context: the context when the handle can still reach the engine, else one error line and null.
   static void DumpCallException(JSContext* ctx, std::string_view tag);
+  JSContext* CheckedContext(std::string_view tag) const;
 };
 
 template <class... A>
@@ -149,20 +140,24 @@ inline void JsFunction::Invoke(JSValue thisVal, std::string_view tag, const A&..
 template <class... A>
 inline void JsFunction::InvokeHeld(JSValue thisVal, std::string_view tag, const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
-  ScriptRuntime* rt = CallRuntime(tag);
-  if (!rt) [[unlikely]]
-    return;
+  JSContext* c = CallContext();
+  if (!c) [[unlikely]] {
+    c = CheckedContext(tag);
+    if (!c) return;
+  }
+  // Live: the runtime is there, and stays for the call through the scope.
+  ScriptRuntime* rt = runtime().get();
   rt->AssertMayRunScripts("JsFunction.Call");
+  JSValue fn = identity();
   CallScope scope;
-  JSContext* c = ctx();
   if constexpr ((CallDetail::Uncounted<A> && ...)) {
     JSValue argv[sizeof...(A) > 0 ? sizeof...(A) : 1] = {rt->NewJsValue<A>(args)...};
     JSValue* data = sizeof...(A) > 0 ? argv : nullptr;
-    QuickJs::JS_FreeValue(c, CallValue(c, value(), thisVal, sizeof...(A), data, tag));
+    QuickJs::JS_FreeValue(c, CallValue(c, fn, thisVal, sizeof...(A), data, tag));
   } else {
     CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
     (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-    QuickJs::JS_FreeValue(c, CallConverted(thisVal, argv, tag));
+    QuickJs::JS_FreeValue(c, CallValue(c, fn, thisVal, argv.Count(), argv.Data(), tag));
   }
 }
 
@@ -170,15 +165,19 @@ template <class TResult, class... A>
 TResult JsFunction::CallFunc(const A&... args) {
   static_assert(sizeof...(A) <= 3, "script functions are called with at most 3 host arguments");
   std::string_view tag = CallDetail::FuncTags[sizeof...(A)];
-  ScriptRuntime* rt = CallRuntime(tag);
-  if (!rt) return TResult{};
+  JSContext* c = CallContext();
+  if (!c) [[unlikely]] {
+    c = CheckedContext(tag);
+    if (!c) return TResult{};
+  }
+  ScriptRuntime* rt = runtime().get();
   rt->AssertMayRunScripts("JsFunction.CallFunc");
+  JSValue fn = identity();
   // Keeps rt for the conversion of the result, should the callee let go of this handle.
   CallScope scope;
-  JSContext* c = ctx();
   CallDetail::ConvertedArgs<sizeof...(A)> argv(c);
   (argv.Add(rt->NewJsValue<CallDetail::ArgType<A>>(args)), ...);
-  JSValue r = CallConverted(JSValue::Undefined, argv, tag);
+  JSValue r = CallValue(c, fn, JSValue::Undefined, argv.Count(), argv.Data(), tag);
   if (r.IsException()) return TResult{};
   ScopedValue result(c, r);
   return rt->GetValue<TResult>(r);

@@ -101,9 +101,23 @@ void ScriptRuntime::TrackHandle(JsBase* handle) {
   if (_handles) _handles->_prevHandle = handle;
   _handles = handle;
   handle->_tracked = true;
+  JSContext* c = handle->ctx();
+  if (!_destroyed && c && c == nativeContext()) handle->_callCtx.store(c, std::memory_order_release);
 }
 
-void ScriptRuntime::ReleaseHandle(JsBase* handle, JSValue value) {
+void ScriptRuntime::ReleaseDeferred() {
+  if (std::this_thread::get_id() != _mainThreadId) return;
+  std::unique_lock<std::recursive_mutex> lock(_runtimeLock, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  bool pending;
+  {
+    std::lock_guard<std::mutex> queueLock(_queueMutex);
+    pending = !_pendingFreeActions.empty();
+  }
+  if (pending) ExecutePendingActions();
+}
+
+void ScriptRuntime::ReleaseHandle(JsBase* handle, JSValue value, bool deferred) {
   bool creatingThread = std::this_thread::get_id() == _mainThreadId;
   {
     std::lock_guard<std::mutex> lock(_queueMutex);
@@ -114,7 +128,7 @@ void ScriptRuntime::ReleaseHandle(JsBase* handle, JSValue value) {
     if (handle->_nextHandle) handle->_nextHandle->_prevHandle = handle->_prevHandle;
     handle->_prevHandle = handle->_nextHandle = nullptr;
     handle->_tracked = false;
-    if (!creatingThread || _destroyed) {
+    if (!creatingThread || _destroyed || deferred) {
       _pendingFreeActions.push_back(value);
       return;
     }
@@ -153,6 +167,9 @@ void ScriptRuntime::OnUpdate() {
 }
 
 void ScriptRuntime::ExecutePendingActions() {
+  // A call running on this thread may still use what waits (its function, its `this`): the outermost call's
+  // end, or a later update, releases it.
+  if (JsBase::InCall()) return;
   std::lock_guard<std::recursive_mutex> lock(_runtimeLock);
   JSContext* ctx = nativeContext();
   if (!ctx) return;
@@ -226,6 +243,8 @@ void ScriptRuntime::Destroy() {
   {
     std::lock_guard<std::mutex> queueLock(_queueMutex);
     _destroyed = true;
+    // Calls through this runtime's handles stop at their first check from now on.
+    for (JsBase* h = _handles; h; h = h->_nextHandle) h->_callCtx.store(nullptr, std::memory_order_release);
   }
   _nativeContext.store(nullptr, std::memory_order_release);
   _nativeRuntime.store(nullptr, std::memory_order_release);
@@ -253,6 +272,7 @@ void ScriptRuntime::FreeNative() {
       h->_prevHandle = h->_nextHandle = nullptr;
       h->_tracked = false;
       // The context is about to be freed, and a later one may get its address: the handle no longer names it.
+      h->_callCtx.store(nullptr, std::memory_order_release);
       h->_ctx.store(nullptr, std::memory_order_release);
       h = next;
     }

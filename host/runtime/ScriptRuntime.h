@@ -202,7 +202,12 @@ private:
 
   // Handles of this runtime, so a full teardown can release what they still hold.
   void TrackHandle(JsBase* handle);
-  void ReleaseHandle(JsBase* handle, JSValue value);
+  // Unlinks the handle and releases its value: queued when off the creating thread, after Destroy, or when
+  // `deferred` (a call runs on this thread and may still use the value).
+  void ReleaseHandle(JsBase* handle, JSValue value, bool deferred);
+  // At the end of the outermost call on the creating thread: releases what waits in the queue, when the runtime
+  // lock is free to take.
+  void ReleaseDeferred();
   void Enqueue(JSValue value);
   void ExecutePendingActions();
   void ExecuteJsPendingJob();

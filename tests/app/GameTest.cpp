@@ -2,6 +2,7 @@
 // main-thread queue, fixed steps, pause and focus, and the Android host's messages over the Java bridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <functional>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/Time.h"
 #include "tests/app/GameFixture.h"
+#include "tests/host/HostFixture.h"
 
 namespace AppTest {
 namespace {
@@ -239,6 +241,51 @@ TEST_F(GameLoop, ReleasedHandlesAndDestroyedRuntimesAreFoundOutBeforeTheirCall) 
     HalvaneEngine::SceneObject::DestroyImmediate(object.get());
     OnHost(nullptr);
   }
+}
+
+// The pass takes no reference on the functions it calls: an update that unschedules itself and the entry after
+// it, whose handles the entries alone held, runs to its end, both functions are freed once the pass is over, and
+// the frame's calls are those the list's rules give.
+TEST_F(GameLoop, FunctionsUnscheduledDuringThePassAreFreedWhenItIsOver) {
+  Game& game = MakeGame();
+  HostTest::Events().clear();
+  auto carrying = [&](const std::string& name, const std::string& source) {
+    Quick::JSValue fn = rt->EvalString("(" + source + ")");
+    Quick::QuickJs::JS_SetPropertyStr(ctx, fn, "probe", HostTest::NewProbe(ctx, name));
+    auto handle = System::MakeRef<Quick::JsFunction>(ctx, fn);
+    Quick::QuickJs::JS_FreeValue(ctx, fn);
+    return handle;
+  };
+  auto released = [](const std::string& name) {
+    const auto& events = HostTest::Events();
+    return std::find(events.begin(), events.end(), "released " + name) != events.end();
+  };
+  auto quitter = carrying("quitter", "function() { log.push('quitter'); host('remove'); log.push('after'); }");
+  auto victim = carrying("victim", "function() { log.push('victim'); }");
+  bool releasedInside = true;
+  OnHost([&](const std::string&) {
+    game.UnScheduleUpdate(quitter);
+    game.UnScheduleUpdate(victim);
+    quitter = nullptr;
+    victim = nullptr;
+    Quick::QuickJs::JS_RunGC(rt->nativeRuntime());
+    Run("var junk = []; for (var i = 0; i < 2000; i++) junk.push({ i: i });");
+    releasedInside = released("quitter") || released("victim");
+  });
+  game.ScheduleUpdate(Push("first"), Quick::JSValue::Undefined);
+  game.ScheduleUpdate(quitter, Quick::JSValue::Undefined);
+  game.ScheduleUpdate(victim, Quick::JSValue::Undefined);
+  game.ScheduleUpdate(Push("last"), Quick::JSValue::Undefined);
+  Ticks(1);
+  // Both removals were at the current index: "last" moved into it and waits for the next frame.
+  EXPECT_EQ(Log(), "first,quitter,after");
+  EXPECT_FALSE(releasedInside);
+  EXPECT_TRUE(released("quitter"));
+  EXPECT_TRUE(released("victim"));
+  EXPECT_EQ(rt->PendingReleaseCount(), 0u);
+  Ticks(1);
+  EXPECT_EQ(Log(), "first,quitter,after,first,last");
+  EXPECT_EQ(game.ScheduledUpdateCount(), 2u);
 }
 
 TEST_F(GameLoop, ThisIsTheScheduledValueHeldByTheEntry) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "HostFixture.h"
@@ -309,6 +310,115 @@ TEST_F(FunctionTest, RuntimesLetGoOfDuringNestedCallsStayUntilTheOutermostCallRe
   EXPECT_EQ(last->CallFunc<int32_t>(), 1);
   EXPECT_EQ(kept->CallFunc<int32_t>(), 0);
   EXPECT_EQ(LinesWith("[CallFunc] The script value's handle is released or its runtime is destroyed").size(), 1u);
+}
+
+// A function that carries a probe: its finalizer's event says when the engine freed the function itself. The
+// handle is the function's only holder.
+Ref<JsFunction> CarryingProbe(JSContext* c, const std::string& name, const std::string& source) {
+  std::string text = "(" + source + ")";
+  Owned fn(c, QuickJs::JS_Eval(c, text.c_str(), text.size(), "<test>", 0));
+  QuickJs::JS_SetPropertyStr(c, fn, "probe", HostTest::NewProbe(c, name));
+  return MakeRef<JsFunction>(c, fn);
+}
+
+bool Released(const std::string& name) {
+  const auto& events = HostTest::Events();
+  return std::find(events.begin(), events.end(), "released " + name) != events.end();
+}
+
+// Calls take no reference on the function: a handle let go of during a call into its own function (directly, or
+// in a call nested in another) keeps the function until the thread's outermost call returns, and then frees it.
+TEST_F(FunctionTest, AFunctionReleasedDuringItsOwnCallIsFreedWhenTheOutermostCallReturns) {
+  struct Form {
+    const char* name;
+    bool nested;
+    std::function<void(JsFunction&)> call;
+  };
+  const Form forms[] = {
+      {"Call", false, [](JsFunction& f) { f.Call(); }},
+      {"Call_T1_T2 with counted arguments", false, [](JsFunction& f) { f.Call(std::string("a"), System::Any(2)); }},
+      {"CallFunc", false, [](JsFunction& f) { EXPECT_EQ(f.CallFunc<int32_t>(), 7); }},
+      {"CallArgs", false, [](JsFunction& f) { EXPECT_EQ(f.CallArgs(JSValue::Undefined, {}).ToInt32(), 7); }},
+      {"CallArgsNoResult", false, [](JsFunction& f) { f.CallArgsNoResult(JSValue::Undefined, {}); }},
+      {"Call nested in another call", true, [](JsFunction& f) { f.Call(); }},
+  };
+  for (const Form& form : forms) {
+    HostTest::Events().clear();
+    Run("var seen = [];");
+    Ref<JsFunction> f = CarryingProbe(ctx, "f", kOutlivesItsHandle);
+    Ref<JsFunction> outer = Function("function () { host(); seen.push('outer'); }");
+    JsFunction& function = *f;
+    bool releasedInside = true;
+    bool releasedInOuter = true;
+    int step = 0;
+    g_host = [&] {
+      if (form.nested && step++ == 0) {
+        form.call(function);  // within outer's call
+        releasedInOuter = Released("f");
+        return;
+      }
+      f = nullptr;  // the handle goes while its function runs
+      QuickJs::JS_RunGC(rt->nativeRuntime());
+      releasedInside = Released("f");
+    };
+    if (form.nested) outer->Call();
+    else form.call(function);
+    EXPECT_FALSE(releasedInside) << form.name;
+    if (form.nested) {
+      EXPECT_FALSE(releasedInOuter) << form.name;
+    }
+    EXPECT_TRUE(Released("f")) << form.name << ": not freed when the outermost call returned";
+    EXPECT_EQ(EvalText("seen.join()"), form.nested ? "2000,outer" : "2000") << form.name;
+    EXPECT_EQ(rt->PendingReleaseCount(), 0u) << form.name;
+    EXPECT_TRUE(log.Lines().empty()) << form.name;
+    g_host = nullptr;
+  }
+}
+
+// The same for the `this` of CallMethod, when the object's handle goes during the method's call, and for a
+// function whose runtime the callee destroys before dropping the handle: the call finishes, the runtime no longer
+// touches the engine, and the full teardown frees the function.
+TEST_F(FunctionTest, AnObjectOrRuntimeLetGoOfDuringTheCallStaysUntilItIsOver) {
+  HostTest::Events().clear();
+  Run("var seen = [];");
+  Ref<JsObject> o;
+  {
+    Owned holder(ctx, Eval(std::string("({ m: ") + kOutlivesItsHandle + " })"));
+    QuickJs::JS_SetPropertyStr(ctx, holder, "probe", HostTest::NewProbe(ctx, "o"));
+    o = MakeRef<JsObject>(ctx, holder);
+  }
+  JsObject& object = *o;
+  bool releasedInside = true;
+  g_host = [&] {
+    o = nullptr;
+    QuickJs::JS_RunGC(rt->nativeRuntime());
+    releasedInside = Released("o");
+  };
+  EXPECT_EQ(object.CallMethod<int32_t>("m", 1), 7);
+  EXPECT_FALSE(releasedInside);
+  EXPECT_TRUE(Released("o"));
+
+  Ref<Quick::ScriptRuntime> other = Quick::JsEngine::CreateRuntime(120, nullptr, nullptr);
+  JSContext* otherCtx = other->nativeContext();
+  {
+    Owned global(otherCtx, QuickJs::JS_GetGlobalObject(otherCtx));
+    QuickJs::quick_set_prop_function(otherCtx, global, "host", &HostCall, 0);
+  }
+  // Destroy stops what still runs in the runtime: the callee returns straight after host().
+  Ref<JsFunction> last = CarryingProbe(otherCtx, "last", "function () { host(); return 7; }");
+  g_host = [&] {
+    last = nullptr;  // released before the runtime goes: it waits in the queue, which Destroy leaves alone
+    Quick::JsEngine::DestroyRuntime(120);
+    QuickJs::JS_RunGC(other->nativeRuntime() ? other->nativeRuntime() : rt->nativeRuntime());
+    releasedInside = Released("last");
+  };
+  JsFunction& lastFunction = *last;
+  EXPECT_EQ(lastFunction.CallFunc<int32_t>(), 7);
+  EXPECT_FALSE(releasedInside);
+  EXPECT_FALSE(Released("last"));  // a destroyed runtime touches its engine no more
+  other->FreeNative();
+  EXPECT_TRUE(Released("last"));
+  g_host = nullptr;
 }
 
 }  // namespace
