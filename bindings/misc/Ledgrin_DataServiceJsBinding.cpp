@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "binding/ClassBuilder.h"
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 #include "host/quickjs/ScopedValue.h"
 #include "host/runtime/Marshal.h"
 #include "marshal/HostData.h"

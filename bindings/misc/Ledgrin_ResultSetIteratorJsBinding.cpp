@@ -2,7 +2,7 @@
 #include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
 
 #include "binding/ClassBuilder.h"
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 
 namespace Quick {
 

@@ -22,7 +22,7 @@
 #include "bindings/misc/Ledgrin_DataServiceJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetIteratorJsBinding.h"
 #include "bindings/misc/Ledgrin_ResultSetJsBinding.h"
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 #include "host/services/Loom.h"
 #include "marshal/QuickJsHostObjects.h"
 #include "tests/bindings/SqlTestSupport.h"
