@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/engine/EngineObject.h"
-#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Ref.h"
 
 namespace HalvaneEngine::PackAssets {
@@ -37,6 +36,9 @@ using TextureLookup = EntryLookup;
 using Maker = std::function<Made(const std::string& name, const std::string& contents, const EntryLookup& entryAt)>;
 // Adds (or replaces) the kind of an extension (".skeletonasset", with its dot, lower case). Thread-safe.
 void RegisterKind(const std::string& extension, Maker maker);
+
+// The type of a PNG entry's main asset (the texture), for lookups that ask for one by type.
+const System::Type* TextureType();
 
 // Makes the asset of a typed entry named `name`; throws ArgumentException or FormatException for data that it
 // cannot read, with the reason.
