@@ -5,7 +5,7 @@
 
 #include "binding/QuickJsBinding.h"
 #include "host/quickjs/JSValue.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/system/Ref.h"
 #include "platform/tween/Tween.h"

@@ -12,7 +12,7 @@
 #include "binding/ClassBuilder.h"
 #include "resources/sql/DataService.h"
 #include "host/quickjs/ScopedValue.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 

@@ -17,7 +17,7 @@
 #include "bindings/engine/values/HalvaneEngine_ColorJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_RectJsBinding.h"
 #include "bindings/engine/values/HalvaneEngine_Vector4JsBinding.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Texture.h"

@@ -10,7 +10,7 @@
 #include "bindings/uikit/objects/Lumerel_TransitionJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_TweenValueJsBinding.h"
 #include "bindings/uikit/objects/Lumerel_WidgetTweenJsBinding.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/uikit/Transition.h"
 #include "tests/bindings/UikitBindingFixture.h"
 

@@ -5,7 +5,7 @@
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/JsEngine.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "marshal/ObjectCache.h"
 #include "tests/binding/samples/SampleJsBindings.h"
 

@@ -5,7 +5,7 @@
 
 #include "binding/NativeCall.h"
 #include "host/quickjs/QuickJs.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "marshal/HostObjects.h"
 #include "marshal/MarshalObjects.h"
 #include "platform/system/Exception.h"
