@@ -3,7 +3,9 @@
 sub-folders of one library.
 
 A library is a folder with its own CMakeLists.txt together with its sub-folders that have none; host/ and marshal/
-are one library of two folders. Only quoted includes of the tree's own files count.
+are one library of two folders, which call each other by design (the conversions stand on the runtime and the
+handles, the runtime keeps the object cache), so marshal/ takes no part in the order of host/'s sub-folders. Only
+quoted includes of the tree's own files count.
 
   check_layout.py [root]           report every fault, exit 1 when there is one
   check_layout.py [root] --graph   also print, for each sub-folder, the sub-folders its includes reach
@@ -120,7 +122,7 @@ def main(argv):
         from_lib, to_lib = library_of(from_folder, roots), library_of(to_folder, roots)
         if from_lib != to_lib:
             libraries.setdefault(from_lib, set()).add(to_lib)
-        elif from_folder != to_folder:
+        elif from_folder != to_folder and "marshal" not in (from_folder, to_folder):
             folders.setdefault(from_lib, {}).setdefault(from_folder, set()).add(to_folder)
         examples.setdefault((from_folder, to_folder), f"{source} -> {target}")
         examples.setdefault((from_lib, to_lib), f"{source} -> {target}")
