@@ -1,7 +1,6 @@
 // The script value's checked reads, text and the memory report (its host value is made with the handles).
 #include "host/quickjs/JSValue.h"
 
-#include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"

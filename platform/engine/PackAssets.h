@@ -1,7 +1,8 @@
 // The typed assets of asset packs and packaged resources (docs/formats.md): a PNG is a texture with a
 // whole-texture sprite beside it, a sprite atlas description names rects of a PNG, a shader description registers
 // its shader, an object template is a scene object of the scene files' object form; libraries above the engine
-// add kinds of their own by extension.
+// add kinds of their own by extension. Declared with the engine's own loading; defined in assets/PackAssets.cpp,
+// the one sub-folder that sees every kind.
 #pragma once
 
 #include <functional>
