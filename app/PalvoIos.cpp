@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "host/handles/JsFunction.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/services/Loom.h"
 #include "host/util/Log.h"
 #include "platform/engine/Debug.h"

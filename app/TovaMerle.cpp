@@ -5,7 +5,7 @@
 
 #include "app/Utils.h"
 #include "host/handles/JsFunction.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/util/Log.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"

@@ -26,7 +26,7 @@
 #include "host/handles/JsFunction.h"
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
-#include "host/modules/QuickJsRequire.h"
+#include "host/services/QuickJsRequire.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostObjects.h"
 #include "marshal/ObjectCache.h"

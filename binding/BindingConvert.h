@@ -14,7 +14,7 @@
 #include "binding/BindingTraits.h"
 #include "binding/RuntimeType.h"
 #include "host/quickjs/JSValue.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/MarshalObjects.h"

@@ -7,7 +7,7 @@
 #include "binding/BindingConvert.h"
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/NativeGuard.h"
 #include "marshal/HostData.h"

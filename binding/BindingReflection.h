@@ -15,7 +15,7 @@
 #include "binding/BindingTraits.h"
 #include "binding/RuntimeType.h"
 #include "host/quickjs/JSValue.h"
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 #include "marshal/MarshalObjects.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"

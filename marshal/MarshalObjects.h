@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"

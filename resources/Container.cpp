@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/services/GC.h"
 #include "host/util/Log.h"
 #include "platform/engine/Color.h"

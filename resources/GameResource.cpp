@@ -6,7 +6,7 @@
 #include <cctype>
 #include <memory>
 
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/util/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/render/Texture.h"

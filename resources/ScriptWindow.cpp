@@ -2,7 +2,7 @@
 #include "resources/ScriptWindow.h"
 
 #include "host/runtime/JsEngine.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 
 namespace Quick {
 

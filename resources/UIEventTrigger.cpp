@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/FrameBehaviour.h"

@@ -2,7 +2,7 @@
 #include "bindings/baselib/ObjectArgument.h"
 
 #include "binding/QuickJsBinding.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 #include "marshal/MarshalObjects.h"

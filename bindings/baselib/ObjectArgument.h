@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
-#include "host/runtime/MarshalFwd.h"
+#include "marshal/MarshalFwd.h"
 #include "platform/system/Any.h"
 #include "platform/system/Type.h"
 

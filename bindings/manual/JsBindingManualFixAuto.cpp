@@ -14,7 +14,7 @@
 #include "bindings/manual/JsBindingManualFixAutoRectTransform.h"
 #include "bindings/manual/JsBindingManualFixAutoSlider.h"
 #include "bindings/manual/JsBindingManualFixAutoTextStyle.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/MarshalObjects.h"

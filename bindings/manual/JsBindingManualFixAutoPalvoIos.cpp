@@ -5,7 +5,7 @@
 #include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "host/handles/JsFunction.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 
 namespace Quick {
 

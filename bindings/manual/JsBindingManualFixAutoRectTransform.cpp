@@ -4,7 +4,7 @@
 #include "binding/NativeCall.h"
 #include "display/ui/RectTransformExtensions.h"
 #include "binding/QuickJsBinding.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "platform/engine/RectTransform.h"

@@ -14,7 +14,7 @@
 #include "binding/NativeCall.h"
 #include "binding/QuickJsBinding.h"
 #include "display/ArmatureComponentExtensions.h"
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "binding/ClassBuilder.h"
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 #include "host/quickjs/ScopedValue.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "marshal/HostData.h"
 #include "marshal/HostObjects.h"
 

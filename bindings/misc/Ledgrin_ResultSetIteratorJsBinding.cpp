@@ -2,7 +2,7 @@
 #include "bindings/JsBindingClass.h"
 
 #include "binding/ClassBuilder.h"
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 
 namespace Quick {
 

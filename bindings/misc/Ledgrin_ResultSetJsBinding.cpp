@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "binding/ClassBuilder.h"
-#include "bindings/misc/sql/ResultSet.h"
+#include "resources/sql/ResultSet.h"
 
 namespace Quick {
 

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/PackAssets.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/anim/AnimationClip.h"
-#include "platform/engine/render/PackAssets.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonFields.h"

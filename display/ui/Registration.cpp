@@ -8,23 +8,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "display/scene/ScreenScale.h"
+#include "display/ScreenScale.h"
 #include "display/ui/CaptureUI.h"
 #include "display/ui/GreyAndReverse.h"
 #include "display/ui/ImageIgnoreScale.h"
 #include "display/ui/RenderQueue.h"
 #include "display/ui/SkewedImage.h"
-#include "display/ui/UIParticle.h"
 #include "display/ui/SuperGraphicRaycast.h"
 #include "display/ui/SuperList.h"
 #include "display/ui/SuperScrollRect.h"
-#include "platform/engine/SceneValues.h"
+#include "display/ui/UIParticle.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/system/Exception.h"
+#include "platform/engine/SceneValues.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/system/Exception.h"
 #include "resources/UIComponents.h"
 
 namespace Quick::DisplayUI {

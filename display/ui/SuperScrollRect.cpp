@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "display/scene/ScreenScale.h"
+#include "display/ScreenScale.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"

@@ -1,4 +1,4 @@
-// Particle effects inside engine-UI screens: particles as UI geometry, and the renderer-side fixes and scalers.
+// The UI particle graphic: the live particles of a particle system rebuilt as UI geometry every frame.
 #include "display/ui/UIParticle.h"
 
 #include <algorithm>
@@ -7,36 +7,29 @@
 
 #include "host/util/Log.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Matrix4x4.h"
-#include "platform/engine/Quaternion.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/Vector4.h"
 #include "platform/engine/anim/AnimationClip.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Renderer.h"
-#include "platform/engine/render/Shader.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/system/Exception.h"
 
 using HalvaneEngine::Camera;
 using HalvaneEngine::Canvas;
-using HalvaneEngine::Color;
 using HalvaneEngine::Material;
 using HalvaneEngine::Matrix4x4;
 using HalvaneEngine::Particle;
 using HalvaneEngine::ParticleSystemRenderer;
 using HalvaneEngine::ParticleSystemRenderMode;
+using HalvaneEngine::ParticleTextureSheet;
 using HalvaneEngine::Quaternion;
 using HalvaneEngine::Transform;
 using HalvaneEngine::Vector2;
 using HalvaneEngine::Vector3;
-using HalvaneEngine::Vector4;
 
 namespace {
-
-int32_t Id(const char* name) { return HalvaneEngine::Shader::PropertyToID(std::string(name)); }
 
 int32_t Trunc(float value) {
   if (std::isnan(value)) return 0;
@@ -45,21 +38,60 @@ int32_t Trunc(float value) {
   return static_cast<int32_t>(value);
 }
 
-bool Billboard(const ParticleSystemRenderer& r) { return r.renderMode() == ParticleSystemRenderMode::Billboard; }
+// The part of the texture one particle shows: the whole texture unless the texture-sheet module is on.
+struct SheetTile {
+  float u = 0, v = 0, width = 1, height = 1;
+};
 
-// "_Center" and the camera matrices, which billboard shaders made for canvases read.
-void FaceCamera(Material& mat, const ParticleSystemRenderer& r, Camera* camera) {
-  Vector3 c = r.transform()->position();
-  mat.SetVector(Id("_Center"), Vector4(c.x, c.y, c.z, 0));
-  if (camera == nullptr) return;
-  Matrix4x4 view = camera->worldToCameraMatrix();
-  mat.SetMatrix(Id("_Camera"), view);
-  mat.SetMatrix(Id("_CameraInv"), view.inverse());
+// The sheet's frame over the particle's life, as a fraction of the frame count.
+float FrameOverLife(const ParticleTextureSheet& sheet, const Particle& particle) {
+  switch (sheet.frameOverTime.mode) {
+    case HalvaneEngine::ParticleSystemCurveMode::Constant:
+      return sheet.frameOverTime.constant;
+    case HalvaneEngine::ParticleSystemCurveMode::Curve: {
+      const float t = (particle.startLifetime - particle.remainingLifetime) / particle.startLifetime;
+      return sheet.frameOverTime.curve ? sheet.frameOverTime.curve->Evaluate(t) : 0.0f;
+    }
+    case HalvaneEngine::ParticleSystemCurveMode::TwoConstants:
+      HalvaneEngine::Random::InitState(static_cast<int32_t>(particle.randomSeed));
+      return HalvaneEngine::Random::Range(sheet.frameOverTime.constantMin, sheet.frameOverTime.constantMax);
+    default:
+      throw System::Exception("unknown ps.textureSheetAnimation.frameOverTime.mode");
+  }
 }
 
-float UiScaling(const Transform* t) { return std::min(t->lossyScale().x * 64.0f, 1.0f); }
+// Rows count from the top of the sheet, texture coordinates from its bottom.
+SheetTile TileOf(const ParticleTextureSheet& sheet, const Particle& particle) {
+  SheetTile tile;
+  if (!sheet.enabled) return tile;
+  const int32_t X = std::max(1, sheet.numTilesX), Y = std::max(1, sheet.numTilesY);
+  const bool wholeSheet = sheet.animation == HalvaneEngine::ParticleSystemAnimationType::WholeSheet;
+  const int32_t frames = wholeSheet ? X * Y : X;
+  const int32_t frame = Trunc(FrameOverLife(sheet, particle) * static_cast<float>(frames));
+  tile.width = 1.0f / static_cast<float>(X);
+  tile.height = 1.0f / static_cast<float>(Y);
+  const int32_t column = wholeSheet ? frame % X : frame;
+  const int32_t row = wholeSheet ? frame / X : sheet.rowIndex;
+  tile.u = tile.width * static_cast<float>(column);
+  tile.v = tile.height * static_cast<float>(Y - 1 - row);
+  return tile;
+}
 
 }  // namespace
+
+struct UIParticle::MeshFrame {
+  Matrix4x4 rotation;
+  Matrix4x4 inverseRotation;
+  bool world = false;
+  bool hierarchy = false;
+  ParticleSystemRenderMode mode = ParticleSystemRenderMode::Billboard;
+  Vector3 lossy;
+  Vector3 local;
+  // Without hierarchy scaling, the root canvas's scale and the canvas's depth scale.
+  Vector3 rootScale{1, 1, 1};
+  float canvasZ = 1;
+  const ParticleTextureSheet* sheet = nullptr;
+};
 
 // ---- UIParticle ----------------------------------------------------------------------------------------------------
 
@@ -127,7 +159,7 @@ void UIParticle::Start() {
   canvasRectSizeDelta = rootRect->sizeDelta();
   fix = std::abs(WorldPositionToCanvasPosition(m_camera.get(), canvasRectSizeDelta, Vector3(0, 0, 0)).x -
                  WorldPositionToCanvasPosition(m_camera.get(), canvasRectSizeDelta, Vector3(1, 0, 0)).x);
-  if (Billboard(*psr)) {
+  if (psr->renderMode() == ParticleSystemRenderMode::Billboard) {
     const float w = m_camera->ScreenToWorldPoint(Vector3(static_cast<float>(HalvaneEngine::Screen::width()),
                                                          static_cast<float>(HalvaneEngine::Screen::height()), 0))
                         .x -
@@ -143,221 +175,154 @@ void UIParticle::Update() {
 }
 
 void UIParticle::OnPopulateMesh(HalvaneEngine::UI::VertexHelper& vh) {
-  if (!m_camera) {
-    Quick::Log::Debug("UIParticle m_camerais null");
-    Canvas* c = canvas();
-    m_camera = System::Ref<Camera>(c != nullptr ? c->worldCamera() : nullptr);
-    if (!m_camera) return;
-  }
+  if (!FindCamera()) return;
   if (!ps || !psr) return;
-  Transform* own = transform();
-  const Matrix4x4 R = Matrix4x4::Rotate(own->rotation());
-  const Matrix4x4 Rinv = R.inverse();
   vh.Clear();
+  const int32_t n = CopyLiveParticles();
+  const MeshFrame frame = ReadMeshFrame();
+  const auto& buffer = p();
+  for (int32_t i = 0; i < n; ++i) AddParticle(vh, frame, buffer[static_cast<size_t>(i)], i);
+}
 
-  auto& buffer = p();
+bool UIParticle::FindCamera() {
+  if (m_camera) return true;
+  Quick::Log::Debug("UIParticle m_camerais null");
+  Canvas* c = canvas();
+  m_camera = System::Ref<Camera>(c != nullptr ? c->worldCamera() : nullptr);
+  return static_cast<bool>(m_camera);
+}
+
+int32_t UIParticle::CopyLiveParticles() const {
   const std::vector<Particle>& live = ps->particles();
   const int32_t n = static_cast<int32_t>(std::min<size_t>(live.size(), kBufferSize));
-  std::copy(live.begin(), live.begin() + n, buffer.begin());
+  std::copy(live.begin(), live.begin() + n, p().begin());
+  return n;
+}
+
+UIParticle::MeshFrame UIParticle::ReadMeshFrame() {
+  MeshFrame frame;
+  Transform* own = transform();
+  frame.rotation = Matrix4x4::Rotate(own->rotation());
+  frame.inverseRotation = frame.rotation.inverse();
   const HalvaneEngine::ParticleSystemSpaces& settings = HalvaneEngine::SpacesOf(*ps);
-  const bool world = settings.simulationSpace == HalvaneEngine::ParticleSystemSimulationSpace::World;
-  const bool hierarchy = settings.scalingMode == HalvaneEngine::ParticleSystemScalingMode::Hierarchy;
-  const ParticleSystemRenderMode mode = psr->renderMode();
-  const Vector3 lossy = own->lossyScale(), local = own->localScale();
-  Vector3 rootScale(1, 1, 1);
-  float canvasZ = 1;
-  if (!hierarchy) {
+  frame.world = settings.simulationSpace == HalvaneEngine::ParticleSystemSimulationSpace::World;
+  frame.hierarchy = settings.scalingMode == HalvaneEngine::ParticleSystemScalingMode::Hierarchy;
+  frame.mode = psr->renderMode();
+  frame.lossy = own->lossyScale();
+  frame.local = own->localScale();
+  if (!frame.hierarchy) {
     Canvas* c = canvas();
     if (c == nullptr) throw System::NullReferenceException();
-    Canvas* root = c->rootCanvas();
-    rootScale = root->transform()->localScale();
-    canvasZ = c->transform()->localScale().z;
+    frame.rootScale = c->rootCanvas()->transform()->localScale();
+    frame.canvasZ = c->transform()->localScale().z;
   }
-  const auto& sheet = settings.textureSheet;
+  frame.sheet = &settings.textureSheet;
+  return frame;
+}
 
-  for (int32_t i = 0; i < n; ++i) {
-    const Particle& particle = buffer[static_cast<size_t>(i)];
-    // The stand-in's particles have one size for all three axes and keep their start colour.
-    Vector3 size(particle.startSize, particle.startSize, particle.startSize);
-    if (mode == ParticleSystemRenderMode::Billboard) {
-      size.x = std::clamp(size.x, minSize, std::max(minSize, maxSize));
-      size.y = std::clamp(size.y, minSize, std::max(minSize, maxSize));
-      size.z = std::clamp(size.z, minSize, std::max(minSize, maxSize));
+// An unsupported frame-over-time or render mode throws before the particle adds anything.
+void UIParticle::AddParticle(HalvaneEngine::UI::VertexHelper& vh, const MeshFrame& frame, const Particle& particle,
+                             int32_t index) {
+  // The stand-in's particles keep their start colour.
+  const HalvaneEngine::Color colour = particle.startColor;
+  Vector3 size = ClampedSize(particle);
+  Vector3 position = PlaceInCanvas(frame, particle, size);
+  const SheetTile tile = TileOf(*frame.sheet, particle);
+  const Matrix4x4 shape = ShapeMatrix(frame, particle, position);
+  for (int32_t k = 0; k < vertexCount; ++k) {
+    const Vector3 t = shape.MultiplyPoint3x4(vertices[static_cast<size_t>(k)]);
+    const Vector3 at =
+        frame.inverseRotation.MultiplyPoint3x4(Vector3(position.x + t.x * size.x, position.y + t.y * size.y, 0));
+    const Vector2 tex = uv[static_cast<size_t>(k)];
+    vh.AddVert(at, colour, Vector2(tile.u + tile.width * tex.x, tile.v + tile.height * tex.y));
+  }
+  const int32_t base = vertexCount * index;
+  for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+    vh.AddTriangle(base + triangles[k], base + triangles[k + 1], base + triangles[k + 2]);
+  }
+}
+
+Vector3 UIParticle::ClampedSize(const Particle& particle) const {
+  // The stand-in's particles have one size for all three axes.
+  Vector3 size(particle.startSize, particle.startSize, particle.startSize);
+  if (psr->renderMode() == ParticleSystemRenderMode::Billboard) {
+    const float largest = std::max(minSize, maxSize);
+    size.x = std::clamp(size.x, minSize, largest);
+    size.y = std::clamp(size.y, minSize, largest);
+    size.z = std::clamp(size.z, minSize, largest);
+  }
+  return size;
+}
+
+Vector3 UIParticle::PlaceInCanvas(const MeshFrame& frame, const Particle& particle, Vector3& size) const {
+  const Vector3& lossy = frame.lossy;
+  const Vector3& local = frame.local;
+  const Vector3& root = frame.rootScale;
+  if (frame.world) {
+    const Vector3 d = particle.position - transform()->position();
+    if (frame.hierarchy) return Vector3(d.x / lossy.x, d.y / lossy.y, d.z / lossy.z);
+    size = ToCanvasUnits(frame, size);
+    const Vector3 c = WorldPositionToCanvasPosition(m_camera.get(), canvasRectSizeDelta, d);
+    return Vector3(c.x * root.x / lossy.x, c.y * root.y / lossy.y, 0);
+  }
+  if (frame.hierarchy) return frame.rotation.MultiplyPoint3x4(particle.position);
+  size = ToCanvasUnits(frame, size);
+  const Vector3 c = WorldPositionToCanvasPosition(m_camera.get(), canvasRectSizeDelta,
+                                                  frame.rotation.MultiplyPoint3x4(particle.position));
+  return Vector3(c.x * root.x / lossy.x * local.x, c.y * root.y / lossy.y * local.y, 0);
+}
+
+Vector3 UIParticle::ToCanvasUnits(const MeshFrame& frame, Vector3 size) const {
+  const Vector3& lossy = frame.lossy;
+  const Vector3& local = frame.local;
+  size = size * fix;
+  return Vector3(size.x * frame.rootScale.x / lossy.x * local.x, size.y * frame.rootScale.y / lossy.y * local.y,
+                 size.z * frame.canvasZ / lossy.z * local.z);
+}
+
+Matrix4x4 UIParticle::ShapeMatrix(const MeshFrame& frame, const Particle& particle, Vector3& position) {
+  Quaternion q = Quaternion::identity;
+  Vector3 scale(1, 1, 1);
+  switch (frame.mode) {
+    case ParticleSystemRenderMode::Billboard:
+      q = Quaternion::AngleAxis(particle.rotation, Vector3(0, 0, -1));
+      break;
+    case ParticleSystemRenderMode::Mesh:
+      // The stand-in's particles turn about z only.
+      q = Quaternion::AngleAxis(particle.rotation, Vector3(0, 0, 1));
+      break;
+    case ParticleSystemRenderMode::Stretch: {
+      if (!tmpTrans) throw System::NullReferenceException();
+      const float length = frame.lossy.x / frame.lossy.y * psr->lengthScale();
+      q = StretchAlongVelocity(frame, particle, position, length);
+      scale = Vector3(length, 1, 1);
+      break;
     }
-    const Color colour = particle.startColor;
-
-    auto canvasSize = [&](Vector3 s) {
-      s = s * fix;
-      return Vector3(s.x * rootScale.x / lossy.x * local.x, s.y * rootScale.y / lossy.y * local.y,
-                     s.z * canvasZ / lossy.z * local.z);
-    };
-    Vector3 pos;
-    if (world) {
-      const Vector3 d = particle.position - own->position();
-      if (hierarchy) {
-        pos = Vector3(d.x / lossy.x, d.y / lossy.y, d.z / lossy.z);
-      } else {
-        size = canvasSize(size);
-        Vector3 c = WorldPositionToCanvasPosition(m_camera.get(), canvasRectSizeDelta, d);
-        pos = Vector3(c.x * rootScale.x / lossy.x, c.y * rootScale.y / lossy.y, 0);
-      }
-    } else if (hierarchy) {
-      pos = R.MultiplyPoint3x4(particle.position);
-    } else {
-      size = canvasSize(size);
-      Vector3 c = WorldPositionToCanvasPosition(m_camera.get(), canvasRectSizeDelta, R.MultiplyPoint3x4(particle.position));
-      pos = Vector3(c.x * rootScale.x / lossy.x * local.x, c.y * rootScale.y / lossy.y * local.y, 0);
-    }
-
-    float uOff = 0, vOff = 0, w = 1, h = 1;
-    if (sheet.enabled) {
-      const int32_t X = std::max(1, sheet.numTilesX), Y = std::max(1, sheet.numTilesY);
-      const bool wholeSheet = sheet.animation == HalvaneEngine::ParticleSystemAnimationType::WholeSheet;
-      const int32_t frames = wholeSheet ? X * Y : X;
-      float f = 0;
-      switch (sheet.frameOverTime.mode) {
-        case HalvaneEngine::ParticleSystemCurveMode::Constant:
-          f = sheet.frameOverTime.constant;
-          break;
-        case HalvaneEngine::ParticleSystemCurveMode::Curve: {
-          const float t = (particle.startLifetime - particle.remainingLifetime) / particle.startLifetime;
-          f = sheet.frameOverTime.curve ? sheet.frameOverTime.curve->Evaluate(t) : 0.0f;
-          break;
-        }
-        case HalvaneEngine::ParticleSystemCurveMode::TwoConstants:
-          HalvaneEngine::Random::InitState(static_cast<int32_t>(particle.randomSeed));
-          f = HalvaneEngine::Random::Range(sheet.frameOverTime.constantMin, sheet.frameOverTime.constantMax);
-          break;
-        default:
-          throw System::Exception("unknown ps.textureSheetAnimation.frameOverTime.mode");
-      }
-      const int32_t frame = Trunc(f * static_cast<float>(frames));
-      w = 1.0f / static_cast<float>(X);
-      h = 1.0f / static_cast<float>(Y);
-      int32_t column, row;
-      if (wholeSheet) {
-        column = frame % X;
-        row = frame / X;
-      } else {
-        column = frame;
-        row = sheet.rowIndex;
-      }
-      uOff = w * static_cast<float>(column);
-      vOff = h * static_cast<float>(Y - 1 - row);
-    }
-
-    Quaternion q = Quaternion::identity;
-    Vector3 s(1, 1, 1);
-    switch (mode) {
-      case ParticleSystemRenderMode::Billboard:
-        q = Quaternion::AngleAxis(particle.rotation, Vector3(0, 0, -1));
-        break;
-      case ParticleSystemRenderMode::Mesh:
-        // The stand-in's particles turn about z only.
-        q = Quaternion::AngleAxis(particle.rotation, Vector3(0, 0, 1));
-        break;
-      case ParticleSystemRenderMode::Stretch: {
-        if (!tmpTrans) throw System::NullReferenceException();
-        const float L = lossy.x / lossy.y * psr->lengthScale();
-        const Vector3 up(0, 0, -1);
-        tmpTrans->set_localPosition(Rinv.MultiplyPoint3x4(pos));
-        if (world) {
-          tmpTrans->LookAt(own->TransformPoint(tmpTrans->localPosition()) + particle.velocity, up);
-        } else {
-          tmpTrans->LookAt(own->TransformPoint(tmpTrans->localPosition() + particle.velocity), up);
-        }
-        tmpTrans->set_localPosition(tmpTrans->localPosition() -
-                                    own->InverseTransformDirection(tmpTrans->forward()) * L * 0.5f);
-        tmpTrans->Rotate(Vector3::up, 90);
-        tmpTrans->Rotate(Vector3::left, -90);
-        q = world ? tmpTrans->rotation() : tmpTrans->localRotation();
-        pos = R.MultiplyPoint3x4(tmpTrans->localPosition());
-        s = Vector3(L, 1, 1);
-        break;
-      }
-      default:
-        throw System::Exception("error!");
-    }
-    Matrix4x4 M = Matrix4x4::TRS(Vector3(0, 0, 0), q, s);
-    if (!world && mode != ParticleSystemRenderMode::Billboard) M = R * M;
-
-    for (int32_t k = 0; k < vertexCount; ++k) {
-      const Vector3 t = M.MultiplyPoint3x4(vertices[static_cast<size_t>(k)]);
-      const Vector3 at = Rinv.MultiplyPoint3x4(Vector3(pos.x + t.x * size.x, pos.y + t.y * size.y, 0));
-      const Vector2 tex = uv[static_cast<size_t>(k)];
-      vh.AddVert(at, colour, Vector2(uOff + w * tex.x, vOff + h * tex.y));
-    }
-    for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
-      const int32_t base = vertexCount * i;
-      vh.AddTriangle(base + triangles[k], base + triangles[k + 1], base + triangles[k + 2]);
-    }
+    default:
+      throw System::Exception("error!");
   }
+  Matrix4x4 shape = Matrix4x4::TRS(Vector3(0, 0, 0), q, scale);
+  if (!frame.world && frame.mode != ParticleSystemRenderMode::Billboard) shape = frame.rotation * shape;
+  return shape;
 }
 
-// ---- The renderer-side fixes -------------------------------------------------------------------------------------
-
-void UIParticleFix::Start() {
-  particleRenderer = GetComponent<ParticleSystemRenderer>();
-  if (particleRenderer && Billboard(*particleRenderer)) {
-    auto canvas = sceneObject()->GetComponentInParent<Canvas>();
-    uiCamera = System::Ref<Camera>(canvas ? canvas->worldCamera() : nullptr);
+// The helper object looks along the velocity from the particle, then steps back by half the length, so the
+// stretched quad is centred where the particle is.
+Quaternion UIParticle::StretchAlongVelocity(const MeshFrame& frame, const Particle& particle, Vector3& position,
+                                            float length) {
+  Transform* own = transform();
+  const Vector3 up(0, 0, -1);
+  tmpTrans->set_localPosition(frame.inverseRotation.MultiplyPoint3x4(position));
+  if (frame.world) {
+    tmpTrans->LookAt(own->TransformPoint(tmpTrans->localPosition()) + particle.velocity, up);
+  } else {
+    tmpTrans->LookAt(own->TransformPoint(tmpTrans->localPosition() + particle.velocity), up);
   }
+  tmpTrans->set_localPosition(tmpTrans->localPosition() -
+                              own->InverseTransformDirection(tmpTrans->forward()) * length * 0.5f);
+  tmpTrans->Rotate(Vector3::up, 90);
+  tmpTrans->Rotate(Vector3::left, -90);
+  const Quaternion q = frame.world ? tmpTrans->rotation() : tmpTrans->localRotation();
+  position = frame.rotation.MultiplyPoint3x4(tmpTrans->localPosition());
+  return q;
 }
-
-void UIParticleFix::Update() {
-  if (!particleRenderer) throw System::NullReferenceException();
-  System::Ref<Material> mat = particleRenderer->material();
-  mat->SetFloat(Id("_Scaling"), UiScaling(transform()));
-  if (Billboard(*particleRenderer)) FaceCamera(*mat, *particleRenderer, uiCamera.get());
-}
-
-void UIParticleContainerFix::Start() {
-  auto canvas = GetComponent<Canvas>();
-  uiCamera = System::Ref<Camera>(canvas ? canvas->worldCamera() : nullptr);
-}
-
-void UIParticleContainerFix::Update() {
-  const float scaling = UiScaling(transform());
-  for (const auto& r : sceneObject()->GetComponentsInChildren<ParticleSystemRenderer>(false)) {
-    System::Ref<Material> mat = r->material();
-    mat->SetFloat(Id("_Scaling"), scaling);
-    if (Billboard(*r)) FaceCamera(*mat, *r, uiCamera.get());
-  }
-}
-
-void ParticleFix::Start() { particleRenderer = GetComponent<ParticleSystemRenderer>(); }
-
-void ParticleFix::Update() {
-  if (!particleRenderer) throw System::NullReferenceException();
-  System::Ref<Material> mat = particleRenderer->material();
-  const Vector3 l = transform()->lossyScale();
-  mat->SetVector(Id("_Scaling"), Vector4(l.x, l.y, l.z, 0));
-  const ParticleSystemRenderMode mode = particleRenderer->renderMode();
-  if (mode == ParticleSystemRenderMode::Billboard || mode == ParticleSystemRenderMode::Stretch) {
-    FaceCamera(*mat, *particleRenderer, renderCamera.get());
-  }
-}
-
-// ---- UIParticleScale ------------------------------------------------------------------------------------------------
-
-namespace ST {
-
-void UIParticleScale::Awake() {
-  for (const auto& system : sceneObject()->GetComponentsInChildren<HalvaneEngine::ParticleSystem>(true)) {
-    scaleDatas.push_back(ScaleData{System::Ref<Transform>(system->transform()), system->transform()->localScale()});
-  }
-}
-
-void UIParticleScale::Start() {
-  const int32_t height = HalvaneEngine::Screen::height();
-  if (height == 0) return;
-  const float a = static_cast<float>(HalvaneEngine::Screen::width()) / static_cast<float>(height);
-  constexpr float kWide = 1.7777778f;
-  if (!(a < kWide)) return;
-  for (const ScaleData& d : scaleDatas) {
-    if (!HalvaneEngine::IsAlive(d.transform)) continue;
-    d.transform->set_localScale(d.beginScale * (a / kWide));
-  }
-}
-
-}  // namespace ST

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/engine/FrameBehaviour.h"
+#include "platform/engine/Matrix4x4.h"
+#include "platform/engine/Quaternion.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
@@ -52,8 +54,30 @@ protected:
   void OnPopulateMesh(HalvaneEngine::UI::VertexHelper& vh) override;
 
 private:
+  // What one rebuild reads once: the object's rotation and scales, the system's spaces, the canvas's scale.
+  struct MeshFrame;
+
   // Shared by every UIParticle: only one rebuild uses it at a time.
   static std::array<HalvaneEngine::Particle, kBufferSize>& p();
+
+  // Looks the canvas's camera up again when it was missing; false when there is still none.
+  bool FindCamera();
+  // Copies the live particles, up to the buffer's size, into the shared buffer; their number.
+  int32_t CopyLiveParticles() const;
+  MeshFrame ReadMeshFrame();
+  void AddParticle(HalvaneEngine::UI::VertexHelper& vh, const MeshFrame& frame,
+                   const HalvaneEngine::Particle& particle, int32_t index);
+  // The particle's size, held between the renderer's smallest and largest in billboard mode.
+  HalvaneEngine::Vector3 ClampedSize(const HalvaneEngine::Particle& particle) const;
+  // The particle's position in the canvas plane; without hierarchy scaling its size becomes canvas units too.
+  HalvaneEngine::Vector3 PlaceInCanvas(const MeshFrame& frame, const HalvaneEngine::Particle& particle,
+                                       HalvaneEngine::Vector3& size) const;
+  HalvaneEngine::Vector3 ToCanvasUnits(const MeshFrame& frame, HalvaneEngine::Vector3 size) const;
+  // The rotation and stretch of the particle's geometry; a stretched particle also moves its position.
+  HalvaneEngine::Matrix4x4 ShapeMatrix(const MeshFrame& frame, const HalvaneEngine::Particle& particle,
+                                       HalvaneEngine::Vector3& position);
+  HalvaneEngine::Quaternion StretchAlongVelocity(const MeshFrame& frame, const HalvaneEngine::Particle& particle,
+                                                 HalvaneEngine::Vector3& position, float length);
 
   System::Ref<HalvaneEngine::ParticleSystem> ps;
   System::Ref<HalvaneEngine::ParticleSystemRenderer> psr;

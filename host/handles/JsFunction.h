@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "host/quickjs/JSValue.h"
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/quickjs/ScopedValue.h"
 #include "platform/system/Ref.h"

@@ -1,7 +1,7 @@
 // Property names, the string map and the plain method call of object handles.
 #include "host/handles/JsObject.h"
 
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 
 #include "platform/system/Exception.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 #include "host/handles/JsFunction.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/quickjs/ScopedValue.h"

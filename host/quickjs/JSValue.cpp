@@ -1,8 +1,6 @@
-// The script value's checked reads, text, host value of a primitive, and the memory report.
+// The script value's checked reads, text and the memory report (its host value is made with the handles).
 #include "host/quickjs/JSValue.h"
 
-#include "host/handles/JsFunction.h"
-#include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"
@@ -68,26 +66,6 @@ bool JSValue::Equals(const System::Any& other) const {
 
 std::optional<std::string> JSValue::ToString(JSContext* ctx) const {
   return QuickJs::to_string(ctx, QuickJs::quick_to_string(ctx, *this));
-}
-
-System::Any JSValue::ToPrimitiveObject(JSContext* ctx, const System::Type* requested) const {
-  switch (Tag()) {
-    case JSTag::Bool: return System::Any(ToBoolean());
-    case JSTag::Float64:
-      if (requested == System::TypeOf<float>()) return System::Any(static_cast<float>(ToDouble()));
-      return System::Any(ToDouble());
-    case JSTag::String: {
-      // Whole: a text held as data (an array element, an SQL argument) keeps its zero characters.
-      std::optional<std::string> text = QuickJs::quick_to_cs_whole_string(ctx, *this);
-      return text ? System::Any(std::move(*text)) : System::Any();
-    }
-    case JSTag::Int: return System::Any(ToInt32());
-    default: break;
-  }
-  if (QuickJs::quick_is_nil(*this)) return System::Any();
-  if (IsFunction(ctx)) return System::Any::ScriptFunction(System::MakeRef<JsFunction>(ctx, *this));
-  Log::Error("[ToPrimitiveObject] Unsupported tag:", TagName(Tag()));
-  return System::Any();
 }
 
 bool JSAtom::Equals(const System::Any& other) const {

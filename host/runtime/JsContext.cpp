@@ -1,13 +1,12 @@
-// Evaluation, globals, function properties and unhandled promise rejections of one native context.
+// Evaluation, globals and unhandled promise rejections of one native context; its functions by name are handed
+// out with the handles (HandlesFromValues.cpp).
 #include "host/runtime/JsContext.h"
 
 #include <vector>
 
-#include "host/handles/JsFunction.h"
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
-#include "host/quickjs/ScopedValue.h"
-#include "host/quickjs/QuickJsExtenstion.h"
+#include "host/runtime/QuickJsExtenstion.h"
 #include "host/util/StringUtils.h"
 
 namespace Quick {
@@ -45,16 +44,6 @@ JSValue JsContext::Eval(std::span<const uint8_t> buffer, const std::string& file
 }
 
 JSValue JsContext::GetGlobal(const std::string& name) { return QuickJs::quick_get_global_prop_str(_ctx, name.c_str()); }
-
-System::Ref<JsFunction> JsContext::GetFunction(JSValue obj, const std::string& name) {
-  JSValue v = QuickJs::JS_GetPropertyStr(_ctx, obj, name.c_str());
-  if (v.IsUndefined()) {
-    FreeValue(v);
-    return nullptr;
-  }
-  ScopedValue owned(_ctx, v);
-  return System::MakeRef<JsFunction>(_ctx, v);
-}
 
 void JsContext::FreeValue(JSValue value) { QuickJs::JS_FreeValue(_ctx, value); }
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 #include "host/util/Log.h"
 #include "host/util/ThreadStack.h"
 #include "host/quickjs/QuickJs.h"
-#include "host/quickjs/QuickJsExtenstion.h"
+#include "host/runtime/QuickJsExtenstion.h"
 #include "marshal/HostObjects.h"
 #include "marshal/MarshalObjects.h"
 #include "marshal/ObjectCache.h"

@@ -19,7 +19,7 @@
 #include "host/quickjs/JSValue.h"
 #include "host/runtime/JsContext.h"
 #include "host/runtime/JsRuntime.h"
-#include "host/runtime/MarshalFwd.h"
+#include "marshal/MarshalFwd.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"

@@ -2,7 +2,7 @@
 #include "host/services/JsBehaviour.h"
 
 #include "host/runtime/JsEngine.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace Quick {

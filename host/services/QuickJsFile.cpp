@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/util/FileUtils.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/runtime/NativeGuard.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"

@@ -15,11 +15,11 @@
 
 #include "platform/engine/AssetPackArchive.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PackAssets.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/system/AsciiText.h"
 #include "platform/system/Exception.h"
-#include "platform/engine/render/PackAssets.h"
 #include "platform/system/JsonDepth.h"
 #include "platform/system/TemporaryFiles.h"
 

@@ -1,10 +1,11 @@
 // PlayerLoop: the frame itself (clock, pollers, callbacks in order, routines, destruction), hooks and shutdown.
 #include "platform/engine/PlayerLoop.h"
-#include "platform/engine/render/SpriteAtlasManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetPack.h"
@@ -24,6 +25,11 @@ using SteadyClock = std::chrono::steady_clock;
 
 double SecondsSince(SteadyClock::time_point start) {
   return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+std::vector<std::function<void()>>& ResetSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
 }
 
 }  // namespace
@@ -214,7 +220,7 @@ void World::Reset() {
   Screen::Reset();
   SystemInfo::Reset();
   JniRegistry::Reset();
-  Sprakel::SpriteAtlasManager::Reset();
+  for (const auto& step : ResetSteps()) step();
   onLoadHooksRan = false;
   shutDown = false;
   paused = false;
@@ -283,5 +289,7 @@ void PlayerLoop::SetApplicationPaused(bool paused) { World::Get().DispatchPause(
 void PlayerLoop::SetApplicationFocused(bool focused) { World::Get().DispatchFocus(focused); }
 void PlayerLoop::Shutdown() { World::Get().Shutdown(); }
 void PlayerLoop::Reset() { World::Get().Reset(); }
+
+void PlayerLoop::AddResetStep(std::function<void()> step) { ResetSteps().push_back(std::move(step)); }
 
 }  // namespace HalvaneEngine

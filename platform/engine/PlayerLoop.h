@@ -63,6 +63,9 @@ public:
   // their callbacks, asset packs unloaded, scenes, clocks, routines, invokes, pollers, hooks and Application state
   // cleared. Registered component types stay.
   static void Reset();
+  // A step Reset runs for state kept beside the loop, by a part of the engine that the loop does not see (it adds
+  // the step when it first holds state). Steps run in the order added; Reset keeps them.
+  static void AddResetStep(std::function<void()> step);
 };
 
 }  // namespace HalvaneEngine

@@ -10,8 +10,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/render/PackAssets.h"
-#include "platform/engine/render/Texture2D.h"
+#include "platform/engine/PackAssets.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
@@ -160,7 +159,7 @@ Ref<EngineObject> Resources::Load(std::string_view path, const System::Type* typ
         if (!otherFile) return nullptr;
         PackAssets::Kind otherKind = PackAssets::KindOf(*otherFile);
         if (otherKind == PackAssets::Kind::Text) return LoadTextAsset(other);
-        if (otherKind == PackAssets::Kind::Texture) return Load(other, System::TypeOf<Texture2D>());
+        if (otherKind == PackAssets::Kind::Texture) return Load(other, PackAssets::TextureType());
         return nullptr;
       };
       // Paths in descriptions are relative to the resource's own folder: its path below Resources/.

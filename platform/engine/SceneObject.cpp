@@ -7,7 +7,6 @@
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/World.h"
-#include "platform/engine/render/Renderer.h"
 #include "platform/system/Exception.h"
 
 namespace HalvaneEngine {
@@ -301,16 +300,6 @@ std::vector<System::Ref<SceneObject>> SceneObject::FindSceneObjectsWithTag(std::
     return true;
   });
   return found;
-}
-
-System::Ref<SceneObject> SceneObject::CreatePrimitive(int32_t type) {
-  static constexpr const char* names[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
-  if (type < 0 || type > 5) throw System::ArgumentOutOfRangeException("Not a primitive type.", "type");
-  System::Ref<SceneObject> object(new SceneObject(names[type]));
-  object->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(type));
-  object->AddComponent<MeshRenderer>()->set_sharedMaterial(
-      System::Ref<Material>(new Material(Shader::Find("Standard").get())));
-  return object;
 }
 
 void SceneObject::CopyFieldsTo(SceneObject& clone) const {

@@ -115,7 +115,7 @@ public:
   static System::Ref<SceneObject> FindWithTag(std::string_view tag);
   static System::Ref<SceneObject> FindSceneObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
   static std::vector<System::Ref<SceneObject>> FindSceneObjectsWithTag(std::string_view tag);
-  // The engine's primitive shapes; without renderers they are plain named objects.
+  // The engine's primitive shapes; without renderers they are plain named objects. Defined with the renderers.
   static System::Ref<SceneObject> CreatePrimitive(int32_t type);
 
   void CopyFieldsTo(SceneObject& clone) const;

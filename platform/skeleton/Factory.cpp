@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/PackAssets.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/render/PackAssets.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"

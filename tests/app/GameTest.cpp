@@ -16,7 +16,7 @@
 #include "resources/SoundManager.h"
 #include "resources/TextureFactory.h"
 #include "app/TimerManager.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/handles/JsObject.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JniRegistry.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "host/quickjs/ScopedValue.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/system/Exception.h"
 #include "tests/host/HostFixture.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "binding/samples/Animal.h"
-#include "binding/samples/SampleEntries.h"
-#include "binding/samples/SampleJsBindings.h"
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
 #include "platform/engine/Debug.h"
+#include "tests/binding/samples/Animal.h"
+#include "tests/binding/samples/SampleEntries.h"
+#include "tests/binding/samples/SampleJsBindings.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/LogLevelGuard.h"
 

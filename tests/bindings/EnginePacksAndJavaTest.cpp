@@ -13,7 +13,7 @@
 #include "platform/engine/PlayerLoop.h"
 #include "platform/system/Stream.h"
 #include "binding/ExportDump.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "tests/bindings/EngineBindingFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Texture.h"

@@ -15,7 +15,7 @@
 
 #include "binding/BindingExporter.h"
 #include "binding/ExportDump.h"
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 #include "host/services/Loom.h"
 #include "marshal/QuickJsHostObjects.h"
 #include "tests/bindings/RegistrationTable.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 #include "host/services/Loom.h"
 #include "platform/system/Interrupt.h"
 #include "tests/bindings/SqlTestSupport.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "binding/ExportDump.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/uikit/WidgetPackage.h"
 #include "platform/uikit/WidgetRoot.h"
 #include "tests/bindings/UikitStartupFixture.h"

@@ -11,7 +11,7 @@
 
 #include "binding/NativeCall.h"
 #include "bindings/manual/JsBindingManualLumerel.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/system/Exception.h"
 #include "platform/uikit/WidgetFactory.h"
 #include "platform/uikit/WidgetPackage.h"

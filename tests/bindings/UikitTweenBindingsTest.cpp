@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/uikit/Transition.h"
 #include "tests/bindings/RegistrationTable.h"
 #include "tests/bindings/UikitBindingFixture.h"

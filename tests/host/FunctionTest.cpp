@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "HostFixture.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/handles/JsObject.h"
 
 namespace FunctionTestTypes {

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "HostFixture.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/handles/JsArray.h"
 #include "host/runtime/JsEngine.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "platform/system/Exception.h"
 
 namespace {

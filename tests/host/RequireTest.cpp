@@ -2,7 +2,7 @@
 // flag, the wrapper's strict code, byte-order marks, "#!" lines, trailing zero bytes, and every error text.
 #include <gtest/gtest.h>
 
-#include "host/modules/QuickJsRequire.h"
+#include "host/services/QuickJsRequire.h"
 #include "tests/host/ModuleFixture.h"
 
 namespace {

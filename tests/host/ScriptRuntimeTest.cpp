@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "HostFixture.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/runtime/JsEngine.h"
 #include "host/handles/JsObject.h"
 #include "host/util/StringUtils.h"

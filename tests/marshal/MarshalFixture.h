@@ -12,7 +12,7 @@
 
 #include "host/runtime/JsEngine.h"
 #include "host/util/Log.h"
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/HostObjects.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AnimDriver.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/IEnumerator.h"
-#include "platform/engine/anim/AnimDriver.h"
 #include "platform/engine/anim/AnimationClip.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/system/Ref.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/AnimDriver.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Vector3.h"
-#include "platform/engine/anim/AnimDriver.h"
 #include "platform/engine/anim/RuntimeAnimatorController.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"

@@ -284,6 +284,17 @@ System::Ref<Mesh> Mesh::Primitive(int32_t type) {
   return mesh;
 }
 
+// Declared with the scene object; made here, where its mesh, renderer and material are.
+System::Ref<SceneObject> SceneObject::CreatePrimitive(int32_t type) {
+  static constexpr const char* names[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
+  if (type < 0 || type > 5) throw System::ArgumentOutOfRangeException("Not a primitive type.", "type");
+  System::Ref<SceneObject> object(new SceneObject(names[type]));
+  object->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(type));
+  object->AddComponent<MeshRenderer>()->set_sharedMaterial(
+      System::Ref<Material>(new Material(Shader::Find("Standard").get())));
+  return object;
+}
+
 Bounds Renderer::bounds() const {
   Transform* t = transform();
   return Bounds(t != nullptr ? t->position() : Vector3(), Vector3());

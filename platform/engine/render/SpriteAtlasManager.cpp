@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/CallbackGuard.h"
+#include "platform/engine/PlayerLoop.h"
 
 namespace HalvaneEngine::Sprakel {
 
@@ -19,6 +20,12 @@ struct State {
 
 State& S() {
   static State state;
+  // The player loop's reset clears the state from its first use on.
+  static const bool resetWithTheLoop = [] {
+    PlayerLoop::AddResetStep(&SpriteAtlasManager::Reset);
+    return true;
+  }();
+  (void)resetWithTheLoop;
   return state;
 }
 

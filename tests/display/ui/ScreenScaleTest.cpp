@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/scene/ScreenScale.h"
+#include "display/ScreenScale.h"
 #include "platform/engine/Input.h"
 #include "tests/display/ui/DisplayUiTestSupport.h"
 

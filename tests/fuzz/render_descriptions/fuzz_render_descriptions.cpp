@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/render/PackAssets.h"
+#include "platform/engine/PackAssets.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/system/Exception.h"
 

@@ -8,7 +8,7 @@
 
 #include "host/modules/FileResolver.h"
 #include "host/modules/IFileSystem.h"
-#include "host/modules/QuickJsRequire.h"
+#include "host/services/QuickJsRequire.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/JsEngine.h"
 #include "host/runtime/ScriptRuntime.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bindings/misc/sql/ResultSet.h"
-#include "bindings/misc/sql/SQLiteConnection.h"
+#include "resources/sql/ResultSet.h"
+#include "resources/sql/SQLiteConnection.h"
 #include "platform/system/Any.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Utf16.h"

@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/engine/AnimDriver.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector3.h"
-#include "platform/engine/anim/AnimDriver.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/anim/AnimationClip.h"
+#include "platform/engine/AnimationCurve.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 

@@ -1,5 +1,5 @@
 // Row views, the row enumerator's steps over a prepared statement, and the lazy sequence.
-#include "bindings/misc/sql/ResultSet.h"
+#include "resources/sql/ResultSet.h"
 
 #include <sqlite3.h>
 

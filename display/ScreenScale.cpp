@@ -1,5 +1,5 @@
 // Pinch and mouse-wheel zoom gestures announced on the event bus as "ScaleChange".
-#include "display/scene/ScreenScale.h"
+#include "display/ScreenScale.h"
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Vector2.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/misc/sql/ResultSet.h"
-#include "bindings/misc/sql/SQLiteConnection.h"
+#include "resources/sql/ResultSet.h"
+#include "resources/sql/SQLiteConnection.h"
 #include "platform/system/Any.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"

@@ -1,8 +1,8 @@
 // The sample classes' behaviour: debug lines.
-#include "binding/samples/Animal.h"
+#include "tests/binding/samples/Animal.h"
 
-#include "binding/samples/Person.h"
 #include "host/util/Log.h"
+#include "tests/binding/samples/Person.h"
 
 namespace Quick {
 

@@ -1,5 +1,5 @@
 // The driver's list and its frame poller.
-#include "platform/engine/anim/AnimDriver.h"
+#include "platform/engine/AnimDriver.h"
 
 #include <algorithm>
 #include <memory>

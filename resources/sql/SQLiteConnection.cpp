@@ -1,5 +1,5 @@
 // The connection and command layer over SQLite's C interface.
-#include "bindings/misc/sql/SQLiteConnection.h"
+#include "resources/sql/SQLiteConnection.h"
 
 #include <sqlite3.h>
 

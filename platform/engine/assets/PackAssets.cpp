@@ -1,6 +1,9 @@
 // Reading the typed assets of asset packs: PNG textures and sprites, sprite atlases, shader descriptions,
 // materials, audio clips, animator controllers, object templates and the kinds registered from outside.
-#include "platform/engine/render/PackAssets.h"
+//
+// The kinds come from every sub-folder of the engine, so the makers live above them all; the engine's own asset
+// loading calls them through PackAssets.h.
+#include "platform/engine/PackAssets.h"
 
 #include <map>
 #include <mutex>
@@ -16,6 +19,7 @@
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Sprite.h"
 #include "platform/system/AsciiText.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 #include "platform/system/JsonDepth.h"
 
@@ -210,6 +214,8 @@ Kind KindOf(std::string_view path) {
   }
   return Kind::Text;
 }
+
+const System::Type* TextureType() { return System::TypeOf<Texture2D>(); }
 
 void RegisterKind(const std::string& extension, Maker maker) {
   Registry& r = Registered();

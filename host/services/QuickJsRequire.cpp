@@ -1,5 +1,5 @@
 // require's native function, the per-context module cache, and the module wrapper.
-#include "host/modules/QuickJsRequire.h"
+#include "host/services/QuickJsRequire.h"
 
 #include <array>
 #include <cstring>

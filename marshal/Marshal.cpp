@@ -1,5 +1,5 @@
 // The out-of-line conversions: text, Any and the handle types.
-#include "host/runtime/Marshal.h"
+#include "marshal/Marshal.h"
 
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"

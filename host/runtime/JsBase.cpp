@@ -1,5 +1,5 @@
 // Taking and giving back a handle's reference.
-#include "host/handles/JsBase.h"
+#include "host/runtime/JsBase.h"
 
 #include <string>
 #include <utility>

@@ -1,9 +1,9 @@
 // The context set-up sequence.
-#include "host/quickjs/QuickJsExtenstion.h"
+#include "host/runtime/QuickJsExtenstion.h"
 
 #include "host/services/QuickJsFile.h"
 #include "host/services/QuickJsPrint.h"
-#include "host/modules/QuickJsRequire.h"
+#include "host/services/QuickJsRequire.h"
 
 namespace Quick {
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 
 #include "host/quickjs/JSValue.h"
-#include "host/handles/JsBase.h"
-#include "host/runtime/MarshalFwd.h"
+#include "host/runtime/JsBase.h"
+#include "marshal/MarshalFwd.h"
 #include "host/quickjs/QuickJs.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/ObjectMarshal.h"

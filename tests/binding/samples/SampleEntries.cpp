@@ -1,13 +1,13 @@
 // The sample test entries, each on a freshly initialised default runtime.
-#include "binding/samples/SampleEntries.h"
+#include "tests/binding/samples/SampleEntries.h"
 
 #include "binding/NativeCall.h"
-#include "binding/samples/SampleJsBindings.h"
-#include "host/runtime/JsEngine.h"
 #include "host/handles/JsFunction.h"
-#include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/runtime/JsEngine.h"
+#include "marshal/Marshal.h"
 #include "marshal/ObjectCache.h"
+#include "tests/binding/samples/SampleJsBindings.h"
 
 namespace Quick {
 

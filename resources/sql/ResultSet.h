@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/misc/sql/SQLiteConnection.h"
+#include "resources/sql/SQLiteConnection.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"

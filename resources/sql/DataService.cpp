@@ -1,5 +1,5 @@
 // The SQL data service: its open, its lock, its statements at once and in the background, and its iterator.
-#include "bindings/misc/sql/DataService.h"
+#include "resources/sql/DataService.h"
 
 #include <exception>
 #include <mutex>

@@ -1,7 +1,8 @@
 // The typed assets of asset packs and packaged resources (docs/formats.md): a PNG is a texture with a
 // whole-texture sprite beside it, a sprite atlas description names rects of a PNG, a shader description registers
 // its shader, an object template is a scene object of the scene files' object form; libraries above the engine
-// add kinds of their own by extension.
+// add kinds of their own by extension. Declared with the engine's own loading; defined in assets/PackAssets.cpp,
+// the one sub-folder that sees every kind.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "platform/engine/EngineObject.h"
-#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Ref.h"
 
 namespace HalvaneEngine::PackAssets {
@@ -37,6 +37,9 @@ using TextureLookup = EntryLookup;
 using Maker = std::function<Made(const std::string& name, const std::string& contents, const EntryLookup& entryAt)>;
 // Adds (or replaces) the kind of an extension (".skeletonasset", with its dot, lower case). Thread-safe.
 void RegisterKind(const std::string& extension, Maker maker);
+
+// The type of a PNG entry's main asset (the texture), for lookups that ask for one by type.
+const System::Type* TextureType();
 
 // Makes the asset of a typed entry named `name`; throws ArgumentException or FormatException for data that it
 // cannot read, with the reason.

@@ -1,16 +1,16 @@
 // The sample bindings' classes and callbacks.
-#include "binding/samples/SampleJsBindings.h"
+#include "tests/binding/samples/SampleJsBindings.h"
 
 #include <string>
 
-#include "binding/samples/Animal.h"
-#include "binding/samples/Person.h"
 #include "binding/NativeCall.h"
-#include "host/runtime/Marshal.h"
 #include "host/quickjs/QuickJs.h"
+#include "marshal/Marshal.h"
 #include "marshal/HostObjects.h"
 #include "marshal/MarshalObjects.h"
 #include "platform/system/Exception.h"
+#include "tests/binding/samples/Animal.h"
+#include "tests/binding/samples/Person.h"
 
 namespace Quick {
 
