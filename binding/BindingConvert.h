@@ -413,17 +413,27 @@ decltype(auto) ReceiverAs(T& self) {
   }
 }
 
+// One converted argument in its place; built from the conversion's result itself, with no move between.
+template <std::size_t I, class S>
+struct ArgSlot {
+  S value;
+};
+template <class Seq, class... S>
+struct ArgSlots;
+template <std::size_t... I, class... S>
+struct ArgSlots<std::index_sequence<I...>, S...> : ArgSlot<I, S>... {};
+
 // The arguments of one call, converted left to right into their storage (a braced list runs in order).
 template <class L>
 struct Arguments;
 template <class... P>
 struct Arguments<TypeList<P...>> {
-  std::tuple<typename ArgCast<P>::Stored...> stored;
+  ArgSlots<std::index_sequence_for<P...>, typename ArgCast<P>::Stored...> stored;
 
   template <std::size_t... I>
   Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv,
             [[maybe_unused]] const ArgRecord* reads, std::index_sequence<I...>)
-      : stored{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)...} {}
+      : stored{{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)}...} {}
   // reads: what the overload test kept per argument, or null.
   Arguments(ScriptRuntime& rt, JSValue* argv, const ArgRecord* reads = nullptr)
       : Arguments(rt, argv, reads, std::index_sequence_for<P...>{}) {}
@@ -448,7 +458,7 @@ private:
 
   template <class G, std::size_t... I>
   decltype(auto) ApplyImpl(G&& g, std::index_sequence<I...>) {
-    return std::forward<G>(g)(ArgCast<P>::Pass(std::get<I>(stored))...);
+    return std::forward<G>(g)(ArgCast<P>::Pass(static_cast<ArgSlot<I, typename ArgCast<P>::Stored>&>(stored).value)...);
   }
 };
 

@@ -75,6 +75,13 @@ constexpr ReadOnly<M> readonly(M member) {
   return ReadOnly<M>{member};
 }
 
+// A lambda that the compiler must inline where it is called.
+#define DRUNE_INLINE_LAMBDA __attribute__((always_inline))
+// A list entry's registration, kept out of the list: entries of one signature share one function, so a long list
+// runs a few functions again and again instead of straight-line code of its own. Start-up runs each list once, so
+// code of its own would come from memory every time.
+#define DRUNE_SHARED_MEMBER [[gnu::noinline]]
+
 namespace BindingKit {
 
 enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
@@ -277,7 +284,8 @@ struct DirectMethod<TypeList<P...>, Invoke> {
     const DispatchDetail::DirectEntry* e = Dispatch::FindDirect(magic, &Call);
     if (e == nullptr) [[unlikely]]
       return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
-    return GuardNative(ctx, [&]() -> JSValue {
+    // The body inline in the function: a call of its own costs as much as the choice.
+    return GuardNative(ctx, [&]() DRUNE_INLINE_LAMBDA -> JSValue {
       std::array<ArgRecord, sizeof...(P)> reads{};
       if (argc != static_cast<int32_t>(sizeof...(P)) ||
           !PassAll<TypeList<P...>>::Run(ctx, argv, e->tests, reads.data())) [[unlikely]]
@@ -301,7 +309,7 @@ struct DirectOverloads<OverloadShape<Params, Invoke>...> {
     const DispatchDetail::DirectEntry* e = Dispatch::FindDirect(magic, &Call);
     if (e == nullptr) [[unlikely]]
       return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
-    return GuardNative(ctx, [&]() -> JSValue {
+    return GuardNative(ctx, [&]() DRUNE_INLINE_LAMBDA -> JSValue {
       JSValue result = JSValue::Undefined;
       if (!TryAll(ctx, thisVal, argc, argv, *e, result, std::index_sequence_for<Params...>{})) [[unlikely]]
         return Dispatch::NotMatched(ctx);
@@ -475,13 +483,13 @@ public:
 
   template <class... C>
     requires(sizeof...(C) > 0)
-  ClassBuilder& constructors() {
+  DRUNE_SHARED_MEMBER ClassBuilder& constructors() {
     (AddConstructor<C>(), ...);
     return *this;
   }
   template <class... F>
     requires(sizeof...(F) > 0)
-  ClassBuilder& constructors(F... factories) {
+  DRUNE_SHARED_MEMBER ClassBuilder& constructors(F... factories) {
     (AddFactory(factories), ...);
     return *this;
   }
@@ -497,7 +505,7 @@ public:
   // ---- Static members.
 
   template <class G>
-  ClassBuilder& static_property(std::string_view name, G getter) {
+  DRUNE_SHARED_MEMBER ClassBuilder& static_property(std::string_view name, G getter) {
     using namespace BindingKit;
     if constexpr (IsReadOnly<G>::value) {
       static_assert(IsVariablePointer<decltype(getter.member)>, "readonly() of a static property takes a variable");
@@ -511,7 +519,7 @@ public:
     return *this;
   }
   template <class G, class S>
-  ClassBuilder& static_property(std::string_view name, G getter, S setter) {
+  DRUNE_SHARED_MEMBER ClassBuilder& static_property(std::string_view name, G getter, S setter) {
     static_assert(BindingKit::Callable<G>::Params::size == 0, "a static getter takes no parameters");
     static_assert(BindingKit::Callable<S>::Params::size == 1, "a static setter takes the value");
     AddStaticAccessor<G, S>(name, getter, &setter);
@@ -519,7 +527,7 @@ public:
   }
   // A constant: its getter returns the value itself, without touching any host object.
   template <class V>
-  ClassBuilder& constant(std::string_view name, V value) {
+  DRUNE_SHARED_MEMBER ClassBuilder& constant(std::string_view name, V value) {
     using namespace BindingKit;
     auto record = std::make_unique<AccessorRecord>();
     SetGetter<&ConstantGet<V>>(*record);
@@ -531,7 +539,7 @@ public:
     return *this;
   }
   template <class... F>
-  ClassBuilder& static_method(std::string_view name, F... overloads) {
+  DRUNE_SHARED_MEMBER ClassBuilder& static_method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
     using namespace BindingKit;
     MethodRecord& record = MethodFor(Group::StaticMethod, name);
@@ -547,7 +555,7 @@ public:
   // ---- Instance members.
 
   template <class G>
-  ClassBuilder& property(std::string_view name, G getter) {
+  DRUNE_SHARED_MEMBER ClassBuilder& property(std::string_view name, G getter) {
     using namespace BindingKit;
     if constexpr (IsReadOnly<G>::value) {
       static_assert(FieldShape<decltype(getter.member)>::value, "readonly() of a property takes a data member");
@@ -560,12 +568,12 @@ public:
     return *this;
   }
   template <class G, class S>
-  ClassBuilder& property(std::string_view name, G getter, S setter) {
+  DRUNE_SHARED_MEMBER ClassBuilder& property(std::string_view name, G getter, S setter) {
     AddInstanceAccessor<G, S>(name, getter, &setter);
     return *this;
   }
   template <class... F>
-  ClassBuilder& method(std::string_view name, F... overloads) {
+  DRUNE_SHARED_MEMBER ClassBuilder& method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
     using namespace BindingKit;
     MethodRecord& record = MethodFor(Group::Method, name);
