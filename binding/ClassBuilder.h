@@ -77,10 +77,6 @@ constexpr ReadOnly<M> readonly(M member) {
 
 // A lambda that the compiler must inline where it is called.
 #define DRUNE_INLINE_LAMBDA __attribute__((always_inline))
-// A list entry's registration, kept out of the list: entries of one signature share one function, so a long list
-// runs a few functions again and again instead of straight-line code of its own. Start-up runs each list once, so
-// code of its own would come from memory every time.
-#define DRUNE_SHARED_MEMBER [[gnu::noinline]]
 
 namespace BindingKit {
 
@@ -483,13 +479,13 @@ public:
 
   template <class... C>
     requires(sizeof...(C) > 0)
-  DRUNE_SHARED_MEMBER ClassBuilder& constructors() {
+  ClassBuilder& constructors() {
     (AddConstructor<C>(), ...);
     return *this;
   }
   template <class... F>
     requires(sizeof...(F) > 0)
-  DRUNE_SHARED_MEMBER ClassBuilder& constructors(F... factories) {
+  ClassBuilder& constructors(F... factories) {
     (AddFactory(factories), ...);
     return *this;
   }
@@ -505,7 +501,7 @@ public:
   // ---- Static members.
 
   template <class G>
-  DRUNE_SHARED_MEMBER ClassBuilder& static_property(std::string_view name, G getter) {
+  ClassBuilder& static_property(std::string_view name, G getter) {
     using namespace BindingKit;
     if constexpr (IsReadOnly<G>::value) {
       static_assert(IsVariablePointer<decltype(getter.member)>, "readonly() of a static property takes a variable");
@@ -519,7 +515,7 @@ public:
     return *this;
   }
   template <class G, class S>
-  DRUNE_SHARED_MEMBER ClassBuilder& static_property(std::string_view name, G getter, S setter) {
+  ClassBuilder& static_property(std::string_view name, G getter, S setter) {
     static_assert(BindingKit::Callable<G>::Params::size == 0, "a static getter takes no parameters");
     static_assert(BindingKit::Callable<S>::Params::size == 1, "a static setter takes the value");
     AddStaticAccessor<G, S>(name, getter, &setter);
@@ -527,7 +523,7 @@ public:
   }
   // A constant: its getter returns the value itself, without touching any host object.
   template <class V>
-  DRUNE_SHARED_MEMBER ClassBuilder& constant(std::string_view name, V value) {
+  ClassBuilder& constant(std::string_view name, V value) {
     using namespace BindingKit;
     auto record = std::make_unique<AccessorRecord>();
     SetGetter<&ConstantGet<V>>(*record);
@@ -539,7 +535,7 @@ public:
     return *this;
   }
   template <class... F>
-  DRUNE_SHARED_MEMBER ClassBuilder& static_method(std::string_view name, F... overloads) {
+  ClassBuilder& static_method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
     using namespace BindingKit;
     MethodRecord& record = MethodFor(Group::StaticMethod, name);
@@ -555,7 +551,7 @@ public:
   // ---- Instance members.
 
   template <class G>
-  DRUNE_SHARED_MEMBER ClassBuilder& property(std::string_view name, G getter) {
+  ClassBuilder& property(std::string_view name, G getter) {
     using namespace BindingKit;
     if constexpr (IsReadOnly<G>::value) {
       static_assert(FieldShape<decltype(getter.member)>::value, "readonly() of a property takes a data member");
@@ -568,12 +564,12 @@ public:
     return *this;
   }
   template <class G, class S>
-  DRUNE_SHARED_MEMBER ClassBuilder& property(std::string_view name, G getter, S setter) {
+  ClassBuilder& property(std::string_view name, G getter, S setter) {
     AddInstanceAccessor<G, S>(name, getter, &setter);
     return *this;
   }
   template <class... F>
-  DRUNE_SHARED_MEMBER ClassBuilder& method(std::string_view name, F... overloads) {
+  ClassBuilder& method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
     using namespace BindingKit;
     MethodRecord& record = MethodFor(Group::Method, name);
