@@ -128,11 +128,41 @@ struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, JSValue>>> {
   static Stored Pass(Stored s) { return s; }
 };
 
+// A script string's text, read straight into the host string: what Marshal<std::string> reads for a string
+// value, without the optional text and the copy between them. None (the engine ran out of memory) reads as empty,
+// the engine's error left pending, as there.
+[[gnu::always_inline]] inline std::string TextOfString(JSContext* ctx, JSValue v) {
+  SizeT length;
+  const char* text = QuickJs::quick_to_lstring(ctx, v, &length);
+  if (text == nullptr) [[unlikely]]
+    return std::string();
+  struct Release {
+    JSContext* ctx;
+    const char* text;
+    ~Release() { QuickJs::quick_free_cstring(ctx, text); }
+  } release{ctx, text};
+  return std::string(text, static_cast<size_t>(length.Value()));
+}
+
+// Text where none reads as empty; a string value is read in place, every other value as Marshal reads it.
+[[gnu::always_inline]] inline std::string TextArg(ScriptRuntime& rt, JSValue v) {
+  if (v.IsString()) [[likely]]
+    return TextOfString(rt.nativeContext(), v);
+  return Marshal<std::string>::FromJs(rt, v);
+}
+
+template <class P>
+struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, std::string>>> {
+  using Stored = std::string;
+  static Stored Get(ScriptRuntime& rt, JSValue v) { return TextArg(rt, v); }
+  static decltype(auto) Pass(Stored& s) { return PassStored<P>(s); }
+};
+
 // Text views and C strings: the converted text, kept for the call.
 template <class P>
 struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, std::string_view>>> {
   using Stored = std::string;
-  static Stored Get(ScriptRuntime& rt, JSValue v) { return Marshal<std::string>::FromJs(rt, v); }
+  static Stored Get(ScriptRuntime& rt, JSValue v) { return TextArg(rt, v); }
   static std::string_view Pass(const Stored& s) { return s; }
 };
 template <class P>
@@ -230,23 +260,84 @@ constexpr bool ConvertsWithoutScript() {
   return QuickJs::quick_type_match(ctx, argv, index, test.type);
 }
 
-// PassesTest for an argument of parameter type P: an object of exactly the class of a host-object parameter's own
-// type is recognised by the engine's class id in place, and passes when its host object is of exactly that type.
+// The test ClassifyParam gives a parameter of type P, where P's C++ type tells it: text, a struct, a bound class
+// or interface by pointer or Ref. Type where it does not; the recorded test decides in every case.
 template <class P>
-[[gnu::always_inline]] inline bool PassesTestOf(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
-                                                ArgRecord& read) {
-  if constexpr (HostObjectParam<Bare<P>>::value) {
-    using E = typename HostObjectParam<Bare<P>>::Object;
+constexpr ArgTest ExpectedTestOf() {
+  using D = Bare<P>;
+  if constexpr (TagTestOf<P>() != ArgTest::Type) {
+    return TagTestOf<P>();
+  } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                       std::is_same_v<D, const char*> || std::is_same_v<D, std::optional<std::string>>) {
+    return ArgTest::String;
+  } else if constexpr (System::detail::DeclaredStruct<D>) {
+    return ArgTest::Struct;
+  } else if constexpr (HostObjectParam<D>::value) {
+    return ArgTest::HostClass;
+  } else {
+    return ArgTest::Type;
+  }
+}
+
+// What PassesTest answers for a parameter of type P: the tests a value's tag decides compiled in, and the test
+// that P's type leads one to expect taken without the switch when the recorded test is that one.
+template <class P>
+[[gnu::always_inline]] inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
+                                                 [[maybe_unused]] ArgRecord& read) {
+  constexpr ArgTest kind = TagTestOf<P>();
+  using D = Bare<P>;
+  constexpr ArgTest expected = ExpectedTestOf<P>();
+  JSValue v = argv[index];
+  if constexpr (kind == ArgTest::Any) {
+    return true;
+  } else if constexpr (kind == ArgTest::Bool) {
+    return v.IsBool() || QuickJs::quick_is_nil(v);
+  } else if constexpr (kind == ArgTest::Number) {
+    return v.IsNumber();
+  } else if constexpr (expected == ArgTest::String) {
+    if (test.test == ArgTest::String) [[likely]] {
+      if (v.IsString() || QuickJs::quick_is_nil(v)) return true;
+      if (!v.IsObject()) return false;
+      return QuickJs::quick_type_match(ctx, argv, index, test.type);
+    }
+  } else if constexpr (expected == ArgTest::Struct) {
+    if (test.test == ArgTest::Struct) [[likely]]
+      return v.IsObject() || QuickJs::quick_is_nil(v);
+  } else if constexpr (expected == ArgTest::HostClass) {
+    // An object of exactly the class of the parameter's own type is recognised by the engine's class id in place,
+    // and passes when its host object is of exactly that type.
+    using E = typename HostObjectParam<D>::Object;
     uint32_t id = BoundClass<E>::Id();
-    if (auto* record = static_cast<HostData*>(NativeOpaqueOfClass(argv[index], id))) [[likely]] {
+    if (auto* record = static_cast<HostData*>(NativeOpaqueOfClass(v, id))) [[likely]] {
       if (record->IsHandle() && record->type() == System::TypeOf<E>()) {
         read = ArgRecord{record, static_cast<int32_t>(id), true};
         return true;
       }
     }
+    if (test.test == ArgTest::HostClass) [[likely]]
+      return PassesHostClass(ctx, argv, index, test.type, read);
   }
   return PassesTest(ctx, argv, index, test, read);
 }
+
+// Every argument of a parameter list against its tests, left to right, as the overload choice asks them; what
+// the bound-class tests read is kept in reads.
+template <class L>
+struct PassAll;
+template <class... P>
+struct PassAll<TypeList<P...>> {
+  [[gnu::always_inline]] static bool Run(JSContext* ctx, JSValue* argv, const ParamTest* tests, ArgRecord* reads) {
+    return Run(ctx, argv, tests, reads, std::index_sequence_for<P...>{});
+  }
+
+private:
+  template <std::size_t... I>
+  [[gnu::always_inline]] static bool Run([[maybe_unused]] JSContext* ctx, [[maybe_unused]] JSValue* argv,
+                                         [[maybe_unused]] const ParamTest* tests, [[maybe_unused]] ArgRecord* reads,
+                                         std::index_sequence<I...>) {
+    return (PassesInPlace<P>(ctx, argv, static_cast<int32_t>(I), tests[I], reads[I]) && ...);
+  }
+};
 
 // One argument converted, from the record its test kept when there is one.
 template <class P>
@@ -333,17 +424,27 @@ decltype(auto) ReceiverAs(T& self) {
   }
 }
 
+// One converted argument in its place; built from the conversion's result itself, with no move between.
+template <std::size_t I, class S>
+struct ArgSlot {
+  S value;
+};
+template <class Seq, class... S>
+struct ArgSlots;
+template <std::size_t... I, class... S>
+struct ArgSlots<std::index_sequence<I...>, S...> : ArgSlot<I, S>... {};
+
 // The arguments of one call, converted left to right into their storage (a braced list runs in order).
 template <class L>
 struct Arguments;
 template <class... P>
 struct Arguments<TypeList<P...>> {
-  std::tuple<typename ArgCast<P>::Stored...> stored;
+  ArgSlots<std::index_sequence_for<P...>, typename ArgCast<P>::Stored...> stored;
 
   template <std::size_t... I>
   Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv,
             [[maybe_unused]] const ArgRecord* reads, std::index_sequence<I...>)
-      : stored{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)...} {}
+      : stored{{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)}...} {}
   // reads: what the overload test kept per argument, or null.
   Arguments(ScriptRuntime& rt, JSValue* argv, const ArgRecord* reads = nullptr)
       : Arguments(rt, argv, reads, std::index_sequence_for<P...>{}) {}
@@ -368,7 +469,7 @@ private:
 
   template <class G, std::size_t... I>
   decltype(auto) ApplyImpl(G&& g, std::index_sequence<I...>) {
-    return std::forward<G>(g)(ArgCast<P>::Pass(std::get<I>(stored))...);
+    return std::forward<G>(g)(ArgCast<P>::Pass(static_cast<ArgSlot<I, typename ArgCast<P>::Stored>&>(stored).value)...);
   }
 };
 

@@ -202,15 +202,21 @@ int32_t Dispatch::DefineAccessor(JSContext* ctx, JSValue obj, const char* name, 
 }
 
 QuickFunctionEntry Dispatch::FunctionEntry(const char* name, int32_t magic, int32_t length) {
-  // A name of one overload gets that overload's own function, if it has one.
+  // A name of one overload gets that overload's own function, if it has one; a set given together, its own.
   QuickJsFunctionMagic fn = &Dispatch::CallMethod;
-  if (const MethodRecord* record = FindMethod(magic); record != nullptr && record->overloads.size() == 1) {
-    const Overload& o = record->overloads.front();
-    if (o.direct != nullptr) {
+  if (const MethodRecord* record = FindMethod(magic); record != nullptr && !record->overloads.empty()) {
+    DispatchDetail::DirectEntry entry;
+    if (record->overloads.size() == 1) {
+      const Overload& o = record->overloads.front();
+      entry = DispatchDetail::DirectEntry{o.direct, record->tests.data() + o.firstTest, o, nullptr};
+    } else {
+      entry = DispatchDetail::DirectEntry{record->direct, record->tests.data(), Overload{}, record->overloads.data()};
+    }
+    if (entry.fn != nullptr) {
       Tables& t = T();
       if (t.direct.size() < t.methods.size()) t.direct.resize(t.methods.size());
-      t.direct[static_cast<size_t>(magic)] = DispatchDetail::DirectEntry{o.direct, record->tests.data() + o.firstTest, o};
-      fn = o.direct;
+      t.direct[static_cast<size_t>(magic)] = entry;
+      fn = entry.fn;
     }
   }
   return QuickMagicFunction(name, fn, length, magic);

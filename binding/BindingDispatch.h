@@ -81,6 +81,9 @@ struct Overload {
 struct MethodRecord {
   std::vector<Overload> overloads;
   std::vector<ParamTest> tests;
+  // The function that serves the whole set, when its overloads were given together; else the dispatcher does
+  // (a name of one overload has that overload's own).
+  DirectFn direct = nullptr;
   // A constructor that always fails ("X cannot be instantiated.", "X no constructor available."): its message.
   std::string failure;
 
@@ -106,11 +109,13 @@ struct AccessorRecord {
 
 namespace DispatchDetail {
 // What a direct function reads for its magic number, in one flat table so a call reaches it in one step: the
-// function the entry is for, a copy of the overload and its tests.
+// function the entry is for, a copy of the overload and its tests; for a set of overloads, the record's overloads
+// and all their tests.
 struct DirectEntry {
   DirectFn fn = nullptr;
   const ParamTest* tests = nullptr;
   Overload overload;
+  const Overload* overloads = nullptr;
 };
 struct Tables {
   std::vector<std::unique_ptr<MethodRecord>> methods;

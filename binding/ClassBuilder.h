@@ -75,6 +75,9 @@ constexpr ReadOnly<M> readonly(M member) {
   return ReadOnly<M>{member};
 }
 
+// A lambda that the compiler must inline where it is called.
+#define DRUNE_INLINE_LAMBDA __attribute__((always_inline))
+
 namespace BindingKit {
 
 enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
@@ -189,7 +192,7 @@ constexpr void CheckReceiver() {
 
 // Each thunk also comes in a form that takes what the overload test kept of each argument (reads, or null).
 template <class F>
-JSValue InvokeStaticKept(const Overload& o, ScriptRuntime& rt, JSContext*, JSValue, JSValue* argv,
+[[gnu::always_inline]] inline JSValue InvokeStaticKept(const Overload& o, ScriptRuntime& rt, JSContext*, JSValue, JSValue* argv,
                          const ArgRecord* reads) {
   using S = Callable<F>;
   const F& f = o.fn.Get<F>();
@@ -222,7 +225,7 @@ decltype(auto) CallOn(const F& f, Self& self, A&&... a) {
 }
 
 template <class T, class F>
-JSValue InvokeInstanceKept(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv,
+[[gnu::always_inline]] inline JSValue InvokeInstanceKept(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv,
                            const ArgRecord* reads) {
   const F& f = o.fn.Get<F>();
   Arguments<MethodParams<F>> args(rt, argv, reads);
@@ -265,24 +268,6 @@ JSValue InvokeFactory(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSVa
 // makes the dispatcher's choice itself, with the tests that the parameter's C++ type decides compiled in, and
 // hands a record that is not the one it was made for (a later teardown's table) back to the dispatcher.
 
-// What Dispatch::Passes answers for P's test, in place for the tests a value's tag decides; a bound-class test
-// keeps the record it read in read.
-template <class P>
-[[gnu::always_inline]] inline bool PassesInPlace(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test,
-                                                 [[maybe_unused]] ArgRecord& read) {
-  constexpr ArgTest kind = TagTestOf<P>();
-  if constexpr (kind == ArgTest::Any) {
-    return true;
-  } else if constexpr (kind == ArgTest::Bool) {
-    JSValue v = argv[index];
-    return v.IsBool() || QuickJs::quick_is_nil(v);
-  } else if constexpr (kind == ArgTest::Number) {
-    return argv[index].IsNumber();
-  } else {
-    return PassesTestOf<P>(ctx, argv, index, test, read);
-  }
-}
-
 // A thunk's form that takes the kept reads.
 using KeptInvokeFn = JSValue (*)(const Overload& overload, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal,
                                  JSValue* argv, const ArgRecord* reads);
@@ -295,21 +280,56 @@ struct DirectMethod<TypeList<P...>, Invoke> {
     const DispatchDetail::DirectEntry* e = Dispatch::FindDirect(magic, &Call);
     if (e == nullptr) [[unlikely]]
       return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
-    return GuardNative(ctx, [&]() -> JSValue {
+    // The body inline in the function: a call of its own costs as much as the choice.
+    return GuardNative(ctx, [&]() DRUNE_INLINE_LAMBDA -> JSValue {
       std::array<ArgRecord, sizeof...(P)> reads{};
       if (argc != static_cast<int32_t>(sizeof...(P)) ||
-          !Pass(ctx, argv, e->tests, reads.data(), std::index_sequence_for<P...>{})) [[unlikely]]
+          !PassAll<TypeList<P...>>::Run(ctx, argv, e->tests, reads.data())) [[unlikely]]
         return Dispatch::NotMatched(ctx);
       return Invoke(e->overload, Dispatch::Calling(ctx), ctx, thisVal, argv, reads.data());
+    });
+  }
+};
+
+// One overload of a set that a direct function serves: its parameters and its thunk.
+template <class Params, KeptInvokeFn Invoke>
+struct OverloadShape {};
+
+// The direct function of a name whose overloads were given together: the dispatcher's choice made in place, each
+// overload tried in trial order with its count and its tests compiled in, then its thunk called.
+template <class... S>
+struct DirectOverloads;
+template <class... Params, KeptInvokeFn... Invoke>
+struct DirectOverloads<OverloadShape<Params, Invoke>...> {
+  static JSValue Call(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
+    const DispatchDetail::DirectEntry* e = Dispatch::FindDirect(magic, &Call);
+    if (e == nullptr) [[unlikely]]
+      return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
+    return GuardNative(ctx, [&]() DRUNE_INLINE_LAMBDA -> JSValue {
+      JSValue result = JSValue::Undefined;
+      if (!TryAll(ctx, thisVal, argc, argv, *e, result, std::index_sequence_for<Params...>{})) [[unlikely]]
+        return Dispatch::NotMatched(ctx);
+      return result;
     });
   }
 
 private:
   template <std::size_t... I>
-  static bool Pass([[maybe_unused]] JSContext* ctx, [[maybe_unused]] JSValue* argv,
-                   [[maybe_unused]] const ParamTest* tests, [[maybe_unused]] ArgRecord* reads,
-                   std::index_sequence<I...>) {
-    return (PassesInPlace<P>(ctx, argv, static_cast<int32_t>(I), tests[I], reads[I]) && ...);
+  [[gnu::always_inline]] static bool TryAll(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv,
+                                            const DispatchDetail::DirectEntry& e, JSValue& result,
+                                            std::index_sequence<I...>) {
+    return (Try<I, Params, Invoke>(ctx, thisVal, argc, argv, e, result) || ...);
+  }
+
+  template <std::size_t I, class L, KeptInvokeFn Call>
+  [[gnu::always_inline]] static bool Try(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv,
+                                         const DispatchDetail::DirectEntry& e, JSValue& result) {
+    if (argc != static_cast<int32_t>(L::size)) return false;
+    const Overload& o = e.overloads[I];
+    std::array<ArgRecord, L::size> reads{};
+    if (!PassAll<L>::Run(ctx, argv, e.tests + o.firstTest, reads.data())) return false;
+    result = Call(o, Dispatch::Calling(ctx), ctx, thisVal, argv, reads.data());
+    return true;
   }
 };
 
@@ -517,8 +537,14 @@ public:
   template <class... F>
   ClassBuilder& static_method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
-    BindingKit::MethodRecord& record = MethodFor(BindingKit::Group::StaticMethod, name);
+    using namespace BindingKit;
+    MethodRecord& record = MethodFor(Group::StaticMethod, name);
+    bool whole = record.overloads.empty();
     (AddStaticOverload(record, name, overloads), ...);
+    record.direct = nullptr;
+    if constexpr (sizeof...(F) > 1) {
+      if (whole) record.direct = &DirectOverloads<OverloadShape<typename Callable<F>::Params, &InvokeStaticKept<F>>...>::Call;
+    }
     return *this;
   }
 
@@ -545,8 +571,14 @@ public:
   template <class... F>
   ClassBuilder& method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
-    BindingKit::MethodRecord& record = MethodFor(BindingKit::Group::Method, name);
+    using namespace BindingKit;
+    MethodRecord& record = MethodFor(Group::Method, name);
+    bool whole = record.overloads.empty();
     (AddInstanceOverload(record, name, overloads), ...);
+    record.direct = nullptr;
+    if constexpr (sizeof...(F) > 1) {
+      if (whole) record.direct = &DirectOverloads<OverloadShape<MethodParams<F>, &InvokeInstanceKept<T, F>>...>::Call;
+    }
     return *this;
   }
 

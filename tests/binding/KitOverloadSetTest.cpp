@@ -1,0 +1,197 @@
+// Names of several overloads: the function made for a set given at once chooses as the dispatcher does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/handles/JsFunction.h"
+#include "tests/binding/BindingFixture.h"
+
+namespace KitTest {
+
+class Chooser : public System::Object {
+  DRUNE_CLASS("KitTest", Chooser, System::Object);
+
+public:
+  std::string Pick(bool) const { return "bool"; }
+  std::string Pick(double) const { return "number"; }
+  std::string Pick(const std::string& s) const { return "string:" + s; }
+  std::string Pick(Node* n) const { return n ? "node:" + n->Kind() : "node:none"; }
+  std::string Pick(const Point&) const { return "point"; }
+  std::string Pick(double, const std::string& s) const { return "two:" + s; }
+  std::string Pick(const System::Any&, const System::Any&, const System::Any&) const { return "three"; }
+
+  // A struct declared before a class takes host objects of that class too.
+  std::string Capture(const Point&) const { return "point"; }
+  std::string Capture(Node*) const { return "node"; }
+
+  // Text declared before bool takes null and undefined.
+  std::string Order(const std::string&) const { return "string"; }
+  std::string Order(bool) const { return "bool"; }
+
+  std::string Call(const System::Ref<Quick::JsFunction>& f) const { return f ? "function" : "function:none"; }
+  std::string Call(double) const { return "number"; }
+
+  static std::string Static(int32_t v) { return "int:" + std::to_string(v); }
+  static std::string Static(const std::string& s) { return "text:" + s; }
+  static std::string Static(int32_t, int32_t) { return "pair"; }
+};
+
+class ChooserJsBinding : public QuickJsBinding {
+public:
+  explicit ChooserJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Chooser>()) {}
+  void Export() override {
+    ClassBuilder<Chooser> c(*this, "KitTest");
+    c.constructors<Ctor<>>();
+    using C = Chooser;
+    auto pickBool = overload<std::string (C::*)(bool) const>(&C::Pick);
+    auto pickNumber = overload<std::string (C::*)(double) const>(&C::Pick);
+    auto pickText = overload<std::string (C::*)(const std::string&) const>(&C::Pick);
+    auto pickNode = overload<std::string (C::*)(Node*) const>(&C::Pick);
+    auto pickPoint = overload<std::string (C::*)(const Point&) const>(&C::Pick);
+    auto pickTwo = overload<std::string (C::*)(double, const std::string&) const>(&C::Pick);
+    auto pickThree =
+        overload<std::string (C::*)(const System::Any&, const System::Any&, const System::Any&) const>(&C::Pick);
+    // The same list twice: given at once, and one overload at a time (the dispatcher's road).
+    c.method("Pick", pickBool, pickNumber, pickText, pickNode, pickPoint, pickTwo, pickThree);
+    c.method("PickApart", pickBool);
+    c.method("PickApart", pickNumber);
+    c.method("PickApart", pickText);
+    c.method("PickApart", pickNode);
+    c.method("PickApart", pickPoint);
+    c.method("PickApart", pickTwo);
+    c.method("PickApart", pickThree);
+    // Given at once, then one more: the set is no longer the one its function was made for.
+    c.method("PickLater", pickBool, pickNumber, pickText);
+    c.method("PickLater", pickTwo);
+    c.method("Capture", overload<std::string (C::*)(const Point&) const>(&C::Capture),
+             overload<std::string (C::*)(Node*) const>(&C::Capture));
+    c.method("Order", overload<std::string (C::*)(const std::string&) const>(&C::Order),
+             overload<std::string (C::*)(bool) const>(&C::Order));
+    c.method("Call", overload<std::string (C::*)(const System::Ref<Quick::JsFunction>&) const>(&C::Call),
+             overload<std::string (C::*)(double) const>(&C::Call));
+    c.static_method("Static", overload<std::string (*)(int32_t)>(&C::Static),
+                    overload<std::string (*)(const std::string&)>(&C::Static),
+                    overload<std::string (*)(int32_t, int32_t)>(&C::Static));
+  }
+};
+
+namespace {
+
+const Quick::JsBindingEntry ChooserTable[] = {
+    {"System", "Object", &Quick::MakeBinding<TestObjectJsBinding>},
+    {"KitTest", "Node", &Quick::MakeBinding<NodeJsBinding>},
+    {"KitTest", "Leaf", &Quick::MakeBinding<LeafJsBinding>},
+    {"KitTest", "Point", &Quick::MakeBinding<PointJsBinding>},
+    {"KitTest", "Chooser", &Quick::MakeBinding<ChooserJsBinding>},
+};
+
+class OverloadSetTest : public HostTest::HostFixture {
+protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    // Errors compare by their first line: the stacks of two roads differ.
+    firstErrorLine = true;
+    Quick::BindingExporter::Export(ctx, ChooserTable, {});
+    Run("var c = new KitTest.Chooser(); var n = new KitTest.Node('a', 2); var leaf = new KitTest.Leaf();"
+        "var p = new KitTest.Point(1, 2);");
+  }
+};
+
+// Count first, then declaration order, the tests by argument kind: the set's own function and the dispatcher
+// give the same answer for every kind of argument.
+TEST_F(OverloadSetTest, ChoosesAsTheDispatcherDoes) {
+  const HostTest::ScriptCase cases[] = {
+      {"1", "number"},
+      {"-0.5", "number"},
+      {"NaN", "number"},
+      {"true", "bool"},
+      {"false", "bool"},
+      {"null", "bool"},
+      {"undefined", "bool"},
+      {"'abc'", "string:abc"},
+      {"''", "string:"},
+      {"n", "node:node"},
+      {"leaf", "node:leaf"},
+      // A copy of a struct is no host object: the class test refuses it, the struct test takes it.
+      {"p", "point"},
+      // A plain object or a function passes the text test and fails its conversion.
+      {"{}", "error: Exception: [quick_class] Zero pointer exception.*"},
+      {"function () {}", "error: InvalidCastException: *"},
+      {"Symbol()", "error: arguments not match."},
+      {"", "error: arguments not match."},
+      {"1, 'x'", "two:x"},
+      {"1, 2", "error: arguments not match."},
+      {"'x', 'y'", "error: arguments not match."},
+      {"null, 'x'", "error: arguments not match."},
+      {"1, 2, 3", "three"},
+      {"Symbol(), null, n", "three"},
+      {"1, 2, 3, 4", "error: arguments not match."},
+  };
+  for (const HostTest::ScriptCase& k : cases) {
+    std::string args = k.expression;
+    std::string together = Value("c.Pick(" + args + ")");
+    std::string apart = Value("c.PickApart(" + args + ")");
+    EXPECT_EQ(together, apart) << args;
+    std::string expected = k.expected;
+    if (expected.back() == '*')
+      EXPECT_EQ(together.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << args;
+    else
+      EXPECT_EQ(together, expected) << args;
+  }
+}
+
+TEST_F(OverloadSetTest, DeclarationOrderWinsOverCloserMatches) {
+  const HostTest::ScriptCase cases[] = {
+      {"c.Capture(p)", "point"},
+      // The struct overload takes the node first and refuses to read it as a point.
+      {"c.Capture(n)", "error: InvalidCastException: *"},
+      {"c.Capture(null)", "point"},
+      {"c.Capture(1)", "error: arguments not match."},
+      {"c.Order(null)", "string"},
+      {"c.Order(undefined)", "string"},
+      {"c.Order(true)", "bool"},
+      {"c.Order('t')", "string"},
+      {"c.Order(1)", "error: arguments not match."},
+      {"c.Call(function () {})", "function"},
+      {"c.Call(null)", "function:none"},
+      {"c.Call(2)", "number"},
+      {"c.Call('2')", "error: arguments not match."},
+      {"KitTest.Chooser.Static(3)", "int:3"},
+      {"KitTest.Chooser.Static('s')", "text:s"},
+      {"KitTest.Chooser.Static(1, 2)", "pair"},
+      {"KitTest.Chooser.Static(true)", "error: arguments not match."},
+      {"KitTest.Chooser.Static()", "error: arguments not match."},
+      {"KitTest.Chooser.Static.length", "0"},
+      {"c.Pick.length", "0"},
+      {"c.Capture.length", "1"},
+  };
+  Check(cases);
+}
+
+// Overloads added to a set after it was given keep every overload reachable.
+TEST_F(OverloadSetTest, ASetGivenAgainKeepsEveryOverload) {
+  const HostTest::ScriptCase cases[] = {
+      {"c.PickLater(true)", "bool"},
+      {"c.PickLater(2)", "number"},
+      {"c.PickLater('s')", "string:s"},
+      {"c.PickLater(1, 'x')", "two:x"},
+      {"c.PickLater(n)", "error: arguments not match."},
+      {"c.PickLater()", "error: arguments not match."},
+  };
+  Check(cases);
+}
+
+// A receiver of another class is refused by every overload's call, as by a single one.
+TEST_F(OverloadSetTest, ReceiverOfAnotherClass) {
+  const HostTest::ScriptCase cases[] = {
+      {"KitTest.Chooser.prototype.Pick.call(n, 1)", "error: NullReferenceException: *"},
+      {"KitTest.Chooser.prototype.Pick.call({}, 1)", "error: *"},
+  };
+  Check(cases);
+  EXPECT_EQ(Value("KitTest.Chooser.prototype.Pick.call(n, 1)"), Value("KitTest.Chooser.prototype.PickApart.call(n, 1)"));
+  EXPECT_EQ(Value("KitTest.Chooser.prototype.Pick.call({}, 1)"),
+            Value("KitTest.Chooser.prototype.PickApart.call({}, 1)"));
+}
+
+}  // namespace
+}  // namespace KitTest
