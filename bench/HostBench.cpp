@@ -229,9 +229,11 @@ DRUNE_LOOP_PAIR(ReturnArray, "ares")
 
 // ---- 2. Host to script: JsFunction against JS_Call on a cached function.
 
+// The handle is taken out of its Ref once, as the raw side's function value sits in a global: the figure is the
+// call, not the holder's null check.
 void Host_Call0(benchmark::State& state) {
-  const System::Ref<Quick::JsFunction>& f = HostFunction("f0");
-  for (auto _ : state) f->Call();
+  Quick::JsFunction& f = *HostFunction("f0");
+  for (auto _ : state) f.Call();
   Units(state, 1);
 }
 void Raw_Call0(benchmark::State& state) {
@@ -240,9 +242,9 @@ void Raw_Call0(benchmark::State& state) {
   Units(state, 1);
 }
 void Host_Call2(benchmark::State& state) {
-  const System::Ref<Quick::JsFunction>& f = HostFunction("f2");
+  Quick::JsFunction& f = *HostFunction("f2");
   AllocMeter allocs;
-  for (auto _ : state) f->Call(1.0, 2.0);
+  for (auto _ : state) f.Call(1.0, 2.0);
   allocs.Report(state, 1);
   Units(state, 1);
 }

@@ -52,6 +52,10 @@ void JsBase::KeepForCall(System::Ref<ScriptRuntime> runtime) {
   t_calls |= kKeptFlag;
 }
 
+void JsBase::EndNested() {
+  if (t_calls == kKeptFlag) ReleaseKept();
+}
+
 void JsBase::ReleaseKept() {
   // No call runs on this thread now: a handle released by a runtime's destructor below lets go at once.
   uint32_t inlineCount = t_keptCount < kKeptInline ? t_keptCount : kKeptInline;

@@ -96,9 +96,8 @@ private:
   // A runtime released during a call, held until the outermost call of the thread returns.
   static void KeepForCall(System::Ref<ScriptRuntime> runtime);
   static void ReleaseKept();
-  static void EndNested() {
-    if (t_calls == kKeptFlag) ReleaseKept();
-  }
+  // Out of line, so that the end of an outermost call with nothing kept is one decrement and one branch.
+  [[gnu::noinline]] static void EndNested();
 
   // The calls running on this thread, with kKeptFlag set while runtimes are kept for them.
   static constexpr uint32_t kKeptFlag = 1u << 31;
