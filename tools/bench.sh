@@ -25,7 +25,7 @@ if [[ "${1:-}" != "--callgrind" ]]; then
   exec "$BENCH" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true "$@"
 fi
 
-command -v valgrind >/dev/null || { echo "bench.sh: --callgrind needs valgrind (tools/setup.sh installs it)" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "bench.sh: --callgrind needs valgrind (Debian package valgrind)" >&2; exit 1; }
 DEFAULT_FIGURES='^(Static0|Static1|Static3|StaticBool|StaticString|Instance1|InstanceHostArg|Overloads3|InstanceVector3Arg|ReturnHostObject|ReturnStructSame|ReturnStructNew|PropertyGet|PropertySet|Call0|Call2|GameFrame/10000|Components/1000)$'
 FILTER="${2:-$DEFAULT_FIGURES}"
 # About this many instructions go into the measured difference of each side (a few seconds under callgrind).

@@ -96,16 +96,22 @@ Made MakeTexture(const std::string& name, const std::string& contents) {
   return Made{texture, {sprite}};
 }
 
-Made MakeAtlas(std::string_view path, const std::string& name, const std::string& contents,
-               const EntryLookup& entryAt) {
-  nlohmann::json j;
+// A description's JSON object; a FormatException says what was wrong, naming the kind of description.
+nlohmann::json ParseDescription(const std::string& contents, const char* kind) {
   System::CheckJsonDepth(contents, "The description");
+  nlohmann::json j;
   try {
     j = nlohmann::json::parse(contents);
   } catch (const nlohmann::json::exception& e) {
     throw System::FormatException(std::string("not JSON: ") + e.what());
   }
-  if (!j.is_object()) throw System::FormatException("a sprite atlas description is a JSON object");
+  if (!j.is_object()) throw System::FormatException(std::string("a ") + kind + " description is a JSON object");
+  return j;
+}
+
+Made MakeAtlas(std::string_view path, const std::string& name, const std::string& contents,
+               const EntryLookup& entryAt) {
+  nlohmann::json j = ParseDescription(contents, "sprite atlas");
   if (!j.contains("texture") || !j["texture"].is_string())
     throw System::FormatException("'texture' must name a PNG entry of the pack");
   std::string texturePath = j["texture"].get<std::string>();
@@ -157,14 +163,7 @@ Made MakeAtlas(std::string_view path, const std::string& name, const std::string
 // none is given.
 Made MakeMaterial(std::string_view path, const std::string& name, const std::string& contents,
                   const EntryLookup& entryAt) {
-  nlohmann::json j;
-  System::CheckJsonDepth(contents, "The description");
-  try {
-    j = nlohmann::json::parse(contents);
-  } catch (const nlohmann::json::exception& e) {
-    throw System::FormatException(std::string("not JSON: ") + e.what());
-  }
-  if (!j.is_object()) throw System::FormatException("a material description is a JSON object");
+  nlohmann::json j = ParseDescription(contents, "material");
   std::string shaderName = "Standard";
   if (j.contains("shader")) {
     if (!j["shader"].is_string()) throw System::FormatException("'shader' must be a shader name");
