@@ -6,6 +6,7 @@
 
 #include "platform/engine/PackAssets.h"
 #include "platform/engine/render/Shader.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
