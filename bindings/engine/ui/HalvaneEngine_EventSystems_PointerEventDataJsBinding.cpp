@@ -11,13 +11,13 @@ DRUNE_JS_BINDING_CLASS(HalvaneEngine_EventSystems_PointerEventDataJsBinding);
 
 using HalvaneEngine::EventSystems::EventSystem;
 using HalvaneEngine::EventSystems::PointerEventData;
-using P = PointerEventData;
 
 HalvaneEngine_EventSystems_PointerEventDataJsBinding::HalvaneEngine_EventSystems_PointerEventDataJsBinding(
     JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<PointerEventData>()) {}
 
 void HalvaneEngine_EventSystems_PointerEventDataJsBinding::Export() {
+  using P = PointerEventData;
   ClassBuilder<PointerEventData> c(*this, "HalvaneEngine.EventSystems");
   c.constructors<Ctor<EventSystem*>>();
   c.property("pointerEnter", &P::pointerEnter, &P::set_pointerEnter);

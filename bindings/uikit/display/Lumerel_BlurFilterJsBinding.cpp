@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_BlurFilterJsBinding);
 
 using namespace Lumerel;
-using F = BlurFilter;
 
 Lumerel_BlurFilterJsBinding::Lumerel_BlurFilterJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<BlurFilter>()) {}
 
 void Lumerel_BlurFilterJsBinding::Export() {
+  using F = BlurFilter;
   ClassBuilder<BlurFilter> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("target", [](F& f) { return f.target(); }, [](F& f, DisplayObject* t) { f.set_target(t); });

@@ -13,12 +13,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ColorFilterJsBinding);
 
 using namespace Lumerel;
-using F = ColorFilter;
 
 Lumerel_ColorFilterJsBinding::Lumerel_ColorFilterJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ColorFilter>()) {}
 
 void Lumerel_ColorFilterJsBinding::Export() {
+  using F = ColorFilter;
   ClassBuilder<ColorFilter> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("target", [](F& f) { return f.target(); }, [](F& f, DisplayObject* t) { f.set_target(t); });

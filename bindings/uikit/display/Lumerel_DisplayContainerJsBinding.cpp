@@ -13,13 +13,13 @@ DRUNE_JS_BINDING_CLASS(Lumerel_DisplayContainerJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Vector2;
-using C = DisplayContainer;
 using Text = std::optional<std::string>;
 
 Lumerel_DisplayContainerJsBinding::Lumerel_DisplayContainerJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<DisplayContainer>()) {}
 
 void Lumerel_DisplayContainerJsBinding::Export() {
+  using C = DisplayContainer;
   ClassBuilder<DisplayContainer> c(*this, "Lumerel");
   c.constructors([](const Text& sceneObjectName) { return System::Ref<C>(new C(sceneObjectName)); },
                  [](HalvaneEngine::SceneObject* attachTarget) { return System::Ref<C>(new C(attachTarget)); },

@@ -16,13 +16,13 @@ using namespace Lumerel;
 using HalvaneEngine::Rect;
 using HalvaneEngine::Vector2;
 using HalvaneEngine::Vector3;
-using D = DisplayObject;
 using Text = std::optional<std::string>;
 
 Lumerel_DisplayObjectJsBinding::Lumerel_DisplayObjectJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<DisplayObject>()) {}
 
 void Lumerel_DisplayObjectJsBinding::Export() {
+  using D = DisplayObject;
   ClassBuilder<DisplayObject> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("parent", &D::parent);

@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_SceneObjectWrapperJsBinding);
 
 using namespace Lumerel;
-using W = SceneObjectWrapper;
 
 Lumerel_SceneObjectWrapperJsBinding::Lumerel_SceneObjectWrapperJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<SceneObjectWrapper>()) {}
 
 void Lumerel_SceneObjectWrapperJsBinding::Export() {
+  using W = SceneObjectWrapper;
   ClassBuilder<SceneObjectWrapper> c(*this, "Lumerel");
   c.constructors<Ctor<>, Ctor<HalvaneEngine::SceneObject*>>();
   c.property("wrapTarget", &W::wrapTarget, &W::set_wrapTarget);

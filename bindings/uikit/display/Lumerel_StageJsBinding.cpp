@@ -14,12 +14,12 @@ DRUNE_JS_BINDING_CLASS(Lumerel_StageJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::Vector2;
-using S = Stage;
 using Text = std::optional<std::string>;
 
 Lumerel_StageJsBinding::Lumerel_StageJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Stage>()) {}
 
 void Lumerel_StageJsBinding::Export() {
+  using S = Stage;
   ClassBuilder<Stage> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("inst", &S::inst);

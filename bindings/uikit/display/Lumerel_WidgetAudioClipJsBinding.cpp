@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_WidgetAudioClipJsBinding);
 
 using namespace Lumerel;
-using A = WidgetAudioClip;
 
 Lumerel_WidgetAudioClipJsBinding::Lumerel_WidgetAudioClipJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetAudioClip>()) {}
 
 void Lumerel_WidgetAudioClipJsBinding::Export() {
+  using A = WidgetAudioClip;
   ClassBuilder<WidgetAudioClip> c(*this, "Lumerel");
   c.constructors<Ctor<HalvaneEngine::AudioClip*>>();
   c.property("destroyMethod", &A::destroyMethod);

@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_WidgetContentScalerJsBinding);
 
 using namespace Lumerel;
-using W = WidgetContentScaler;
 
 Lumerel_WidgetContentScalerJsBinding::Lumerel_WidgetContentScalerJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetContentScaler>()) {}
 
 void Lumerel_WidgetContentScalerJsBinding::Export() {
+  using W = WidgetContentScaler;
   ClassBuilder<WidgetContentScaler> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("scaleFactor", &W::scaleFactor);

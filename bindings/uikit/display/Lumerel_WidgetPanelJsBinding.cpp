@@ -12,13 +12,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_WidgetPanelJsBinding);
 
 using namespace Lumerel;
-using P = WidgetPanel;
 using Text = std::optional<std::string>;
 
 Lumerel_WidgetPanelJsBinding::Lumerel_WidgetPanelJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetPanel>()) {}
 
 void Lumerel_WidgetPanelJsBinding::Export() {
+  using P = WidgetPanel;
   ClassBuilder<WidgetPanel> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("container", &P::container);

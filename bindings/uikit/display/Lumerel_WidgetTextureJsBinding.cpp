@@ -20,7 +20,6 @@ using namespace Lumerel;
 using HalvaneEngine::Rect;
 using HalvaneEngine::Texture;
 using HalvaneEngine::Vector2;
-using T = WidgetTexture;
 
 namespace {
 // getUV(uv): the UVs go back into the script's own array (its first four places), the only way scripts see them.
@@ -44,6 +43,7 @@ Lumerel_WidgetTextureJsBinding::Lumerel_WidgetTextureJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetTexture>()) {}
 
 void Lumerel_WidgetTextureJsBinding::Export() {
+  using T = WidgetTexture;
   {
     ClassBuilder<WidgetTexture> c(*this, "Lumerel");
     c.constructors<Ctor<Texture*>, Ctor<HalvaneEngine::Sprite*>, Ctor<Texture*, Rect>, Ctor<T*, Rect, bool>,

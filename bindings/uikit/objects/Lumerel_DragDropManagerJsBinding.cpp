@@ -12,12 +12,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_DragDropManagerJsBinding);
 
 using namespace Lumerel;
-using D = DragDropManager;
 
 Lumerel_DragDropManagerJsBinding::Lumerel_DragDropManagerJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<DragDropManager>()) {}
 
 void Lumerel_DragDropManagerJsBinding::Export() {
+  using D = DragDropManager;
   ClassBuilder<DragDropManager> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("inst", &D::inst);

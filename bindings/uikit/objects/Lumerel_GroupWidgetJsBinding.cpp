@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_GroupWidgetJsBinding);
 
 using namespace Lumerel;
-using G = GroupWidget;
 
 Lumerel_GroupWidgetJsBinding::Lumerel_GroupWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<GroupWidget>()) {}
 
 void Lumerel_GroupWidgetJsBinding::Export() {
+  using G = GroupWidget;
   ClassBuilder<GroupWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("layout", &G::layout, &G::set_layout);

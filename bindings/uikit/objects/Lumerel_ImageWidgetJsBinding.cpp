@@ -12,12 +12,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ImageWidgetJsBinding);
 
 using namespace Lumerel;
-using I = ImageWidget;
 
 Lumerel_ImageWidgetJsBinding::Lumerel_ImageWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ImageWidget>()) {}
 
 void Lumerel_ImageWidgetJsBinding::Export() {
+  using I = ImageWidget;
   ClassBuilder<ImageWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("color", &I::color, &I::set_color);

@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_PackageItemJsBinding);
 
 using namespace Lumerel;
-using I = PackageItem;
 
 Lumerel_PackageItemJsBinding::Lumerel_PackageItemJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<PackageItem>()) {}
 
 void Lumerel_PackageItemJsBinding::Export() {
+  using I = PackageItem;
   ClassBuilder<PackageItem> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("owner", &I::owner);

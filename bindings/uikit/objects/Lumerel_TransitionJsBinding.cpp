@@ -13,12 +13,12 @@ DRUNE_JS_BINDING_CLASS(Lumerel_TransitionJsBinding);
 using Lumerel::ByteBuffer;
 using Lumerel::CompositeWidget;
 using Lumerel::Transition;
-using T = Transition;
 
 Lumerel_TransitionJsBinding::Lumerel_TransitionJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<Transition>()) {}
 
 void Lumerel_TransitionJsBinding::Export() {
+  using T = Transition;
   ClassBuilder<Transition> c(*this, "Lumerel");
   c.constructors<Ctor<CompositeWidget*>>();
   c.property("name", &T::name);

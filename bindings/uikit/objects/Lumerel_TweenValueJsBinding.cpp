@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_TweenValueJsBinding);
 
 using Lumerel::TweenValue;
-using T = TweenValue;
 
 Lumerel_TweenValueJsBinding::Lumerel_TweenValueJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<TweenValue>()) {}
 
 void Lumerel_TweenValueJsBinding::Export() {
+  using T = TweenValue;
   ClassBuilder<TweenValue> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   // An assigned struct converts only from an object holding exactly that struct: a Vector3 given to vec2 is an

@@ -11,12 +11,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_WidgetConfigJsBinding);
 
 using namespace Lumerel;
-using C = WidgetConfig;
 
 Lumerel_WidgetConfigJsBinding::Lumerel_WidgetConfigJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetConfig>()) {}
 
 void Lumerel_WidgetConfigJsBinding::Export() {
+  using C = WidgetConfig;
   ClassBuilder<WidgetConfig> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   // The settings are the static fields themselves: no host code runs between a script's write and a later read.

@@ -13,12 +13,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_WidgetFactoryJsBinding);
 
 using namespace Lumerel;
-using F = WidgetFactory;
 
 Lumerel_WidgetFactoryJsBinding::Lumerel_WidgetFactoryJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetFactory>()) {}
 
 void Lumerel_WidgetFactoryJsBinding::Export() {
+  using F = WidgetFactory;
   ClassBuilder<WidgetFactory> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   // Only the forms that take a type: the creator-function forms have no script shape (setExtension stands in).

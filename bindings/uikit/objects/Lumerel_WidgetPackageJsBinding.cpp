@@ -14,7 +14,6 @@ DRUNE_JS_BINDING_CLASS(Lumerel_WidgetPackageJsBinding);
 
 using namespace Lumerel;
 using HalvaneEngine::AssetPack;
-using P = WidgetPackage;
 using System::Type;
 using Text = std::optional<std::string>;
 
@@ -22,6 +21,7 @@ Lumerel_WidgetPackageJsBinding::Lumerel_WidgetPackageJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetPackage>()) {}
 
 void Lumerel_WidgetPackageJsBinding::Export() {
+  using P = WidgetPackage;
   ClassBuilder<WidgetPackage> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("branch", [] { return P::branch(); }, [](const std::string& v) { P::set_branch(v); });

@@ -12,13 +12,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_WidgetRootJsBinding);
 
 using namespace Lumerel;
-using R = WidgetRoot;
 using Text = std::optional<std::string>;
 
 Lumerel_WidgetRootJsBinding::Lumerel_WidgetRootJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetRoot>()) {}
 
 void Lumerel_WidgetRootJsBinding::Export() {
+  using R = WidgetRoot;
   ClassBuilder<WidgetRoot> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("contentScaleFactor", &R::contentScaleFactor);

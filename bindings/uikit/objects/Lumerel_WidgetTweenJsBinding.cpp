@@ -21,12 +21,12 @@ using Lumerel::WidgetTween;
 using Lumerel::WidgetTweener;
 using System::Any;
 using System::Ref;
-using T = WidgetTween;
 
 Lumerel_WidgetTweenJsBinding::Lumerel_WidgetTweenJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetTween>()) {}
 
 void Lumerel_WidgetTweenJsBinding::Export() {
+  using T = WidgetTween;
   ClassBuilder<WidgetTween> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("catchCallbackExceptions", &T::catchCallbackExceptions);

@@ -14,12 +14,12 @@ using Lumerel::EaseType;
 using Lumerel::TweenPropType;
 using Lumerel::WidgetTweener;
 using System::Any;
-using T = WidgetTweener;
 
 Lumerel_WidgetTweenerJsBinding::Lumerel_WidgetTweenerJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<WidgetTweener>()) {}
 
 void Lumerel_WidgetTweenerJsBinding::Export() {
+  using T = WidgetTweener;
   ClassBuilder<WidgetTweener> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("delay", &T::delay);

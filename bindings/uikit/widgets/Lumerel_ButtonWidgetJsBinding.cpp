@@ -12,13 +12,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ButtonWidgetJsBinding);
 
 using namespace Lumerel;
-using B = ButtonWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_ButtonWidgetJsBinding::Lumerel_ButtonWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ButtonWidget>()) {}
 
 void Lumerel_ButtonWidgetJsBinding::Export() {
+  using B = ButtonWidget;
   ClassBuilder<ButtonWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.static_property("UP", [] { return std::string(B::UP); });

@@ -13,13 +13,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ComboBoxWidgetJsBinding);
 
 using namespace Lumerel;
-using C = ComboBoxWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_ComboBoxWidgetJsBinding::Lumerel_ComboBoxWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ComboBoxWidget>()) {}
 
 void Lumerel_ComboBoxWidgetJsBinding::Export() {
+  using C = ComboBoxWidget;
   ClassBuilder<ComboBoxWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("onChanged", &C::onChanged);

@@ -12,12 +12,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_LabelWidgetJsBinding);
 
 using namespace Lumerel;
-using L = LabelWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_LabelWidgetJsBinding::Lumerel_LabelWidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<LabelWidget>()) {}
 
 void Lumerel_LabelWidgetJsBinding::Export() {
+  using L = LabelWidget;
   ClassBuilder<LabelWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("icon", [](L& l) { return l.icon(); }, [](L& l, const Text& v) { l.set_icon(v); });

@@ -12,12 +12,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ListWidgetJsBinding);
 
 using namespace Lumerel;
-using L = ListWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_ListWidgetJsBinding::Lumerel_ListWidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ListWidget>()) {}
 
 void Lumerel_ListWidgetJsBinding::Export() {
+  using L = ListWidget;
   ClassBuilder<ListWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("onClickItem", &L::onClickItem);

@@ -14,13 +14,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_Loader3DWidgetJsBinding);
 
 using namespace Lumerel;
-using L = Loader3DWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_Loader3DWidgetJsBinding::Lumerel_Loader3DWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<Loader3DWidget>()) {}
 
 void Lumerel_Loader3DWidgetJsBinding::Export() {
+  using L = Loader3DWidget;
   ClassBuilder<Loader3DWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("armatureComponent", &L::armatureComponent);

@@ -12,13 +12,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_LoaderWidgetJsBinding);
 
 using namespace Lumerel;
-using L = LoaderWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_LoaderWidgetJsBinding::Lumerel_LoaderWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<LoaderWidget>()) {}
 
 void Lumerel_LoaderWidgetJsBinding::Export() {
+  using L = LoaderWidget;
   ClassBuilder<LoaderWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("url", &L::url, &L::set_url);

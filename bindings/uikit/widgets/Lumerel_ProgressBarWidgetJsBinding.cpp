@@ -10,12 +10,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ProgressBarWidgetJsBinding);
 
 using namespace Lumerel;
-using P = ProgressBarWidget;
 
 Lumerel_ProgressBarWidgetJsBinding::Lumerel_ProgressBarWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<ProgressBarWidget>()) {}
 
 void Lumerel_ProgressBarWidgetJsBinding::Export() {
+  using P = ProgressBarWidget;
   ClassBuilder<ProgressBarWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("titleType", &P::titleType, &P::set_titleType);

@@ -9,12 +9,12 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_ScrollPaneJsBinding);
 
 using namespace Lumerel;
-using P = ScrollPane;
 using HalvaneEngine::Rect;
 
 Lumerel_ScrollPaneJsBinding::Lumerel_ScrollPaneJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ScrollPane>()) {}
 
 void Lumerel_ScrollPaneJsBinding::Export() {
+  using P = ScrollPane;
   ClassBuilder<ScrollPane> c(*this, "Lumerel");
   c.constructors<Ctor<CompositeWidget*>>();
   c.static_property("draggingPane", &P::draggingPane);

@@ -9,11 +9,11 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_SliderWidgetJsBinding);
 
 using namespace Lumerel;
-using S = SliderWidget;
 
 Lumerel_SliderWidgetJsBinding::Lumerel_SliderWidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<SliderWidget>()) {}
 
 void Lumerel_SliderWidgetJsBinding::Export() {
+  using S = SliderWidget;
   ClassBuilder<SliderWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("onChanged", &S::onChanged);

@@ -12,13 +12,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_TextFieldWidgetJsBinding);
 
 using namespace Lumerel;
-using T = TextFieldWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_TextFieldWidgetJsBinding::Lumerel_TextFieldWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<TextFieldWidget>()) {}
 
 void Lumerel_TextFieldWidgetJsBinding::Export() {
+  using T = TextFieldWidget;
   ClassBuilder<TextFieldWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("text", [](T& t) { return t.text(); }, [](T& t, const Text& v) { t.set_text(v); });

@@ -12,13 +12,13 @@ namespace Quick {
 DRUNE_JS_BINDING_CLASS(Lumerel_TextInputWidgetJsBinding);
 
 using namespace Lumerel;
-using T = TextInputWidget;
 using Text = std::optional<std::string>;
 
 Lumerel_TextInputWidgetJsBinding::Lumerel_TextInputWidgetJsBinding(JSContext* ctx)
     : QuickJsBinding(ctx, System::TypeOf<TextInputWidget>()) {}
 
 void Lumerel_TextInputWidgetJsBinding::Export() {
+  using T = TextInputWidget;
   ClassBuilder<TextInputWidget> c(*this, "Lumerel");
   c.constructors<Ctor<>>();
   c.property("inputTextField", [](T& t) { return static_cast<DisplayObject*>(t.inputTextField()); });

@@ -20,8 +20,17 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+// gcc pairs the `new` expressions it sees inlined with the `free` below and warns of a mismatch; the pair is
+// this file's own replacement, so the warning is wrong here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
