@@ -60,19 +60,22 @@ function(drune_unity_by_folder target)
   endforeach()
 endfunction()
 
-# drune_test(<name> SOURCES ... [DEPS ...]): one GoogleTest executable whose suites ctest finds before testing
-# and runs one process each (cmake/TestSuites.cmake): "<name>.<suite>".
+# drune_test(<name> SOURCES ... [DEPS ...] [KEEP_OPTIMIZATION]): one GoogleTest executable whose suites ctest
+# finds before testing and runs one process each (cmake/TestSuites.cmake): "<name>.<suite>".
 # Most of a test file's compile time goes to the same headers and the same template code (GoogleTest's
 # assertions, the standard library, the type system), parsed and optimised again in every file; the test files of
 # one executable are therefore compiled several to a translation unit. A file that cannot share one (a name of its
 # own clashes with another file's) is listed in DRUNE_UNITY_SKIP (tests/CMakeLists.txt) and compiled alone.
 function(drune_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "KEEP_OPTIMIZATION" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   drune_warnings(${name})
-  if(DRUNE_TEST_OPTIMIZATION)
+  # The test files take DRUNE_TEST_OPTIMIZATION, except in an executable that measures the native stack library
+  # code takes (KEEP_OPTIMIZATION): the linker keeps one copy of each inline function for the whole executable,
+  # often a test file's, so the library's frames would grow with the test files'.
+  if(DRUNE_TEST_OPTIMIZATION AND NOT A_KEEP_OPTIMIZATION)
     target_compile_options(${name} PRIVATE ${DRUNE_TEST_OPTIMIZATION})
   endif()
   if(DRUNE_UNITY)

@@ -30,7 +30,9 @@ from urllib.parse import parse_qs, urlparse
 from peerlib import serve_until_stdin_closes
 
 PING_INTERVAL = 500
-PING_TIMEOUT = 5000
+# Longer than any wait of the tests: a client busy with a megabyte of packets on a loaded machine must not reach
+# its ping time-out in the middle of a case, which no case here is about.
+PING_TIMEOUT = 30000
 DEEP = 10000
 SESSIONS = {}
 LOCK = threading.Lock()
