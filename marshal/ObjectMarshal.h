@@ -61,7 +61,7 @@ private:
   // The class of type in rt, or "Can not found the binding info: " with its full name.
   static uint32_t ValueClassId(ScriptRuntime& rt, const System::Type* type);
   // The script object for a new record, cached; the record is the object's from the start.
-  static JSValue Publish(ScriptRuntime& rt, uint32_t classId, HostData* record);
+  static JSValue Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record);
 };
 
 }  // namespace Quick
