@@ -92,27 +92,6 @@ void GiveBlock(void* p, std::size_t c) noexcept {
 static_assert(sizeof(HostData) <= kNativeObjectRecordSize, "a record fits where the engine object keeps its opaque pointer");
 static_assert(alignof(HostData) <= alignof(void*) && std::is_nothrow_move_constructible_v<HostData>);
 
-HostData::HostData(HostData&& other) noexcept
-    : object_(other.object_),
-      type_(other.type_),
-      cacheHash_(other.cacheHash_),
-      kind_(other.kind_),
-      cached_(other.cached_),
-      trivial_(other.trivial_),
-      pooled_(other.pooled_),
-      blockClass_(other.blockClass_),
-      alignLog2_(other.alignLog2_) {
-  other.object_ = nullptr;
-}
-
-HostData& HostData::operator=(HostData&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    ::new (this) HostData(std::move(other));
-  }
-  return *this;
-}
-
 HostData HostData::Allocate(const System::Type* type, std::size_t size, std::size_t align) {
   const std::size_t alignment = std::max<std::size_t>(align, 1);
   // A value of no size still gets a block: the record's first word is never null while it holds something.
@@ -175,7 +154,10 @@ void HostData::End() noexcept {
     object->Release();
     return;
   }
-  if (const System::ValueOps* ops = type_->Value()) ops->destroy(payload_);
+  // A value without a destructor has nothing to end but its block.
+  if (!trivial_) {
+    if (const System::ValueOps* ops = type_->Value()) ops->destroy(payload_);
+  }
   FreePayload();
 }
 

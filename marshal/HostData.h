@@ -30,8 +30,25 @@ public:
   HostData& operator=(const HostData&) = delete;
   // Takes the record over; other is left empty. Nothing moves but the record itself (a struct copy's value
   // stays where it is, so the cache's keys into it stay valid).
-  HostData(HostData&& other) noexcept;
-  HostData& operator=(HostData&& other) noexcept;
+  HostData(HostData&& other) noexcept
+      : object_(other.object_),
+        type_(other.type_),
+        cacheHash_(other.cacheHash_),
+        kind_(other.kind_),
+        cached_(other.cached_),
+        trivial_(other.trivial_),
+        pooled_(other.pooled_),
+        blockClass_(other.blockClass_),
+        alignLog2_(other.alignLog2_) {
+    other.object_ = nullptr;
+  }
+  HostData& operator=(HostData&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      ::new (this) HostData(static_cast<HostData&&>(other));
+    }
+    return *this;
+  }
   // Ends what the record holds: drops the handle's reference or destroys the copy. Runs host destructors: never
   // let a record end inside the engine's collection.
   ~HostData() { Reset(); }
