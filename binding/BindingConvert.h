@@ -308,7 +308,7 @@ template <class P>
     // and passes when its host object is of exactly that type.
     using E = typename HostObjectParam<D>::Object;
     uint32_t id = BoundClass<E>::Id();
-    if (auto* record = static_cast<HostData*>(NativeOpaqueOfClass(v, id))) [[likely]] {
+    if (auto* record = static_cast<HostData*>(NativeRecordOfClass(v, id))) [[likely]] {
       if (record->IsHandle() && record->type() == System::TypeOf<E>()) {
         read = ArgRecord{record, static_cast<int32_t>(id), true};
         return true;

@@ -1,10 +1,14 @@
-// Making and ending host-data records: one allocation each, the struct copy right behind the record.
+// Making and ending host-data records: a handle allocates nothing, a struct copy one small block for its value.
 #include "marshal/HostData.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
+
+#include "host/quickjs/QuickJsNative.h"
 
 #include "platform/system/Exception.h"
 
@@ -12,13 +16,11 @@ namespace Quick {
 
 namespace {
 
-constexpr std::size_t RoundUp(std::size_t n, std::size_t align) { return (n + align - 1) / align * align; }
-
-// Records come and go with script objects, a new struct result each time: small blocks are kept on a free list
-// of the thread that ends them (the one that runs the runtime's scripts), so the steady state allocates nothing.
-// A block may end on another thread than the one that made it: blocks are plain heap memory of one size.
-// Four sizes of block, 24, 40, 56 and 72 bytes: a handle record, and a record with a small struct behind it.
-constexpr std::size_t kBlockBase = 24;
+// Struct copies come and go with script objects, a new struct result each time: small blocks are kept on a free
+// list of the thread that ends them (the one that runs the runtime's scripts), so the steady state allocates
+// nothing. A block may end on another thread than the one that made it: blocks are plain heap memory of one size.
+// Four sizes of block, 16, 32, 48 and 64 bytes, for the values of small structs.
+constexpr std::size_t kBlockBase = 16;
 constexpr std::size_t kBlockStep = 16;
 constexpr std::size_t kBlockSizes = 4;
 constexpr std::size_t kMaxBlock = kBlockBase + (kBlockSizes - 1) * kBlockStep;
@@ -87,74 +89,76 @@ void GiveBlock(void* p, std::size_t c) noexcept {
 
 }  // namespace
 
-static_assert(sizeof(void*) != 8 || sizeof(HostData) == 24, "a record is 24 bytes: it sits behind every host-backed object");
-static_assert(sizeof(void*) != 8 || sizeof(HostData) == kBlockBase, "a handle record fills the smallest block");
+static_assert(sizeof(HostData) <= kNativeObjectRecordSize, "a record fits where the engine object keeps its opaque pointer");
+static_assert(alignof(HostData) <= alignof(void*) && std::is_nothrow_move_constructible_v<HostData>);
 
-HostData* HostData::Allocate(const System::Type* type, std::size_t size, std::size_t align) {
-  const std::size_t alignment = std::max(alignof(HostData), align);
-  const std::size_t offset = RoundUp(sizeof(HostData), alignment);
-  const bool pooled = alignment <= kBlockAlign && offset + size <= kMaxBlock;
-  void* block = pooled ? TakeBlock(ClassOf(offset + size))
-                       : ::operator new(offset + size, std::align_val_t(alignment));
-  auto* record = ::new (block) HostData();
-  record->pooled_ = pooled ? 1 : 0;
-  record->blockClass_ = pooled ? static_cast<uint8_t>(ClassOf(offset + size)) & 7u : 0;
-  record->kind_ = Kind::StructCopy;
-  record->type_ = type;
-  record->payload_ = static_cast<unsigned char*>(block) + offset;
-  record->alignLog2_ = static_cast<uint8_t>(std::countr_zero(alignment)) & 15u;
+HostData HostData::Allocate(const System::Type* type, std::size_t size, std::size_t align) {
+  const std::size_t alignment = std::max<std::size_t>(align, 1);
+  // A value of no size still gets a block: the record's first word is never null while it holds something.
+  const std::size_t bytes = std::max<std::size_t>(size, 1);
+  const bool pooled = alignment <= kBlockAlign && bytes <= kMaxBlock;
+  HostData record;
+  record.payload_ = pooled ? TakeBlock(ClassOf(bytes)) : ::operator new(bytes, std::align_val_t(alignment));
+  record.pooled_ = pooled ? 1 : 0;
+  record.blockClass_ = pooled ? static_cast<uint8_t>(ClassOf(bytes)) & 7u : 0;
+  record.alignLog2_ = static_cast<uint8_t>(std::countr_zero(alignment)) & 15u;
+  record.kind_ = Kind::StructCopy;
+  record.type_ = type;
   return record;
 }
 
-void HostData::Deallocate(HostData* record) noexcept {
-  const std::size_t alignment = std::size_t{1} << record->alignLog2_;
-  const bool pooled = record->pooled_ != 0;
-  const std::size_t blockClass = record->blockClass_;
-  record->~HostData();
-  if (pooled) {
-    GiveBlock(static_cast<void*>(record), blockClass);
+void HostData::FreePayload() noexcept {
+  void* block = payload_;
+  payload_ = nullptr;
+  if (pooled_ != 0) {
+    GiveBlock(block, blockClass_);
     return;
   }
-  ::operator delete(static_cast<void*>(record), std::align_val_t(alignment));
+  ::operator delete(block, std::align_val_t(std::size_t{1} << alignLog2_));
 }
 
 System::Ref<System::Object> HostData::BoxedCopy() const {
-  if (kind_ != Kind::StructCopy) return nullptr;
+  if (kind_ != Kind::StructCopy || payload_ == nullptr) return nullptr;
   return type_->Value()->box(payload_);
 }
 
-HostData* HostData::NewHandle(System::Object* object) {
+HostData HostData::NewHandle(System::Object* object) {
   if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
-  HostData* record = Allocate(object->GetType(), 0, alignof(HostData));
-  record->kind_ = Kind::Handle;
-  record->object_ = object;
+  HostData record;
+  record.kind_ = Kind::Handle;
+  record.type_ = object->GetType();
+  record.object_ = object;
   object->AddRef();
   return record;
 }
 
-HostData* HostData::NewStructCopy(const System::Type* type, const void* value) {
+HostData HostData::NewStructCopy(const System::Type* type, const void* value) {
   const System::ValueOps* ops = type != nullptr ? type->Value() : nullptr;
   if (ops == nullptr || value == nullptr) {
     throw System::ArgumentException("A struct copy needs a struct type with value operations and a value.", "type");
   }
-  HostData* record = Allocate(type, ops->size, ops->align);
+  HostData record = Allocate(type, ops->size, ops->align);
   try {
-    ops->copy(record->payload_, value);
+    ops->copy(record.payload_, value);
   } catch (...) {
-    Deallocate(record);
+    record.FreePayload();
     throw;
   }
   return record;
 }
 
-void HostData::Delete(HostData* record) noexcept {
-  if (record == nullptr) return;
-  if (record->kind_ == Kind::Handle) {
-    record->object_->Release();
-  } else if (const System::ValueOps* ops = record->type_->Value()) {
-    ops->destroy(record->payload_);
+void HostData::End() noexcept {
+  if (kind_ == Kind::Handle) {
+    System::Object* object = object_;
+    object_ = nullptr;
+    object->Release();
+    return;
   }
-  Deallocate(record);
+  // A value without a destructor has nothing to end but its block.
+  if (!trivial_) {
+    if (const System::ValueOps* ops = type_->Value()) ops->destroy(payload_);
+  }
+  FreePayload();
 }
 
 }  // namespace Quick

@@ -1,4 +1,4 @@
-// HostData: the record behind the opaque pointer of every host-backed script object.
+// HostData: the record of every host-backed script object, kept inside the engine object itself.
 #pragma once
 
 #include <cstddef>
@@ -11,38 +11,73 @@
 
 namespace Quick {
 
-// One record belongs to exactly one script object: made with it, ended by its class finalizer. A handle keeps
-// one host object alive (any reference object, or a primitive boxed because it has no script number form); a
-// struct copy holds the value of one struct, frozen when the script object was made, in the same allocation as
-// the record. The record also remembers whether the object cache holds an entry for its script object, and under
+// One record belongs to exactly one script object. It is made as a value, moved into the engine object when the
+// object is made (where the engine keeps an object's opaque pointer: its first word is that pointer, so an object
+// without a record has a null one), and moved out again by its class finalizer, which hands it to the runtime to
+// be ended outside the collection. Living in the object, it costs no allocation of its own.
+//
+// A handle keeps one host object alive (any reference object, or a primitive boxed because it has no script number
+// form); a struct copy holds the value of one struct, frozen when the script object was made, in a small block of
+// its own. The record also remembers whether the object cache holds an entry for its script object, and under
 // which hash, so that the finalizer removes exactly that entry even when the key's own equality has changed.
 class HostData {
 public:
   enum class Kind : uint8_t { Handle, StructCopy };
 
+  // No record: holds nothing, ends nothing.
+  HostData() noexcept : object_(nullptr) {}
   HostData(const HostData&) = delete;
   HostData& operator=(const HostData&) = delete;
+  // Takes the record over; other is left empty. Nothing moves but the record itself (a struct copy's value
+  // stays where it is, so the cache's keys into it stay valid).
+  HostData(HostData&& other) noexcept
+      : object_(other.object_),
+        type_(other.type_),
+        cacheHash_(other.cacheHash_),
+        kind_(other.kind_),
+        cached_(other.cached_),
+        trivial_(other.trivial_),
+        pooled_(other.pooled_),
+        blockClass_(other.blockClass_),
+        alignLog2_(other.alignLog2_) {
+    other.object_ = nullptr;
+  }
+  HostData& operator=(HostData&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      ::new (this) HostData(static_cast<HostData&&>(other));
+    }
+    return *this;
+  }
+  // Ends what the record holds: drops the handle's reference or destroys the copy. Runs host destructors: never
+  // let a record end inside the engine's collection.
+  ~HostData() { Reset(); }
 
   // A handle record taking one reference of its own on object (not null).
-  static HostData* NewHandle(System::Object* object);
+  static HostData NewHandle(System::Object* object);
   // A struct-copy record holding a copy of value, whose exact type is type (a struct with value operations).
-  static HostData* NewStructCopy(const System::Type* type, const void* value);
+  static HostData NewStructCopy(const System::Type* type, const void* value);
   template <class S>
-  static HostData* NewStructCopy(const S& value) {
-    HostData* record = Allocate(System::TypeOf<S>(), sizeof(S), alignof(S));
+  static HostData NewStructCopy(const S& value) {
+    HostData record = Allocate(System::TypeOf<S>(), sizeof(S), alignof(S));
     try {
-      ::new (record->payload_) S(value);
+      ::new (record.payload_) S(value);
     } catch (...) {
-      Deallocate(record);
+      record.FreePayload();
       throw;
     }
-    record->trivial_ = std::is_trivially_destructible_v<S>;
+    record.trivial_ = std::is_trivially_destructible_v<S>;
     return record;
   }
-  // Drops the handle's reference or destroys the copy, then frees the record. Runs host destructors: never call
-  // it from inside the engine's collection.
-  static void Delete(HostData* record) noexcept;
+  // Ends what the record holds now and leaves it empty.
+  void Reset() noexcept {
+    if (object_ != nullptr) End();
+  }
+  // Leaves the record empty without ending what it held: the reference or the copy stays alive for good. For
+  // the rare case where ending it would run host code at a point that must not.
+  void Abandon() noexcept { object_ = nullptr; }
 
+  bool empty() const { return object_ == nullptr; }
   Kind kind() const { return kind_; }
   bool IsHandle() const { return kind_ == Kind::Handle; }
   bool IsStructCopy() const { return kind_ == Kind::StructCopy; }
@@ -76,31 +111,30 @@ public:
   void ClearCached() { cached_ = kNotCached; }
 
 private:
-  HostData() = default;
-  ~HostData() = default;
+  // A struct-copy record with room for a value of size bytes aligned to align in a block of its own.
+  static HostData Allocate(const System::Type* type, std::size_t size, std::size_t align);
+  void FreePayload() noexcept;
+  void End() noexcept;
 
-  // A record with room for a payload of size bytes aligned to align right behind it.
-  static HostData* Allocate(const System::Type* type, std::size_t size, std::size_t align);
-  static void Deallocate(HostData* record) noexcept;
-
-  // 24 bytes on a 64-bit host: one record per live host-backed script object.
+  // 24 bytes on a 64-bit host, the room the engine object has where it keeps its opaque pointer. The pointer
+  // comes first: it is that opaque pointer.
+  union {
+    // Handle: the host object.
+    System::Object* object_;
+    // Struct copy: where the value lives.
+    void* payload_;
+  };
+  const System::Type* type_ = nullptr;
+  uint32_t cacheHash_ = 0;
   static constexpr uint8_t kNotCached = 0, kInTable = 1, kInSlot = 2;
   Kind kind_ = Kind::Handle;
   uint8_t cached_ = kNotCached;
   bool trivial_ = false;
-  // A block of the records' own small size, which goes back to its thread's free list; the allocation's
+  // A struct copy's block of one of the small sizes, which goes back to its thread's free list; the block's
   // alignment as a power of two, for freeing it.
   uint8_t pooled_ : 1 = 0;
   uint8_t blockClass_ : 3 = 0;
   uint8_t alignLog2_ : 4 = 4;
-  uint32_t cacheHash_ = 0;
-  const System::Type* type_ = nullptr;
-  union {
-    // Handle: the host object.
-    System::Object* object_ = nullptr;
-    // Struct copy: where the value lives, inside this record's allocation.
-    void* payload_;
-  };
 };
 
 }  // namespace Quick

@@ -1,6 +1,7 @@
 // A runtime's host-backed objects: reading their records, making them, and ending them outside the collector.
 #include "marshal/HostObjects.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -115,7 +116,7 @@ JSValue HostObjects::GetClassIdProperty(JSContext* ctx, JSValue value) {
   return v;
 }
 
-HostData* HostObjects::RecordFor(System::Object* object) {
+HostData HostObjects::RecordFor(System::Object* object) {
   const System::Type* type = object->GetType();
   if (type->Kind() == System::TypeKind::Struct && type->Value() != nullptr) {
     if (const auto* box = dynamic_cast<const System::BoxBase*>(object)) {
@@ -125,20 +126,19 @@ HostData* HostObjects::RecordFor(System::Object* object) {
   return HostData::NewHandle(object);
 }
 
-JSValue HostObjects::NewObject(uint32_t classId, HostData* record) {
+JSValue HostObjects::NewObject(uint32_t classId, HostData&& record) {
   if (!IsRegistered(classId)) {
-    HostData::Delete(record);
     throw System::ArgumentOutOfRangeException("No host-backed class has the id " + std::to_string(classId) +
                                                   " in this runtime.",
                                               "classId");
   }
   JSValue obj = QuickJs::JS_NewObjectClass(_ctx, static_cast<int32_t>(classId));
   if (obj.IsException()) {
-    HostData::Delete(record);
     QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
     throw System::OutOfMemoryException();
   }
-  QuickJs::JS_SetOpaque(obj, record);
+  // The engine leaves the room behind the opaque pointer of this class's objects to us.
+  ::new (NativeRecordOf(obj)) HostData(std::move(record));
   // A definition, not an assignment: a setter that a script put on a prototype cannot keep it off the object.
   JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
                    ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
@@ -155,34 +155,36 @@ JSValue HostObjects::NewObject(uint32_t classId, HostData* record) {
 void HostObjects::Finalizer(JSRuntime* rt, JSValue obj) { Finalize(rt, obj, QuickJs::quick_get_class_id(obj)); }
 
 void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcept {
-  auto* record = static_cast<HostData*>(QuickJs::JS_GetOpaque(obj, classId));
+  auto* record = static_cast<HostData*>(NativeRecordOfClass(obj, classId));
   if (!record) return;
-  QuickJs::JS_SetOpaque(obj, nullptr);
+  // The record leaves the object, which the engine frees next; the room is left as the engine had it.
+  HostData taken(std::move(*record));
+  record->~HostData();
   HostObjects* self = Of(rt);
-  // Without its runtime's side the record cannot be dropped safely here; at that point the process is ending.
-  // Its host object may live on: it must not keep pointing at this object.
+  // Without its runtime's side the record cannot be ended safely here; at that point the process is ending, and
+  // what it holds stays alive. Its host object may live on: it must not keep pointing at this object.
   if (!self) {
-    ObjectCache::LeaveSlot(*record, obj);
+    ObjectCache::LeaveSlot(taken, obj);
+    taken.Abandon();
     return;
   }
-  self->_cache->RemoveRecord(*record, obj);
+  self->_cache->RemoveRecord(taken, obj);
   // A copy of a struct without a destructor runs no host code when it goes: only its memory is freed.
-  if (record->IsStructCopy() && record->trivial()) {
-    HostData::Delete(record);
-    return;
-  }
+  if (taken.IsStructCopy() && taken.trivial()) return;
   try {
-    self->_pendingRecords.push_back(record);
+    self->_pendingRecords.push_back(std::move(taken));
   } catch (...) {
-    // No memory to defer the drop: the record stays alive rather than run host destructors in the collector.
+    // No memory to defer the drop: what the record holds stays alive rather than run host destructors in the
+    // collector (a failed push leaves the record with us).
+    taken.Abandon();
   }
 }
 
 void HostObjects::DropPending() {
   while (!_pendingRecords.empty()) {
-    std::vector<HostData*> records;
+    std::vector<HostData> records;
     records.swap(_pendingRecords);
-    for (HostData* record : records) HostData::Delete(record);
+    records.clear();
   }
 }
 

@@ -23,7 +23,7 @@ class HostObjects;
 // The class id of the binding registered for exactly T (0 when T has none), kept per T and asked again after any
 // binding or class id changed. The engine gives each id out once per process, and only a binding defines a class
 // with its id, always with the host-object finalizer: an object of that class, in any runtime, holds a record or
-// nothing behind its opaque pointer.
+// nothing where the engine keeps its opaque pointer.
 template <class T>
 struct BoundClass {
   [[gnu::always_inline]] static uint32_t Id() {
@@ -112,7 +112,7 @@ public:
   template <class T>
   [[gnu::always_inline]] static HostData* ReadRecordOf(JSContext* ctx, JSValue value, int32_t& classId) {
     uint32_t id = BoundClass<T>::Id();
-    if (void* record = NativeOpaqueOfClass(value, id)) [[likely]] {
+    if (void* record = NativeRecordOfClass(value, id)) [[likely]] {
       classId = static_cast<int32_t>(id);
       return static_cast<HostData*>(record);
     }
@@ -132,11 +132,14 @@ public:
   static JSValue GetClassIdProperty(JSContext* ctx, JSValue value);
 
   // The record for a host object: a copy for a boxed struct, else a handle on the object.
-  static HostData* RecordFor(System::Object* object);
-  // A new script object of class classId (registered here) holding record, with the hidden property set as its
-  // first property. The record is the object's from the start: on failure it is ended with the object, and a
-  // host error is raised. The result is the caller's.
-  JSValue NewObject(uint32_t classId, HostData* record);
+  static HostData RecordFor(System::Object* object);
+  // A new script object of class classId (registered here) holding record, moved into the object, with the
+  // hidden property set as its first property. When the object cannot be made the record stays the caller's (and
+  // ends with it); once made, it is the object's, and ends with it on a later failure. Failures raise a host error.
+  // The result is the caller's.
+  JSValue NewObject(uint32_t classId, HostData&& record);
+  // The record inside an object that NewObject made (borrowed, valid while the object lives).
+  static HostData* RecordOf(JSValue object) { return static_cast<HostData*>(NativeRecordOf(object)); }
 
   // The finalizer of every class of host-backed objects: removes the object's cache entry and hands its record
   // to the runtime, which drops it in its next update, so no host destructor runs inside the collection.
@@ -173,7 +176,7 @@ private:
   JSAtom _classIdAtom{0};
   System::Ref<ObjectCache> _cache;
   std::vector<uint64_t> _classes;
-  std::vector<HostData*> _pendingRecords;
+  std::vector<HostData> _pendingRecords;
 };
 
 }  // namespace Quick

@@ -23,7 +23,8 @@ class HostData;
 //
 // An entry holds no engine reference: the value stays valid only while its script object lives, and the class
 // finalizer removes the entry before the engine frees the object. Every entry is made for a script object's
-// record and points into the record for its key (the record outlives the entry). Used on the thread that runs
+// record and its key points at what the record holds (the host object, or the struct copy's value, which stays
+// where it is while the record moves and outlives the entry). Used on the thread that runs
 // the runtime's scripts only.
 //
 // One cache at a time (the first that asks while none holds them: the default runtime's) keeps the script objects
@@ -106,7 +107,7 @@ public:
   std::size_t TableBytes() const { return _slots.capacity() * sizeof(Slot); }
 
   // The entry of a script object made for record: added unless an equal key is there already (then nothing
-  // changes and the record stays uncached). The key points into the record.
+  // changes and the record stays uncached). The key points at what the record holds.
   void AddRecord(HostData& record, JSValue v);
   // The finalizer's removal: the entry that this very script object (obj) got for record, found by the hash
   // kept in the record, whatever the key's equality says now. Runs no host code.

@@ -49,11 +49,11 @@ uint32_t ObjectMarshal::ValueClassId(ScriptRuntime& rt, const System::Type* type
   return ClassIdFor(ObjectsOf(rt), type);
 }
 
-JSValue ObjectMarshal::Publish(ScriptRuntime& rt, uint32_t classId, HostData* record) {
+JSValue ObjectMarshal::Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record) {
   HostObjects& objects = ObjectsOf(rt);
-  JSValue obj = objects.NewObject(classId, record);
+  JSValue obj = objects.NewObject(classId, std::move(record));
   try {
-    objects.cache().AddRecord(*record, obj);
+    objects.cache().AddRecord(*HostObjects::RecordOf(obj), obj);
   } catch (...) {
     QuickJs::JS_FreeValue(objects.nativeContext(), obj);
     throw;
@@ -75,14 +75,9 @@ JSValue ObjectMarshal::NewValueObject(ScriptRuntime& rt, const System::Type* typ
   JSValue cached;
   if (objects.cache().TryGetJSValue(type, value, cached)) return QuickJs::JS_DupValue(objects.nativeContext(), cached);
   uint32_t classId = ClassIdFor(objects, type);
-  HostData* record;
-  if (QuickJsUtils::IsStruct(type)) {
-    record = HostData::NewStructCopy(type, value);
-  } else {
-    System::Ref<System::Object> box = type->Value()->box(value);
-    record = HostData::NewHandle(box.get());
-  }
-  return Publish(rt, classId, record);
+  if (QuickJsUtils::IsStruct(type)) return Publish(rt, classId, HostData::NewStructCopy(type, value));
+  System::Ref<System::Object> box = type->Value()->box(value);
+  return Publish(rt, classId, HostData::NewHandle(box.get()));
 }
 
 System::Any ObjectMarshal::GetObjectValue(ScriptRuntime& rt, const System::Type* type, JSValue value) {

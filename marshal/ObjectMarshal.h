@@ -42,12 +42,7 @@ public:
     } else if (FindValue(rt, type, &value, found)) {
       return found;
     }
-    uint32_t classId = ValueClassId(rt, type);
-    if constexpr (System::detail::DeclaredStruct<T>) {
-      return Publish(rt, classId, HostData::NewStructCopy<T>(value));
-    } else {
-      return Publish(rt, classId, HostData::NewHandle(System::MakeBox(value).get()));
-    }
+    return PublishValue(rt, type, value);
   }
 
   // The host value behind a script object for a requested type: a copy of exactly that struct, the boxed
@@ -61,7 +56,17 @@ private:
   // The class of type in rt, or "Can not found the binding info: " with its full name.
   static uint32_t ValueClassId(ScriptRuntime& rt, const System::Type* type);
   // The script object for a new record, cached; the record is the object's from the start.
-  static JSValue Publish(ScriptRuntime& rt, uint32_t classId, HostData* record);
+  static JSValue Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record);
+  // NewValue's miss, out of its way: a new script object for value, of type.
+  template <class T>
+  [[gnu::noinline]] static JSValue PublishValue(ScriptRuntime& rt, const System::Type* type, const T& value) {
+    uint32_t classId = ValueClassId(rt, type);
+    if constexpr (System::detail::DeclaredStruct<T>) {
+      return Publish(rt, classId, HostData::NewStructCopy<T>(value));
+    } else {
+      return Publish(rt, classId, HostData::NewHandle(System::MakeBox(value).get()));
+    }
+  }
 };
 
 }  // namespace Quick

@@ -88,26 +88,24 @@ JSValue QuickJs::quick_new_cs_object(JSContext* ctx, const T& value, uint32_t cl
   HostObjects* objects = HostObjects::Of(ctx);
   if (objects == nullptr) HostObjectDetail::ThrowNoHostObjects();
   using U = std::remove_cv_t<T>;
-  HostData* record;
   if constexpr (System::IsRef<U>) {
     if (!value) throw System::ArgumentNullException("Value cannot be null.", "value");
-    record = HostObjects::RecordFor(value.get());
+    return objects->NewObject(classId, HostObjects::RecordFor(value.get()));
   } else if constexpr (std::is_pointer_v<U>) {
     System::Object* object = value ? HostObjectDetail::ObjectOf(value) : nullptr;
     if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "value");
-    record = HostObjects::RecordFor(object);
+    return objects->NewObject(classId, HostObjects::RecordFor(object));
   } else if constexpr (std::is_same_v<U, System::Any>) {
     System::Ref<System::Object> object = value.ToObject();
     if (!object) throw System::ArgumentNullException("Value cannot be null.", "value");
-    record = HostObjects::RecordFor(object.get());
+    return objects->NewObject(classId, HostObjects::RecordFor(object.get()));
   } else if constexpr (System::detail::DeclaredStruct<U>) {
-    record = HostData::NewStructCopy<U>(value);
+    return objects->NewObject(classId, HostData::NewStructCopy<U>(value));
   } else {
     // A primitive, an enum or text: held as a boxed host object.
     auto box = System::MakeBox(value);
-    record = HostData::NewHandle(box.get());
+    return objects->NewObject(classId, HostData::NewHandle(box.get()));
   }
-  return objects->NewObject(classId, record);
 }
 
 }  // namespace Quick

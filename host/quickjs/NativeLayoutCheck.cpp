@@ -52,6 +52,7 @@ static_assert(sizeof(Quick::SizeT) == sizeof(size_t));
 // ---- The object fields the host reads in place.
 static_assert(Quick::kNativeObjectClassIdOffset == QUICK_OBJECT_CLASS_ID_OFFSET);
 static_assert(Quick::kNativeObjectOpaqueOffset == QUICK_OBJECT_OPAQUE_OFFSET);
+static_assert(Quick::kNativeObjectRecordSize == QUICK_OBJECT_RECORD_SIZE);
 
 // ---- Tags.
 #define DRUNE_SAME_TAG(host, engine)                                                                        \

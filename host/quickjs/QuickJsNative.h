@@ -177,6 +177,9 @@ extern QuickJsNative QuickJsNativeTable;
 // engine's object layout and NativeLayoutCheck.cpp checks these against the glue's.
 inline constexpr std::size_t kNativeObjectClassIdOffset = 6;
 inline constexpr std::size_t kNativeObjectOpaqueOffset = sizeof(void*) == 8 ? 48 : 28;
+// The bytes from the opaque pointer on that an object of a class the host defines leaves to its owner: the
+// engine uses only the first word (its opaque pointer) of that room for such objects.
+inline constexpr std::size_t kNativeObjectRecordSize = sizeof(void*) == 8 ? 24 : 12;
 
 // The opaque pointer of v when v is an object of exactly class classId, else null: the engine's JS_GetOpaque,
 // read in place. Class id 0 belongs to no object.
@@ -189,6 +192,16 @@ inline constexpr std::size_t kNativeObjectOpaqueOffset = sizeof(void*) == 8 ? 48
   void* opaque;
   __builtin_memcpy(&opaque, object + kNativeObjectOpaqueOffset, sizeof opaque);
   return opaque;
+}
+
+// Where an engine object keeps its opaque pointer, as the start of the room behind it (see above).
+[[gnu::always_inline]] inline void* NativeRecordOf(JSValue object) {
+  return static_cast<unsigned char*>(object.pointer()) + kNativeObjectOpaqueOffset;
+}
+
+// That room of v when v is an object of exactly class classId with an opaque pointer set, else null.
+[[gnu::always_inline]] inline void* NativeRecordOfClass(JSValue v, uint32_t classId) {
+  return NativeOpaqueOfClass(v, classId) != nullptr ? NativeRecordOf(v) : nullptr;
 }
 
 }  // namespace Quick

@@ -206,6 +206,30 @@ TEST_F(HostObjectTest, NewCsObjectMakesOneRecordPerScriptObject) {
   EXPECT_EQ(rex->RefCount(), before);
 }
 
+// The record lives inside its script object, its first word where the engine keeps the opaque pointer; a record
+// that no object could be made for stays with its maker, whole.
+TEST_F(HostObjectTest, ARecordLivesInItsObjectAndStaysWithItsMakerWhenNoObjectIsMade) {
+  auto rex = MakeRef<Animal>("rex");
+  int32_t before = rex->RefCount();
+  {
+    Owned a(ctx, QuickJs::quick_new_cs_object(ctx, rex, B().animal.classId()));
+    int32_t classId = 0;
+    Quick::HostData* record = Quick::HostObjects::ReadRecord(ctx, a, classId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, Quick::HostObjects::RecordOf(a));
+    EXPECT_EQ(QuickJs::JS_GetOpaque(a, B().animal.classId()), static_cast<void*>(rex.get()));
+    EXPECT_EQ(record->type(), TypeOf<Animal>());
+  }
+  Quick::HostData record = Quick::HostData::NewHandle(rex.get());
+  EXPECT_THROW(rt->hostObjects()->NewObject(100000, std::move(record)), System::ArgumentOutOfRangeException);
+  ASSERT_FALSE(record.empty());
+  EXPECT_EQ(record.object(), rex.get());
+  rt->OnUpdate();
+  EXPECT_EQ(rex->RefCount(), before + 1);
+  record.Reset();
+  EXPECT_EQ(rex->RefCount(), before);
+}
+
 TEST_F(HostObjectTest, CollectionRemovesTheEntryAndTheHostObjectGoesAtTheNextUpdate) {
   Run("var a = new MarshalTest.Animal('rex'); var v = new MarshalTest.Vector3(1, 2, 3);");
   auto held = MakeRef<Animal>("held");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -22,28 +23,18 @@ using System::Object;
 
 JSValue V(int32_t n) { return JSValue::JS_MKVAL(Quick::JSTag::Int, n); }
 
-// The records the cache's keys point into, as script objects carry them; freed at the end of the test, after
-// the cache (declared after this) let go of them.
+// The records the cache's keys point into, as script objects carry them; ended at the end of the test, after
+// the cache (declared after this) let go of them. A deque keeps each record where it was made.
 class Records {
 public:
-  Records() = default;
-  Records(const Records&) = delete;
-  Records& operator=(const Records&) = delete;
-  ~Records() {
-    for (HostData* r : _records) HostData::Delete(r);
-  }
-  HostData& Handle(Object* o) { return Keep(HostData::NewHandle(o)); }
+  HostData& Handle(Object* o) { return _records.emplace_back(HostData::NewHandle(o)); }
   template <class S>
   HostData& Copy(const S& value) {
-    return Keep(HostData::NewStructCopy(value));
+    return _records.emplace_back(HostData::NewStructCopy(value));
   }
 
 private:
-  HostData& Keep(HostData* r) {
-    _records.push_back(r);
-    return *r;
-  }
-  std::vector<HostData*> _records;
+  std::deque<HostData> _records;
 };
 
 TEST(ObjectCacheTest, NullKeysAndMissingKeys) {

@@ -117,9 +117,8 @@ TEST(ScriptSlotTeardownTest, TeardownEmptiesTheSlotsOfHostObjectsThatLiveOn) {
     QuickJs::JS_FreeValue(nctx, QuickJs::quick_new_class(nctx, "Probe", id, JSValue::Null, &Quick::HostObjects::Finalizer));
     objects->RegisterClass(id);
     auto rex = MakeRef<Animal>("rex");
-    Quick::HostData* record = Quick::HostObjects::RecordFor(rex.get());
-    JSValue obj = objects->NewObject(id, record);
-    objects->cache().AddRecord(*record, obj);
+    JSValue obj = objects->NewObject(id, Quick::HostObjects::RecordFor(rex.get()));
+    objects->cache().AddRecord(*Quick::HostObjects::RecordOf(obj), obj);
     EXPECT_EQ(rex->ScriptSlot(), obj.pointer());
     QuickJs::quick_set_global_prop_str(nctx, "kept", obj);
     if (hostSideFirst) objects.reset();
@@ -131,8 +130,10 @@ TEST(ScriptSlotTeardownTest, TeardownEmptiesTheSlotsOfHostObjectsThatLiveOn) {
       objects->RuntimeFreed();
       objects.reset();
     } else {
-      // Without its host side the finalizer leaves the record alone (the process is ending): the test ends it.
-      Quick::HostData::Delete(record);
+      // Without its host side the finalizer leaves the record's reference alive (the process is ending): the
+      // test drops it.
+      EXPECT_EQ(rex->RefCount(), 2);
+      rex->Release();
     }
     EXPECT_EQ(rex->RefCount(), 1) << hostSideFirst;
   }

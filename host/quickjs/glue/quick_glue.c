@@ -362,6 +362,9 @@ QUICK_API JSValue quick_get_active_function(JSContext *ctx) {
 _Static_assert(offsetof(JSObject, class_id) == QUICK_OBJECT_CLASS_ID_OFFSET, "class id offset");
 _Static_assert(sizeof(((JSObject *)0)->class_id) == 2, "class id width");
 _Static_assert(offsetof(JSObject, u.opaque) == QUICK_OBJECT_OPAQUE_OFFSET, "opaque pointer offset");
+_Static_assert(offsetof(JSObject, u) == QUICK_OBJECT_OPAQUE_OFFSET &&
+                   sizeof(JSObject) - offsetof(JSObject, u) >= QUICK_OBJECT_RECORD_SIZE,
+               "room for the host's record");
 
 QUICK_API uint32_t quick_get_class_id(JSValueConst v) {
   if (!JS_IsObject(v)) return 0;
@@ -408,10 +411,11 @@ QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, 
  * raised (nothing is left pending); the property comes from the object's first property slot when that slot still
  * holds atom as a plain data property (host-backed objects define it first), else from an ordinary read.
  * *present tells whether the read gave anything but undefined. The engine's own class id of the object comes
- * first: when that class is in the set bits[0 .. words) (bit i of word i / 64) and the object holds a pointer,
- * the result is that pointer, *class_id is that class and *present is 1, whatever the property now says (a
- * script that overwrites or deletes it cannot retype the object). Otherwise the result is the opaque pointer
- * when v is an object of exactly the property's class and that class is in the set, else NULL: an id a script
+ * first: when that class is in the set bits[0 .. words) (bit i of word i / 64) and the object holds an opaque
+ * pointer, the result is the record (the room of QUICK_OBJECT_RECORD_SIZE bytes that starts at that pointer,
+ * inside the object), *class_id is that class and *present is 1, whatever the property now says (a script that
+ * overwrites or deletes it cannot retype the object). Otherwise the result is the record when v is an object of
+ * exactly the property's class, that class is in the set and the object holds a pointer, else NULL: an id a script
  * wrote into an ordinary object, or one of an engine class, never yields a pointer. Non-objects carry no
  * property: 0, not present, NULL.
  */
@@ -433,7 +437,7 @@ QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom ato
   if (cid / 64 < words && ((bits[cid / 64] >> (cid % 64)) & 1) && p->u.opaque) {
     *class_id = (int32_t)cid;
     *present = 1;
-    return p->u.opaque;
+    return &p->u;
   }
   slot = quick_first_slot(p, atom);
   if (slot && JS_VALUE_GET_TAG(*slot) == JS_TAG_INT) {
@@ -456,8 +460,8 @@ found:
   *class_id = id;
   *present = has;
   cid = (uint32_t)id;
-  if (p->class_id != cid || cid / 64 >= words || !((bits[cid / 64] >> (cid % 64)) & 1)) return NULL;
-  return p->u.opaque;
+  if (p->class_id != cid || cid / 64 >= words || !((bits[cid / 64] >> (cid % 64)) & 1) || !p->u.opaque) return NULL;
+  return &p->u;
 }
 
 /*

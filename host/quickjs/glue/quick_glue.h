@@ -18,6 +18,9 @@ extern "C" {
  * quick_glue.c checks both against the engine's object layout. */
 #define QUICK_OBJECT_CLASS_ID_OFFSET 6
 #define QUICK_OBJECT_OPAQUE_OFFSET (sizeof(void *) == 8 ? 48 : 28)
+/* The bytes from the opaque pointer on that an object of a class the host defines leaves to the host (the engine
+ * reads only the opaque pointer of such objects): the host keeps its record for the object there. */
+#define QUICK_OBJECT_RECORD_SIZE (sizeof(void *) == 8 ? 24 : 12)
 
 typedef JSValue QuickJsFunction(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv);
 typedef JSValue QuickJsFunctionMagic(JSContext *ctx, JSValueConst this_val, int argc, JSValueConst *argv,
