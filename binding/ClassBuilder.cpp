@@ -22,6 +22,13 @@ bool LowersMethodNames(std::string_view ns) {
   return false;
 }
 
+// FNV-1a: enough to tell method names apart before comparing them.
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
 }  // namespace
 
 BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const System::Type* type)
@@ -69,8 +76,9 @@ uint32_t BuilderBase::KeepName(std::string_view name) {
 }
 
 MethodRecord& BuilderBase::MethodFor(Group group, std::string_view hostName) {
+  uint32_t hash = NameHash(hostName);
   for (const Pending& p : _pending) {
-    if (p.group == group && std::string_view(_names.data() + p.hostName, p.hostLength) == hostName) {
+    if (p.hash == hash && p.group == group && std::string_view(_names.data() + p.hostName, p.hostLength) == hostName) {
       return Dispatch::Method(p.magic);
     }
   }
@@ -81,22 +89,91 @@ MethodRecord& BuilderBase::MethodFor(Group group, std::string_view hostName) {
     script = KeepName(hostName);
     _names[script] = static_cast<char>(_names[script] - 'A' + 'a');
   }
-  _pending.push_back(Pending{group, false, magic, host, static_cast<uint32_t>(hostName.size()), script});
+  _pending.push_back(Pending{group, false, magic, host, static_cast<uint32_t>(hostName.size()), script, hash});
   return Dispatch::Method(magic);
 }
 
 MethodRecord& BuilderBase::Constructors() { return Dispatch::Method(_ctorMagic); }
 
+void BuilderBase::AddOverload(MethodRecord& record, const OverloadSpec& spec, const CallableSlot& fn) {
+  Overload o;
+  o.invoke = spec.invoke;
+  o.direct = spec.direct;
+  o.arity = spec.arity;
+  o.firstTest = static_cast<uint32_t>(record.tests.size());
+  if (spec.tests != nullptr) spec.tests(record.tests);
+  o.fn = fn;
+  record.overloads.push_back(o);
+}
+
+void BuilderBase::AddOverloads(Group group, std::string_view name, const OverloadSpec* const* specs,
+                               const CallableSlot* fns, size_t count, DirectFn wholeSet) {
+  MethodRecord& record = MethodFor(group, name);
+  bool whole = record.overloads.empty();
+  record.overloads.reserve(record.overloads.size() + count);
+  for (size_t i = 0; i < count; ++i) {
+    AddOverload(record, *specs[i], fns[i]);
+    if (Reflects(name, System::MemberKind::Method)) AddReflection(specs[i]->reflect(name, fns[i]));
+  }
+  record.direct = whole ? wholeSet : nullptr;
+}
+
+void BuilderBase::AddConstructor(const OverloadSpec& spec, const CallableSlot& fn) {
+  AddOverload(Constructors(), spec, fn);
+  if (Reflects(".ctor", System::MemberKind::Constructor)) AddReflection(spec.reflect(".ctor", fn));
+}
+
+void BuilderBase::AddAccessor(Group group, std::string_view name, const AccessorSpec& spec, const CallableSlot& getter,
+                              const CallableSlot& setter) {
+  auto record = std::make_unique<AccessorRecord>();
+  record->get = spec.get;
+  record->directGet = spec.directGet;
+  record->getter = getter;
+  if (spec.set != nullptr) {
+    record->set = spec.set;
+    record->directSet = spec.directSet;
+    record->setter = setter;
+  }
+  AddAccessor(group, name, std::move(record));
+  if (Reflects(name, spec.kind)) AddReflection(spec.reflect(name, getter, setter));
+}
+
 void BuilderBase::AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record) {
   bool hasSetter = record->set != nullptr;
   int32_t magic = Dispatch::AddAccessor(std::move(record));
   uint32_t at = KeepName(name);
-  _pending.push_back(Pending{group, hasSetter, magic, at, static_cast<uint32_t>(name.size()), at});
+  _pending.push_back(Pending{group, hasSetter, magic, at, static_cast<uint32_t>(name.size()), at, 0});
 }
 
 void BuilderBase::AddReflection(System::MemberEntry entry) {
   if (_reflection.empty()) _reflection.reserve(32);
   _reflection.push_back(std::move(entry));
+}
+
+System::MemberEntry MethodEntry(std::string_view name, System::MemberKind kind, bool isStatic,
+                                std::vector<const System::Type*> params, const System::Type* result,
+                                std::function<System::Any(const System::Any&, std::span<const System::Any>)> invoke) {
+  System::MemberEntry entry;
+  entry.name = std::string(name);
+  entry.kind = kind;
+  entry.isStatic = isStatic;
+  entry.parameterTypes = std::move(params);
+  entry.resultType = result;
+  entry.invoke = std::move(invoke);
+  return entry;
+}
+
+System::MemberEntry ValueEntry(std::string_view name, System::MemberKind kind, bool isStatic, const System::Type* type,
+                               std::function<System::Any(const System::Any&)> get,
+                               std::function<void(const System::Any&, const System::Any&)> set) {
+  System::MemberEntry entry;
+  entry.name = std::string(name);
+  entry.kind = kind;
+  entry.isStatic = isStatic;
+  entry.resultType = type;
+  entry.get = std::move(get);
+  entry.set = std::move(set);
+  return entry;
 }
 
 bool BuilderBase::Reflects(std::string_view name, System::MemberKind kind) const {

@@ -82,6 +82,39 @@ namespace BindingKit {
 
 enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
 
+// A member's registration as data. Each member form of each bound type has one constant descriptor (the bound
+// type and the callable's type decide it, so members of one signature share it); a `c.method(...)` then compiles
+// to storing its callable and one call of the shared recording code, instead of a copy of that code per member.
+
+// Appends the overload tests of one parameter list: one function per list, shared by every member that takes it.
+using AppendTestsFn = void (*)(std::vector<ParamTest>& out);
+// The member-table entry of an overload, from its stored callable. Only the first export of a type builds it.
+using ReflectOverloadFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& fn);
+// The member-table entry of a property or field, from its stored getter and setter.
+using ReflectAccessorFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& getter,
+                                                 const CallableSlot& setter);
+
+// One overload of a method, static method or constructor.
+struct OverloadSpec {
+  InvokeFn invoke;
+  // The function that serves the overload when it is its name's only one (none for constructors).
+  DirectFn direct;
+  AppendTestsFn tests;
+  int32_t arity;
+  ReflectOverloadFn reflect;
+};
+
+// One property, field, static variable or constant: its thunks, their direct functions (no setter: read-only),
+// and what reflection calls it.
+struct AccessorSpec {
+  GetFn get;
+  DirectFn directGet;
+  SetFn set;
+  DirectFn directSet;
+  System::MemberKind kind;
+  ReflectAccessorFn reflect;
+};
+
 // The half of every ClassBuilder that does not depend on the bound type (ClassBuilder.cpp).
 class BuilderBase {
 public:
@@ -97,14 +130,17 @@ protected:
   BuilderBase(QuickJsBinding& binding, std::string_view ns, const System::Type* type);
   ~BuilderBase();
 
-  // The record of a method name in its group, made at the name's first use.
-  MethodRecord& MethodFor(Group group, std::string_view hostName);
-  MethodRecord& Constructors();
+  // The overloads of a method name given together, in trial order. A name given again in its group adds them to
+  // the name's record; wholeSet serves the record when these are all of it (null: none, or one overload).
+  void AddOverloads(Group group, std::string_view name, const OverloadSpec* const* specs, const CallableSlot* fns,
+                    size_t count, DirectFn wholeSet);
+  void AddConstructor(const OverloadSpec& spec, const CallableSlot& fn);
+  // setter is read only when the descriptor has a setter.
+  void AddAccessor(Group group, std::string_view name, const AccessorSpec& spec, const CallableSlot& getter,
+                   const CallableSlot& setter);
+  // For a builder that adds a member form of its own: a record made by hand and its member-table entry.
   void AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record);
   void AddReflection(System::MemberEntry entry);
-  // False when the type's member table held an entry of this name and kind before this list: one that would not
-  // be added again, so it is not built.
-  bool Reflects(std::string_view name, System::MemberKind kind) const;
   // The constructor always fails with the class name followed by suffix.
   void SetConstructorFailure(std::string_view suffix);
   const System::Type* type() const { return _type; }
@@ -118,8 +154,17 @@ private:
     uint32_t hostName;
     uint32_t hostLength;
     uint32_t scriptName;
+    // Of the host name, so a method name given again is found without comparing every other name.
+    uint32_t hash;
   };
   uint32_t KeepName(std::string_view name);
+  // The record of a method name in its group, made at the name's first use.
+  MethodRecord& MethodFor(Group group, std::string_view hostName);
+  MethodRecord& Constructors();
+  void AddOverload(MethodRecord& record, const OverloadSpec& spec, const CallableSlot& fn);
+  // False when the type's member table held an entry of this name and kind before this list: one that would not
+  // be added again, so it is not built.
+  bool Reflects(std::string_view name, System::MemberKind kind) const;
 
   QuickJsBinding& _binding;
   const System::Type* _type;
@@ -137,27 +182,38 @@ private:
   mutable size_t _nextExisting = 0;
 };
 
+template <class L>
+struct TestsOf;
 template <class... P>
-void AppendTests(TypeList<P...>, std::vector<ParamTest>& out) {
-  (out.push_back(TestOf<P>()), ...);
-}
+struct TestsOf<TypeList<P...>> {
+  static void Append(std::vector<ParamTest>& out) {
+    out.reserve(out.size() + sizeof...(P));
+    (out.push_back(TestOf<P>()), ...);
+  }
+  // Null for a list without parameters: nothing to append.
+  static constexpr AppendTestsFn fn = sizeof...(P) == 0 ? nullptr : &Append;
+};
 
 template <class... P>
 std::vector<const System::Type*> ReflectedTypes(TypeList<P...>) {
   return {ReflectedTypeOf<P>()...};
 }
 
-template <class Params, class F>
-void AddOverload(MethodRecord& record, InvokeFn invoke, const F& f, DirectFn direct = nullptr) {
-  Overload o;
-  o.invoke = invoke;
-  o.direct = direct;
-  o.arity = static_cast<int32_t>(Params::size);
-  o.firstTest = static_cast<uint32_t>(record.tests.size());
-  AppendTests(Params{}, record.tests);
-  o.fn.Store(f);
-  record.overloads.push_back(o);
+// A callable in the slot a record keeps it in.
+template <class F>
+CallableSlot SlotOf(const F& f) {
+  CallableSlot slot;
+  slot.Store(f);
+  return slot;
 }
+
+// The member-table entries, built out of line from the descriptors (ClassBuilder.cpp).
+System::MemberEntry MethodEntry(std::string_view name, System::MemberKind kind, bool isStatic,
+                                std::vector<const System::Type*> params, const System::Type* result,
+                                std::function<System::Any(const System::Any&, std::span<const System::Any>)> invoke);
+System::MemberEntry ValueEntry(std::string_view name, System::MemberKind kind, bool isStatic, const System::Type* type,
+                               std::function<System::Any(const System::Any&)> get,
+                               std::function<void(const System::Any&, const System::Any&)> set);
 
 // What a method's callable takes besides the receiver.
 template <class F, bool Member = Callable<F>::member>
@@ -468,6 +524,187 @@ Invoker CtorInvoker() {
   };
 }
 
+// ---- The descriptors of each member form, and the member-table entries they build.
+
+template <class F>
+System::MemberEntry ReflectStaticMethod(std::string_view name, const CallableSlot& fn) {
+  return MethodEntry(name, System::MemberKind::Method, true, ReflectedTypes(typename Callable<F>::Params{}),
+                     ReflectedTypeOf<typename Callable<F>::Result>(), StaticInvoker(fn.Get<F>()));
+}
+template <class T, class F>
+System::MemberEntry ReflectInstanceMethod(std::string_view name, const CallableSlot& fn) {
+  return MethodEntry(name, System::MemberKind::Method, false, ReflectedTypes(MethodParams<F>{}),
+                     ReflectedTypeOf<typename Callable<F>::Result>(), InstanceInvoker<T, F>(fn.Get<F>()));
+}
+template <class T, class C>
+System::MemberEntry ReflectCtor(std::string_view name, const CallableSlot&) {
+  return MethodEntry(name, System::MemberKind::Constructor, false, ReflectedTypes(typename C::Params{}),
+                     System::TypeOf<void>(), CtorInvoker<T, C>());
+}
+template <class F>
+System::MemberEntry ReflectFactory(std::string_view name, const CallableSlot& fn) {
+  return MethodEntry(name, System::MemberKind::Constructor, false, ReflectedTypes(typename Callable<F>::Params{}),
+                     System::TypeOf<void>(), StaticInvoker(fn.Get<F>()));
+}
+
+template <class F>
+inline constexpr OverloadSpec kStaticOverload{
+    &InvokeStatic<F>, &DirectMethod<typename Callable<F>::Params, &InvokeStaticKept<F>>::Call,
+    TestsOf<typename Callable<F>::Params>::fn, static_cast<int32_t>(Callable<F>::Params::size),
+    &ReflectStaticMethod<F>};
+template <class T, class F>
+inline constexpr OverloadSpec kInstanceOverload{
+    &InvokeInstance<T, F>, &DirectMethod<MethodParams<F>, &InvokeInstanceKept<T, F>>::Call,
+    TestsOf<MethodParams<F>>::fn, static_cast<int32_t>(MethodParams<F>::size), &ReflectInstanceMethod<T, F>};
+template <class T, class C>
+inline constexpr OverloadSpec kCtorOverload{&InvokeCtor<T, C>, nullptr, TestsOf<typename C::Params>::fn,
+                                            static_cast<int32_t>(C::Params::size), &ReflectCtor<T, C>};
+template <class F>
+inline constexpr OverloadSpec kFactoryOverload{&InvokeFactory<F>, nullptr, TestsOf<typename Callable<F>::Params>::fn,
+                                               static_cast<int32_t>(Callable<F>::Params::size),
+                                               &ReflectFactory<F>};
+
+// An accessor's descriptor with its getter and, unless Set is null, its setter.
+template <GetFn Get, SetFn Set>
+constexpr AccessorSpec AccessorOf(System::MemberKind kind, ReflectAccessorFn reflect) {
+  if constexpr (Set == nullptr) {
+    return AccessorSpec{Get, &DirectGet<Get>, nullptr, nullptr, kind, reflect};
+  } else {
+    return AccessorSpec{Get, &DirectGet<Get>, Set, &DirectSet<Set>, kind, reflect};
+  }
+}
+
+template <class V>
+System::MemberEntry ReflectConstant(std::string_view name, const CallableSlot& getter, const CallableSlot&) {
+  V value = getter.Get<V>();
+  return ValueEntry(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
+                    [value](const System::Any&) { return ToAnyValue(value); }, nullptr);
+}
+template <class V>
+inline constexpr AccessorSpec kConstant =
+    AccessorOf<&ConstantGet<V>, nullptr>(System::MemberKind::Field, &ReflectConstant<V>);
+
+template <class P, bool Writable>
+System::MemberEntry ReflectVariable(std::string_view name, const CallableSlot& getter, const CallableSlot&) {
+  using V = std::remove_cv_t<std::remove_pointer_t<P>>;
+  P variable = getter.Get<P>();
+  Setter set;
+  if constexpr (Writable) {
+    set = [variable](const System::Any&, const System::Any& value) { *variable = AnyCast<V>::Get(value); };
+  }
+  return ValueEntry(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
+                    [variable](const System::Any&) { return ToAnyValue(*variable); }, std::move(set));
+}
+template <class P, bool Writable>
+constexpr AccessorSpec VariableSpec() {
+  if constexpr (Writable) {
+    return AccessorOf<&VariableGet<P>, &VariableSet<P>>(System::MemberKind::Field, &ReflectVariable<P, true>);
+  } else {
+    return AccessorOf<&VariableGet<P>, nullptr>(System::MemberKind::Field, &ReflectVariable<P, false>);
+  }
+}
+template <class P, bool Writable>
+inline constexpr AccessorSpec kVariable = VariableSpec<P, Writable>();
+
+template <class G, class S>
+System::MemberEntry ReflectStaticAccessor(std::string_view name, const CallableSlot& getterSlot,
+                                          const CallableSlot& setterSlot) {
+  G getter = getterSlot.Get<G>();
+  Setter set;
+  if constexpr (!std::is_void_v<S>) {
+    S s = setterSlot.Get<S>();
+    set = [s](const System::Any&, const System::Any& value) {
+      using V = typename Head<typename Callable<S>::Params>::type;
+      AnyArguments<TypeList<V>> a(std::span<const System::Any>(&value, 1));
+      a.Apply(s);
+    };
+  } else {
+    (void)setterSlot;
+  }
+  return ValueEntry(name, System::MemberKind::Property, true, ReflectedTypeOf<typename Callable<G>::Result>(),
+                    [getter](const System::Any&) {
+                      return CallToAny<typename Callable<G>::Result>([&]() -> decltype(auto) { return getter(); });
+                    },
+                    std::move(set));
+}
+template <class G, class S>
+constexpr AccessorSpec StaticAccessorSpec() {
+  if constexpr (std::is_void_v<S>) {
+    return AccessorOf<&StaticGet<G>, nullptr>(System::MemberKind::Property, &ReflectStaticAccessor<G, S>);
+  } else {
+    return AccessorOf<&StaticGet<G>, &StaticSet<S>>(System::MemberKind::Property, &ReflectStaticAccessor<G, S>);
+  }
+}
+template <class G, class S>
+inline constexpr AccessorSpec kStaticAccessor = StaticAccessorSpec<G, S>();
+
+template <class T, class M, bool Writable>
+System::MemberEntry ReflectField(std::string_view name, const CallableSlot& getter, const CallableSlot&) {
+  using V = typename FieldShape<M>::Value;
+  M member = getter.Get<M>();
+  Setter set;
+  if constexpr (Writable) {
+    set = [member](const System::Any& selfAny, const System::Any& value) {
+      auto converted = AnyCast<V>::Get(value);
+      auto held = AnyReceiver<T>::Get(selfAny);
+      AnyReceiver<T>::Deref(held).*member = std::move(converted);
+    };
+  }
+  return ValueEntry(name, System::MemberKind::Field, false, ReflectedTypeOf<V>(),
+                    [member](const System::Any& selfAny) {
+                      auto held = AnyReceiver<T>::Get(selfAny);
+                      return ToAnyValue(AnyReceiver<T>::Deref(held).*member);
+                    },
+                    std::move(set));
+}
+template <class T, class M, bool Writable>
+constexpr AccessorSpec FieldSpec() {
+  if constexpr (Writable) {
+    return AccessorOf<&FieldGet<T, M>, &FieldSet<T, M>>(System::MemberKind::Field, &ReflectField<T, M, true>);
+  } else {
+    return AccessorOf<&FieldGet<T, M>, nullptr>(System::MemberKind::Field, &ReflectField<T, M, false>);
+  }
+}
+template <class T, class M, bool Writable>
+inline constexpr AccessorSpec kField = FieldSpec<T, M, Writable>();
+
+template <class T, class G, class S>
+System::MemberEntry ReflectInstanceAccessor(std::string_view name, const CallableSlot& getterSlot,
+                                            const CallableSlot& setterSlot) {
+  G getter = getterSlot.Get<G>();
+  Setter set;
+  if constexpr (!std::is_void_v<S>) {
+    S s = setterSlot.Get<S>();
+    set = [s](const System::Any& selfAny, const System::Any& value) {
+      AnyArguments<MethodParams<S>> a(std::span<const System::Any>(&value, 1));
+      auto held = AnyReceiver<T>::Get(selfAny);
+      auto& self = AnyReceiver<T>::Deref(held);
+      a.Apply([&](auto&&... x) { CallOn(s, self, std::forward<decltype(x)>(x)...); });
+    };
+  } else {
+    (void)setterSlot;
+  }
+  return ValueEntry(name, System::MemberKind::Property, false, ReflectedTypeOf<typename Callable<G>::Result>(),
+                    [getter](const System::Any& selfAny) {
+                      auto held = AnyReceiver<T>::Get(selfAny);
+                      auto& self = AnyReceiver<T>::Deref(held);
+                      return CallToAny<typename Callable<G>::Result>(
+                          [&]() -> decltype(auto) { return CallOn(getter, self); });
+                    },
+                    std::move(set));
+}
+template <class T, class G, class S>
+constexpr AccessorSpec InstanceAccessorSpec() {
+  if constexpr (std::is_void_v<S>) {
+    return AccessorOf<&PropertyGet<T, G>, nullptr>(System::MemberKind::Property, &ReflectInstanceAccessor<T, G, S>);
+  } else {
+    return AccessorOf<&PropertyGet<T, G>, &PropertySet<T, S>>(System::MemberKind::Property,
+                                                              &ReflectInstanceAccessor<T, G, S>);
+  }
+}
+template <class T, class G, class S>
+inline constexpr AccessorSpec kInstanceAccessor = InstanceAccessorSpec<T, G, S>();
+
 }  // namespace BindingKit
 
 template <class T>
@@ -480,13 +717,13 @@ public:
   template <class... C>
     requires(sizeof...(C) > 0)
   ClassBuilder& constructors() {
-    (AddConstructor<C>(), ...);
+    (AddConstructor(BindingKit::kCtorOverload<T, C>, BindingKit::CallableSlot{}), ...);
     return *this;
   }
   template <class... F>
     requires(sizeof...(F) > 0)
   ClassBuilder& constructors(F... factories) {
-    (AddFactory(factories), ...);
+    (AddConstructor(BindingKit::kFactoryOverload<F>, BindingKit::SlotOf(factories)), ...);
     return *this;
   }
   ClassBuilder& not_instantiable() {
@@ -505,46 +742,41 @@ public:
     using namespace BindingKit;
     if constexpr (IsReadOnly<G>::value) {
       static_assert(IsVariablePointer<decltype(getter.member)>, "readonly() of a static property takes a variable");
-      AddVariable(name, getter.member, false);
+      AddVariable<decltype(getter.member), false>(name, getter.member);
     } else if constexpr (IsVariablePointer<G>) {
-      AddVariable(name, getter, !std::is_const_v<std::remove_pointer_t<G>>);
+      AddVariable<G, !std::is_const_v<std::remove_pointer_t<G>>>(name, getter);
     } else {
       static_assert(Callable<G>::Params::size == 0, "a static getter takes no parameters");
-      AddStaticAccessor<G, void>(name, getter, nullptr);
+      AddAccessor(Group::StaticProperty, name, kStaticAccessor<G, void>, SlotOf(getter), CallableSlot{});
     }
     return *this;
   }
   template <class G, class S>
   ClassBuilder& static_property(std::string_view name, G getter, S setter) {
-    static_assert(BindingKit::Callable<G>::Params::size == 0, "a static getter takes no parameters");
-    static_assert(BindingKit::Callable<S>::Params::size == 1, "a static setter takes the value");
-    AddStaticAccessor<G, S>(name, getter, &setter);
+    using namespace BindingKit;
+    static_assert(Callable<G>::Params::size == 0, "a static getter takes no parameters");
+    static_assert(Callable<S>::Params::size == 1, "a static setter takes the value");
+    AddAccessor(Group::StaticProperty, name, kStaticAccessor<G, S>, SlotOf(getter), SlotOf(setter));
     return *this;
   }
   // A constant: its getter returns the value itself, without touching any host object.
   template <class V>
   ClassBuilder& constant(std::string_view name, V value) {
     using namespace BindingKit;
-    auto record = std::make_unique<AccessorRecord>();
-    SetGetter<&ConstantGet<V>>(*record);
-    record->getter.Store(value);
-    AddAccessor(Group::StaticProperty, name, std::move(record));
-    if (!Reflects(name, System::MemberKind::Field)) return *this;
-    AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
-                       [value](const System::Any&) { return ToAnyValue(value); }, nullptr);
+    AddAccessor(Group::StaticProperty, name, kConstant<V>, SlotOf(value), CallableSlot{});
     return *this;
   }
   template <class... F>
   ClassBuilder& static_method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
     using namespace BindingKit;
-    MethodRecord& record = MethodFor(Group::StaticMethod, name);
-    bool whole = record.overloads.empty();
-    (AddStaticOverload(record, name, overloads), ...);
-    record.direct = nullptr;
+    static constexpr const OverloadSpec* specs[] = {&kStaticOverload<F>...};
+    const CallableSlot fns[] = {SlotOf(overloads)...};
+    DirectFn wholeSet = nullptr;
     if constexpr (sizeof...(F) > 1) {
-      if (whole) record.direct = &DirectOverloads<OverloadShape<typename Callable<F>::Params, &InvokeStaticKept<F>>...>::Call;
+      wholeSet = &DirectOverloads<OverloadShape<typename Callable<F>::Params, &InvokeStaticKept<F>>...>::Call;
     }
+    AddOverloads(Group::StaticMethod, name, specs, fns, sizeof...(F), wholeSet);
     return *this;
   }
 
@@ -555,9 +787,9 @@ public:
     using namespace BindingKit;
     if constexpr (IsReadOnly<G>::value) {
       static_assert(FieldShape<decltype(getter.member)>::value, "readonly() of a property takes a data member");
-      AddField(name, getter.member, false);
+      AddField<decltype(getter.member), false>(name, getter.member);
     } else if constexpr (FieldShape<G>::value) {
-      AddField(name, getter, !std::is_const_v<typename FieldShape<G>::Value>);
+      AddField<G, !std::is_const_v<typename FieldShape<G>::Value>>(name, getter);
     } else {
       AddInstanceAccessor<G, void>(name, getter, nullptr);
     }
@@ -572,13 +804,14 @@ public:
   ClassBuilder& method(std::string_view name, F... overloads) {
     static_assert(sizeof...(F) > 0, "a method needs at least one overload");
     using namespace BindingKit;
-    MethodRecord& record = MethodFor(Group::Method, name);
-    bool whole = record.overloads.empty();
-    (AddInstanceOverload(record, name, overloads), ...);
-    record.direct = nullptr;
+    (CheckReceiver<T, F>(), ...);
+    static constexpr const OverloadSpec* specs[] = {&kInstanceOverload<T, F>...};
+    const CallableSlot fns[] = {SlotOf(overloads)...};
+    DirectFn wholeSet = nullptr;
     if constexpr (sizeof...(F) > 1) {
-      if (whole) record.direct = &DirectOverloads<OverloadShape<MethodParams<F>, &InvokeInstanceKept<T, F>>...>::Call;
+      wholeSet = &DirectOverloads<OverloadShape<MethodParams<F>, &InvokeInstanceKept<T, F>>...>::Call;
     }
+    AddOverloads(Group::Method, name, specs, fns, sizeof...(F), wholeSet);
     return *this;
   }
 
@@ -588,200 +821,33 @@ private:
   template <class M>
   struct IsReadOnly<ReadOnly<M>> : std::true_type {};
 
-  template <class C>
-  void AddConstructor() {
+  template <class P, bool Writable>
+  void AddVariable(std::string_view name, P variable) {
     using namespace BindingKit;
-    AddOverload<typename C::Params>(Constructors(), &InvokeCtor<T, C>, nullptr);
-    if (!Reflects(".ctor", System::MemberKind::Constructor)) return;
-    System::MemberEntry entry;
-    entry.name = ".ctor";
-    entry.kind = System::MemberKind::Constructor;
-    entry.parameterTypes = ReflectedTypes(typename C::Params{});
-    entry.resultType = System::TypeOf<void>();
-    entry.invoke = CtorInvoker<T, C>();
-    AddReflection(std::move(entry));
+    AddAccessor(Group::StaticProperty, name, kVariable<P, Writable>, SlotOf(variable), CallableSlot{});
   }
 
-  template <class F>
-  void AddFactory(F f) {
+  template <class M, bool Writable>
+  void AddField(std::string_view name, M member) {
     using namespace BindingKit;
-    AddOverload<typename Callable<F>::Params>(Constructors(), &InvokeFactory<F>, f);
-    if (!Reflects(".ctor", System::MemberKind::Constructor)) return;
-    System::MemberEntry entry;
-    entry.name = ".ctor";
-    entry.kind = System::MemberKind::Constructor;
-    entry.parameterTypes = ReflectedTypes(typename Callable<F>::Params{});
-    entry.resultType = System::TypeOf<void>();
-    entry.invoke = StaticInvoker(f);
-    AddReflection(std::move(entry));
-  }
-
-  template <class F>
-  void AddStaticOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
-    using namespace BindingKit;
-    using Params = typename Callable<F>::Params;
-    AddOverload<Params>(record, &InvokeStatic<F>, f, &DirectMethod<Params, &InvokeStaticKept<F>>::Call);
-    if (!Reflects(name, System::MemberKind::Method)) return;
-    AddMethodReflection(name, true, ReflectedTypes(typename Callable<F>::Params{}),
-                        ReflectedTypeOf<typename Callable<F>::Result>(), StaticInvoker(f));
-  }
-
-  template <class F>
-  void AddInstanceOverload(BindingKit::MethodRecord& record, std::string_view name, F f) {
-    using namespace BindingKit;
-    CheckReceiver<T, F>();
-    AddOverload<MethodParams<F>>(record, &InvokeInstance<T, F>, f,
-                                 &DirectMethod<MethodParams<F>, &InvokeInstanceKept<T, F>>::Call);
-    if (!Reflects(name, System::MemberKind::Method)) return;
-    AddMethodReflection(name, false, ReflectedTypes(MethodParams<F>{}),
-                        ReflectedTypeOf<typename Callable<F>::Result>(), InstanceInvoker<T, F>(f));
-  }
-
-  void AddMethodReflection(std::string_view name, bool isStatic, std::vector<const System::Type*> params,
-                           const System::Type* result, BindingKit::Invoker invoke) {
-    System::MemberEntry entry;
-    entry.name = std::string(name);
-    entry.kind = System::MemberKind::Method;
-    entry.isStatic = isStatic;
-    entry.parameterTypes = std::move(params);
-    entry.resultType = result;
-    entry.invoke = std::move(invoke);
-    AddReflection(std::move(entry));
-  }
-
-  void AddValueReflection(std::string_view name, System::MemberKind kind, bool isStatic, const System::Type* type,
-                          BindingKit::Getter get, BindingKit::Setter set) {
-    System::MemberEntry entry;
-    entry.name = std::string(name);
-    entry.kind = kind;
-    entry.isStatic = isStatic;
-    entry.resultType = type;
-    entry.get = std::move(get);
-    entry.set = std::move(set);
-    AddReflection(std::move(entry));
-  }
-
-  template <class P>
-  void AddVariable(std::string_view name, P variable, bool writable) {
-    using namespace BindingKit;
-    using V = std::remove_cv_t<std::remove_pointer_t<P>>;
-    auto record = std::make_unique<AccessorRecord>();
-    SetGetter<&VariableGet<P>>(*record);
-    record->getter.Store(variable);
-    if constexpr (!std::is_const_v<std::remove_pointer_t<P>>) {
-      if (writable) SetSetter<&VariableSet<P>>(*record);
-    }
-    AddAccessor(Group::StaticProperty, name, std::move(record));
-    if (!Reflects(name, System::MemberKind::Field)) return;
-    Setter set;
-    if constexpr (!std::is_const_v<std::remove_pointer_t<P>>) {
-      if (writable) {
-        set = [variable](const System::Any&, const System::Any& value) {
-          *variable = AnyCast<V>::Get(value);
-        };
-      }
-    }
-    AddValueReflection(name, System::MemberKind::Field, true, ReflectedTypeOf<V>(),
-                       [variable](const System::Any&) { return ToAnyValue(*variable); }, std::move(set));
-  }
-
-  template <class G, class S>
-  void AddStaticAccessor(std::string_view name, G getter, const S* setter) {
-    using namespace BindingKit;
-    auto record = std::make_unique<AccessorRecord>();
-    SetGetter<&StaticGet<G>>(*record);
-    record->getter.Store(getter);
-    if constexpr (!std::is_void_v<S>) {
-      SetSetter<&StaticSet<S>>(*record);
-      record->setter.Store(*setter);
-    }
-    AddAccessor(Group::StaticProperty, name, std::move(record));
-    if (!Reflects(name, System::MemberKind::Property)) return;
-    Setter set;
-    if constexpr (!std::is_void_v<S>) {
-      S s = *setter;
-      set = [s](const System::Any&, const System::Any& value) {
-        using V = typename Head<typename Callable<S>::Params>::type;
-        AnyArguments<TypeList<V>> a(std::span<const System::Any>(&value, 1));
-        a.Apply(s);
-      };
-    } else {
-      (void)setter;
-    }
-    AddValueReflection(name, System::MemberKind::Property, true, ReflectedTypeOf<typename Callable<G>::Result>(),
-                       [getter](const System::Any&) {
-                         return CallToAny<typename Callable<G>::Result>([&]() -> decltype(auto) { return getter(); });
-                       },
-                       std::move(set));
-  }
-
-  template <class M>
-  void AddField(std::string_view name, M member, bool writable) {
-    using namespace BindingKit;
-    using V = typename FieldShape<M>::Value;
     static_assert(std::is_base_of_v<typename FieldShape<M>::Class, T>, "the field is not a member of T or of a base of T");
-    auto record = std::make_unique<AccessorRecord>();
-    SetGetter<&FieldGet<T, M>>(*record);
-    record->getter.Store(member);
-    if constexpr (!std::is_const_v<V>) {
-      if (writable) SetSetter<&FieldSet<T, M>>(*record);
-    }
-    AddAccessor(Group::Property, name, std::move(record));
-    if (!Reflects(name, System::MemberKind::Field)) return;
-    Setter set;
-    if constexpr (!std::is_const_v<V>) {
-      if (writable) {
-        set = [member](const System::Any& selfAny, const System::Any& value) {
-          auto converted = AnyCast<V>::Get(value);
-          auto held = AnyReceiver<T>::Get(selfAny);
-          AnyReceiver<T>::Deref(held).*member = std::move(converted);
-        };
-      }
-    }
-    AddValueReflection(name, System::MemberKind::Field, false, ReflectedTypeOf<V>(),
-                       [member](const System::Any& selfAny) {
-                         auto held = AnyReceiver<T>::Get(selfAny);
-                         return ToAnyValue(AnyReceiver<T>::Deref(held).*member);
-                       },
-                       std::move(set));
+    AddAccessor(Group::Property, name, kField<T, M, Writable>, SlotOf(member), CallableSlot{});
   }
 
   template <class G, class S>
-  void AddInstanceAccessor(std::string_view name, G getter, const S* setter) {
+  void AddInstanceAccessor(std::string_view name, const G& getter, const S* setter) {
     using namespace BindingKit;
     CheckReceiver<T, G>();
     static_assert(MethodParams<G>::size == 0, "a getter takes nothing but the receiver");
-    auto record = std::make_unique<AccessorRecord>();
-    SetGetter<&PropertyGet<T, G>>(*record);
-    record->getter.Store(getter);
+    CallableSlot set;
     if constexpr (!std::is_void_v<S>) {
       CheckReceiver<T, S>();
       static_assert(MethodParams<S>::size == 1, "a setter takes the receiver and the value");
-      SetSetter<&PropertySet<T, S>>(*record);
-      record->setter.Store(*setter);
-    }
-    AddAccessor(Group::Property, name, std::move(record));
-    if (!Reflects(name, System::MemberKind::Property)) return;
-    Setter set;
-    if constexpr (!std::is_void_v<S>) {
-      S s = *setter;
-      set = [s](const System::Any& selfAny, const System::Any& value) {
-        AnyArguments<MethodParams<S>> a(std::span<const System::Any>(&value, 1));
-        auto held = AnyReceiver<T>::Get(selfAny);
-        auto& self = AnyReceiver<T>::Deref(held);
-        a.Apply([&](auto&&... x) { CallOn(s, self, std::forward<decltype(x)>(x)...); });
-      };
+      set.Store(*setter);
     } else {
       (void)setter;
     }
-    AddValueReflection(name, System::MemberKind::Property, false, ReflectedTypeOf<typename Callable<G>::Result>(),
-                       [getter](const System::Any& selfAny) {
-                         auto held = AnyReceiver<T>::Get(selfAny);
-                         auto& self = AnyReceiver<T>::Deref(held);
-                         return CallToAny<typename Callable<G>::Result>(
-                             [&]() -> decltype(auto) { return CallOn(getter, self); });
-                       },
-                       std::move(set));
+    AddAccessor(Group::Property, name, kInstanceAccessor<T, G, S>, SlotOf(getter), set);
   }
 };
 
