@@ -232,12 +232,13 @@ struct ArgCast<P, std::enable_if_t<IsTypePointer<Bare<P>>>> {
 
 // What the test of one bound-class or interface argument read, for its conversion to take instead of reading it
 // again: the record (null when the object has none) and the hidden class id. Kept only for objects.
+// Left unset where no conversion reads it (KeptReads).
 struct ArgRecord {
-  HostData* record = nullptr;
-  int32_t classId = 0;
-  bool kept = false;
+  HostData* record;
+  int32_t classId;
+  bool kept;
   // The record is a handle on an object of exactly the parameter's own type.
-  bool exact = false;
+  bool exact;
 };
 
 // A parameter that takes the host object behind its argument, borrowed or held, as Marshal<T*> and
@@ -255,6 +256,19 @@ struct HostObjectParam<System::Ref<T>>
     : std::bool_constant<std::is_base_of_v<System::Object, T> && !std::is_base_of_v<JsBase, T> &&
                          !std::is_same_v<std::remove_cv_t<T>, System::Object>> {
   using Object = std::remove_cv_t<T>;
+};
+
+// What the tests of one overload's arguments keep for their conversions: cleared only when a parameter takes a
+// kept record, as no other conversion reads one.
+template <class L>
+struct KeptReads;
+template <class... P>
+struct KeptReads<TypeList<P...>> {
+  std::array<ArgRecord, sizeof...(P)> records;
+  KeptReads() {
+    if constexpr ((HostObjectParam<Bare<P>>::value || ...)) records = {};
+  }
+  ArgRecord* data() { return records.data(); }
 };
 
 // Whether converting an argument that passed P's test can run script code: a kept record stays what the object
@@ -351,8 +365,9 @@ template <class P>
     return v.IsNumber();
   } else if constexpr (expected == ArgTest::String) {
     if (test.test == ArgTest::String) [[likely]] {
-      if (v.IsString() || QuickJs::quick_is_nil(v)) return true;
-      if (!v.IsObject()) return false;
+      if (v.IsString()) [[likely]]
+        return true;
+      if (!v.IsObject()) return QuickJs::quick_is_nil(v);
       return QuickJs::quick_type_match(ctx, argv, index, test.type);
     }
   } else if constexpr (expected == ArgTest::Struct) {
