@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,25 @@ namespace Quick::BindingKit {
 
 template <class P>
 using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
+
+// TypeOf<T>() kept in a plain word for the exact-type tests of the call path, which compare a record's type with
+// it: null until the first test that misses has kept it, and no record's type is null, so a test before then
+// takes the full road.
+template <class T>
+struct KnownType {
+  static inline std::atomic<const System::Type*> kept{nullptr};
+  [[gnu::always_inline]] static const System::Type* Get() { return kept.load(std::memory_order_relaxed); }
+  [[gnu::noinline]] static void Keep() { kept.store(System::TypeOf<T>(), std::memory_order_relaxed); }
+};
+
+// The host object of a record when it is exactly a T (a handle on an object whose run-time type is T), else null:
+// the record's type decides it, so the cast needs no further test.
+template <class T>
+[[gnu::always_inline]] inline T* ExactObject(const HostData* record) {
+  static_assert(std::is_base_of_v<System::Object, T> && System::detail::DeclaresOwnType<T>);
+  if (!record->IsHandle() || record->type() != KnownType<T>::Get()) return nullptr;
+  return static_cast<T*>(record->object());
+}
 
 // Host types cross as their RuntimeType objects.
 template <class D>
@@ -111,12 +131,36 @@ decltype(auto) PassStored(S& s) {
   }
 }
 
+// The frozen value behind an object of exactly S's class holding a copy of exactly an S, else null.
+template <class S>
+[[gnu::always_inline]] inline const S* ExactStruct(JSValue v) {
+  auto* record = static_cast<const HostData*>(NativeRecordOfClass(v, BoundClass<S>::Id()));
+  if (record == nullptr || !record->IsStructCopy() || record->type() != KnownType<S>::Get()) return nullptr;
+  return static_cast<const S*>(record->copy());
+}
+
+// A struct argument that is not read in place: what Marshal reads.
+template <class S>
+[[gnu::noinline]] S ReadStructArg(ScriptRuntime& rt, JSValue v) {
+  KnownType<S>::Keep();
+  return Marshal<S>::FromJs(rt, v);
+}
+
 // One argument: Get converts it from the argument array (borrowed), Pass hands the stored value to the member.
+// A struct is copied in place from an object of exactly its class.
 template <class P, class Enable = void>
 struct ArgCast {
   using D = Bare<P>;
   using Stored = D;
-  static Stored Get(ScriptRuntime& rt, JSValue v) { return Marshal<D>::FromJs(rt, v); }
+  static Stored Get(ScriptRuntime& rt, JSValue v) {
+    if constexpr (System::detail::DeclaredStruct<D> && !std::is_same_v<D, JSValue>) {
+      if (const D* copy = ExactStruct<D>(v)) [[likely]]
+        return *copy;
+      return ReadStructArg<D>(rt, v);
+    } else {
+      return Marshal<D>::FromJs(rt, v);
+    }
+  }
   static decltype(auto) Pass(Stored& s) { return PassStored<P>(s); }
 };
 
@@ -129,17 +173,18 @@ struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, JSValue>>> {
 };
 
 // A script string's text, read straight into the host string: what Marshal<std::string> reads for a string
-// value, without the optional text and the copy between them. None (the engine ran out of memory) reads as empty,
-// the engine's error left pending, as there.
+// value, without the optional text and the copy between them, and from the engine's own conversion rather than
+// the glue's wrapper of it (a call less). None (the engine ran out of memory) reads as empty, the engine's error
+// left pending, as there.
 [[gnu::always_inline]] inline std::string TextOfString(JSContext* ctx, JSValue v) {
   SizeT length;
-  const char* text = QuickJs::quick_to_lstring(ctx, v, &length);
+  const char* text = QuickJs::JS_ToCStringLen2(ctx, &length, v, 0);
   if (text == nullptr) [[unlikely]]
     return std::string();
   struct Release {
     JSContext* ctx;
     const char* text;
-    ~Release() { QuickJs::quick_free_cstring(ctx, text); }
+    ~Release() { QuickJs::JS_FreeCString(ctx, text); }
   } release{ctx, text};
   return std::string(text, static_cast<size_t>(length.Value()));
 }
@@ -187,10 +232,13 @@ struct ArgCast<P, std::enable_if_t<IsTypePointer<Bare<P>>>> {
 
 // What the test of one bound-class or interface argument read, for its conversion to take instead of reading it
 // again: the record (null when the object has none) and the hidden class id. Kept only for objects.
+// Left unset where no conversion reads it (KeptReads).
 struct ArgRecord {
-  HostData* record = nullptr;
-  int32_t classId = 0;
-  bool kept = false;
+  HostData* record;
+  int32_t classId;
+  bool kept;
+  // The record is a handle on an object of exactly the parameter's own type.
+  bool exact;
 };
 
 // A parameter that takes the host object behind its argument, borrowed or held, as Marshal<T*> and
@@ -208,6 +256,19 @@ struct HostObjectParam<System::Ref<T>>
     : std::bool_constant<std::is_base_of_v<System::Object, T> && !std::is_base_of_v<JsBase, T> &&
                          !std::is_same_v<std::remove_cv_t<T>, System::Object>> {
   using Object = std::remove_cv_t<T>;
+};
+
+// What the tests of one overload's arguments keep for their conversions: cleared only when a parameter takes a
+// kept record, as no other conversion reads one.
+template <class L>
+struct KeptReads;
+template <class... P>
+struct KeptReads<TypeList<P...>> {
+  std::array<ArgRecord, sizeof...(P)> records;
+  KeptReads() {
+    if constexpr ((HostObjectParam<Bare<P>>::value || ...)) records = {};
+  }
+  ArgRecord* data() { return records.data(); }
 };
 
 // Whether converting an argument that passed P's test can run script code: a kept record stays what the object
@@ -238,6 +299,14 @@ constexpr bool ConvertsWithoutScript() {
   if (!record->IsHandle()) return false;
   const System::Type* actual = record->type();
   return actual == type || type->IsAssignableFrom(actual);
+}
+
+// The bound-class test of an object that is not exactly of the parameter's own type, out of line.
+template <class E>
+[[gnu::noinline]] bool PassesOtherHostClass(JSContext* ctx, JSValue* argv, int32_t index, const System::Type* type,
+                                            ArgRecord& out) {
+  if constexpr (std::is_base_of_v<System::Object, E> && System::detail::DeclaresOwnType<E>) KnownType<E>::Keep();
+  return PassesHostClass(ctx, argv, index, type, out);
 }
 
 // One argument against one parameter test, as the overload choice asks it, inline: the tests a value's tag decides
@@ -296,8 +365,9 @@ template <class P>
     return v.IsNumber();
   } else if constexpr (expected == ArgTest::String) {
     if (test.test == ArgTest::String) [[likely]] {
-      if (v.IsString() || QuickJs::quick_is_nil(v)) return true;
-      if (!v.IsObject()) return false;
+      if (v.IsString()) [[likely]]
+        return true;
+      if (!v.IsObject()) return QuickJs::quick_is_nil(v);
       return QuickJs::quick_type_match(ctx, argv, index, test.type);
     }
   } else if constexpr (expected == ArgTest::Struct) {
@@ -307,15 +377,20 @@ template <class P>
     // An object of exactly the class of the parameter's own type is recognised by the engine's class id in place,
     // and passes when its host object is of exactly that type.
     using E = typename HostObjectParam<D>::Object;
-    uint32_t id = BoundClass<E>::Id();
-    if (auto* record = static_cast<HostData*>(NativeRecordOfClass(v, id))) [[likely]] {
-      if (record->IsHandle() && record->type() == System::TypeOf<E>()) {
-        read = ArgRecord{record, static_cast<int32_t>(id), true};
-        return true;
+    if constexpr (std::is_base_of_v<System::Object, E> && System::detail::DeclaresOwnType<E>) {
+      uint32_t id = BoundClass<E>::Id();
+      if (auto* record = static_cast<HostData*>(NativeRecordOfClass(v, id))) [[likely]] {
+        if (ExactObject<E>(record) != nullptr) [[likely]] {
+          read = ArgRecord{record, static_cast<int32_t>(id), true, true};
+          return true;
+        }
       }
     }
-    if (test.test == ArgTest::HostClass) [[likely]]
-      return PassesHostClass(ctx, argv, index, test.type, read);
+    if (test.test == ArgTest::HostClass) [[likely]] {
+      // Nil passes a class; any other value that is no object passes nothing.
+      if (!v.IsObject()) return QuickJs::quick_is_nil(v) && test.type->Kind() == System::TypeKind::Class;
+      return PassesOtherHostClass<E>(ctx, argv, index, test.type, read);
+    }
   }
   return PassesTest(ctx, argv, index, test, read);
 }
@@ -346,6 +421,10 @@ typename ArgCast<P>::Stored GetArg(ScriptRuntime& rt, JSValue v, const ArgRecord
     if (read != nullptr && read->kept) {
       using D = Bare<P>;
       using E = typename HostObjectParam<D>::Object;
+      if constexpr (std::is_base_of_v<System::Object, E> && System::detail::DeclaresOwnType<E>) {
+        if (read->exact) [[likely]]
+          return D(static_cast<E*>(read->record->object()));
+      }
       return D(MarshalDetail::ObjectOfRecord<E>(rt.nativeContext(), v, read->record, read->classId));
     }
   }
@@ -382,12 +461,27 @@ JSValue CallAndConvert(ScriptRuntime& rt, G&& g) {
 template <class T, bool Struct = System::detail::DeclaredStruct<std::remove_cv_t<T>>>
 struct Receiver {
   using Held = T*;
-  static Held Get(JSContext* ctx, JSValue thisVal) {
-    T* self = QuickJs::quick_class<std::remove_cv_t<T>>(ctx, thisVal);
+  using U = std::remove_cv_t<T>;
+  // An object of exactly T's class holding a handle on exactly a T is read in place; everything else (derived
+  // and relabelled objects, other classes, none) takes the full read.
+  [[gnu::always_inline]] static Held Get(JSContext* ctx, JSValue thisVal) {
+    if constexpr (std::is_base_of_v<System::Object, U> && System::detail::DeclaresOwnType<U>) {
+      if (auto* record = static_cast<const HostData*>(NativeRecordOfClass(thisVal, BoundClass<U>::Id()))) [[likely]] {
+        if (T* self = ExactObject<U>(record)) [[likely]]
+          return self;
+      }
+    }
+    return Read(ctx, thisVal);
+  }
+  static T& Deref(Held held) { return *held; }
+
+private:
+  [[gnu::noinline]] static Held Read(JSContext* ctx, JSValue thisVal) {
+    if constexpr (std::is_base_of_v<System::Object, U> && System::detail::DeclaresOwnType<U>) KnownType<U>::Keep();
+    T* self = QuickJs::quick_class<U>(ctx, thisVal);
     if (self == nullptr) ThrowNullReceiver();
     return self;
   }
-  static T& Deref(Held held) { return *held; }
 };
 template <class T>
 struct Receiver<T, true> {

@@ -51,7 +51,19 @@ inline JSValue NotMatched(JSContext* ctx) { return QuickJs::quick_throw_internal
 
 namespace DispatchDetail {
 Tables* tables = nullptr;
+constinit DirectView view{};
 }  // namespace DispatchDetail
+
+namespace {
+
+// After any change of the direct tables' sizes or storage.
+void SyncView(const Tables& t) {
+  DispatchDetail::view = DispatchDetail::DirectView{t.direct.data(), static_cast<uint32_t>(t.direct.size()),
+                                                    static_cast<uint32_t>(t.directAccessors.size()),
+                                                    t.directAccessors.data()};
+}
+
+}  // namespace
 
 bool Dispatch::Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test) {
   ArgRecord unused;
@@ -214,7 +226,10 @@ QuickFunctionEntry Dispatch::FunctionEntry(const char* name, int32_t magic, int3
     }
     if (entry.fn != nullptr) {
       Tables& t = T();
-      if (t.direct.size() < t.methods.size()) t.direct.resize(t.methods.size());
+      if (t.direct.size() < t.methods.size()) {
+        t.direct.resize(t.methods.size());
+        SyncView(t);
+      }
       t.direct[static_cast<size_t>(magic)] = entry;
       fn = entry.fn;
     }
@@ -231,7 +246,10 @@ QuickFunctionEntry Dispatch::AccessorEntry(const char* name, int32_t magic, bool
     if (record->directGet != nullptr) getter = record->directGet;
     if (record->directSet != nullptr) setter = record->directSet;
     Tables& t = T();
-    if (t.directAccessors.size() < t.accessors.size()) t.directAccessors.resize(t.accessors.size());
+    if (t.directAccessors.size() < t.accessors.size()) {
+      t.directAccessors.resize(t.accessors.size());
+      SyncView(t);
+    }
     t.directAccessors[static_cast<size_t>(magic)] = *record;
   }
   return QuickMagicAccessor(name, getter, hasSetter ? setter : nullptr, magic);
@@ -244,6 +262,7 @@ void Dispatch::Reset() {
   t.types.clear();
   t.direct.clear();
   t.directAccessors.clear();
+  SyncView(t);
 }
 
 }  // namespace Quick::BindingKit

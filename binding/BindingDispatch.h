@@ -129,6 +129,15 @@ struct Tables {
 // Never destroyed: a late call during exit still finds its record. Constant-initialised, so a call reads it
 // without a guard.
 extern Tables* tables;
+// Where the direct functions read their entries: the two direct tables' storage and sizes, kept in step with
+// them by every change, so that a call finds its entry with one bounds test and no read through the tables.
+struct DirectView {
+  const DirectEntry* entries = nullptr;
+  uint32_t entryCount = 0;
+  uint32_t accessorCount = 0;
+  const AccessorRecord* accessors = nullptr;
+};
+extern constinit DirectView view;
 }  // namespace DispatchDetail
 
 // The process-wide tables that the magic number of each script function indexes, and the callbacks the engine
@@ -178,18 +187,19 @@ public:
   }
   // The entry of a direct function's magic number, when its record has one that fn may serve; else null.
   [[gnu::always_inline]] static const DispatchDetail::DirectEntry* FindDirect(int32_t magic, DirectFn fn) {
-    DispatchDetail::Tables* t = DispatchDetail::tables;
-    if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->direct.size()) [[unlikely]]
+    const DispatchDetail::DirectView& v = DispatchDetail::view;
+    // A negative magic number wraps past every count.
+    if (static_cast<uint32_t>(magic) >= v.entryCount) [[unlikely]]
       return nullptr;
-    const DispatchDetail::DirectEntry& e = t->direct[static_cast<size_t>(magic)];
+    const DispatchDetail::DirectEntry& e = v.entries[static_cast<uint32_t>(magic)];
     return e.fn == fn ? &e : nullptr;
   }
   // The record copy a direct getter or setter reads, once its accessor is defined; else null.
   [[gnu::always_inline]] static const AccessorRecord* FindDirectAccessor(int32_t magic) {
-    DispatchDetail::Tables* t = DispatchDetail::tables;
-    if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->directAccessors.size()) [[unlikely]]
+    const DispatchDetail::DirectView& v = DispatchDetail::view;
+    if (static_cast<uint32_t>(magic) >= v.accessorCount) [[unlikely]]
       return nullptr;
-    return &t->directAccessors[static_cast<size_t>(magic)];
+    return &v.accessors[static_cast<uint32_t>(magic)];
   }
   // One argument against one parameter test, as the overload choice asks it.
   static bool Passes(JSContext* ctx, JSValue* argv, int32_t index, const ParamTest& test);

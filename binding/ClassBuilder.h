@@ -338,7 +338,7 @@ struct DirectMethod<TypeList<P...>, Invoke> {
       return Dispatch::CallMethod(ctx, thisVal, argc, argv, magic);
     // The body inline in the function: a call of its own costs as much as the choice.
     return GuardNative(ctx, [&]() DRUNE_INLINE_LAMBDA -> JSValue {
-      std::array<ArgRecord, sizeof...(P)> reads{};
+      KeptReads<TypeList<P...>> reads;
       if (argc != static_cast<int32_t>(sizeof...(P)) ||
           !PassAll<TypeList<P...>>::Run(ctx, argv, e->tests, reads.data())) [[unlikely]]
         return Dispatch::NotMatched(ctx);
@@ -382,7 +382,7 @@ private:
                                          const DispatchDetail::DirectEntry& e, JSValue& result) {
     if (argc != static_cast<int32_t>(L::size)) return false;
     const Overload& o = e.overloads[I];
-    std::array<ArgRecord, L::size> reads{};
+    KeptReads<L> reads;
     if (!PassAll<L>::Run(ctx, argv, e.tests + o.firstTest, reads.data())) return false;
     result = Call(o, Dispatch::Calling(ctx), ctx, thisVal, argv, reads.data());
     return true;

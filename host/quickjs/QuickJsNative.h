@@ -42,6 +42,7 @@ namespace Quick {
   X(JS_NewStringLen, JSValue(JSContext*, const char*, SizeT))                                              \
   X(JS_NewString, JSValue(JSContext*, const char*))                                                        \
   X(JS_FreeCString, void(JSContext*, const char*))                                                         \
+  X(JS_ToCStringLen2, const char*(JSContext*, SizeT*, JSValue, int32_t))                                   \
   X(JS_GetPropertyStr, JSValue(JSContext*, JSValue, const char*))                                          \
   X(JS_GetPropertyUint32, JSValue(JSContext*, JSValue, uint32_t))                                          \
   X(JS_GetPropertyInternal, JSValue(JSContext*, JSValue, JSAtom, JSValue, int32_t))                        \

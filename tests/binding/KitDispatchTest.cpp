@@ -226,6 +226,55 @@ TEST_F(DispatchTest, IdentityAndNewTarget) {
   EXPECT_EQ(Value("n.Take(n)"), "node");
 }
 
+// A host type without a binding of its own: its objects reach scripts as objects of the nearest bound base's
+// class, holding a host object whose type is not that class's own.
+class Twig : public Leaf {
+  DRUNE_CLASS("KitTest", Twig, Leaf);
+
+public:
+  std::string Kind() const override { return "twig"; }
+};
+
+// Receivers and host-object or struct arguments of exactly their bound type are read in place; every other object
+// takes the full read. Both roads must answer alike, before and after the first call has kept what the in-place
+// read compares with, so every case runs twice.
+TEST_F(DispatchTest, ReadsInPlaceAndTheFullReadAgree) {
+  Run("var n = new KitTest.Node('a', 4); var l = new KitTest.Leaf(); var o = new KitTest.Other();"
+      "var p = new KitTest.Point(1, 2); var q = new KitTest.Point(3, 4);");
+  JSValue twig = rt->NewJsValue(System::Ref<Node>(System::MakeRef<Twig>()));
+  JSValue global = QuickJs::JS_GetGlobalObject(ctx);
+  QuickJs::JS_SetPropertyStr(ctx, global, "t", twig);
+  QuickJs::JS_FreeValue(ctx, global);
+  Run("t.count = 3; l.count = 5;");
+  const Case cases[] = {
+      // Receivers: exactly the class, a bound derived class, an unbound derived type, none.
+      {"n.Label() + l.Label() + t.Label()", "<a><leaf><leaf>"},
+      {"n.Kind() + l.Kind() + t.Kind()", "nodeleaftwig"},
+      {"n.Twice(2) + ',' + l.Twice(2) + ',' + t.Twice(2)", "8,10,6"},
+      {"n.name + l.name + t.name", "aleafleaf"},
+      {"t.count + l.count", "8"},
+      {"t instanceof KitTest.Leaf", "true"},
+      {"KitTest.Node.prototype.Label.call(o)", "error: NullReferenceException: *"},
+      {"KitTest.Node.prototype.Label.call(p)", "error: NullReferenceException: *"},
+      {"KitTest.Node.prototype.Label.call({})", "error: Exception: [quick_class] Zero pointer exception.*"},
+      {"Object.getOwnPropertyDescriptor(KitTest.Node.prototype, 'name').get.call(o)",
+       "error: NullReferenceException: *"},
+      // Host-object arguments, borrowed and held.
+      {"o.KindOf(n) + o.KindOf(l) + o.KindOf(t) + o.KindOf(null)", "nodeleaftwignone"},
+      {"o.Held(n) + o.Held(l) + o.Held(t)", "<a><leaf><leaf>"},
+      {"o.KindOf(o)", "error: arguments not match."},
+      {"o.KindOf(p)", "error: arguments not match."},
+      // Struct arguments: exactly the struct, nil, a struct object made by a script, other objects.
+      {"KitTest.Point.Add(p, q).sum", "10"},
+      {"KitTest.Point.Add(null, q).sum", "7"},
+      {"KitTest.Point.Add(undefined, KitTest.Point.zero).sum", "0"},
+      {"KitTest.Point.Add(n, q)", "error: InvalidCastException: *"},
+      {"KitTest.Point.Add({}, q)", "error: Exception: [quick_struct] Zero pointer exception. (Type: KitTest.Point)*"},
+  };
+  Check(cases);
+  Check(cases);
+}
+
 // The engine numbers a script function's record in 16 bits: past them the tables refuse a record instead of letting
 // a call reach another one's. Filled in a child process, so this process keeps its own tables.
 TEST(DispatchLimitTest, RecordsPastTheEnginesNumbersAreRefused) {
