@@ -535,10 +535,19 @@ template <class... P>
 struct Arguments<TypeList<P...>> {
   ArgSlots<std::index_sequence_for<P...>, typename ArgCast<P>::Stored...> stored;
 
+  // A kept record is read only where its argument's test wrote it (KeptReads); gcc, where it does not inline the
+  // conversion, takes the address of a record left unset for a read of it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   template <std::size_t... I>
   Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv,
             [[maybe_unused]] const ArgRecord* reads, std::index_sequence<I...>)
       : stored{{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)}...} {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   // reads: what the overload test kept per argument, or null.
   Arguments(ScriptRuntime& rt, JSValue* argv, const ArgRecord* reads = nullptr)
       : Arguments(rt, argv, reads, std::index_sequence_for<P...>{}) {}
