@@ -263,11 +263,14 @@ BENCHMARK(Raw_Call2)->Apply(&Track)->Name("Raw/Call2");
 
 Quick::Game& BenchGame() {
   HostEnv& e = Host();
-  if (!e.gameObject) {
+  // A scale figure run in between (repetitions run in random order) resets the world, which ends the game.
+  Quick::Game* game = e.gameObject ? e.gameObject->GetComponent<Quick::Game>().get() : nullptr;
+  if (!game) {
     e.gameObject = System::MakeRef<HalvaneEngine::SceneObject>("APIGame");
     Quick::Game::Init(e.gameObject.get());
+    game = e.gameObject->GetComponent<Quick::Game>().get();
   }
-  return *e.gameObject->GetComponent<Quick::Game>();
+  return *game;
 }
 
 void GameStep(Quick::Game& game) { static_cast<HalvaneEngine::FrameBehaviour&>(game).Update(); }

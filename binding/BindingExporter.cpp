@@ -89,6 +89,13 @@ void BindingExporter::Export(JSContext* ctx, std::span<const JsBindingEntry> cla
                              std::span<const JsBindingManualEntry> manual) {
   InstallTeardown();
   CollectorHold hold(ctx);
+  // Room for the names the classes bring at once (the registration table averages 16 new ones a class), instead
+  // of the engine growing its atom table as they come; if the room cannot be had the engine grows it as usual.
+  constexpr uint32_t kNewNamesPerClass = 20;
+  if (ctx != nullptr) {
+    auto names = static_cast<uint32_t>(classes.size()) * kNewNamesPerClass;
+    (void)QuickJs::quick_reserve_atoms(QuickJs::JS_GetRuntime(ctx), names);
+  }
   std::vector<QuickJsBinding*> made;
   made.reserve(classes.size());
   for (const JsBindingEntry& entry : classes) {

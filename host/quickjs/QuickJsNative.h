@@ -119,6 +119,7 @@ namespace Quick {
   X(quick_set_prop_get_set, int32_t(JSContext*, JSValue, const char*, QuickJsFunction, QuickJsFunction))   \
   X(quick_set_function_list, int32_t(JSContext*, JSValue, const QuickFunctionEntry*, int32_t))             \
   X(quick_set_function_list_lazy, int32_t(JSContext*, JSValue, const QuickFunctionEntry*, int32_t))        \
+  X(quick_reserve_atoms, int32_t(JSRuntime*, uint32_t))                                                    \
   X(quick_hold_gc, uint64_t(JSRuntime*))                                                                   \
   X(quick_release_gc, void(JSRuntime*, uint64_t))                                                          \
   X(quick_new_cfunction, JSValue(JSContext*, QuickJsFunction, const char*, int32_t))                       \

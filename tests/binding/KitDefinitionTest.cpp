@@ -1,5 +1,5 @@
-// How the kit defines a class's members in the engine: methods whose functions are made on first use, and the
-// collector held off while a table is exported.
+// How the kit defines a class's members in the engine: methods and accessors whose functions are made on first
+// use, and the collector held off while a table is exported.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +83,29 @@ TEST_F(DefinitionTest, MethodsChangeBeforeFirstUse) {
   Check(cases);
 }
 
+// Accessors nobody has touched yet are read, written, replaced and removed as if their functions were made at
+// once; each case below is the first use of its property.
+TEST_F(DefinitionTest, AccessorsChangeBeforeFirstUse) {
+  Run("function fn(o, k, side) { return Object.getOwnPropertyDescriptor(o, k)[side]; }");
+  const ScriptCase cases[] = {
+      {"'count' in KitTest.Node.prototype", "true"},
+      // Written through an instance before it was ever read: the setter found on the prototype.
+      {"(function () { var n = new KitTest.Node('a'); n.label = 'b'; return n.label; })()", "<b!>"},
+      {"(function () { 'use strict'; var n = new KitTest.Node('a'); n.fixed = 3; })()",
+       "error: no setter for property"},
+      {"(KitTest.Node.counter = 5, KitTest.Node.counter)", "5"},
+      {"(Object.defineProperty(KitTest.Node.prototype, 'boom', {value: 7}), new KitTest.Node('a').boom)", "7"},
+      {"delete KitTest.Node.prototype.count", "true"},
+      {"'count' in new KitTest.Node('a')", "false"},
+      {"(Object.freeze(KitTest.Node.prototype), new KitTest.Node('x').name)", "x"},
+      {"Object.isFrozen(KitTest.Node.prototype)", "true"},
+      {"typeof fn(KitTest.Node.prototype, 'name', 'get')", "function"},
+      {"fn(KitTest.Node.prototype, 'name', 'get') === fn(KitTest.Node.prototype, 'name', 'get')", "true"},
+      {"new KitTest.Leaf().name", "leaf"},
+  };
+  Check(cases);
+}
+
 JSValue ReturnMagic(JSContext*, JSValue, int32_t, JSValue*, int32_t magic) {
   return JSValue::JS_MKVAL(Quick::JSTag::Int, magic);
 }
@@ -95,17 +118,19 @@ TEST_F(DefinitionTest, TheLazyListFallsBackWhereItMust) {
   JSValue closed = Eval("closed");
   const Quick::QuickFunctionEntry entries[] = {
       Quick::QuickMagicFunction("taken", &ReturnMagic, 1, 3),
+      Quick::QuickMagicAccessor("held", &ReturnMagic, nullptr, 4),
       Quick::QuickMagicFunction("small", &ReturnMagic, 2, 32767),
   };
-  EXPECT_GE(QuickJs::quick_set_function_list_lazy(ctx, plain, entries, 2), 0);
-  EXPECT_GE(QuickJs::quick_set_function_list_lazy(ctx, closed, entries + 1, 1), 0);
+  EXPECT_GE(QuickJs::quick_set_function_list_lazy(ctx, plain, entries, 3), 0);
+  EXPECT_GE(QuickJs::quick_set_function_list_lazy(ctx, closed, entries + 1, 2), 0);
   QuickJs::JS_FreeValue(ctx, plain);
   QuickJs::JS_FreeValue(ctx, closed);
   const ScriptCase cases[] = {
       {"[plain.taken(), plain.taken.name, plain.taken.length].join()", "3,taken,1"},
       {"[plain.small(), plain.small.name, plain.small.length].join()", "32767,small,2"},
-      {"Object.getOwnPropertyNames(plain).join()", "taken,small"},
-      {"'small' in closed", "false"},
+      {"plain.held", "4"},
+      {"Object.getOwnPropertyNames(plain).join()", "taken,held,small"},
+      {"'small' in closed || 'held' in closed", "false"},
   };
   Check(cases);
 }

@@ -465,10 +465,12 @@ found:
 }
 
 /*
- * Methods made on first use. The engine makes its own built-in methods' function objects when a property is first
- * read, from an entry it keeps a pointer to for as long as the object lives. The glue keeps one copy of each
- * distinct entry for the whole process: the same classes give the same entries in every runtime, so the copies
- * stay few, and an entry is never freed under an object that still points at it.
+ * Members made on first use. The engine makes its own built-in methods' function objects when a property is first
+ * read, from an entry it keeps a pointer to for as long as the object lives; the glue does the same for accessors
+ * (the engine's fourth kind of such property, JS_AUTOINIT_ID_ACCESSOR: both functions made at the first read,
+ * write or description). The glue keeps one copy of each distinct entry for the whole process: the same classes
+ * give the same entries in every runtime, so the copies stay few, and an entry is never freed under an object that
+ * still points at it.
  */
 typedef struct QuickLazyEntry {
   struct QuickLazyEntry *next;
@@ -482,13 +484,17 @@ static QuickLazyEntry **quick_lazy_buckets;
 static uint32_t quick_lazy_bucket_count;
 static uint32_t quick_lazy_entry_count;
 
+static uint64_t quick_lazy_mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+
 static uint32_t quick_lazy_hash(const QuickFunctionEntry *e) {
   uint64_t h = 1469598103934665603ull;
   const unsigned char *s;
-  for (s = (const unsigned char *)e->name; *s; s++) h = (h ^ *s) * 1099511628211ull;
-  h = (h ^ (uint64_t)(uintptr_t)e->function) * 1099511628211ull;
-  h = (h ^ (uint64_t)(uint32_t)e->length) * 1099511628211ull;
-  h = (h ^ (uint64_t)(uint32_t)e->magic) * 1099511628211ull;
+  for (s = (const unsigned char *)e->name; *s; s++) h = quick_lazy_mix(h, *s);
+  h = quick_lazy_mix(h, (uint64_t)(uintptr_t)e->function);
+  h = quick_lazy_mix(h, (uint64_t)(uintptr_t)e->getter);
+  h = quick_lazy_mix(h, (uint64_t)(uintptr_t)e->setter);
+  h = quick_lazy_mix(h, (uint64_t)(uint32_t)e->length);
+  h = quick_lazy_mix(h, (uint64_t)(uint32_t)e->magic);
   return (uint32_t)(h ^ (h >> 32));
 }
 
@@ -512,18 +518,44 @@ static int quick_lazy_grow(void) {
   return 0;
 }
 
-/* The kept entry for a method entry, made at its first use; NULL when out of memory. Called with the lock held. */
+/* The engine's entry for a method or accessor entry of the host's list (its magic fits the engine's 16 bits). */
+static void quick_lazy_fill(JSCFunctionListEntry *def, const QuickFunctionEntry *e, const char *name) {
+  int magic = e->magic < 0 ? 0 : e->magic;
+  memset(def, 0, sizeof *def);
+  def->name = name;
+  def->magic = (int16_t)magic;
+  if (e->function) {
+    def->prop_flags = JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE;
+    def->def_type = JS_DEF_CFUNC;
+    def->u.func.length = (uint8_t)e->length;
+    def->u.func.cproto = e->magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
+    def->u.func.cfunc.generic = e->function;
+  } else {
+    def->prop_flags = JS_PROP_CONFIGURABLE;
+    def->def_type = e->magic < 0 ? JS_DEF_CGETSET : JS_DEF_CGETSET_MAGIC;
+    def->u.getset.get.generic = e->getter;
+    def->u.getset.set.generic = e->setter;
+  }
+}
+
+static int quick_lazy_same(const JSCFunctionListEntry *a, const JSCFunctionListEntry *b) {
+  if (a->def_type != b->def_type || a->magic != b->magic) return 0;
+  if (a->def_type == JS_DEF_CFUNC)
+    return a->u.func.cfunc.generic == b->u.func.cfunc.generic && a->u.func.length == b->u.func.length &&
+           a->u.func.cproto == b->u.func.cproto;
+  return a->u.getset.get.generic == b->u.getset.get.generic && a->u.getset.set.generic == b->u.getset.set.generic;
+}
+
+/* The kept entry for a list entry, made at its first use; NULL when out of memory. Called with the lock held. */
 static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
   uint32_t hash = quick_lazy_hash(e);
+  JSCFunctionListEntry want;
   QuickLazyEntry *l;
   size_t len;
+  quick_lazy_fill(&want, e, e->name);
   if (quick_lazy_bucket_count) {
     for (l = quick_lazy_buckets[hash & (quick_lazy_bucket_count - 1)]; l; l = l->next) {
-      if (l->hash == hash && l->def.u.func.cfunc.generic == e->function && l->def.u.func.length == e->length &&
-          l->def.magic == (e->magic < 0 ? 0 : e->magic) &&
-          l->def.u.func.cproto == (e->magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic) &&
-          strcmp(l->name, e->name) == 0)
-        return &l->def;
+      if (l->hash == hash && quick_lazy_same(&l->def, &want) && strcmp(l->name, e->name) == 0) return &l->def;
     }
   }
   if (quick_lazy_entry_count >= quick_lazy_bucket_count && quick_lazy_grow() < 0) return NULL;
@@ -531,14 +563,7 @@ static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
   l = (malloc)(sizeof *l + len + 1);
   if (!l) return NULL;
   memcpy(l->name, e->name, len + 1);
-  memset(&l->def, 0, sizeof l->def);
-  l->def.name = l->name;
-  l->def.prop_flags = JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE;
-  l->def.def_type = JS_DEF_CFUNC;
-  l->def.magic = (int16_t)(e->magic < 0 ? 0 : e->magic);
-  l->def.u.func.length = (uint8_t)e->length;
-  l->def.u.func.cproto = e->magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
-  l->def.u.func.cfunc.generic = e->function;
+  quick_lazy_fill(&l->def, e, l->name);
   l->hash = hash;
   l->next = quick_lazy_buckets[hash & (quick_lazy_bucket_count - 1)];
   quick_lazy_buckets[hash & (quick_lazy_bucket_count - 1)] = l;
@@ -549,13 +574,13 @@ static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
 /*
  * JS_NewCFunction2 with the name as an atom the caller already has. The engine gives every such function the same
  * shared shape (its length, then its name); once *model holds that shape (with a reference of its own), the next
- * functions take it at once and fill its two slots instead of adding both properties again.
+ * functions take it at once and fill its two slots instead of adding both properties again. model may be NULL.
  */
 static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSAtom name, int length, int magic,
                                         JSShape **model) {
   JSValue f;
   JSObject *p;
-  if (*model) {
+  if (model && *model) {
     f = JS_NewObjectFromShape(ctx, js_dup_shape(*model), JS_CLASS_C_FUNCTION);
     if (JS_IsException(f)) return f;
     p = JS_VALUE_GET_OBJ(f);
@@ -572,13 +597,13 @@ static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSA
   p->u.cfunc.cproto = magic < 0 ? JS_CFUNC_generic : JS_CFUNC_generic_magic;
   p->u.cfunc.magic = magic < 0 ? 0 : magic;
   p->is_constructor = FALSE;
-  if (!*model) {
+  if (!model || !*model) {
     JSShape *sh;
     JSShapeProperty *prs;
     js_function_set_properties(ctx, f, name, length);
     sh = p->shape;
     prs = get_shape_prop(sh);
-    if (sh->is_hashed && sh->proto == JS_VALUE_GET_OBJ(ctx->function_proto) && sh->prop_count == 2 &&
+    if (model && sh->is_hashed && sh->proto == JS_VALUE_GET_OBJ(ctx->function_proto) && sh->prop_count == 2 &&
         sh->deleted_prop_count == 0 && prs[0].atom == JS_ATOM_length && prs[0].flags == JS_PROP_CONFIGURABLE &&
         prs[1].atom == JS_ATOM_name && prs[1].flags == JS_PROP_CONFIGURABLE)
       *model = js_dup_shape(sh);
@@ -586,66 +611,175 @@ static JSValue quick_new_cfunction_atom(JSContext *ctx, QuickJsFunction *fn, JSA
   return f;
 }
 
+/* An accessor's getter and setter (either may be absent, then undefined); 0, or -1 with the error pending. */
+static int quick_accessor_functions(JSContext *ctx, QuickJsFunction *getter, QuickJsFunction *setter, int magic,
+                                    JSAtom atom, JSShape **model, JSValue *g, JSValue *s) {
+  *g = JS_UNDEFINED;
+  *s = JS_UNDEFINED;
+  if (getter) {
+    *g = quick_new_cfunction_atom(ctx, getter, atom, 0, magic, model);
+    if (JS_IsException(*g)) return -1;
+  }
+  if (setter) {
+    *s = quick_new_cfunction_atom(ctx, setter, atom, 1, magic, model);
+    if (JS_IsException(*s)) {
+      JS_FreeValue(ctx, *g);
+      return -1;
+    }
+  }
+  return 0;
+}
+
 /*
- * As quick_set_function_list, with each method's function object made when the property is first used (read,
- * described, listed with its value): the property is there at once, with the same flags, and the function, when
- * made, has the same name, length and magic. A name the object already has, a magic or length the engine's entries
- * cannot hold, and an object that is not plain and extensible take the eager road. Accessors are made at once.
- * Each entry's name becomes an atom once, for the property and its functions alike.
+ * The engine's hook for an accessor made on first use (prs already the object's own to change): both functions
+ * made in the realm that defined it, the property then an ordinary accessor with the flags it was defined with.
+ * When a function cannot be made the property stays as it was, to be made at the next use.
+ */
+static int quick_autoinit_accessor(JSContext *ctx, JSProperty *pr, JSShapeProperty *prs, JSAtom prop) {
+  JSContext *realm = js_autoinit_get_realm(pr);
+  const JSCFunctionListEntry *def = pr->u.init.opaque;
+  int magic = def->def_type == JS_DEF_CGETSET_MAGIC ? def->magic : -1;
+  JSValue g, s;
+  (void)ctx;
+  if (quick_accessor_functions(realm, (QuickJsFunction *)def->u.getset.get.generic,
+                               (QuickJsFunction *)def->u.getset.set.generic, magic, prop, NULL, &g, &s) < 0)
+    return -1;
+  js_autoinit_free(realm->rt, pr);
+  prs->flags = (prs->flags & ~JS_PROP_TMASK) | JS_PROP_GETSET;
+  pr->u.getset.getter = JS_IsUndefined(g) ? NULL : JS_VALUE_GET_OBJ(g);
+  pr->u.getset.setter = JS_IsUndefined(s) ? NULL : JS_VALUE_GET_OBJ(s);
+  return 0;
+}
+
+/*
+ * Room for more properties in an object, in one step instead of one growth after another as they are added. The
+ * object's shape becomes its own and leaves the engine's shape table, as the engine does before it changes a
+ * shape in place: an object given a list of members (a class's prototype or constructor) shares its shape with
+ * no other, so the table would only be searched and relinked at every property. 0, or -1 with the error pending.
+ */
+static int quick_reserve_props(JSContext *ctx, JSObject *p, uint32_t more) {
+  if ((uint64_t)p->shape->prop_count + more <= (uint64_t)p->shape->prop_size) return 0;
+  if (js_shape_prepare_update(ctx, p, NULL) < 0) return -1;
+  return resize_properties(ctx, &p->shape, p, p->shape->prop_count + more);
+}
+
+/*
+ * JS_NewAtomLen for a name of 7-bit characters, searching the atom table once: a name that is no atom yet becomes
+ * one without the engine's second search (JS_NewAtomLen searches, makes a string, and __JS_NewAtom searches again).
+ * What it makes is what the engine would: an 8-bit string atom. Other names, names that may be numbers, and a full
+ * atom array take the engine's own road.
+ */
+static JSAtom quick_new_atom(JSContext *ctx, const char *str, size_t len) {
+  JSRuntime *rt = ctx->rt;
+  uint32_t h, h1, i;
+  JSAtomStruct *p;
+  size_t k;
+  if (len == 0 || len > JS_STRING_LEN_MAX || is_digit((unsigned char)*str) || rt->atom_free_index == 0)
+    return JS_NewAtomLen(ctx, str, len);
+  for (k = 0; k < len; k++) {
+    if ((unsigned char)str[k] >= 0x80) return JS_NewAtomLen(ctx, str, len);
+  }
+  h = hash_string8((const uint8_t *)str, len, JS_ATOM_TYPE_STRING) & JS_ATOM_HASH_MASK;
+  h1 = h & (rt->atom_hash_size - 1);
+  for (i = rt->atom_hash[h1]; i != 0; i = p->hash_next) {
+    p = rt->atom_array[i];
+    if (p->hash == h && p->atom_type == JS_ATOM_TYPE_STRING && p->len == len && !p->is_wide_char &&
+        memcmp(p->u.str8, str, len) == 0) {
+      if (!__JS_AtomIsConst(i)) p->header.ref_count++;
+      return i;
+    }
+  }
+  p = js_alloc_string_rt(rt, (int)len, 0);
+  if (!p) {
+    JS_ThrowOutOfMemory(ctx);
+    return JS_ATOM_NULL;
+  }
+  memcpy(p->u.str8, str, len);
+  p->u.str8[len] = '\0';
+  /* As __JS_NewAtom enters a new string atom. */
+  i = rt->atom_free_index;
+  rt->atom_free_index = atom_get_free(rt->atom_array[i]);
+  rt->atom_array[i] = p;
+  p->hash = h;
+  p->atom_type = JS_ATOM_TYPE_STRING;
+  rt->atom_count++;
+  p->hash_next = rt->atom_hash[h1];
+  rt->atom_hash[h1] = i;
+  if (rt->atom_count >= rt->atom_count_resize) JS_ResizeAtomHash(rt, rt->atom_hash_size * 2);
+  return i;
+}
+
+/*
+ * Room for this many more atoms: the atom array grown and the atom hash sized once, instead of the engine's
+ * growth by half and doubling as they come (each a copy of the array or a pass over every atom). 0, or -1 when
+ * out of memory (nothing changed then but what was grown).
+ */
+QUICK_API int quick_reserve_atoms(JSRuntime *rt, uint32_t more) {
+  uint64_t want = (uint64_t)rt->atom_count + more;
+  uint32_t old_size = (uint32_t)rt->atom_size, hash_size = (uint32_t)rt->atom_hash_size, i;
+  if (want > JS_ATOM_MAX) want = JS_ATOM_MAX;
+  if (old_size > 0 && want > old_size) {
+    JSAtomStruct **array = js_realloc_rt(rt, rt->atom_array, sizeof(*array) * want);
+    if (!array) return -1;
+    /* The new slots go in front of the free list. */
+    for (i = old_size; i < want; i++) array[i] = atom_set_free(i + 1 < want ? i + 1 : (uint32_t)rt->atom_free_index);
+    rt->atom_array = array;
+    rt->atom_size = (int)want;
+    rt->atom_free_index = old_size;
+  }
+  while (hash_size > 0 && (uint64_t)JS_ATOM_COUNT_RESIZE(hash_size) <= want) hash_size *= 2;
+  if (hash_size != (uint32_t)rt->atom_hash_size && JS_ResizeAtomHash(rt, (int)hash_size) < 0) return -1;
+  return 0;
+}
+
+/*
+ * As quick_set_function_list, with each method's and accessor's functions made when the property is first used
+ * (read, written, described, listed with its value): the property is there at once, with the same flags, and the
+ * functions, when made, have the same names, lengths and magic. A name the object already has, a magic or length
+ * the engine's entries cannot hold, and an object that is not plain and extensible take the eager road. Each
+ * entry's name becomes an atom once, for the property and its functions alike.
  */
 QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len) {
   JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
+  int lazy_object = p && p->extensible && !p->is_exotic;
   JSShape *model = NULL;
   int i, r = 0;
+  if (lazy_object && len > 0 && quick_reserve_props(ctx, p, (uint32_t)len) < 0) return -1;
   for (i = 0; i < len; i++) {
     const QuickFunctionEntry *e = &tab[i];
-    JSAtom atom = JS_NewAtom(ctx, e->name);
+    JSAtom atom = quick_new_atom(ctx, e->name, strlen(e->name));
     if (atom == JS_ATOM_NULL) {
       r = -1;
       break;
     }
-    if (e->function) {
-      if (p && p->extensible && !p->is_exotic && e->length >= 0 && e->length <= 255 && e->magic <= INT16_MAX &&
-          !find_own_property1(p, atom)) {
-        const JSCFunctionListEntry *def;
-        pthread_mutex_lock(&quick_lazy_lock);
-        def = quick_lazy_def(e);
-        pthread_mutex_unlock(&quick_lazy_lock);
-        if (!def) {
-          JS_FreeAtom(ctx, atom);
-          JS_ThrowOutOfMemory(ctx);
-          r = -1;
-          break;
-        }
-        r = JS_DefineAutoInitProperty(ctx, obj, atom, JS_AUTOINIT_ID_PROP, (void *)def,
-                                      JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
-      } else {
-        JSValue f = quick_new_cfunction_atom(ctx, e->function, atom, e->length, e->magic, &model);
-        if (JS_IsException(f)) {
-          JS_FreeAtom(ctx, atom);
-          r = -1;
-          break;
-        }
-        r = JS_DefinePropertyValue(ctx, obj, atom, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    if (lazy_object && (e->function ? e->length >= 0 && e->length <= 255 : 1) && e->magic <= INT16_MAX &&
+        !find_own_property1(p, atom)) {
+      const JSCFunctionListEntry *def;
+      pthread_mutex_lock(&quick_lazy_lock);
+      def = quick_lazy_def(e);
+      pthread_mutex_unlock(&quick_lazy_lock);
+      if (!def) {
+        JS_FreeAtom(ctx, atom);
+        JS_ThrowOutOfMemory(ctx);
+        r = -1;
+        break;
       }
+      r = JS_DefineAutoInitProperty(ctx, obj, atom, e->function ? JS_AUTOINIT_ID_PROP : JS_AUTOINIT_ID_ACCESSOR,
+                                    (void *)def, def->prop_flags);
+    } else if (e->function) {
+      JSValue f = quick_new_cfunction_atom(ctx, e->function, atom, e->length, e->magic, &model);
+      if (JS_IsException(f)) {
+        JS_FreeAtom(ctx, atom);
+        r = -1;
+        break;
+      }
+      r = JS_DefinePropertyValue(ctx, obj, atom, f, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
     } else {
-      JSValue g = JS_UNDEFINED, s = JS_UNDEFINED;
-      if (e->getter) {
-        g = quick_new_cfunction_atom(ctx, e->getter, atom, 0, e->magic, &model);
-        if (JS_IsException(g)) {
-          JS_FreeAtom(ctx, atom);
-          r = -1;
-          break;
-        }
-      }
-      if (e->setter) {
-        s = quick_new_cfunction_atom(ctx, e->setter, atom, 1, e->magic, &model);
-        if (JS_IsException(s)) {
-          JS_FreeValue(ctx, g);
-          JS_FreeAtom(ctx, atom);
-          r = -1;
-          break;
-        }
+      JSValue g, s;
+      if (quick_accessor_functions(ctx, e->getter, e->setter, e->magic, atom, &model, &g, &s) < 0) {
+        JS_FreeAtom(ctx, atom);
+        r = -1;
+        break;
       }
       r = quick_define_accessor_pair(ctx, obj, atom, g, s);
     }

@@ -109,8 +109,10 @@ QUICK_API uint32_t quick_get_class_id(JSValueConst v);
 QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, JSAtom atom);
 QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
     uint32_t words, int32_t *class_id, int *present);
-/* quick_set_function_list with the methods' function objects made on first use. */
+/* quick_set_function_list with the methods' and accessors' function objects made on first use. */
 QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len);
+/* Room for this many more atoms (names) at once, ahead of a table of classes. */
+QUICK_API int quick_reserve_atoms(JSRuntime *rt, uint32_t more);
 /* No collection between the two; the second lets the collector run again as after a collection. */
 QUICK_API uint64_t quick_hold_gc(JSRuntime *rt);
 QUICK_API void quick_release_gc(JSRuntime *rt, uint64_t held);
