@@ -108,17 +108,17 @@ void CheckRoom(std::size_t count, const char* what) {
 
 }  // namespace
 
-int32_t Dispatch::AddMethod(std::unique_ptr<MethodRecord> record) {
+int32_t Dispatch::AddMethod() {
   Tables& t = T();
   CheckRoom(t.methods.size(), "methods");
-  t.methods.push_back(std::move(record));
+  t.methods.emplace_back();
   return static_cast<int32_t>(t.methods.size() - 1);
 }
 
-int32_t Dispatch::AddAccessor(std::unique_ptr<AccessorRecord> record) {
+int32_t Dispatch::AddAccessor(const AccessorRecord& record) {
   Tables& t = T();
   CheckRoom(t.accessors.size(), "properties");
-  t.accessors.push_back(std::move(record));
+  t.accessors.push_back(record);
   return static_cast<int32_t>(t.accessors.size() - 1);
 }
 

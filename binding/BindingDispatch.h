@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <string>
@@ -118,8 +119,9 @@ struct DirectEntry {
   const Overload* overloads = nullptr;
 };
 struct Tables {
-  std::vector<std::unique_ptr<MethodRecord>> methods;
-  std::vector<std::unique_ptr<AccessorRecord>> accessors;
+  // Records are made in place, a block at a time, and keep their addresses as more are added.
+  std::deque<MethodRecord> methods;
+  std::deque<AccessorRecord> accessors;
   std::vector<const System::Type*> types;
   // By magic number; an entry without a function for a name of several overloads or one still being built.
   std::vector<DirectEntry> direct;
@@ -146,8 +148,9 @@ class Dispatch {
 public:
   Dispatch() = delete;
 
-  static int32_t AddMethod(std::unique_ptr<MethodRecord> record);
-  static int32_t AddAccessor(std::unique_ptr<AccessorRecord> record);
+  // A new empty method record (filled through Method), or a copy of an accessor record; the magic number.
+  static int32_t AddMethod();
+  static int32_t AddAccessor(const AccessorRecord& record);
   static int32_t AddType(const System::Type* type);
   static MethodRecord& Method(int32_t magic);
 
@@ -177,13 +180,13 @@ public:
     DispatchDetail::Tables* t = DispatchDetail::tables;
     if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->methods.size()) [[unlikely]]
       return nullptr;
-    return t->methods[static_cast<size_t>(magic)].get();
+    return &t->methods[static_cast<size_t>(magic)];
   }
   static const AccessorRecord* FindAccessor(int32_t magic) {
     DispatchDetail::Tables* t = DispatchDetail::tables;
     if (t == nullptr || magic < 0 || static_cast<size_t>(magic) >= t->accessors.size()) [[unlikely]]
       return nullptr;
-    return t->accessors[static_cast<size_t>(magic)].get();
+    return &t->accessors[static_cast<size_t>(magic)];
   }
   // The entry of a direct function's magic number, when its record has one that fn may serve; else null.
   [[gnu::always_inline]] static const DispatchDetail::DirectEntry* FindDirect(int32_t magic, DirectFn fn) {

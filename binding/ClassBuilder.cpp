@@ -46,7 +46,7 @@ BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const Sys
   _pending.reserve(32);
   _names.reserve(512);
   binding.quick_namespace(std::string(ns));
-  _ctorMagic = Dispatch::AddMethod(std::make_unique<MethodRecord>());
+  _ctorMagic = Dispatch::AddMethod();
   binding.quick_define_class(&Dispatch::CallConstructor, _ctorMagic, &HostObjects::Finalizer);
   int32_t typeMagic = Dispatch::AddType(type);
   const QuickFunctionEntry typeOf[] = {QuickMagicFunction("TypeOf", &Dispatch::CallTypeOf, 0, typeMagic)};
@@ -82,7 +82,7 @@ MethodRecord& BuilderBase::MethodFor(Group group, std::string_view hostName) {
       return Dispatch::Method(p.magic);
     }
   }
-  int32_t magic = Dispatch::AddMethod(std::make_unique<MethodRecord>());
+  int32_t magic = Dispatch::AddMethod();
   uint32_t host = KeepName(hostName);
   uint32_t script = host;
   if (_lowerMethods && !hostName.empty() && hostName[0] >= 'A' && hostName[0] <= 'Z') {
@@ -125,22 +125,22 @@ void BuilderBase::AddConstructor(const OverloadSpec& spec, const CallableSlot& f
 
 void BuilderBase::AddAccessor(Group group, std::string_view name, const AccessorSpec& spec, const CallableSlot& getter,
                               const CallableSlot& setter) {
-  auto record = std::make_unique<AccessorRecord>();
-  record->get = spec.get;
-  record->directGet = spec.directGet;
-  record->getter = getter;
+  AccessorRecord record;
+  record.get = spec.get;
+  record.directGet = spec.directGet;
+  record.getter = getter;
   if (spec.set != nullptr) {
-    record->set = spec.set;
-    record->directSet = spec.directSet;
-    record->setter = setter;
+    record.set = spec.set;
+    record.directSet = spec.directSet;
+    record.setter = setter;
   }
-  AddAccessor(group, name, std::move(record));
+  AddAccessor(group, name, record);
   if (Reflects(name, spec.kind)) AddReflection(spec.reflect(name, getter, setter));
 }
 
-void BuilderBase::AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record) {
-  bool hasSetter = record->set != nullptr;
-  int32_t magic = Dispatch::AddAccessor(std::move(record));
+void BuilderBase::AddAccessor(Group group, std::string_view name, const AccessorRecord& record) {
+  bool hasSetter = record.set != nullptr;
+  int32_t magic = Dispatch::AddAccessor(record);
   uint32_t at = KeepName(name);
   _pending.push_back(Pending{group, hasSetter, magic, at, static_cast<uint32_t>(name.size()), at, 0});
 }

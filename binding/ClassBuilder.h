@@ -139,7 +139,7 @@ protected:
   void AddAccessor(Group group, std::string_view name, const AccessorSpec& spec, const CallableSlot& getter,
                    const CallableSlot& setter);
   // For a builder that adds a member form of its own: a record made by hand and its member-table entry.
-  void AddAccessor(Group group, std::string_view name, std::unique_ptr<AccessorRecord> record);
+  void AddAccessor(Group group, std::string_view name, const AccessorRecord& record);
   void AddReflection(System::MemberEntry entry);
   // The constructor always fails with the class name followed by suffix.
   void SetConstructorFailure(std::string_view suffix);

@@ -38,10 +38,10 @@ public:
   using ClassBuilder<ResponseResult>::ClassBuilder;
 
   ResponseResultBuilder& data(std::string_view name) {
-    auto record = std::make_unique<AccessorRecord>();
-    record->get = &DataGet;
-    record->set = &DataSet;
-    AddAccessor(BindingKit::Group::Property, name, std::move(record));
+    AccessorRecord record;
+    record.get = &DataGet;
+    record.set = &DataSet;
+    AddAccessor(BindingKit::Group::Property, name, record);
     System::MemberEntry entry;
     entry.name = std::string(name);
     entry.kind = System::MemberKind::Field;

@@ -284,7 +284,7 @@ TEST(DispatchLimitTest, RecordsPastTheEnginesNumbersAreRefused) {
         for (;;) {
           int32_t magic = -1;
           try {
-            magic = Dispatch::AddMethod(std::make_unique<Quick::BindingKit::MethodRecord>());
+            magic = Dispatch::AddMethod();
           } catch (const System::InvalidOperationException&) {
             std::exit(magic == -1 && Dispatch::FindMethod(INT16_MAX) != nullptr ? 3 : 4);
           }

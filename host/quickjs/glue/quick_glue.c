@@ -727,7 +727,9 @@ QUICK_API int quick_reserve_atoms(JSRuntime *rt, uint32_t more) {
     rt->atom_size = (int)want;
     rt->atom_free_index = old_size;
   }
-  while (hash_size > 0 && (uint64_t)JS_ATOM_COUNT_RESIZE(hash_size) <= want) hash_size *= 2;
+  /* At most one atom a bucket once they are all in (the engine lets it reach two before it doubles the hash):
+     a name not yet an atom is looked for along a whole chain, two reads a link. */
+  while (hash_size > 0 && hash_size < want) hash_size *= 2;
   if (hash_size != (uint32_t)rt->atom_hash_size && JS_ResizeAtomHash(rt, (int)hash_size) < 0) return -1;
   return 0;
 }
