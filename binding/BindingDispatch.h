@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/quickjs/JSValue.h"
 #include "host/runtime/NativeGuard.h"
 #include "host/runtime/ScriptRuntime.h"
@@ -78,10 +80,15 @@ struct Overload {
   DirectFn direct = nullptr;
 };
 
+// Most names have one overload of at most three parameters: those live inside their record, which is made in
+// place and never moves, so a start-up allocates nothing more for them.
+using Overloads = boost::container::small_vector<Overload, 1>;
+using ParamTests = boost::container::small_vector<ParamTest, 3>;
+
 // One script function: a method name with its overloads in trial order, or a class's constructors.
 struct MethodRecord {
-  std::vector<Overload> overloads;
-  std::vector<ParamTest> tests;
+  Overloads overloads;
+  ParamTests tests;
   // The function that serves the whole set, when its overloads were given together; else the dispatcher does
   // (a name of one overload has that overload's own).
   DirectFn direct = nullptr;

@@ -31,8 +31,37 @@ uint32_t NameHash(std::string_view name) {
 
 }  // namespace
 
+struct BuilderBase::Scratch {
+  std::vector<Pending> pending;
+  std::string names;
+  std::vector<const System::MemberEntry*> existing;
+  std::vector<QuickFunctionEntry> entries;
+
+  static std::vector<std::unique_ptr<Scratch>>& Spare() {
+    thread_local std::vector<std::unique_ptr<Scratch>> spare;
+    return spare;
+  }
+};
+
+BuilderBase::Scratch* BuilderBase::TakeScratch() {
+  auto& spare = Scratch::Spare();
+  if (spare.empty()) return new Scratch();
+  Scratch* s = spare.back().release();
+  spare.pop_back();
+  return s;
+}
+
+void BuilderBase::GiveBack::operator()(Scratch* scratch) const {
+  scratch->pending.clear();
+  scratch->names.clear();
+  scratch->existing.clear();
+  scratch->entries.clear();
+  Scratch::Spare().emplace_back(scratch);
+}
+
 BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const System::Type* type)
-    : _binding(binding), _type(type), _lowerMethods(LowersMethodNames(ns)), _uncaught(std::uncaught_exceptions()) {
+    : _binding(binding), _type(type), _lowerMethods(LowersMethodNames(ns)), _uncaught(std::uncaught_exceptions()),
+      _scratch(TakeScratch()), _pending(_scratch->pending), _names(_scratch->names), _existing(_scratch->existing) {
   if (binding.csType() != type) {
     throw System::InvalidOperationException("The binding of " +
                                             (binding.csType() ? binding.csType()->FullName() : std::string("nothing")) +
@@ -54,17 +83,16 @@ BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const Sys
 }
 
 BuilderBase::~BuilderBase() {
-  if (_finished) return;
-  if (std::uncaught_exceptions() > _uncaught) {
+  if (!_finished && std::uncaught_exceptions() > _uncaught) {
     // The list failed part way: what was defined stays, the namespace is let go, the error goes on.
     _finished = true;
     _binding.finish();
-    return;
-  }
-  try {
-    finish();
-  } catch (const std::exception& e) {
-    Log::Error("[binding] Export of", _type->FullName(), "failed:", e.what());
+  } else if (!_finished) {
+    try {
+      finish();
+    } catch (const std::exception& e) {
+      Log::Error("[binding] Export of", _type->FullName(), "failed:", e.what());
+    }
   }
 }
 
@@ -202,7 +230,7 @@ void BuilderBase::finish() {
   }
   JSContext* ctx = _binding.nativeContext();
   // Each object's members in one engine call, the methods' functions made when first used.
-  std::vector<QuickFunctionEntry> entries;
+  std::vector<QuickFunctionEntry>& entries = _scratch->entries;
   entries.reserve(_pending.size());
   auto define = [&](JSValue obj, Group accessors, Group methods) {
     entries.clear();
@@ -211,7 +239,7 @@ void BuilderBase::finish() {
     }
     for (const Pending& p : _pending) {
       if (p.group == methods) {
-        entries.push_back(Dispatch::FunctionEntry(_names.data() + p.scriptName, p.magic, Dispatch::Method(p.magic).Length()));
+        entries.push_back(Dispatch::FunctionEntry(_names.data() + p.scriptName, p.magic, Dispatch::FindMethod(p.magic)->Length()));
       }
     }
     QuickJs::quick_set_function_list_lazy(ctx, obj, entries.data(), static_cast<int32_t>(entries.size()));

@@ -87,7 +87,7 @@ enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
 // to storing its callable and one call of the shared recording code, instead of a copy of that code per member.
 
 // Appends the overload tests of one parameter list: one function per list, shared by every member that takes it.
-using AppendTestsFn = void (*)(std::vector<ParamTest>& out);
+using AppendTestsFn = void (*)(ParamTests& out);
 // The member-table entry of an overload, from its stored callable. Only the first export of a type builds it.
 using ReflectOverloadFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& fn);
 // The member-table entry of a property or field, from its stored getter and setter.
@@ -166,6 +166,14 @@ private:
   // be added again, so it is not built.
   bool Reflects(std::string_view name, System::MemberKind kind) const;
 
+  // The lists a builder fills, kept by the thread from one builder to the next so a table of classes
+  // allocates them once (builders may nest: each takes its own).
+  struct Scratch;
+  struct GiveBack {
+    void operator()(Scratch* scratch) const;
+  };
+  static Scratch* TakeScratch();
+
   QuickJsBinding& _binding;
   const System::Type* _type;
   bool _lowerMethods;
@@ -173,11 +181,12 @@ private:
   // Exceptions in flight when the list began: more at its end means the list failed part way.
   int _uncaught;
   int32_t _ctorMagic = 0;
-  std::vector<Pending> _pending;
-  std::string _names;
+  std::unique_ptr<Scratch, GiveBack> _scratch;
+  std::vector<Pending>& _pending;
+  std::string& _names;
   std::vector<System::MemberEntry> _reflection;
   // Entries the type's member table held before this list: not added again. They never move.
-  std::vector<const System::MemberEntry*> _existing;
+  std::vector<const System::MemberEntry*>& _existing;
   // Where Reflects looks first: just after the entry it found last.
   mutable size_t _nextExisting = 0;
 };
@@ -186,7 +195,7 @@ template <class L>
 struct TestsOf;
 template <class... P>
 struct TestsOf<TypeList<P...>> {
-  static void Append(std::vector<ParamTest>& out) {
+  static void Append(ParamTests& out) {
     out.reserve(out.size() + sizeof...(P));
     (out.push_back(TestOf<P>()), ...);
   }
