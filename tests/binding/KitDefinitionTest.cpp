@@ -135,6 +135,23 @@ TEST_F(DefinitionTest, TheLazyListFallsBackWhereItMust) {
   Check(cases);
 }
 
+// Room for atoms made ahead joins the slots that atoms freed before it left: names made afterwards, more than the
+// room, all stay distinct.
+TEST_F(DefinitionTest, AtomsReservedAheadStayDistinct) {
+  Run("(function () { var t = {}; for (var i = 0; i < 300; i++) t['gone' + i] = i; })();");
+  JSRuntime* rt = QuickJs::JS_GetRuntime(ctx);
+  QuickJs::JS_RunGC(rt);
+  EXPECT_EQ(QuickJs::quick_reserve_atoms(rt, 2000), 0);
+  Run("var o = {}; for (var i = 0; i < 6000; i++) o['name' + i] = i;"
+      "var bad = 0; for (var i = 0; i < 6000; i++) if (o['name' + i] !== i) bad++;");
+  const ScriptCase cases[] = {
+      {"bad", "0"},
+      {"Object.keys(o).length", "6000"},
+      {"Object.keys(o)[5999]", "name5999"},
+  };
+  Check(cases);
+}
+
 // The collector is held off only while a table is exported: cyclic garbage made afterwards is collected as
 // the heap grows.
 TEST_F(DefinitionTest, TheCollectorRunsAgainAfterAnExport) {
