@@ -229,7 +229,7 @@ void BuilderBase::finish() {
     ctors.failure = _binding.className() + (_type->IsAbstract() ? " cannot be instantiated." : " no constructor available.");
   }
   JSContext* ctx = _binding.nativeContext();
-  // Each object's members in one engine call, the methods' functions made when first used.
+  // Each object's members in one engine call, their functions made when first used.
   std::vector<QuickFunctionEntry>& entries = _scratch->entries;
   entries.reserve(_pending.size());
   auto define = [&](JSValue obj, Group accessors, Group methods) {

@@ -1,6 +1,7 @@
 // Host objects and values to cached script objects, and script objects back to host values.
 #include "marshal/ObjectMarshal.h"
 
+#include <array>
 #include <utility>
 
 #include "host/handles/JsObject.h"
@@ -25,9 +26,24 @@ HostObjects& ObjectsOf(ScriptRuntime& rt) {
   return *objects;
 }
 
+// The class of a type as the registry gave it, kept per type on this thread until the registry changes: a new
+// result object would otherwise walk the type's bases through the registry's map each time.
+uint32_t KnownClassId(const System::Type* type) {
+  struct Known {
+    const System::Type* type = nullptr;
+    uint32_t generation = 0;
+    uint32_t classId = 0;
+  };
+  thread_local std::array<Known, 64> known{};
+  Known& k = known[(reinterpret_cast<uintptr_t>(type) >> 4) % known.size()];
+  uint32_t generation = JsBindingRegistry::Generation();
+  if (k.type != type || k.generation != generation) k = Known{type, generation, JsBindingRegistry::GetClassId(type)};
+  return k.classId;
+}
+
 // The class of type in this runtime: the binding's class, or an error when there is none here.
 uint32_t ClassIdFor(const HostObjects& objects, const System::Type* type) {
-  uint32_t classId = JsBindingRegistry::GetClassId(type);
+  uint32_t classId = KnownClassId(type);
   // A class defined in another runtime has no prototype here: the type has no binding info in this one.
   if (classId == 0 || !objects.IsRegistered(classId)) {
     throw System::Exception("Can not found the binding info: " + type->FullName());
