@@ -213,6 +213,16 @@ void ObjectCache::AddRecord(HostData& record, JSValue v) {
   record.SetCached(hash);
 }
 
+void ObjectCache::AddValueRecord(HostData& record, JSValue v, uint32_t hash) {
+  Key key = KeyOf(record);
+  if (key.form != Form::Value) [[unlikely]] {
+    AddRecord(record, v);
+    return;
+  }
+  Insert(key, hash, v);
+  record.SetCached(hash);
+}
+
 void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
   if (record.inSlot()) {
     record.ClearCached();

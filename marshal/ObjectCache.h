@@ -78,12 +78,17 @@ public:
   bool TryGetValue(const S& value, JSValue& v) const {
     return TryGetJSValue(System::TypeOf<S>(), &value, v);
   }
-  // TryGetJSValue for a value of type (whose value rules are S's own), with S's hash and equality inline. A miss
-  // is a miss of the full lookup too.
+  // The hash of a value key of type (whose value rules are S's own), with S's hash inline.
   template <class S>
-  [[gnu::always_inline]] bool TryGetValueOf(const System::Type* type, const S& value, JSValue& v) const {
+  [[gnu::always_inline]] static uint32_t ValueHashOf(const System::Type* type, const S& value) noexcept {
+    return ValueHash(type, static_cast<uint32_t>(System::ValueHash(value)));
+  }
+  // TryGetJSValue for a value of type (whose value rules are S's own) and its ValueHashOf, with S's equality
+  // inline. A miss is a miss of the full lookup too.
+  template <class S>
+  [[gnu::always_inline]] bool TryGetValueOf(const System::Type* type, const S& value, uint32_t hash,
+                                            JSValue& v) const {
     if (_count == 0) return false;
-    uint32_t hash = ValueHash(type, static_cast<uint32_t>(System::ValueHash(value)));
     uintptr_t typeAndForm = reinterpret_cast<uintptr_t>(type) | static_cast<uintptr_t>(Form::Value);
     std::size_t mask = _slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -109,6 +114,9 @@ public:
   // The entry of a script object made for record: added unless an equal key is there already (then nothing
   // changes and the record stays uncached). The key points at what the record holds.
   void AddRecord(HostData& record, JSValue v);
+  // AddRecord for the record of a value whose lookup by TryGetValueOf with hash just missed: its entry goes in
+  // without the key hashed or looked for again.
+  void AddValueRecord(HostData& record, JSValue v, uint32_t hash);
   // The finalizer's removal: the entry that this very script object (obj) got for record, found by the hash
   // kept in the record, whatever the key's equality says now. Runs no host code.
   void RemoveRecord(HostData& record, JSValue obj);

@@ -65,11 +65,15 @@ uint32_t ObjectMarshal::ValueClassId(ScriptRuntime& rt, const System::Type* type
   return ClassIdFor(ObjectsOf(rt), type);
 }
 
-JSValue ObjectMarshal::Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record) {
+JSValue ObjectMarshal::Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record, const uint32_t* valueHash) {
   HostObjects& objects = ObjectsOf(rt);
   JSValue obj = objects.NewObject(classId, std::move(record));
   try {
-    objects.cache().AddRecord(*HostObjects::RecordOf(obj), obj);
+    if (valueHash != nullptr) {
+      objects.cache().AddValueRecord(*HostObjects::RecordOf(obj), obj, *valueHash);
+    } else {
+      objects.cache().AddRecord(*HostObjects::RecordOf(obj), obj);
+    }
   } catch (...) {
     QuickJs::JS_FreeValue(objects.nativeContext(), obj);
     throw;

@@ -37,12 +37,15 @@ public:
     JSValue found;
     HostObjects* objects = rt.hostObjects();
     if (objects != nullptr && type->Value() == System::detail::ValueOpsOf<T>()) [[likely]] {
-      // The usual case, looked up with T's own rules inline.
-      if (objects->cache().TryGetValueOf(type, value, found)) return QuickJs::JS_DupValue(objects->nativeContext(), found);
-    } else if (FindValue(rt, type, &value, found)) {
-      return found;
+      // The usual case, looked up with T's own rules inline; a miss hands its hash on to the new entry.
+      uint32_t hash = ObjectCache::ValueHashOf(type, value);
+      if (objects->cache().TryGetValueOf(type, value, hash, found)) {
+        return QuickJs::JS_DupValue(objects->nativeContext(), found);
+      }
+      return PublishValue(rt, type, value, &hash);
     }
-    return PublishValue(rt, type, value);
+    if (FindValue(rt, type, &value, found)) return found;
+    return PublishValue(rt, type, value, nullptr);
   }
 
   // The host value behind a script object for a requested type: a copy of exactly that struct, the boxed
@@ -55,16 +58,18 @@ private:
   static bool FindValue(ScriptRuntime& rt, const System::Type* type, const void* value, JSValue& found);
   // The class of type in rt, or "Can not found the binding info: " with its full name.
   static uint32_t ValueClassId(ScriptRuntime& rt, const System::Type* type);
-  // The script object for a new record, cached; the record is the object's from the start.
-  static JSValue Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record);
+  // The script object for a new record, cached; the record is the object's from the start. valueHash, when
+  // given, is the hash of the record's value key that the cache's typed lookup just missed with.
+  static JSValue Publish(ScriptRuntime& rt, uint32_t classId, HostData&& record, const uint32_t* valueHash = nullptr);
   // NewValue's miss, out of its way: a new script object for value, of type.
   template <class T>
-  [[gnu::noinline]] static JSValue PublishValue(ScriptRuntime& rt, const System::Type* type, const T& value) {
+  [[gnu::noinline]] static JSValue PublishValue(ScriptRuntime& rt, const System::Type* type, const T& value,
+                                                const uint32_t* valueHash) {
     uint32_t classId = ValueClassId(rt, type);
     if constexpr (System::detail::DeclaredStruct<T>) {
-      return Publish(rt, classId, HostData::NewStructCopy<T>(value));
+      return Publish(rt, classId, HostData::NewStructCopy<T>(value), valueHash);
     } else {
-      return Publish(rt, classId, HostData::NewHandle(System::MakeBox(value).get()));
+      return Publish(rt, classId, HostData::NewHandle(System::MakeBox(value).get()), valueHash);
     }
   }
 };
