@@ -239,7 +239,8 @@ void BuilderBase::finish() {
     }
     for (const Pending& p : _pending) {
       if (p.group == methods) {
-        entries.push_back(Dispatch::FunctionEntry(_names.data() + p.scriptName, p.magic, Dispatch::FindMethod(p.magic)->Length()));
+        int32_t length = Dispatch::FindMethod(p.magic)->Length();
+        entries.push_back(Dispatch::FunctionEntry(_names.data() + p.scriptName, p.magic, length));
       }
     }
     QuickJs::quick_set_function_list_lazy(ctx, obj, entries.data(), static_cast<int32_t>(entries.size()));
