@@ -34,7 +34,6 @@ uint32_t NameHash(std::string_view name) {
 struct BuilderBase::Scratch {
   std::vector<Pending> pending;
   std::string names;
-  std::vector<const System::MemberEntry*> existing;
   std::vector<QuickFunctionEntry> entries;
 
   static std::vector<std::unique_ptr<Scratch>>& Spare() {
@@ -54,14 +53,13 @@ BuilderBase::Scratch* BuilderBase::TakeScratch() {
 void BuilderBase::GiveBack::operator()(Scratch* scratch) const {
   scratch->pending.clear();
   scratch->names.clear();
-  scratch->existing.clear();
   scratch->entries.clear();
   Scratch::Spare().emplace_back(scratch);
 }
 
 BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const System::Type* type)
     : _binding(binding), _type(type), _lowerMethods(LowersMethodNames(ns)), _uncaught(std::uncaught_exceptions()),
-      _scratch(TakeScratch()), _pending(_scratch->pending), _names(_scratch->names), _existing(_scratch->existing) {
+      _scratch(TakeScratch()), _pending(_scratch->pending), _names(_scratch->names) {
   if (binding.csType() != type) {
     throw System::InvalidOperationException("The binding of " +
                                             (binding.csType() ? binding.csType()->FullName() : std::string("nothing")) +

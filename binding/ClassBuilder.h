@@ -186,7 +186,7 @@ private:
   std::string& _names;
   std::vector<System::MemberEntry> _reflection;
   // Entries the type's member table held before this list: not added again. They never move.
-  std::vector<const System::MemberEntry*>& _existing;
+  std::vector<const System::MemberEntry*> _existing;
   // Where Reflects looks first: just after the entry it found last.
   mutable size_t _nextExisting = 0;
 };

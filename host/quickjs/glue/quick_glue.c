@@ -640,11 +640,10 @@ static int quick_autoinit_accessor(JSContext *ctx, JSProperty *pr, JSShapeProper
   const JSCFunctionListEntry *def = pr->u.init.opaque;
   int magic = def->def_type == JS_DEF_CGETSET_MAGIC ? def->magic : -1;
   JSValue g, s;
-  (void)ctx;
   if (quick_accessor_functions(realm, (QuickJsFunction *)def->u.getset.get.generic,
                                (QuickJsFunction *)def->u.getset.set.generic, magic, prop, NULL, &g, &s) < 0)
     return -1;
-  js_autoinit_free(realm->rt, pr);
+  js_autoinit_free(ctx->rt, pr);
   prs->flags = (prs->flags & ~JS_PROP_TMASK) | JS_PROP_GETSET;
   pr->u.getset.getter = JS_IsUndefined(g) ? NULL : JS_VALUE_GET_OBJ(g);
   pr->u.getset.setter = JS_IsUndefined(s) ? NULL : JS_VALUE_GET_OBJ(s);
