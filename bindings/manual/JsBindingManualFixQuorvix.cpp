@@ -36,15 +36,6 @@ System::Ref<JsFunction> RequireFunction(NativeCall& call, int32_t index) {
   return call.Arg<System::Ref<JsFunction>>(index);
 }
 
-// Event names and data are text, numbers and booleans read as their text; an object of any kind (plain, array,
-// typed array, buffer, function, host object) is none of these and fails the call's argument test.
-bool AreTexts(const NativeCall& call, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (call.Raw(i).IsObject()) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void JsBindingManualFixQuorvix::Export(JSContext* ctx) {
@@ -78,8 +69,7 @@ JSValue JsBindingManualFixQuorvix::JsPacketDecode(JSContext* ctx, JSValue thisVa
 JSValue JsBindingManualFixQuorvix::JsSocketOn(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
   return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
     // The handler is read as passed or as undefined when left out, so a missing one gets a null one's error;
-    // arguments after it are not read.
-    if (!AreTexts(call, 1)) return QuickJs::quick_throw_internal_error(call.ctx(), "arguments not match.");
+    // arguments after it are not read. The name is read as text, so an object gets that conversion's error.
     std::string eventName = call.Arg<std::string>(0);
     System::Ref<JsFunction> function = RequireFunction(call, 1);
     call.Self<Socket>().On(eventName, Handler(function));
@@ -89,7 +79,9 @@ JSValue JsBindingManualFixQuorvix::JsSocketOn(JSContext* ctx, JSValue thisVal, i
 
 JSValue JsBindingManualFixQuorvix::JsSocketEmit(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {
   return NativeCall::Run(ctx, thisVal, argc, argv, [](NativeCall& call) {
-    if ((call.argc() != 2 && call.argc() != 3) || !AreTexts(call, 2)) {
+    // Only the count is tested; the name and the data are read as text, so an object gets that conversion's
+    // error (a plain object the zero-pointer one, a host object an invalid cast).
+    if (call.argc() != 2 && call.argc() != 3) {
       return QuickJs::quick_throw_internal_error(call.ctx(), "arguments not match.");
     }
     std::string eventName = call.Arg<std::string>(0);
