@@ -37,6 +37,7 @@
 #include "platform/engine/ui/Text.h"
 #include "resources/UIComponents.h"
 #include "tests/app/GameFixture.h"
+#include "tests/peers/HttpPeer.h"
 
 namespace AppTest {
 namespace {
@@ -537,7 +538,7 @@ protected:
   int disconnects = 0;
 };
 
-TEST_F(TcpClient, ConnectsReceivesPiecesAsOneAndSeesThePeerClose) {
+TEST_F(TcpClient, ConnectsReceivesEveryByteInOrderAndSeesThePeerClose) {
   Listener listener;
   Open(listener.port());
   EXPECT_EQ(client->connectStatus(), CONNECT_STATUS::CONNECTING);
@@ -550,24 +551,25 @@ TEST_F(TcpClient, ConnectsReceivesPiecesAsOneAndSeesThePeerClose) {
   EXPECT_EQ(std::string(got, 4), "ping");
   ::send(listener.peer(), "abc", 3, 0);
   ::send(listener.peer(), "def", 3, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  TickUntil([&] { return !data.empty(); });
-  EXPECT_EQ(data, (std::vector<std::string>{"abcdef"}));
+  // The pieces may arrive in one frame or two; what counts is every byte, in order.
+  auto received = [&] {
+    std::string all;
+    for (const std::string& d : data) all += d;
+    return all;
+  };
+  TickUntil([&] { return received().size() >= 6; });
+  EXPECT_EQ(received(), "abcdef");
+  const size_t deliveries = data.size();
   listener.ClosePeer();
   TickUntil([&] { return disconnects > 0; });
   Ticks(3);
   EXPECT_EQ(disconnects, 1);
-  EXPECT_EQ(data.size(), 1u) << "no data after the close";
+  EXPECT_EQ(data.size(), deliveries) << "no data after the close";
   EXPECT_EQ(client->connectStatus(), CONNECT_STATUS::CLOSED);
 }
 
 TEST_F(TcpClient, ARefusedPortReportsAnErrorInTheNextFrame) {
-  int port;
-  {
-    Listener gone(false);
-    port = gone.port();
-  }
-  Open(port);
+  Open(DruneTest::ClosedPort());
   EXPECT_TRUE(overs.empty()) << "not at once";
   TickUntil([&] { return !overs.empty(); });
   ASSERT_EQ(overs.size(), 1u);

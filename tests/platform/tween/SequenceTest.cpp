@@ -45,10 +45,9 @@ TEST_F(SequenceTest, PlacesElementsAndRunsThemInTimeOrder) {
   Frames(40);
   EXPECT_EQ(*journal, (std::vector<std::string>{"b", "c", "at 0.5", "a", "at 1.5", "sequence"}));
   EXPECT_FALSE(s->active());
+}
 
-  // One long step keeps the same order.
-  SetUp();
-  *a = *b = *c = 0.0f;
+TEST_F(SequenceTest, OneLongStepKeepsTheTimeOrder) {
   auto m = TweenSystem::Sequence();
   m->SetUpdate(UpdateType::Manual);
   m->Append(Part(a, 1.0f, "a"))->InsertCallback(0.5f, Note("at 0.5"))->Insert(0.0f, Part(b, 0.75f, "b"));
@@ -56,7 +55,7 @@ TEST_F(SequenceTest, PlacesElementsAndRunsThemInTimeOrder) {
   EXPECT_EQ(*journal, (std::vector<std::string>{"at 0.5", "b", "a"}));
 }
 
-TEST_F(SequenceTest, DelaysOfNestedTweensAndSequenceLoops) {
+TEST_F(SequenceTest, DelaysOfNestedTweensAndYoyoLoops) {
   auto s = TweenSystem::Sequence();
   auto delayed = Part(a, 1.0f, "a");
   delayed->SetDelay(0.5f);
@@ -70,9 +69,9 @@ TEST_F(SequenceTest, DelaysOfNestedTweensAndSequenceLoops) {
   Frames(31);
   EXPECT_EQ(*a, 0.0f);
   EXPECT_FALSE(s->active());
+}
 
-  SetUp();
-  *a = 0.0f;
+TEST_F(SequenceTest, RestartLoopsRunTheCallbacksOfEachRound) {
   auto r = TweenSystem::Sequence();
   r->Append(Part(a, 1.0f, "a"))->AppendCallback(Note("end"));
   r->SetLoops(3, LoopType::Restart);
