@@ -32,6 +32,9 @@ using BuiltinTable = std::array<const Type*, static_cast<std::size_t>(detail::Bu
 
 const BuiltinTable& Builtins();
 
+// Set while this thread makes the built-in types, which register through the same road.
+thread_local bool makingBuiltins = false;
+
 const Type* Root(TypeKind kind) {
   using detail::BuiltinId;
   switch (kind) {
@@ -96,6 +99,9 @@ const Type* Type::Register(const TypeDecl& decl) {
   if (decl.name.empty()) {
     throw ArgumentException("A type needs a name.", "decl");
   }
+  // The built-in types come first in the registry whatever a process registers first (an interface has no root
+  // type that would make them).
+  if (!makingBuiltins) (void)Builtins();
   TypeDecl d = decl;
   if (d.base == nullptr && !(d.ns == "System" && d.name == "Object")) {
     d.base = Root(d.kind);
@@ -277,6 +283,7 @@ const BuiltinTable& Builtins() {
   static const BuiltinTable table = [] {
     using detail::BuiltinId;
     BuiltinTable t{};
+    makingBuiltins = true;
     auto at = [&t](BuiltinId id) -> const Type*& { return t[static_cast<std::size_t>(id)]; };
     const Type* object = MakeBuiltin("Object", TypeKind::Class, nullptr, TypeFlags::None);
     const Type* valueType = MakeBuiltin("ValueType", TypeKind::Class, object,
@@ -304,6 +311,7 @@ const BuiltinTable& Builtins() {
     at(BuiltinId::Single) = MakePrimitive<float>("Single", valueType);
     at(BuiltinId::Double) = MakePrimitive<double>("Double", valueType);
     at(BuiltinId::String) = MakeBuiltin("String", TypeKind::String, object, TypeFlags::ValueEquality);
+    makingBuiltins = false;
     return t;
   }();
   return table;

@@ -309,6 +309,19 @@ TEST(ReflectionTest, ReflectionOnlyGetTypeLooksRegisteredNamesUp) {
   EXPECT_THROW(TypeObject::ReflectionOnlyGetType(std::nullopt, false, false), ArgumentNullException);
 }
 
+// In a process of its own, an interface (which has no root type to register) is the first type asked for: the
+// built-in types still come first.
+TEST(ReflectionDeathTest, BuiltinTypesComeFirstWhateverIsRegisteredFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const Type* pet = TypeOf<SystemTest::IPet>();
+        std::vector<const Type*> all = Type::Registered();
+        std::exit(!all.empty() && all.front() == TypeOf<Object>() && pet->IsInterface() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ReflectionTest, RegisteredListsEveryTypeInOrder) {
   const Type* fresh = TypeOf<ReflectionTest::Tally>();
   std::vector<const Type*> all = Type::Registered();
