@@ -1,6 +1,8 @@
 # Run by ctest before testing: registers each GoogleTest suite of one executable as one test, so that what a suite
 # shares (a test peer started once per process, a runtime's start-up) is paid once per suite, not once per case.
-# Reads EXE, PREFIX, WORKDIR and ENV, set by the file drune_test generates.
+# With SHUFFLE_SEED set, the whole executable also runs once in one process with its cases shuffled by that fixed
+# seed ("<name>.shuffled"), so a case that leans on another's leftovers fails, and the same way every run.
+# Reads EXE, PREFIX, WORKDIR, ENV and SHUFFLE_SEED, set by the file drune_test generates.
 if(NOT EXISTS "${EXE}")
   add_test("${PREFIX}NOT_BUILT" "${EXE}")
   return()
@@ -20,3 +22,7 @@ foreach(line IN LISTS lines)
     set_tests_properties("${PREFIX}${suite}" PROPERTIES WORKING_DIRECTORY "${WORKDIR}" ENVIRONMENT "${ENV}")
   endif()
 endforeach()
+if(SHUFFLE_SEED)
+  add_test("${PREFIX}shuffled" "${EXE}" "--gtest_shuffle" "--gtest_random_seed=${SHUFFLE_SEED}")
+  set_tests_properties("${PREFIX}shuffled" PROPERTIES WORKING_DIRECTORY "${WORKDIR}" ENVIRONMENT "${ENV}")
+endif()
