@@ -56,6 +56,7 @@ protected:
     // Nothing of this test may complete into the next one's runtime.
     Quick::JsBindingManualHttpManager::httpManager().AbortAllRequests();
     Drain();
+    ZipHelper::SetMaxUnpackedBytes(0);  // a case that lowered the process-wide cap leaves the default behind
     AppFixture::TearDown();
   }
 
@@ -279,7 +280,6 @@ TEST_F(ScriptBindings, UnZipOfABombWritesNothing) {
   ZipHelper::SetMaxUnpackedBytes(64 * 1024);
   EXPECT_EQ(Text("String(Quick.Utils.UnZip(" + Js(bomb.string()) + ", " + Js((root / "data/out").string()) + "))"),
             "undefined");
-  ZipHelper::SetMaxUnpackedBytes(0);
   EXPECT_TRUE(Logged("UnZip file failed:"));
   EXPECT_TRUE(Logged("unpacks to more than 65536 bytes."));
   EXPECT_FALSE(fs::exists(root / "data/out/zeros.bin"));
