@@ -171,23 +171,30 @@ System::Ref<EngineObject> AnimationClip::CloneAsset() const {
 
 // ---- The clip format
 
-namespace {
-
-using Json = nlohmann::json;
+namespace AnimJson {
 
 [[noreturn]] void Bad(const std::string& where, const std::string& what) {
   throw System::FormatException(where + ": " + what);
 }
 
-float Num(const Json& v, const std::string& where) {
+float Num(const nlohmann::json& v, const std::string& where) {
   return System::JsonValueAs<float>(v, [&](System::JsonFault fault) {
     Bad(where, fault == System::JsonFault::WrongKind ? "a number is expected" : "the number is out of range");
   });
 }
 
-std::string Str(const Json& v, const std::string& where) {
+std::string Str(const nlohmann::json& v, const std::string& where) {
   return System::JsonValueAs<std::string>(v, [&](System::JsonFault) { Bad(where, "a string is expected"); });
 }
+
+}  // namespace AnimJson
+
+namespace {
+
+using Json = nlohmann::json;
+using AnimJson::Bad;
+using AnimJson::Num;
+using AnimJson::Str;
 
 }  // namespace
 

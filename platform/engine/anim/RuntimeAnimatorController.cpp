@@ -62,20 +62,9 @@ RuntimeAnimatorController::RuntimeAnimatorController(std::string controllerName,
 namespace {
 
 using Json = nlohmann::json;
-
-[[noreturn]] void Bad(const std::string& where, const std::string& what) {
-  throw System::FormatException(where + ": " + what);
-}
-
-float Num(const Json& v, const std::string& where) {
-  return System::JsonValueAs<float>(v, [&](System::JsonFault fault) {
-    Bad(where, fault == System::JsonFault::WrongKind ? "a number is expected" : "the number is out of range");
-  });
-}
-
-std::string Str(const Json& v, const std::string& where) {
-  return System::JsonValueAs<std::string>(v, [&](System::JsonFault) { Bad(where, "a string is expected"); });
-}
+using AnimJson::Bad;
+using AnimJson::Num;
+using AnimJson::Str;
 
 bool Flag(const Json& v, const std::string& where) {
   return System::JsonValueAs<bool>(v, [&](System::JsonFault) { Bad(where, "a bool is expected"); });
