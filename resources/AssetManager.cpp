@@ -67,36 +67,12 @@ void AssetManagerScript::Load(const std::string& name, const Ref<AssetPack>& pac
 // --- AssetManagerUnit ---
 
 Ref<EngineObject> AssetManagerUnit::Load(AssetCallback callback) {
-  switch (_status) {
-    case AssetLoadStatus::Loading:
-      callBackList.push_back(std::move(callback));
-      return nullptr;
-    case AssetLoadStatus::Loaded:
-      if (callback) callback(asset);
-      return asset;
-    case AssetLoadStatus::NoLoad:
-      break;
-  }
-  _status = AssetLoadStatus::Loading;
-  callBackList.push_back(std::move(callback));
-  StartLoad();
+  if (RequestLoad(_status, callBackList, asset, std::move(callback), [this] { StartLoad(); })) return asset;
   return nullptr;
 }
 
 void AssetManagerUnit::Load(AssetsCallback callback) {
-  switch (_status) {
-    case AssetLoadStatus::Loading:
-      callBackList2.push_back(std::move(callback));
-      return;
-    case AssetLoadStatus::Loaded:
-      if (callback) callback(assets);
-      return;
-    case AssetLoadStatus::NoLoad:
-      break;
-  }
-  _status = AssetLoadStatus::Loading;
-  callBackList2.push_back(std::move(callback));
-  StartLoad();
+  RequestLoad(_status, callBackList2, assets, std::move(callback), [this] { StartLoad(); });
 }
 
 void AssetManagerUnit::StartLoad() {

@@ -22,6 +22,28 @@ namespace Quick {
 
 enum class AssetLoadStatus : int32_t { NoLoad = -1, Loading = 0, Loaded = 1 };
 
+// One request of a load unit: while the load runs the callback waits with the others, once it is done the
+// callback is answered at once with `item`, and the first request starts the load (`start`). True when the item
+// was there already.
+template <class Item, class Callback, class Start>
+bool RequestLoad(AssetLoadStatus& status, std::vector<Callback>& waiting, const Item& item, Callback callback,
+                 Start&& start) {
+  switch (status) {
+    case AssetLoadStatus::Loading:
+      waiting.push_back(std::move(callback));
+      return false;
+    case AssetLoadStatus::Loaded:
+      if (callback) callback(item);
+      return true;
+    case AssetLoadStatus::NoLoad:
+      break;
+  }
+  status = AssetLoadStatus::Loading;
+  waiting.push_back(std::move(callback));
+  start();
+  return false;
+}
+
 class IAssetLoadUnit : public System::Object {
   DRUNE_CLASS("Quick", IAssetLoadUnit, System::Object);
 

@@ -22,23 +22,14 @@ public:
 
   // The item when delivered already (the callback is called at once), else null.
   System::Ref<T> Request(Callback callback) {
-    switch (loadStatus) {
-      case AssetLoadStatus::Loading:
-        callBackList.push_back(std::move(callback));
-        return nullptr;
-      case AssetLoadStatus::Loaded:
-        if (callback) callback(data);
-        return data;
-      case AssetLoadStatus::NoLoad:
-        break;
-    }
-    loadStatus = AssetLoadStatus::Loading;
-    callBackList.push_back(std::move(callback));
     System::Ref<CountedUnit> self(this);
-    AssetManager::Instance().GetAsset(name, System::TypeOf<T>(),
-                                      [self](const System::Ref<HalvaneEngine::EngineObject>& asset) {
-                                        self->Deliver(System::StaticRefCast<T>(asset));
-                                      });
+    if (RequestLoad(loadStatus, callBackList, data, std::move(callback), [&] {
+          AssetManager::Instance().GetAsset(name, System::TypeOf<T>(),
+                                            [self](const System::Ref<HalvaneEngine::EngineObject>& asset) {
+                                              self->Deliver(System::StaticRefCast<T>(asset));
+                                            });
+        }))
+      return data;
     return nullptr;
   }
 

@@ -16,20 +16,12 @@ void UnloadEngineAsset(EngineObject* asset) {
 }
 
 Ref<EngineObject> TextureFactoryUnit::GetTexture(AssetCallback callback) {
-  switch (loadStatus) {
-    case AssetLoadStatus::Loading:
-      callBackList.push_back(std::move(callback));
-      return nullptr;
-    case AssetLoadStatus::Loaded:
-      if (callback) callback(data);
-      return data;
-    case AssetLoadStatus::NoLoad:
-      break;
-  }
-  loadStatus = AssetLoadStatus::Loading;
-  callBackList.push_back(std::move(callback));
   Ref<TextureFactoryUnit> self(this);
-  AssetManager::Instance().GetAsset(name, _type, [self](const Ref<EngineObject>& asset) { self->OnAssetLoaded(asset); });
+  if (RequestLoad(loadStatus, callBackList, data, std::move(callback), [&] {
+        AssetManager::Instance().GetAsset(name, _type,
+                                          [self](const Ref<EngineObject>& asset) { self->OnAssetLoaded(asset); });
+      }))
+    return data;
   return nullptr;
 }
 
