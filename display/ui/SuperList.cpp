@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/engine/EngineObject.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/system/Exception.h"
 #include "resources/SuperTween.h"
@@ -16,17 +17,11 @@ using HalvaneEngine::CanvasGroup;
 using HalvaneEngine::RectTransform;
 using HalvaneEngine::SceneObject;
 using HalvaneEngine::Vector2;
+using HalvaneEngine::Mathf;
 using HalvaneEngine::Vector3;
 
 namespace {
 
-// Truncation towards zero that stays defined for values beyond the integers (a zero-sized range divides by 0).
-int32_t Trunc(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -135,7 +130,7 @@ void SuperList::SetSize() {
   const float gv = verticalGap, gh = horizontalGap;
   if (isVertical) {
     if (w <= W) {
-      colNum = Trunc(std::floor((W - w) / (w + gh))) + 1;
+      colNum = Mathf::TruncSaturated(std::floor((W - w) / (w + gh))) + 1;
       cellScale = 1;
       cellWidth = w;
       cellHeight = h;
@@ -146,13 +141,13 @@ void SuperList::SetSize() {
       cellHeight = h * cellScale;
     }
     const float s = cellHeight + gv;
-    const int32_t d = Trunc(H / s);
+    const int32_t d = Mathf::TruncSaturated(H / s);
     const float rest = H - s * static_cast<float>(d);
     rowNum = rest < gv ? d + 1 : d + 2;
     minShowNum = (rowNum - 1) * colNum;
   } else {
     if (h <= H) {
-      rowNum = Trunc(std::floor((H - h) / (h + gv))) + 1;
+      rowNum = Mathf::TruncSaturated(std::floor((H - h) / (h + gv))) + 1;
       cellScale = 1;
       cellWidth = w;
       cellHeight = h;
@@ -163,7 +158,7 @@ void SuperList::SetSize() {
       cellWidth = w * cellScale;
     }
     const float s = cellWidth + gh;
-    const int32_t d = Trunc(W / s);
+    const int32_t d = Mathf::TruncSaturated(W / s);
     const float rest = W - s * static_cast<float>(d);
     colNum = rest < gh ? d + 1 : d + 2;
     minShowNum = (colNum - 1) * rowNum;
@@ -320,7 +315,7 @@ float SuperList::FixY(float y, float range) const {
   float fixed = y, f = 0;
   const float line = cellHeight + verticalGap;
   for (size_t k = 0; k < insertIndexArr.size(); ++k) {
-    if (insertIndexArr[k] >= Trunc(fixed * range / line)) break;
+    if (insertIndexArr[k] >= Mathf::TruncSaturated(fixed * range / line)) break;
     const float next = InsertExtent(k) + verticalGap + f;
     fixed = ((next + range) * y - next) / range;
     f = next;
@@ -332,7 +327,7 @@ float SuperList::FixX(float x, float range) const {
   float fixed = x, f = 0;
   const float line = cellWidth + horizontalGap;
   for (size_t k = 0; k < insertIndexArr.size(); ++k) {
-    if (insertIndexArr[k] >= Trunc(fixed * range / line)) break;
+    if (insertIndexArr[k] >= Mathf::TruncSaturated(fixed * range / line)) break;
     const float next = InsertExtent(k) + horizontalGap + f;
     fixed = ((next + range) * x - next) / range;
     f = next;
@@ -347,10 +342,10 @@ void SuperList::OnScroll(Vector2 v) {
     const float y = v.y < 0 ? 1.0f : (v.y > 1 ? 0.0f : 1.0f - v.y);
     const float line = cellHeight + verticalGap;
     if (!HasInserts()) {
-      first = colNum * Trunc(y * (containerHeight - height) / line);
+      first = colNum * Mathf::TruncSaturated(y * (containerHeight - height) / line);
     } else {
       const float range = containerHeight - height - allInsertFix;
-      first = colNum * Trunc(FixY(y, range) * range / line);
+      first = colNum * Mathf::TruncSaturated(FixY(y, range) * range / line);
       if (first < 1) first = 0;
     }
   } else {
@@ -358,10 +353,10 @@ void SuperList::OnScroll(Vector2 v) {
     const float x = Clamp01(v.x);
     const float line = cellWidth + horizontalGap;
     if (!HasInserts()) {
-      first = rowNum * Trunc(x * (containerWidth - width) / line);
+      first = rowNum * Mathf::TruncSaturated(x * (containerWidth - width) / line);
     } else {
       const float range = containerWidth - width - allInsertFix;
-      first = rowNum * Trunc(FixX(x, range) * range / line);
+      first = rowNum * Mathf::TruncSaturated(FixX(x, range) * range / line);
       if (first < 1) first = 0;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "host/util/Log.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
@@ -27,16 +28,11 @@ using HalvaneEngine::ParticleTextureSheet;
 using HalvaneEngine::Quaternion;
 using HalvaneEngine::Transform;
 using HalvaneEngine::Vector2;
+using HalvaneEngine::Mathf;
 using HalvaneEngine::Vector3;
 
 namespace {
 
-int32_t Trunc(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 // The part of the texture one particle shows: the whole texture unless the texture-sheet module is on.
 struct SheetTile {
@@ -67,7 +63,7 @@ SheetTile TileOf(const ParticleTextureSheet& sheet, const Particle& particle) {
   const int32_t X = std::max(1, sheet.numTilesX), Y = std::max(1, sheet.numTilesY);
   const bool wholeSheet = sheet.animation == HalvaneEngine::ParticleSystemAnimationType::WholeSheet;
   const int32_t frames = wholeSheet ? X * Y : X;
-  const int32_t frame = Trunc(FrameOverLife(sheet, particle) * static_cast<float>(frames));
+  const int32_t frame = Mathf::TruncSaturated(FrameOverLife(sheet, particle) * static_cast<float>(frames));
   tile.width = 1.0f / static_cast<float>(X);
   tile.height = 1.0f / static_cast<float>(Y);
   const int32_t column = wholeSheet ? frame % X : frame;

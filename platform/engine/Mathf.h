@@ -22,6 +22,13 @@ struct Mathf {
     return value < min ? min : (value > max ? max : value);
   }
   static float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+  // Truncation towards zero that stays defined beyond the integers: saturated at their ends, 0 for NaN.
+  static int32_t TruncSaturated(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+  }
   static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
   static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
   // 1 for zero, as the engine's Sign.
