@@ -49,7 +49,6 @@ public:
   void ShowConversation();
   void ShowFAQSection(int32_t sectionPublishId);
   void ShowSingleFAQ(const std::string& faqId);
-  void ReviewReminder() {}
   void UpdateMetaData(const std::optional<nlohmann::ordered_json>& metadata) { _support->UpdateMetaData(metadata); }
   void RegisterDeviceToken(const std::string& token) { _support->RegisterDeviceToken(token); }
   void HandlePushNotification(const nlohmann::ordered_json& payload) { _support->HandlePushNotification(payload); }

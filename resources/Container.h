@@ -50,7 +50,6 @@ public:
 
 protected:
   void set_type(std::optional<std::string> value) { _type = std::move(value); }
-  void set_data(System::Any value) { _data = std::move(value); }
 
 private:
   System::Any _target;

@@ -60,9 +60,7 @@ public:
   void set_layoutType(ItemLayoutType value) { m_layoutType = value; }
   int32_t dataCount() const { return m_dataCount; }
   const std::vector<ScrollItemWithRect>& items() const { return managedItems; }
-  int32_t criticalIndex(CriticalItemType kind) const { return criticalItemIndex[kind]; }
   const SimpleObjPool<System::Ref<RectTransform>>* pool() const { return itemPool.get(); }
-  bool willUpdate() const { return willUpdateData; }
 
   int32_t poolSize = 0;
   Vector2 defaultItemSize;

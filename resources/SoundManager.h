@@ -74,7 +74,6 @@ public:
   static constexpr const char* PREFS_KEY_SOUND_VOLUME = "prefs_key_sound_volume";
 
   SoundBinder* Binder() const { return _binder.get(); }
-  void set_Binder(const System::Ref<SoundBinder>& value) { _binder = value; }
   HalvaneEngine::Transform* SoundsContainer();
 
   bool IsAudioOpen() const;

@@ -39,7 +39,6 @@ public:
   TableViewCell() = default;
   // The name given, or the cell's own type name when none was.
   virtual std::string reuseIdentifier() const;
-  virtual void set_reuseIdentifier(std::optional<std::string> value) { m_name = std::move(value); }
 
 private:
   std::optional<std::string> m_name;
@@ -76,7 +75,6 @@ public:
   float scrollY() const { return m_scrollY; }
   void set_scrollY(float value);
   float ScrollY() const { return m_scrollY; }
-  void set_ScrollY(float value) { m_scrollY = value; }
   float GetScrollYForRow(int32_t row, bool above);
   bool isEmpty() const { return _isEmpty; }
 

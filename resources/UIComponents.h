@@ -116,7 +116,6 @@ public:
   void CopyFieldsTo(HalvaneEngine::Component& clone, const HalvaneEngine::CloneMap& map) const override;
 
   int32_t curCycle() const { return _curCycle; }
-  const HalvaneEngine::Vector3& curPositionShake() const { return _curPositonShake; }
 
 private:
   void ResetShake();

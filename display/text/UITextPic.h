@@ -66,9 +66,7 @@ public:
   bool isCreating_m_HrefInfos = true;
 
   const System::Ref<HrefClickEvent>& onHrefClick() const { return m_OnHrefClick; }
-  void set_onHrefClick(System::Ref<HrefClickEvent> value) { m_OnHrefClick = std::move(value); }
   bool Selected() const { return selected; }
-  void set_Selected(bool value) { selected = value; }
   // The link records start again, as before the first frame.
   void ResetIconList();
 

@@ -36,12 +36,6 @@ RectTransform* RectOf(SceneObject* o) {
       "Index was out of range. Must be non-negative and less than the size of the collection.", "index");
 }
 
-template <class T>
-void EraseFirst(std::vector<T>& list, const T& value) {
-  auto it = std::find(list.begin(), list.end(), value);
-  if (it != list.end()) list.erase(it);
-}
-
 }  // namespace
 
 // ---- SuperListCell -------------------------------------------------------------------------------------------------

@@ -80,7 +80,6 @@ public:
   void HorizontalTweenOver() { horizontalTweenID = -1; }
 
   int32_t verticalTweenId() const { return verticalTweenID; }
-  int32_t horizontalTweenId() const { return horizontalTweenID; }
 
   void Awake() override;
   void OnBeginDrag(PointerEventData* eventData) override;

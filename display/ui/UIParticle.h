@@ -44,7 +44,6 @@ public:
 
   // Read back by tests.
   float canvasUnitsPerWorldUnit() const { return fix; }
-  float minimumSize() const { return minSize; }
   float maximumSize() const { return maxSize; }
   int32_t verticesPerParticle() const { return vertexCount; }
 

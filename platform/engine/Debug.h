@@ -26,7 +26,6 @@ public:
   static void LogWarning(std::string_view message) { Write(LogType::Warning, message); }
   static void LogError(std::string_view message) { Write(LogType::Error, message); }
   static void Write(LogType type, std::string_view message);
-  static void LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
   // The exception's type name and message as the line; its own stack trace goes to the message handlers.
   static void LogException(const System::Exception& exception);
   // Waits (briefly) for a line being written to finish, then flushes the standard streams: for an exit that

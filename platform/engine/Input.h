@@ -186,10 +186,8 @@ public:
   bool enabled() const { return _enabled; }
   void set_enabled(bool value) { _enabled = value; }
   float updateInterval() const { return _updateInterval; }
-  void set_updateInterval(float value) { _updateInterval = value; }
   Quaternion attitude() const { return _attitude; }
   Vector3 rotationRate() const { return _rotationRate; }
-  Vector3 rotationRateUnbiased() const { return _rotationRate; }
   Vector3 gravity() const { return _gravity; }
   Vector3 userAcceleration() const { return _userAcceleration; }
 

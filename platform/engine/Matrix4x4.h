@@ -36,7 +36,6 @@ struct Matrix4x4 {
   Matrix4x4 inverse() const { return Inverse(*this); }
   Matrix4x4 transpose() const { return Transpose(*this); }
   float determinant() const;
-  bool isIdentity() const { return *this == identity; }
 
   // Full projective transform of a point (divides by w).
   Vector3 MultiplyPoint(const Vector3& point) const;

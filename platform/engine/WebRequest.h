@@ -65,7 +65,6 @@ public:
   // Whole seconds for the whole request; 0 for none. Negative raises ArgumentOutOfRangeException.
   int32_t timeout() const { return _timeout; }
   void set_timeout(int32_t seconds);
-  bool chunkedTransfer() const { return _chunkedTransfer; }
   void set_chunkedTransfer(bool value);
   int32_t redirectLimit() const { return _redirectLimit; }
   void set_redirectLimit(int32_t value);
@@ -97,9 +96,6 @@ public:
   float downloadProgress() const;
   float uploadProgress() const;
   uint64_t downloadedBytes() const { return _downloadedBytes; }
-  uint64_t uploadedBytes() const { return _uploadedBytes; }
-  // The final response's headers in arrival order; GetResponseHeader takes the last of a name, any case.
-  const Platform::Net::HttpHeaders& GetResponseHeaders() const { return _responseHeaders; }
   std::optional<std::string> GetResponseHeader(std::string_view name) const;
 
 private:

@@ -38,7 +38,6 @@ protected:
   virtual bool ReceiveData(std::string_view /*bytes*/) { return true; }
   virtual void ReceiveContentLength(int64_t /*length*/) {}
   virtual void CompleteContent() {}
-  void SetError(std::string message) { _error = std::move(message); }
 
 private:
   void Finish() {

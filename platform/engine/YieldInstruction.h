@@ -71,7 +71,6 @@ class WaitForSecondsRealtime final : public CustomYieldInstruction {
 
 public:
   explicit WaitForSecondsRealtime(float seconds);
-  float waitTime() const { return _waitTime; }
   bool keepWaiting() const override;
   void Reset() override;
 

@@ -72,7 +72,6 @@ public:
   // What Install was given (the key, domain and platform id kept, never written anywhere).
   const std::string& InstalledApiKey() const { return _apiKey; }
   const std::string& InstalledDomain() const { return _domain; }
-  const std::string& InstalledPlatformId() const { return _platformId; }
   void Reset();
 
 private:

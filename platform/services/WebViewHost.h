@@ -48,8 +48,6 @@ public:
   void SetVisibility(bool visible);
   bool visibility() const { return _visible; }
   void LoadURL(const std::string& url);
-  // The addresses loaded, in order.
-  const std::vector<std::string>& LoadedUrls() const { return _urls; }
   const std::string& Url() const { return _urls.empty() ? _none : _urls.back(); }
   void EvaluateJS(const std::string& script);
   const std::vector<std::string>& EvaluatedScripts() const { return _scripts; }

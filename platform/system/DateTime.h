@@ -46,7 +46,6 @@ struct DateTime {
   int32_t Hour() const { return static_cast<int32_t>((ticks / TimeSpan::TicksPerHour) % 24); }
   int32_t Minute() const { return static_cast<int32_t>((ticks / TimeSpan::TicksPerMinute) % 60); }
   int32_t Second() const { return static_cast<int32_t>((ticks / TimeSpan::TicksPerSecond) % 60); }
-  int32_t Millisecond() const { return static_cast<int32_t>((ticks / TimeSpan::TicksPerMillisecond) % 1000); }
 
   // ArgumentOutOfRangeException when the result leaves the range.
   DateTime Add(const TimeSpan& span) const;

@@ -47,9 +47,6 @@ enum class UpdateMode : uint8_t { Update, Goto, IgnoreCallbacks };
 class Sequentiable : public System::Object {
   DRUNE_ABSTRACT_CLASS("Tavork.Tweening", Sequentiable, System::Object);
 
-public:
-  TweenType tweenType() const { return _tweenType; }
-
 protected:
   explicit Sequentiable(TweenType type) : _tweenType(type) {}
   friend class Sequence;
@@ -100,16 +97,10 @@ public:
   void set_fullPosition(float to);
 
   float Duration(bool includeLoops = true) const;
-  float Delay() const { return _delay; }
-  float Elapsed(bool includeLoops = true) const { return includeLoops ? _fullPosition : _position; }
   int32_t Loops() const { return _loops; }
-  LoopType GetLoopType() const { return _loopType; }
-  int32_t CompletedLoops() const { return _completedLoops; }
   bool IsPlaying() const { return _isPlaying; }
-  bool IsComplete() const { return _isComplete; }
   bool IsSequenced() const { return _sequenceParent != nullptr; }
   bool IsInitialized() const { return _startupDone; }
-  bool AutoKill() const { return _autoKill; }
   bool IsRecyclable() const { return _isRecyclable; }
   Ease GetEase() const { return _easeType; }
   UpdateType GetUpdateType() const { return _updateType; }
@@ -228,7 +219,6 @@ public:
 
   // Whole numbers for every component of the value.
   Tweener* SetSnapping(bool snapping = true);
-  bool IsSnapping() const { return _snapping; }
 
 protected:
   Tweener() : Tween(TweenType::Tweener) {}
@@ -306,7 +296,6 @@ public:
   const System::Type* ValueType() const override { return System::TypeOf<T>(); }
   const T& startValue() const { return _startValue; }
   const T& endValue() const { return _endValue; }
-  const T& changeValue() const { return _changeValue; }
 
 protected:
   bool Startup() override {

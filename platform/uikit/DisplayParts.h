@@ -53,7 +53,6 @@ public:
   static void CheckMainCamera();
   // The same for the camera that captures painted objects (kept disabled: nothing is drawn).
   static void CheckCaptureCamera();
-  static HalvaneEngine::Camera* captureCamera() { return _captureCamera.get(); }
   // A new scene object on the UI layer with an orthographic camera of that mask and this component; it is kept
   // across scene loads.
   static HalvaneEngine::Camera* CreateCamera(const std::optional<std::string>& name, int32_t cullingMask);

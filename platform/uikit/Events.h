@@ -96,7 +96,6 @@ public:
   void CaptureTouch() { _touchCapture = true; }
 
   bool stopsPropagation() const { return _stopsPropagation; }
-  bool touchCapture() const { return _touchCapture; }
 
   // The pool. Get hands out a cleared context; Return clears it again, dropping what it held.
   static System::Ref<EventContext> Get();

@@ -99,8 +99,6 @@ public:
   void set_blendMode(BlendMode v) override { Widget::set_blendMode(v); }
   // The content wrapper: made with the widget and never replaced.
   SceneObjectWrapper* wrapper() const { return _wrapper.get(); }
-  // The item that describes the current content, or null.
-  PackageItem* contentItem() const { return _contentItem.get(); }
   bool skeletalContent() const;
 
   // Builds an armature of the data's first armature (filing the data with the shared factory when it is not

@@ -144,14 +144,12 @@ public:
   // World-space panels of that sorting order go back to front by their distance.
   void SortWorldSpacePanelsByZOrder(int32_t panelSortingOrder);
   void MonitorTexture(WidgetTexture* texture);
-  const std::vector<System::Ref<WidgetTexture>>& monitoredTextures() const { return _monitoredTextures; }
   // The dispatcher receives the touch's later moves and its end wherever they land.
   void AddTouchMonitor(int32_t touchId, WidgetEventDispatcher* target);
   void RemoveTouchMonitor(WidgetEventDispatcher* target);
   bool IsTouchMonitoring(WidgetEventDispatcher* target) const;
   void RegisterCursor(const std::optional<std::string>& cursorName, HalvaneEngine::Texture2D* texture,
                       HalvaneEngine::Vector2 hotspot);
-  bool HasCursor(const std::string& name) const { return _cursors.count(name) != 0; }
 
   // The frame step (the toolkit's ticker calls it): size, input, then the display tree's update.
   void InternalUpdate();

@@ -236,8 +236,6 @@ public:
 
   // Selection in characters: start and length (-1 or past the end: to the end).
   void SetSelection(int32_t start, int32_t length);
-  int32_t selectionStart() const { return _selStart; }
-  int32_t selectionEnd() const { return _selEnd; }
   // Puts value in place of the selection (or at the caret); the caret goes after it.
   void ReplaceSelection(const std::optional<std::string>& value);
   // Typing: restricted and limited, then onChanged. Ignored unless editable.

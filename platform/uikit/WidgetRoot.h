@@ -212,7 +212,6 @@ public:
   void ShowTooltipsWin(Widget* tooltipWin, float delay);
   void HideTooltips();
   Widget* tooltipWin() const { return _tooltipWin.get(); }
-  const std::optional<std::string>& tooltipText() const { return _tooltipText; }
 
   void EnableSound() { _soundEnabled = true; }
   void DisableSound() { _soundEnabled = false; }
@@ -297,13 +296,11 @@ public:
   std::string packageName, componentName;
   FitScreen fitScreen = FitScreen::None;
   int32_t sortingOrder = 0;
-  HitTestMode hitTestMode() const { return _hitTestMode; }
 
   void CreateUI();
   void SetSortingOrder(int32_t value, bool apply);
   void SetHitTestMode(HitTestMode value) { _hitTestMode = value; }
   void CacheNativeChildrenRenderers();
-  int32_t cachedRendererCount() const { return _cachedRenderers; }
   void ApplyModifiedProperties(bool sortingOrderChanged, bool fitScreenChanged);
   void MoveUI(HalvaneEngine::Vector3 delta);
   HalvaneEngine::Vector3 GetUIWorldPosition() const;

@@ -177,7 +177,6 @@ public:
   bool killed() const { return _killed; }
   bool paused() const { return _paused; }
   TweenPropType propType() const { return _prop; }
-  EaseType easeType() const { return _ease; }
   float timeScale() const { return _timeScale; }
   bool ignoreEngineTimeScale() const { return _ignoreEngineTimeScale; }
   bool snapping() const { return _snapping; }

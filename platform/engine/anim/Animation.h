@@ -40,7 +40,6 @@ public:
   bool enabled() const { return _enabled; }
   void set_enabled(bool value) { _enabled = value; }
   float weight() const { return _weight; }
-  void set_weight(float value) { _weight = value; }
   float time() const { return _time; }
   void set_time(float value) { _time = value; }
   float normalizedTime() const;

@@ -243,7 +243,6 @@ public:
   void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
                        float clampWeight = 0.5f);
   Vector3 lookAtPosition() const { return _lookAtPosition; }
-  const std::array<float, 5>& lookAtWeights() const { return _lookAtWeights; }
   void SetBoneLocalRotation(HumanBodyBones humanBoneId, const Quaternion& rotation);
   std::optional<std::vector<System::Ref<StateMachineBehaviour>>> GetBehaviours(int32_t fullPathHash, int32_t layerIndex) const;
 

@@ -169,7 +169,6 @@ public:
   void ResetCullingMatrix() { _s._cullingMatrix.reset(); }
   void SetReplacementShader(Shader* shader, const std::string& replacementTag);
   void ResetReplacementShader();
-  Shader* replacementShader() const { return _s._replacementShader.get(); }
   void SetTargetBuffers(const RenderBuffer& colorBuffer, const RenderBuffer& depthBuffer);
   void SetTargetBuffers(const std::vector<RenderBuffer>& colorBuffer, const RenderBuffer& depthBuffer);
   void ResetWorldToCameraMatrix() { _s._worldToCamera.reset(); }

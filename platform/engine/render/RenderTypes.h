@@ -46,7 +46,6 @@ struct Ray {
   constexpr Ray() = default;
   // The direction is normalised.
   Ray(const Vector3& origin_, const Vector3& direction_) : origin(origin_), direction(direction_.normalized()) {}
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 
   bool operator==(const Ray& o) const { return origin == o.origin && direction == o.direction; }
   int32_t GetHashCode() const { return System::HashCombine(origin.GetHashCode(), direction.GetHashCode()); }

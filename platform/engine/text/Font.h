@@ -33,7 +33,6 @@ struct CharacterInfo {
   int32_t advance = 0;
   int32_t bearing = 0;  // minX
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-  int32_t glyphWidth() const { return maxX - minX; }
   int32_t glyphHeight() const { return maxY - minY; }
   Vector2 uvBottomLeft, uvBottomRight, uvTopLeft, uvTopRight;
 

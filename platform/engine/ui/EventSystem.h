@@ -262,10 +262,6 @@ public:
   enum class BlockingObjects : int32_t { None = 0, TwoD = 1, ThreeD = 2, All = 3 };
 
   GraphicRaycaster() = default;
-  bool ignoreReversedGraphics() const { return _ignoreReversedGraphics; }
-  void set_ignoreReversedGraphics(bool value) { _ignoreReversedGraphics = value; }
-  BlockingObjects blockingObjects() const { return _blockingObjects; }
-  void set_blockingObjects(BlockingObjects value) { _blockingObjects = value; }
   void Raycast(PointerEventData* eventData, std::vector<RaycastResult>& resultAppendList) override;
   Camera* eventCamera() const override;
   int32_t sortOrderPriority() const override;
@@ -313,12 +309,9 @@ public:
   static void set_current(EventSystem* value);
 
   bool sendNavigationEvents() const { return _sendNavigationEvents; }
-  void set_sendNavigationEvents(bool value) { _sendNavigationEvents = value; }
   int32_t pixelDragThreshold() const { return _pixelDragThreshold; }
   void set_pixelDragThreshold(int32_t value) { _pixelDragThreshold = value; }
   BaseInputModule* currentInputModule() const { return _currentInputModule; }
-  SceneObject* firstSelectedGameObject() const { return _firstSelected.get(); }
-  void set_firstSelectedGameObject(SceneObject* value) { _firstSelected = System::Ref<SceneObject>(value); }
   SceneObject* currentSelectedGameObject() const { return _selected.get(); }
   bool alreadySelecting() const { return _selecting; }
   // Sends OnDeselect to the old object and OnSelect to the new one; ignored while a selection is under way.
@@ -338,7 +331,7 @@ private:
   bool _sendNavigationEvents = true;
   int32_t _pixelDragThreshold = 10;
   BaseInputModule* _currentInputModule = nullptr;
-  System::Ref<SceneObject> _firstSelected, _selected;
+  System::Ref<SceneObject> _selected;
   bool _selecting = false;
 };
 
@@ -403,7 +396,6 @@ public:
 
   EventTrigger() = default;
   void AddListener(EventTriggerType type, Listener listener) { _entries[type].push_back(std::move(listener)); }
-  void ClearListeners(EventTriggerType type) { _entries.erase(type); }
 
   void OnPointerEnter(PointerEventData* d) override { Fire(EventTriggerType::PointerEnter, d); }
   void OnPointerExit(PointerEventData* d) override { Fire(EventTriggerType::PointerExit, d); }

@@ -107,14 +107,12 @@ void Graphic::SetVerticesDirty() {
   if (!IsActive()) return;
   _vertsDirty = true;
   CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-  RunAll(_vertsCallbacks);
 }
 
 void Graphic::SetMaterialDirty() {
   if (!IsActive()) return;
   _materialDirty = true;
   CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-  RunAll(_materialCallbacks);
 }
 
 void Graphic::Rebuild(CanvasUpdate update) {

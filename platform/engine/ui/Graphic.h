@@ -67,14 +67,9 @@ public:
   virtual void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
 
   void RegisterDirtyLayoutCallback(std::function<void()> action) { _layoutCallbacks.push_back(std::move(action)); }
-  void RegisterDirtyVerticesCallback(std::function<void()> action) { _vertsCallbacks.push_back(std::move(action)); }
-  void RegisterDirtyMaterialCallback(std::function<void()> action) {
-    _materialCallbacks.push_back(std::move(action));
-  }
 
   // The mesh last built.
   const VertexHelper& mesh() const { return _mesh; }
-  bool verticesDirty() const { return _vertsDirty; }
 
   // ICanvasElement
   Transform* elementTransform() const override { return transform(); }
@@ -107,7 +102,7 @@ private:
   bool _materialDirty = false;
   VertexHelper _mesh;
   Fade _fade;
-  std::vector<std::function<void()>> _layoutCallbacks, _vertsCallbacks, _materialCallbacks;
+  std::vector<std::function<void()>> _layoutCallbacks;
 };
 
 // A component that changes the material a graphic draws with (masks).

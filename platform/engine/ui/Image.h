@@ -119,7 +119,6 @@ public:
   ~Mask() override;
   bool showMaskGraphic() const { return _showMaskGraphic; }
   void set_showMaskGraphic(bool value) { _showMaskGraphic = value; }
-  bool MaskEnabled() const { return IsActive(); }
   bool IsRaycastLocationValid(const Vector2& sp, Camera* eventCamera) const override;
   // The rectangle in its canvas's space.
   Rect CanvasRect() const;

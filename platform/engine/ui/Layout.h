@@ -24,12 +24,8 @@ public:
   static float GetMinSize(const RectTransform* rect, int32_t axis);
   static float GetPreferredSize(const RectTransform* rect, int32_t axis);
   static float GetFlexibleSize(const RectTransform* rect, int32_t axis);
-  static float GetMinWidth(const RectTransform* rect) { return GetMinSize(rect, 0); }
   static float GetPreferredWidth(const RectTransform* rect) { return GetPreferredSize(rect, 0); }
-  static float GetFlexibleWidth(const RectTransform* rect) { return GetFlexibleSize(rect, 0); }
-  static float GetMinHeight(const RectTransform* rect) { return GetMinSize(rect, 1); }
   static float GetPreferredHeight(const RectTransform* rect) { return GetPreferredSize(rect, 1); }
-  static float GetFlexibleHeight(const RectTransform* rect) { return GetFlexibleSize(rect, 1); }
 };
 
 // Sizes given by hand; -1 leaves a size to the other elements.

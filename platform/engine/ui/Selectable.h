@@ -133,7 +133,6 @@ public:
 protected:
   void DoStateTransition(SelectionState state, bool instant);
   void EvaluateAndTransition(bool instant = false);
-  bool isPointerDown() const { return _pointerDown; }
 
 private:
   void Navigate(AxisEventData* eventData, Selectable* target);
@@ -336,7 +335,6 @@ public:
   void SetValueWithoutNotify(float value) { Set(value, false); }
   float size() const { return _size; }
   void set_size(float value);
-  int32_t numberOfSteps() const { return _numberOfSteps; }
   void set_numberOfSteps(int32_t value);
   const System::Ref<ScrollEvent>& onValueChanged() const { return _onValueChanged; }
 

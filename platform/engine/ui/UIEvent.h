@@ -28,8 +28,6 @@ public:
     std::erase_if(_runtime, [id](const auto& e) { return e->id == id; });
   }
   void RemoveAllListeners() { _runtime.clear(); }
-  int32_t GetPersistentEventCount() const { return static_cast<int32_t>(_persistent.size()); }
-  int32_t GetRuntimeEventCount() const { return static_cast<int32_t>(_runtime.size()); }
 
   void Invoke(Args... args) const {
     auto all = _persistent;
