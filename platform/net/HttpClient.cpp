@@ -2,6 +2,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -114,6 +115,22 @@ struct BudgetHold {
     GiveBudget(bytes - total);
     bytes = total;
   }
+  // Holds `wanted` bytes, or as many as the budget has room for when that is at least `least`; returns what it
+  // holds then, or 0 (holding what it held) when not even `least` fits.
+  size_t GrowUpTo(size_t wanted, size_t least) {
+    if (least <= bytes) return bytes;
+    size_t held = g_heldBodyBytes.load(std::memory_order_relaxed);
+    for (;;) {
+      size_t limit = g_maxHeldBodyBytes.load(std::memory_order_relaxed);
+      size_t room = held < limit ? limit - held : 0;
+      size_t extra = std::min(wanted - std::min(wanted, bytes), room);
+      if (bytes + extra < least) return 0;
+      if (g_heldBodyBytes.compare_exchange_weak(held, held + extra, std::memory_order_acq_rel)) {
+        bytes += extra;
+        return bytes;
+      }
+    }
+  }
   // Up to `part` bytes of this hold, as a hold of their own (for a buffer handed on alone).
   BudgetHold Split(size_t part) {
     BudgetHold out;
@@ -129,14 +146,35 @@ size_t Reserved(const std::string& buffer) {
 }
 size_t Reserved(const std::vector<uint8_t>& buffer) { return buffer.capacity(); }
 
+// A body's block this large, once freed, is given back to the system at once: the allocator keeps a freed block
+// between others for reuse, and blocks of bodies growing side by side would otherwise stay resident, holding
+// memory the budget no longer counts.
+constexpr size_t kGiveBackBytes = 1024 * 1024;
+
+void GiveBackFreed(size_t freedBytes) {
+#if defined(__GLIBC__)
+  if (freedBytes >= kGiveBackBytes) malloc_trim(0);
+#else
+  (void)freedBytes;  // other allocators map blocks this large on their own and unmap them when freed
+#endif
+}
+
 // Moves the buffer to a block of exactly `capacity` bytes (a string's reserve may round up to twice the old one).
 void GrowTo(std::string& buffer, size_t capacity) {
-  std::string grown;
-  grown.reserve(capacity);
-  grown.append(buffer);
-  buffer.swap(grown);
+  size_t freed = Reserved(buffer);
+  {
+    std::string grown;
+    grown.reserve(capacity);
+    grown.append(buffer);
+    buffer.swap(grown);
+  }
+  GiveBackFreed(freed);
 }
-void GrowTo(std::vector<uint8_t>& buffer, size_t capacity) { buffer.reserve(capacity); }
+void GrowTo(std::vector<uint8_t>& buffer, size_t capacity) {
+  size_t freed = Reserved(buffer);
+  buffer.reserve(capacity);
+  GiveBackFreed(freed);
+}
 
 // libcurl's receive buffer: the encoded bytes of one read, which a chunked body counts only after decoding them.
 constexpr uint64_t kReceiveBufferBytes = CURL_MAX_WRITE_SIZE;
@@ -329,26 +367,23 @@ struct HttpClient::Transfer {
   size_t ReservedNow() const { return Reserved(body) + Reserved(bodyBytes) + Reserved(pendingFragment); }
 
   // Room for `needed` bytes in the buffer, the budget charged with what the buffer reserves: while it moves to a
-  // larger block both blocks count. It doubles (up to the request's cap) while the budget has room for that,
-  // else it grows by just what is needed; `exact` takes just what is needed at once.
+  // larger block both blocks count. It doubles (up to the request's cap), or takes what room the budget has
+  // left when that is less (a later growth then fails at once rather than copying the body for every write);
+  // `exact` takes just what is needed.
   template <class Buffer>
   bool Reserve(Buffer& buffer, size_t needed, bool exact) {
     if (needed <= buffer.capacity()) return true;
     const size_t now = Reserved(buffer);
     const size_t others = ReservedNow() - now;
-    size_t target = needed;
-    if (!exact) target = std::max(needed, now >= maxBodyBytes / 2 ? maxBodyBytes : std::min(now * 2, maxBodyBytes));
-    bool room = hold.GrowTo(others + now + target);
-    if (!room && target != needed) {
-      target = needed;
-      room = hold.GrowTo(others + now + target);
-    }
-    if (!room) {
+    size_t wanted = needed;
+    if (!exact) wanted = std::max(needed, now >= maxBodyBytes / 2 ? maxBodyBytes : std::min(now * 2, maxBodyBytes));
+    size_t held = hold.GrowUpTo(others + now + wanted, others + now + needed);
+    if (held == 0) {
       localError = BudgetError();
       bodyTooLarge = true;
       return false;
     }
-    GrowTo(buffer, target);
+    GrowTo(buffer, std::min(wanted, held - others - now));
     // The old block is gone; a short string's block may have come out a few bytes larger than asked.
     hold.ShrinkTo(ReservedNow());
     if (hold.bytes < ReservedNow()) (void)hold.GrowTo(ReservedNow());
@@ -888,8 +923,11 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
   }
   // What a refused body had gathered is no use to anyone.
   if (t.bodyTooLarge) {
+    size_t freed = Reserved(t.body) + Reserved(t.bodyBytes) + Reserved(t.pendingFragment);
     t.body = std::string();
     t.bodyBytes = std::vector<uint8_t>();
+    t.pendingFragment = std::string();
+    GiveBackFreed(freed);
   }
   r.body = std::move(t.body);
   r.bodyBytes = std::move(t.bodyBytes);
