@@ -229,7 +229,7 @@ struct HttpClient::Event {
   ResponseHead head;     // Fragment
   std::string fragment;  // Fragment
   HttpResult result;     // Complete
-  BudgetHold hold;       // Complete: the body's share of the memory budget, until its callback has had it
+  BudgetHold hold;       // Complete, Fragment: the body's share of the memory budget, until its callback has had it
 };
 
 struct HttpClient::Transfer {
@@ -773,8 +773,12 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, Clock::time_point se
   }
   if (t->headerList != nullptr) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
-  // Every request waits its turn for a connection; a local file needs none.
-  _waiting.push_back(id);
+  // Every request waits its turn for a connection; a local file needs none and goes first.
+  if (t->isFile) {
+    _waiting.push_front(id);
+  } else {
+    _waiting.push_back(id);
+  }
   _active.emplace(id, std::move(t));
 }
 
@@ -788,10 +792,7 @@ size_t HttpClient::Admit(std::vector<Event>& events) {
     }
     Transfer& t = *found->second;
     const bool needsConnection = !t.isFile;
-    if (needsConnection && _connectionsInUse >= _maxConnections) {
-      ++it;
-      continue;
-    }
+    if (needsConnection && _connectionsInUse >= _maxConnections) break;
     it = _waiting.erase(it);
     if (t.request.timeoutMs > 0) {
       // The whole time-out runs from Send: what is left of it after the wait is libcurl's.
