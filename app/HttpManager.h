@@ -47,7 +47,7 @@ public:
   ~HttpManager() override;
 
   // The sending calls throw System::ArgumentException for a URL the client cannot take (nothing is sent).
-  // A time-out of 0 or less means DefaultTimeOutSeconds. Failure lines show URLs with their user information
+  // A time-out of 0 or less means DefaultTimeOutSeconds; it covers the wait for a free connection. Failure lines show URLs with their user information
   // and query values as "***", and at most a short prefix of an error body, with its length.
   Platform::Net::RequestId GET(const std::string& url, ResponseHandler handler, int32_t timeOutSeconds);
   // A URL-encoded form, the fields in the given order.
@@ -62,7 +62,9 @@ public:
 
   // Replaces the file with the body; missing folders are created. The body streams to a temporary file that
   // takes the path only once complete with a success status, so a failed download leaves the file that was
-  // there (or none). The time-out bounds the connect and any stall (under one byte a second for that long).
+  // there (or none). The time-out bounds the wait for a free connection, the connect and any stall (nothing
+  // arriving for that long); a body sent compressed may decode to a bounded multiple of what arrived
+  // (HttpClient::SetMaxInflateRatio), past which the download fails.
   // Throws System::ArgumentException for an empty path, System::IOException when the path is a folder.
   void Download(const std::string& url, const std::string& filePath, DownloadProgress progress,
                 DownloadComplete complete, DownloadError error, int32_t timeOutSeconds = DefaultTimeOutSeconds);

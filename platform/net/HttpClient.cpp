@@ -2,6 +2,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -114,11 +115,84 @@ struct BudgetHold {
     GiveBudget(bytes - total);
     bytes = total;
   }
+  // Holds `wanted` bytes, or as many as the budget has room for when that is at least `least`; returns what it
+  // holds then, or 0 (holding what it held) when not even `least` fits.
+  size_t GrowUpTo(size_t wanted, size_t least) {
+    if (least <= bytes) return bytes;
+    size_t held = g_heldBodyBytes.load(std::memory_order_relaxed);
+    for (;;) {
+      size_t limit = g_maxHeldBodyBytes.load(std::memory_order_relaxed);
+      size_t room = held < limit ? limit - held : 0;
+      size_t extra = std::min(wanted - std::min(wanted, bytes), room);
+      if (bytes + extra < least) return 0;
+      if (g_heldBodyBytes.compare_exchange_weak(held, held + extra, std::memory_order_acq_rel)) {
+        bytes += extra;
+        return bytes;
+      }
+    }
+  }
+  // Up to `part` bytes of this hold, as a hold of their own (for a buffer handed on alone).
+  BudgetHold Split(size_t part) {
+    BudgetHold out;
+    out.bytes = std::min(part, bytes);
+    bytes -= out.bytes;
+    return out;
+  }
 };
+
+// The heap memory a buffer reserves: a short string lives inside its object.
+size_t Reserved(const std::string& buffer) {
+  return buffer.capacity() > std::string().capacity() ? buffer.capacity() : 0;
+}
+size_t Reserved(const std::vector<uint8_t>& buffer) { return buffer.capacity(); }
+
+// A body's block this large, once freed, is given back to the system at once: the allocator keeps a freed block
+// between others for reuse, and blocks of bodies growing side by side would otherwise stay resident, holding
+// memory the budget no longer counts.
+constexpr size_t kGiveBackBytes = 1024 * 1024;
+
+void GiveBackFreed(size_t freedBytes) {
+#if defined(__GLIBC__)
+  if (freedBytes >= kGiveBackBytes) malloc_trim(0);
+#else
+  (void)freedBytes;  // other allocators map blocks this large on their own and unmap them when freed
+#endif
+}
+
+// Moves the buffer to a block of exactly `capacity` bytes (a string's reserve may round up to twice the old one).
+void GrowTo(std::string& buffer, size_t capacity) {
+  size_t freed = Reserved(buffer);
+  {
+    std::string grown;
+    grown.reserve(capacity);
+    grown.append(buffer);
+    buffer.swap(grown);
+  }
+  GiveBackFreed(freed);
+}
+void GrowTo(std::vector<uint8_t>& buffer, size_t capacity) {
+  size_t freed = Reserved(buffer);
+  buffer.reserve(capacity);
+  GiveBackFreed(freed);
+}
+
+// libcurl's receive buffer: the encoded bytes of one read, which a chunked body counts only after decoding them.
+constexpr uint64_t kReceiveBufferBytes = CURL_MAX_WRITE_SIZE;
 
 std::string BudgetError() {
   return "The response bodies held in memory would pass the process's limit of " +
          std::to_string(g_maxHeldBodyBytes.load()) + " bytes";
+}
+
+// A run of digits without its leading zeros ("0" for zeros only), so that 007 and 7 read as one length.
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  size_t first = digits.find_first_not_of('0');
+  return first == digits.npos ? digits.substr(0, std::min<size_t>(1, digits.size())) : digits.substr(first);
+}
+
+// At most `limit` characters of a text from outside, for an error message.
+std::string Shown(std::string_view text, size_t limit = 40) {
+  return std::string(text.substr(0, limit)) + (text.size() > limit ? "..." : "");
 }
 
 // A Content-Length value of digits that does not fit a 64-bit length (libcurl would read such a body to the
@@ -155,7 +229,7 @@ struct HttpClient::Event {
   ResponseHead head;     // Fragment
   std::string fragment;  // Fragment
   HttpResult result;     // Complete
-  BudgetHold hold;       // Complete: the body's share of the memory budget, until its callback has had it
+  BudgetHold hold;       // Complete, Fragment: the body's share of the memory budget, until its callback has had it
 };
 
 struct HttpClient::Transfer {
@@ -178,12 +252,18 @@ struct HttpClient::Transfer {
   std::FILE* file = nullptr;
   std::string localError;  // our own reason for a write failure, clearer than libcurl's
   size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
+  uint64_t maxInflateRatio = HttpClient::kDefaultMaxInflateRatio;
   bool bodyTooLarge = false;
-  BudgetHold hold;  // the memory budget taken by body, bodyBytes and pendingFragment
+  BudgetHold hold;  // the memory that body, bodyBytes and pendingFragment reserve
   std::vector<uint8_t> bodyBytes;  // the body when the request asked for bytes
   bool sizedFromLength = false;
   size_t headerBytes = 0;
   bool headersDone = false;
+  std::string contentLength;  // the current response's Content-Length, without leading zeros; empty until one
+  Clock::time_point sentAt = Clock::now();
+  bool inMulti = false;          // handed to libcurl
+  bool holdsConnection = false;  // one of the client's connections is counted for it
+  bool waitTimedOut = false;     // failed while waiting for a free connection
   // The idle clock runs once the request is on a connection: waiting for a free connection is no stall.
   bool onConnection = false;
   Clock::time_point lastByte = Clock::now();
@@ -236,7 +316,8 @@ struct HttpClient::Transfer {
   size_t Write(const char* data, size_t length) {
     lastByte = Clock::now();
     if (!request.downloadPath.empty() && SuccessForFile(CurrentStatus())) {
-      // Streamed to the file: only the disk bounds it.
+      // Streamed to the file: the disk bounds it, and for an encoded body its encoded size does.
+      if (!WithinInflateRatio(length)) return 0;
       if (file == nullptr) {
         tempPath = System::TemporaryFiles::PathFor(request.downloadPath, System::TemporaryFiles::kDownload);
         file = std::fopen(tempPath.c_str(), "wb");
@@ -256,46 +337,69 @@ struct HttpClient::Transfer {
       // inflates without end, many bodies at once).
       const bool fragments = callbacks->onFragment && request.downloadPath.empty();
       const bool bytes = !fragments && request.bodyAsBytes;
-      size_t heldNow = fragments ? pendingFragment.size() : bytes ? bodyBytes.size() : body.size();
-      if (!fragments && !sizedFromLength) {
-        // A declared length is taken at once: an answer that cannot fit fails before it arrives, and the
-        // buffer grows once instead of doubling (which, for a moment, holds the body twice over).
-        sizedFromLength = true;
-        int64_t declared = DownloadTotal();
-        if (declared > 0 && static_cast<uint64_t>(declared) <= maxBodyBytes) {
-          if (!hold.GrowTo(static_cast<size_t>(declared))) {
-            localError = BudgetError();
-            bodyTooLarge = true;
-            return 0;
-          }
-          if (bytes) {
-            bodyBytes.reserve(static_cast<size_t>(declared));
-          } else {
-            body.reserve(static_cast<size_t>(declared));
+      auto take = [&](auto& buffer) -> bool {
+        if (!fragments && !sizedFromLength) {
+          // A declared length is taken at once: an answer that cannot fit fails before it arrives, and the
+          // buffer is made once instead of doubling (which, for a moment, holds the body twice over).
+          sizedFromLength = true;
+          int64_t declared = DownloadTotal();
+          if (declared > 0 && static_cast<uint64_t>(declared) <= maxBodyBytes &&
+              !Reserve(buffer, static_cast<size_t>(declared), true)) {
+            return false;
           }
         }
-      }
-      if (heldNow + length > maxBodyBytes) {
-        localError = "The response body is larger than the limit of " + std::to_string(maxBodyBytes) + " bytes";
-        bodyTooLarge = true;
-        return 0;
-      }
-      if (!hold.GrowTo(heldNow + length)) {
-        localError = BudgetError();
-        bodyTooLarge = true;
-        return 0;
-      }
-      if (fragments) {
-        pendingFragment.append(data, length);
-      } else if (bytes) {
-        bodyBytes.insert(bodyBytes.end(), reinterpret_cast<const uint8_t*>(data),
-                         reinterpret_cast<const uint8_t*>(data) + length);
-      } else {
-        body.append(data, length);
-      }
+        if (buffer.size() + length > maxBodyBytes) {
+          localError = "The response body is larger than the limit of " + std::to_string(maxBodyBytes) + " bytes";
+          bodyTooLarge = true;
+          return false;
+        }
+        if (!Reserve(buffer, buffer.size() + length, false)) return false;
+        buffer.insert(buffer.end(), data, data + length);
+        return true;
+      };
+      if (!(fragments ? take(pendingFragment) : bytes ? take(bodyBytes) : take(body))) return 0;
     }
     received += static_cast<int64_t>(length);
     return length;
+  }
+
+  // What the transfer's buffers reserve of the memory budget.
+  size_t ReservedNow() const { return Reserved(body) + Reserved(bodyBytes) + Reserved(pendingFragment); }
+
+  // Room for `needed` bytes in the buffer, the budget charged with what the buffer reserves: while it moves to a
+  // larger block both blocks count. It doubles (up to the request's cap), or takes what room the budget has
+  // left when that is less (a later growth then fails at once rather than copying the body for every write);
+  // `exact` takes just what is needed.
+  template <class Buffer>
+  bool Reserve(Buffer& buffer, size_t needed, bool exact) {
+    if (needed <= buffer.capacity()) return true;
+    const size_t now = Reserved(buffer);
+    const size_t others = ReservedNow() - now;
+    size_t wanted = needed;
+    if (!exact) wanted = std::max(needed, now >= maxBodyBytes / 2 ? maxBodyBytes : std::min(now * 2, maxBodyBytes));
+    size_t held = hold.GrowUpTo(others + now + wanted, others + now + needed);
+    if (held == 0) {
+      localError = BudgetError();
+      bodyTooLarge = true;
+      return false;
+    }
+    GrowTo(buffer, std::min(wanted, held - others - now));
+    // The old block is gone; a short string's block may have come out a few bytes larger than asked.
+    hold.ShrinkTo(ReservedNow());
+    if (hold.bytes < ReservedNow()) (void)hold.GrowTo(ReservedNow());
+    return true;
+  }
+
+  // A download whose decoded bytes would pass the inflate ratio of what arrived encoded fails; a body sent as it
+  // is never comes near it.
+  bool WithinInflateRatio(size_t length) {
+    curl_off_t encoded = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &encoded);
+    const uint64_t base = static_cast<uint64_t>(std::max<curl_off_t>(0, encoded)) + kReceiveBufferBytes;
+    const uint64_t allowed = base > UINT64_MAX / maxInflateRatio ? UINT64_MAX : base * maxInflateRatio;
+    if (static_cast<uint64_t>(received) + length <= allowed) return true;
+    localError = "The download decodes to more than " + std::to_string(maxInflateRatio) + " times its encoded size";
+    return false;
   }
 
   static int OnRequestReady(void* user, char*, char*, int, int) noexcept {
@@ -330,6 +434,7 @@ struct HttpClient::Transfer {
       // A new response begins (after a redirect or a 100 Continue): only the last one's head is kept.
       t.head = ResponseHead{};
       t.headersDone = false;
+      t.contentLength.clear();
       size_t first = line.find(' ');
       size_t second = first == line.npos ? line.npos : line.find(' ', first + 1);
       if (second != line.npos) t.head.statusMessage = std::string(line.substr(second + 1));
@@ -351,14 +456,37 @@ struct HttpClient::Transfer {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (System::AsciiEqualsIgnoreCase(line.substr(0, colon), "Content-Length") && ContentLengthOutOfRange(value)) {
-      constexpr size_t kShown = 40;
-      t.localError = "The response's Content-Length is beyond the range of a length: " +
-                     std::string(value.substr(0, kShown)) + (value.size() > kShown ? "..." : "");
+    if (!t.headersDone && System::AsciiEqualsIgnoreCase(line.substr(0, colon), "Content-Length") && !TakeLength(value)) {
       return 0;
     }
     t.head.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     return length;
+  }
+
+  // A Content-Length header of the current response: libcurl takes any number out of it (the last header, the
+  // first of a list), so lengths that disagree, in one header or over several, would frame the body by a guess.
+  // The same length repeated is one length, as HTTP allows.
+  bool TakeLength(std::string_view value) {
+    if (ContentLengthOutOfRange(value)) {
+      localError = "The response's Content-Length is beyond the range of a length: " + Shown(value);
+      return false;
+    }
+    while (!value.empty()) {
+      size_t comma = value.find(',');
+      std::string_view item = value.substr(0, comma);
+      value = comma == value.npos ? std::string_view() : value.substr(comma + 1);
+      while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+      while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+      if (item.empty() || item.find_first_not_of("0123456789") != item.npos) continue;
+      std::string_view digits = WithoutLeadingZeros(item);
+      if (contentLength.empty()) {
+        contentLength = std::string(digits);
+      } else if (digits != contentLength) {
+        localError = "The response has two different Content-Length values: " + contentLength + " and " + Shown(digits);
+        return false;
+      }
+    }
+    return true;
   }
 
   static int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) noexcept {
@@ -394,16 +522,23 @@ struct HttpClient::Transfer {
     }
     if (!pendingFragment.empty()) {
       size_t step = request.fragmentSize == 0 ? pendingFragment.size() : request.fragmentSize;
-      size_t offset = 0;
       ResponseHead now = HeadNow();
-      while (pendingFragment.size() - offset >= step || (flush && offset < pendingFragment.size())) {
-        size_t n = std::min(step, pendingFragment.size() - offset);
-        events.push_back(Event{Event::Kind::Fragment, callbacks, 0, 0, now, pendingFragment.substr(offset, n), {}, {}});
-        offset += n;
+      if (step >= pendingFragment.size() && (flush || step == pendingFragment.size())) {
+        // All of it is one fragment: the buffer itself goes, with its share of the budget.
+        BudgetHold share = hold.Split(Reserved(pendingFragment));
+        events.push_back(Event{Event::Kind::Fragment, callbacks, 0, 0, std::move(now), std::move(pendingFragment), {},
+                               std::move(share)});
+        pendingFragment = std::string();
+      } else {
+        size_t offset = 0;
+        while (pendingFragment.size() - offset >= step || (flush && offset < pendingFragment.size())) {
+          size_t n = std::min(step, pendingFragment.size() - offset);
+          events.push_back(Event{Event::Kind::Fragment, callbacks, 0, 0, now, pendingFragment.substr(offset, n), {}, {}});
+          offset += n;
+        }
+        pendingFragment.erase(0, offset);
       }
-      pendingFragment.erase(0, offset);
-      // Handed over within this Poll: only what still waits here counts.
-      hold.ShrinkTo(pendingFragment.size());
+      hold.ShrinkTo(ReservedNow());
     }
   }
 };
@@ -415,29 +550,26 @@ HttpClient::HttpClient() {
   SetMaxConnections(kDefaultMaxConnections);
 }
 
-void HttpClient::SetMaxConnections(long connections) {
-  curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS, std::max(1L, connections));
+void HttpClient::SetMaxConnections(size_t connections) {
+  _maxConnections = std::clamp<size_t>(connections, 1, LONG_MAX);
+  // The client admits no more transfers than this; libcurl closes an idle connection when another is needed.
+  curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(_maxConnections));
 }
 
 void HttpClient::DropAll() {
-  std::vector<std::pair<RequestId, HttpRequest>> queued;
+  std::vector<Queued> queued;
   {
     std::lock_guard lock(_mutex);
     queued.swap(_queued);
   }
-  size_t dropped = queued.size();
-  for (auto& [id, transfer] : _active) {
-    curl_multi_remove_handle(static_cast<CURLM*>(_multi), transfer->easy);
-    ++dropped;
-  }
+  size_t dropped = queued.size() + _active.size();
+  for (auto& [id, transfer] : _active) Release(*transfer);
   _active.clear();  // each transfer removes its temporary file
   _outstanding.fetch_sub(std::min(dropped, _outstanding.load()), std::memory_order_acq_rel);
 }
 
 HttpClient::~HttpClient() {
-  for (auto& [id, transfer] : _active) {
-    curl_multi_remove_handle(static_cast<CURLM*>(_multi), transfer->easy);
-  }
+  for (auto& [id, transfer] : _active) Release(*transfer);
   _active.clear();
   curl_multi_cleanup(static_cast<CURLM*>(_multi));
 }
@@ -469,7 +601,7 @@ RequestId HttpClient::Send(HttpRequest request) {
   {
     std::lock_guard lock(_mutex);
     id = _nextId++;
-    _queued.emplace_back(id, std::move(request));
+    _queued.push_back(Queued{id, std::move(request), Clock::now()});
     _outstanding.fetch_add(1, std::memory_order_acq_rel);
   }
   curl_multi_wakeup(static_cast<CURLM*>(_multi));
@@ -506,7 +638,7 @@ HttpResult AbortedResult(RequestId id) {
 }  // namespace
 
 void HttpClient::TakeHandOver(std::vector<Event>& events) {
-  std::vector<std::pair<RequestId, HttpRequest>> queued;
+  std::vector<Queued> queued;
   std::vector<RequestId> aborts;
   RequestId below;
   {
@@ -518,30 +650,33 @@ void HttpClient::TakeHandOver(std::vector<Event>& events) {
   auto isAborted = [&](RequestId id) {
     return id < below || std::find(aborts.begin(), aborts.end(), id) != aborts.end();
   };
-  for (auto& [id, request] : queued) {
-    if (isAborted(id)) {
-      auto callbacks = std::make_shared<Callbacks>();
-      callbacks->onComplete = std::move(request.onComplete);
-      events.push_back(Event{Event::Kind::Complete, callbacks, 0, 0, {}, {}, AbortedResult(id), {}});
-    } else {
-      Start(id, std::move(request), events);
+  // Aborts first, so that the connections they free go to the requests waiting, new ones included.
+  if (below > _abortsAppliedBelow || !aborts.empty()) {
+    _abortsAppliedBelow = std::max(_abortsAppliedBelow, below);
+    for (auto it = _active.begin(); it != _active.end();) {
+      if (isAborted(it->first)) {
+        FinishAborted(*it->second, events);
+        it = _active.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
-  if (below <= _abortsAppliedBelow && aborts.empty()) return;
-  _abortsAppliedBelow = below;
-  for (auto it = _active.begin(); it != _active.end();) {
-    if (isAborted(it->first)) {
-      FinishAborted(*it->second, events);
-      it = _active.erase(it);
+  for (Queued& q : queued) {
+    if (isAborted(q.id)) {
+      auto callbacks = std::make_shared<Callbacks>();
+      callbacks->onComplete = std::move(q.request.onComplete);
+      events.push_back(Event{Event::Kind::Complete, callbacks, 0, 0, {}, {}, AbortedResult(q.id), {}});
     } else {
-      ++it;
+      Start(q.id, std::move(q.request), q.sentAt, events);
     }
   }
 }
 
-void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& events) {
+void HttpClient::Start(RequestId id, HttpRequest&& request, Clock::time_point sentAt, std::vector<Event>& events) {
   auto t = std::make_unique<Transfer>();
   t->id = id;
+  t->sentAt = sentAt;
   t->callbacks = std::make_shared<Callbacks>();
   t->callbacks->onFragment = std::move(request.onFragment);
   t->callbacks->onDownloadProgress = std::move(request.onDownloadProgress);
@@ -549,6 +684,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   t->callbacks->onComplete = std::move(request.onComplete);
   t->request = std::move(request);
   t->maxBodyBytes = _maxBodyBytes.load();
+  t->maxInflateRatio = _maxInflateRatio.load();
   const HttpRequest& r = t->request;
   std::string scheme = SchemeOf(r.url);
   t->isFile = scheme == "file";
@@ -637,21 +773,68 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   }
   if (t->headerList != nullptr) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
-  CURLMcode rc = curl_multi_add_handle(static_cast<CURLM*>(_multi), e);
-  if (rc != CURLM_OK) {
-    HttpResult result;
-    result.id = id;
-    result.state = RequestState::Error;
-    result.curlCode = CURLE_FAILED_INIT;
-    result.curlError = curl_multi_strerror(rc);
-    events.push_back(Event{Event::Kind::Complete, t->callbacks, 0, 0, {}, {}, std::move(result), {}});
-    return;
+  // Every request waits its turn for a connection; a local file needs none and goes first.
+  if (t->isFile) {
+    _waiting.push_front(id);
+  } else {
+    _waiting.push_back(id);
   }
   _active.emplace(id, std::move(t));
 }
 
+size_t HttpClient::Admit(std::vector<Event>& events) {
+  size_t admitted = 0;
+  for (auto it = _waiting.begin(); it != _waiting.end();) {
+    auto found = _active.find(*it);
+    if (found == _active.end()) {
+      it = _waiting.erase(it);
+      continue;
+    }
+    Transfer& t = *found->second;
+    const bool needsConnection = !t.isFile;
+    if (needsConnection && _connectionsInUse >= _maxConnections) break;
+    it = _waiting.erase(it);
+    if (t.request.timeoutMs > 0) {
+      // The whole time-out runs from Send: what is left of it after the wait is libcurl's.
+      auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.sentAt).count();
+      int64_t left = std::max<int64_t>(1, t.request.timeoutMs - waited);
+      curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<int64_t>(left, LONG_MAX)));
+    }
+    CURLMcode rc = curl_multi_add_handle(static_cast<CURLM*>(_multi), t.easy);
+    if (rc != CURLM_OK) {
+      HttpResult result;
+      result.id = t.id;
+      result.state = RequestState::Error;
+      result.curlCode = CURLE_FAILED_INIT;
+      result.curlError = curl_multi_strerror(rc);
+      events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(result), {}});
+      _active.erase(found);
+      continue;
+    }
+    t.inMulti = true;
+    t.holdsConnection = needsConnection;
+    if (needsConnection) ++_connectionsInUse;
+    ++admitted;
+  }
+  return admitted;
+}
+
+void HttpClient::Release(Transfer& t) {
+  if (t.inMulti) {
+    // A transfer taken off in the middle has its connection closed by libcurl, not kept for reuse.
+    curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+    t.inMulti = false;
+  } else {
+    std::erase(_waiting, t.id);
+  }
+  if (t.holdsConnection) {
+    t.holdsConnection = false;
+    --_connectionsInUse;
+  }
+}
+
 void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& events) {
-  curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+  Release(t);
   HttpResult r;
   r.id = t.id;
   r.curlCode = curlCode;
@@ -679,7 +862,7 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
     // A reused connection reports no connect time, but it got as far as sending the request.
     curl_off_t pretransfer = 0;
     curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    bool inConnect = !t.isFile && connected == 0 && pretransfer == 0;
+    bool inConnect = !t.isFile && !t.waitTimedOut && connected == 0 && pretransfer == 0;
     r.state = inConnect ? RequestState::ConnectionTimedOut : RequestState::TimedOut;
     r.connectTimedOut = inConnect;
     r.timedOut = !inConnect;
@@ -741,19 +924,22 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
   }
   // What a refused body had gathered is no use to anyone.
   if (t.bodyTooLarge) {
+    size_t freed = Reserved(t.body) + Reserved(t.bodyBytes) + Reserved(t.pendingFragment);
     t.body = std::string();
     t.bodyBytes = std::vector<uint8_t>();
+    t.pendingFragment = std::string();
+    GiveBackFreed(freed);
   }
   r.body = std::move(t.body);
   r.bodyBytes = std::move(t.bodyBytes);
   r.bytesReceived = t.received;
   t.Collect(events, true);
-  t.hold.ShrinkTo(r.body.size() + r.bodyBytes.size());
+  t.hold.ShrinkTo(Reserved(r.body) + Reserved(r.bodyBytes));
   events.push_back(Event{Event::Kind::Complete, t.callbacks, 0, 0, {}, {}, std::move(r), std::move(t.hold)});
 }
 
 void HttpClient::FinishAborted(Transfer& t, std::vector<Event>& events) {
-  curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+  Release(t);
   HttpResult r = AbortedResult(t.id);
   r.response = t.HeadNow();
   r.bytesReceived = t.received;
@@ -781,17 +967,32 @@ Clock::time_point HttpClient::CheckStalled(std::vector<Event>& events) {
   auto next = Clock::time_point::max();
   for (auto it = _active.begin(); it != _active.end();) {
     Transfer& t = *it->second;
-    if (t.request.idleTimeoutMs <= 0 || !t.onConnection) {
-      ++it;
-      continue;
+    const HttpRequest& r = t.request;
+    if (!t.inMulti) {
+      // Waiting for a connection: the whole time-out, else the connect time-out, bounds the wait.
+      int64_t limit = r.timeoutMs > 0 ? r.timeoutMs : r.connectTimeoutMs;
+      auto due = t.sentAt + std::chrono::milliseconds(limit);
+      if (limit <= 0 || now < due) {
+        if (limit > 0) next = std::min(next, due);
+        ++it;
+        continue;
+      }
+      t.waitTimedOut = true;
+      t.localError = "No connection became free within " + std::to_string(limit) + " ms (" +
+                     std::to_string(_maxConnections) + " in use)";
+    } else {
+      if (r.idleTimeoutMs <= 0 || !t.onConnection) {
+        ++it;
+        continue;
+      }
+      auto due = t.lastByte + std::chrono::milliseconds(r.idleTimeoutMs);
+      if (now < due) {
+        next = std::min(next, due);
+        ++it;
+        continue;
+      }
+      t.localError = "No data arrived for " + std::to_string(r.idleTimeoutMs) + " ms";
     }
-    auto due = t.lastByte + std::chrono::milliseconds(t.request.idleTimeoutMs);
-    if (now < due) {
-      next = std::min(next, due);
-      ++it;
-      continue;
-    }
-    t.localError = "No data arrived for " + std::to_string(t.request.idleTimeoutMs) + " ms";
     Finish(t, CURLE_OPERATION_TIMEDOUT, events);
     it = _active.erase(it);
   }
@@ -813,20 +1014,24 @@ size_t HttpClient::Poll(double maxWaitSeconds) {
   auto completions = [&] {
     return std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Kind::Complete; });
   };
+  int running = 0;
   TakeHandOver(events);
   for (;;) {
-    int running = 0;
+    Admit(events);
     curl_multi_perform(multi, &running);
     CollectDone(events);
     auto stallDue = CheckStalled(events);
     if (completions() > 0 || _active.empty()) break;
     auto now = Clock::now();
     if (now >= deadline) break;
+    // Asleep until a socket stirs, libcurl's own timer, a request's stall or wait limit, or the deadline.
     auto wake = std::min(deadline, stallDue);
     auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(remaining, INT_MAX)), nullptr);
     TakeHandOver(events);
   }
+  // The connections this Poll freed go to the requests waiting for them now, not a Poll later.
+  if (Admit(events) > 0) curl_multi_perform(multi, &running);
   for (auto& [id, transfer] : _active) transfer->Collect(events, false);
   return Dispatch(events);
 }

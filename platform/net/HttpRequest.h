@@ -41,8 +41,10 @@ struct ResponseHead {
 struct HttpResult {
   RequestId id = 0;
   RequestState state = RequestState::Initial;
-  // libcurl's code (CURLE_OK = 0) and its own error text; the text is empty when the state is Finished or
-  // Aborted. An aborted request carries CURLE_ABORTED_BY_CALLBACK (42).
+  // libcurl's code (CURLE_OK = 0) and the failure's text; the text is empty when the state is Finished or
+  // Aborted, and never empty in the other final states. A transfer that fails after its head arrived (a broken
+  // chunk, endless trailers, a body past a limit) ends as Error with the head's status kept in `response`: the
+  // text, not the status, says what went wrong. An aborted request carries CURLE_ABORTED_BY_CALLBACK (42).
   int32_t curlCode = 0;
   std::string curlError;
   bool timedOut = false;         // state TimedOut
@@ -81,8 +83,11 @@ struct HttpRequest {
 
   std::optional<std::string> body;  // sent for any method but GET and HEAD; POST without one sends an empty body
 
-  int64_t timeoutMs = 0;         // whole request; 0: none
-  int64_t connectTimeoutMs = 0;  // connect phase; 0: libcurl's default (300 s)
+  // Whole request, from Send, the wait for a free connection included; 0: none.
+  int64_t timeoutMs = 0;
+  // Connect phase; 0: libcurl's default (300 s). Without a whole time-out, it also bounds the wait for a free
+  // connection (then counted from Send).
+  int64_t connectTimeoutMs = 0;
   // A stall: fails as TimedOut ("No data arrived for N ms") when no byte arrived for this long; 0: no such limit.
   // Measured from the last byte received (or from the start until the first one).
   int64_t idleTimeoutMs = 0;

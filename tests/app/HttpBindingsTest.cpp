@@ -173,6 +173,37 @@ TEST_F(ScriptBindings, GetFailuresArriveAsRecords) {
   EXPECT_EQ(Text("got.slow"), "-1|TimedOut|false");
 }
 
+// Every connection of the process held by requests a server never answers: a script's GET and POSTs still end,
+// as "TimedOut" within their own time-outs, and once the holders are aborted the next request gets through.
+TEST_F(ScriptBindings, RequestsFindingEveryConnectionHeldTimeOut) {
+  Platform::Net::HttpClient& shared = Platform::Net::HttpClient::Shared();
+  std::vector<Platform::Net::RequestId> held;
+  size_t released = 0;
+  for (size_t i = 0; i < Platform::Net::HttpClient::kDefaultMaxConnections; ++i) {
+    Platform::Net::HttpRequest request;
+    request.url = Url("/hang/script");
+    request.onComplete = [&released](Platform::Net::HttpResult&) { ++released; };
+    held.push_back(shared.Send(std::move(request)));
+  }
+  Run("var got = {}; function keep(name) { return function (r) { got[name] = r.statusCode + '|' + r.errorMessage + "
+      "'|' + r.ok; }; }");
+  Run("Quick.HttpManager.GET(" + Js(Url("/text")) + ", keep('get'), 1);"
+      "Quick.HttpManager.POST(" + Js(Url("/echo")) + ", 'raw', keep('post'), 1);"
+      "Quick.HttpManager.POST(" + Js(Url("/echo")) + ", { a: '1' }, keep('form'), 1);");
+  TickUntil("Object.keys(got).length === 3");
+  EXPECT_EQ(Text("got.get"), "-1|TimedOut|false");
+  EXPECT_EQ(Text("got.post"), "-1|TimedOut|false");
+  EXPECT_EQ(Text("got.form"), "-1|TimedOut|false");
+  EXPECT_EQ(released, 0u);
+
+  for (auto id : held) shared.Abort(id);
+  Run("Quick.HttpManager.GET(" + Js(Url("/text")) + ", keep('after'), 5);");
+  TickUntil("got.after !== undefined");
+  EXPECT_EQ(Text("got.after"), "200|null|true");
+  TickUntil("");
+  EXPECT_EQ(released, held.size());
+}
+
 TEST_F(ScriptBindings, GetChecksItsArgumentCountAndUrl) {
   EXPECT_TRUE(Raised("Quick.HttpManager.GET('http://127.0.0.1/')")
                   .starts_with("ArgumentException: Number of argument not match.\n"));

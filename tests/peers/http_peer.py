@@ -22,6 +22,12 @@ Routes:
                         {"method", "path", "headers": [[name, value], ...], "body"} (body read as Latin-1)
   /endless              200, chunked, a body that never ends (until the client goes)
   /gzip/<mib>           200, Content-Encoding gzip: a few KB that inflate to <mib> MiB of zeros
+  /gzip-gzip/<mib>      200, Content-Encoding "gzip, gzip": the same gzipped twice, a few hundred bytes
+  /hang/<name>          reads the request, answers nothing and waits until the client closes the connection;
+                        /hanging/<name> answers how many of them wait now
+  /bad-chunk            200, chunked: one good chunk, then a chunk size that is no hexadecimal number
+  /endless-trailers     200, chunked: a short body, then trailer lines that never end (until the client goes)
+  /two-lengths/<a>/<b>  200 with two Content-Length headers, <a> and <b>, and as many "x" as the larger
   /big/<code>/<n>       that status with an <n>-byte body of "x"
   /stall                200 promising 1000 bytes, sends 10, then nothing for a minute
   /hold/<ms>            200 "held" after <ms> milliseconds; /held-max answers the most held at once so far
@@ -32,6 +38,7 @@ Routes:
 A 1xx, 204 or 304 status is sent without a body, as HTTP requires.
 """
 import json
+import select
 import threading
 import time
 import zlib
@@ -45,13 +52,40 @@ HITS_LOCK = threading.Lock()
 CAPTURED = {}
 CAPTURED_LOCK = threading.Lock()
 HELD = {"now": 0, "max": 0}
+HANGING = {}
+GZIPPED = {}
 
 
-def gzip_of_zeros(mib):
+def gzip_of(data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, 16 + 15)
+    return packer.compress(data) + packer.flush()
+
+
+def gzip_of_zeros(mib, layers=1):
+    # Kept: several tests ask for the same bomb, and making one takes a while.
+    with HITS_LOCK:
+        if (mib, layers) in GZIPPED:
+            return GZIPPED[(mib, layers)]
     packer = zlib.compressobj(9, zlib.DEFLATED, 16 + 15)
     block = bytes(1024 * 1024)
-    out = b"".join(packer.compress(block) for _ in range(mib))
-    return out + packer.flush()
+    out = b"".join(packer.compress(block) for _ in range(mib)) + packer.flush()
+    for _ in range(layers - 1):
+        out = gzip_of(out)
+    with HITS_LOCK:
+        GZIPPED[(mib, layers)] = out
+    return out
+
+
+def hang_until_closed(connection):
+    """Waits, sending nothing, until the peer closes the connection (or it breaks)."""
+    while True:
+        readable, _, _ = select.select([connection], [], [], 0.2)
+        if readable:
+            try:
+                if not connection.recv(4096):
+                    return
+            except OSError:
+                return
 
 
 def pattern(n):
@@ -161,6 +195,49 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
         elif route == "gzip":
             self.send_body(200, gzip_of_zeros(int(arg)), extra=[("Content-Encoding", "gzip")])
+        elif route == "gzip-gzip":
+            self.send_body(200, gzip_of_zeros(int(arg), 2), extra=[("Content-Encoding", "gzip, gzip")])
+        elif route == "hang":
+            with HITS_LOCK:
+                HANGING[arg] = HANGING.get(arg, 0) + 1
+            try:
+                hang_until_closed(self.connection)
+            finally:
+                with HITS_LOCK:
+                    HANGING[arg] -= 1
+            self.close_connection = True
+        elif route == "hanging":
+            with HITS_LOCK:
+                count = HANGING.get(arg, 0)
+            self.send_body(200, str(count).encode())
+        elif route == "bad-chunk":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            self.wfile.write(b"5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n")
+            self.close_connection = True
+        elif route == "endless-trailers":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Trailer", "X-Trailer")
+            self.end_headers()
+            line = b"X-Trailer: " + b"t" * 1000 + b"\r\n"
+            try:
+                self.wfile.write(b"5\r\nhello\r\n0\r\n")
+                while True:
+                    self.wfile.write(line * 64)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif route == "two-lengths":
+            first, second = parts[1], parts[2]
+            self.send_response(200)
+            self.send_header("Content-Length", first)
+            self.send_header("Content-Length", second)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"x" * max(int(first), int(second)))
+            self.close_connection = True
         elif route == "big":
             self.send_body(int(arg), b"x" * int(parts[2]))
         elif route == "stall":

@@ -88,7 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.state < RequestState::Finished) std::abort();
   if (result.state == RequestState::Finished && !result.HasResponse()) std::abort();
   if (result.body.size() > client->MaxBodyBytes()) std::abort();
+  // A failure names itself, whatever head came before it.
+  if (result.state != RequestState::Finished && result.state != RequestState::Aborted && result.curlError.empty()) {
+    std::abort();
+  }
   std::error_code ignored;
+  // A download never decodes to more than the inflate ratio allows of what arrived (plus one receive buffer).
+  if (!result.file.empty() &&
+      std::filesystem::file_size(result.file, ignored) > client->MaxInflateRatio() * (response.size() + 16384)) {
+    std::abort();
+  }
   std::filesystem::remove(folder / "body", ignored);
   return 0;
 }

@@ -64,16 +64,27 @@ protected:
 
   // What the peer counted under the name, asked through a client of its own (the test's client keeps its
   // transfers as they are).
-  static int Hits(const std::string& name) {
+  static int Hits(const std::string& name) { return Count("/hits/" + name); }
+  // How many /hang/<name> requests the peer holds now.
+  static int Hanging(const std::string& name) { return Count("/hanging/" + name); }
+  static int Count(const std::string& path) {
     HttpClient probe;
     std::optional<std::string> body;
     HttpRequest request;
-    request.url = Url("/hits/" + name);
+    request.url = Url(path);
     request.onComplete = [&body](const HttpResult& r) { body = r.body; };
     probe.Send(std::move(request));
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (probe.HasPending() && std::chrono::steady_clock::now() < giveUp) probe.Poll(0.05);
     return body ? std::stoi(*body) : -1;
+  }
+
+  // Polls the test's client until the condition holds, at most 30 seconds; returns whether it held.
+  template <class Condition>
+  bool PollUntil(Condition condition) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < giveUp) client.Poll(0.05);
+    return condition();
   }
 
   void Expect_InPoll() {
@@ -315,11 +326,12 @@ TEST_F(HttpClientTest, AbortCompletesAsAbortedOnTheNextPoll) {
     EXPECT_TRUE(r.aborted);
     EXPECT_TRUE(r.curlError.empty());
   };
+  // The peer's count is shared with the other tests of the suite: only what this one adds is its own.
+  const int before = Hits("slow-10000");
   RequestId running = client.Send(request);
   // Aborted only once the server has it, so the abort meets a transfer in flight, not one still queued.
-  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Hits("slow-10000") < 1 && std::chrono::steady_clock::now() < giveUp) client.Poll(0.05);
-  ASSERT_EQ(Hits("slow-10000"), 1);
+  ASSERT_TRUE(PollUntil([&] { return Hits("slow-10000") > before; }));
+  ASSERT_EQ(Hits("slow-10000"), before + 1);
   ASSERT_TRUE(client.HasPending());
   client.Abort(running);
   client.Abort(running);  // twice is once
@@ -347,6 +359,141 @@ TEST_F(HttpClientTest, AbortAllAbortsOnlyRequestsSentBeforeIt) {
   Drain();
   EXPECT_EQ(aborted, 3);
   EXPECT_EQ(finished, 1);
+}
+
+// Every connection held by a request that never ends: a request that cannot get one fails as TimedOut within its
+// own time-out (the whole one, or the connect time-out without one), never as a connect failure; aborting the
+// holders closes their connections, and the next request gets one.
+TEST_F(HttpClientTest, ARequestWaitingForAFreeConnectionTimesOutAndAbortsFreeTheConnections) {
+  client.SetMaxConnections(2);
+  std::vector<RequestId> holders;
+  int holdersDone = 0;
+  for (int i = 0; i < 2; ++i) {
+    HttpRequest hang;
+    hang.url = Url("/hang/waiting");
+    hang.onComplete = [&](const HttpResult& r) {
+      EXPECT_EQ(r.state, RequestState::Aborted);
+      ++holdersDone;
+    };
+    holders.push_back(client.Send(std::move(hang)));
+  }
+  ASSERT_TRUE(PollUntil([] { return Hanging("waiting") == 2; }));
+
+  struct Row {
+    int64_t timeoutMs;
+    int64_t connectTimeoutMs;
+  };
+  std::vector<HttpResult> results;
+  for (const Row row : {Row{300, 0}, Row{0, 300}, Row{300, 10000}}) {
+    HttpRequest request;
+    request.url = Url("/text");
+    request.timeoutMs = row.timeoutMs;
+    request.connectTimeoutMs = row.connectTimeoutMs;
+    request.onComplete = [&](const HttpResult& r) { results.push_back(r); };
+    client.Send(std::move(request));
+  }
+  ASSERT_TRUE(PollUntil([&] { return results.size() == 3; }));
+  for (const HttpResult& r : results) {
+    EXPECT_EQ(r.state, RequestState::TimedOut);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.connectTimedOut);
+    EXPECT_EQ(r.curlCode, 28);
+    EXPECT_EQ(r.curlError, "No connection became free within 300 ms (2 in use)");
+    EXPECT_FALSE(r.HasResponse());
+  }
+  EXPECT_EQ(Hanging("waiting"), 2);
+
+  // One request waits behind the holders, another is aborted while it waits; then the holders go.
+  std::optional<HttpResult> next, dropped;
+  HttpRequest waiting;
+  waiting.url = Url("/text");
+  waiting.onComplete = [&](const HttpResult& r) { next = r; };
+  client.Send(std::move(waiting));
+  HttpRequest abandoned;
+  abandoned.url = Url("/text");
+  abandoned.onComplete = [&](const HttpResult& r) { dropped = r; };
+  RequestId abandonedId = client.Send(std::move(abandoned));
+  client.Poll(0);
+  client.Abort(abandonedId);
+  for (RequestId id : holders) client.Abort(id);
+  ASSERT_TRUE(PollUntil([&] { return next && dropped && holdersDone == 2; }));
+  EXPECT_EQ(dropped->state, RequestState::Aborted);
+  EXPECT_EQ(next->state, RequestState::Finished) << next->curlError;
+  EXPECT_EQ(next->body, "hello world");
+  // The peer saw both held connections close: aborting freed them, nothing kept them open for reuse.
+  EXPECT_TRUE(PollUntil([] { return Hanging("waiting") == 0; }));
+  EXPECT_FALSE(client.HasPending());
+}
+
+// A response whose head said 200 and whose transfer then broke: the failure is the transfer's own, named, however
+// the body was taken; a download leaves no file.
+TEST_F(HttpClientTest, ATransferThatBreaksAfterASuccessHeadIsAnErrorThatNamesTheFault) {
+  struct Row {
+    const char* path;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"/bad-chunk", "Illegal or missing hexadecimal sequence in chunked-encoding"},
+      {"/endless-trailers", "The response headers are larger than the limit of 1048576 bytes"},
+      {"/cut", "transfer closed with 90 bytes remaining to read"},
+  };
+  enum class Mode { Memory, Fragments, File };
+  for (const Row& row : rows) {
+    for (Mode mode : {Mode::Memory, Mode::Fragments, Mode::File}) {
+      SCOPED_TRACE(std::string(row.path) + " mode " + std::to_string(static_cast<int>(mode)));
+      HttpRequest request;
+      request.url = Url(row.path);
+      if (mode == Mode::Fragments) request.onFragment = [](const ResponseHead&, std::string_view) {};
+      if (mode == Mode::File) request.downloadPath = (dir / "broken.bin").string();
+      HttpResult r = Run(std::move(request));
+      EXPECT_EQ(r.state, RequestState::Error);
+      EXPECT_EQ(r.status(), 200);
+      EXPECT_EQ(r.curlError, row.error);
+      EXPECT_TRUE(r.file.empty());
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0) << "file left";
+    }
+  }
+}
+
+// Content-Length values that disagree, in one header or over two, leave the body's end a guess: the request
+// fails. The same length repeated is one length.
+TEST_F(HttpClientTest, ContentLengthsThatDisagreeFailTheRequest) {
+  DruneTest::RawResponder raw;
+  struct Row {
+    const char* lengths;
+    const char* error;  // nullptr: the body arrives
+  };
+  const Row rows[] = {
+      {"Content-Length: 5\r\nContent-Length: 7\r\n", "The response has two different Content-Length values: 5 and 7"},
+      {"Content-Length: 7\r\nContent-Length: 5\r\n", "The response has two different Content-Length values: 7 and 5"},
+      {"Content-Length: 5, 7\r\n", "The response has two different Content-Length values: 5 and 7"},
+      {"Content-Length: 5\r\nContent-Length: 5\r\n", nullptr},
+      {"Content-Length: 5, 005\r\n", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lengths);
+    raw.SetResponse(std::string("HTTP/1.1 200 OK\r\n") + row.lengths + "Connection: close\r\n\r\nhello12");
+    for (bool download : {false, true}) {
+      HttpRequest request;
+      request.url = raw.Url("/");
+      if (download) request.downloadPath = (dir / "length.txt").string();
+      HttpResult r = Run(std::move(request));
+      if (row.error == nullptr) {
+        EXPECT_EQ(r.state, RequestState::Finished) << r.curlError;
+        EXPECT_EQ(download ? ReadFile(dir / "length.txt") : r.body, "hello");
+      } else {
+        EXPECT_EQ(r.state, RequestState::Error);
+        EXPECT_EQ(r.curlError, row.error);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_FALSE(fs::exists(dir / "length.txt"));
+      }
+      fs::remove(dir / "length.txt");
+    }
+  }
+  // Through the peer: the answer libcurl would otherwise frame by the last header.
+  HttpResult r = Get("/two-lengths/5/7");
+  EXPECT_EQ(r.state, RequestState::Error);
+  EXPECT_EQ(r.curlError, "The response has two different Content-Length values: 5 and 7");
 }
 
 TEST_F(HttpClientTest, DownloadToFileReportsProgressAndRenamesAtTheEnd) {
