@@ -549,6 +549,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, std::vector<Event>& 
   t->callbacks->onComplete = std::move(request.onComplete);
   t->request = std::move(request);
   t->maxBodyBytes = _maxBodyBytes.load();
+  if (t->request.maxBodyBytes > 0) t->maxBodyBytes = std::min(t->maxBodyBytes, t->request.maxBodyBytes);
   const HttpRequest& r = t->request;
   std::string scheme = SchemeOf(r.url);
   t->isFile = scheme == "file";
