@@ -462,6 +462,8 @@ TEST_P(SocketIoHostile, ClosedManagersLeaveNothingBehind) {
   };
   // What stays for the process (the HTTP client's connection cache, the resolver's first use) comes first.
   for (int i = 0; i < 3; ++i) cycle(nullptr);
+  // Connections another test left closing (a peer that never reads is cut only after the close's grace) go first.
+  ASSERT_TRUE(RunUntil([] { return SocketManager::ClosingCount() == 0; }, 30));
   size_t threads = ThreadCount();
   size_t descriptors = DescriptorCount();
   size_t memory = ResidentBytes();
