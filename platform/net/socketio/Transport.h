@@ -143,7 +143,6 @@ private:
   bool _paused = false;
   std::function<void()> _onPaused;
   uint64_t _getId = 0;
-  uint64_t _requests = 0;
   // Shared with the HTTP callbacks, which may outlive this transport.
   std::shared_ptr<Alive> _alive;
 };
