@@ -15,6 +15,8 @@ Every path serves a normal session, except these (see PATHS):
                  handshake, though it goes on sending its pings
   /deaf-long/    the same with the usual heartbeat
   /big-post/     every POST is answered with 64 MiB
+  /bad-chunks/   once the root namespace has joined, a poll with nothing to bring is answered 200 with a chunked
+                 body whose chunk size is not a number
 A connected client drives the rest with events on "/":
   ["hello", ...]            answered with ["echo", ...]
   ["play", "<name>", ...]   the server sends what the named script holds (see PLAYS), then ["played", "<name>"]
@@ -51,6 +53,7 @@ PATHS = {
     "/deaf/": ("deaf", 300, 700),
     "/deaf-long/": ("deaf", PING_INTERVAL, PING_TIMEOUT),
     "/big-post/": ("big-post", PING_INTERVAL, PING_TIMEOUT),
+    "/bad-chunks/": ("bad-chunks", PING_INTERVAL, PING_TIMEOUT),
 }
 # A request or connection held on purpose lets go after this long at the latest.
 HOLD_LIMIT = 60
@@ -427,6 +430,11 @@ class Handler(BaseHTTPRequestHandler):
         if session.behaviour == "held":
             session.hold()
             self.close_connection = True
+            return None
+        if session.behaviour == "bad-chunks" and session.joined.is_set() and not session.batches:
+            self.close_connection = True
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+                             b"Transfer-Encoding: chunked\r\n\r\nzz\r\nnot a chunk\r\n")
             return None
         batch = session.take(session.ping_interval / 1000.0)
         if batch is None:

@@ -360,6 +360,18 @@ TEST_P(SocketIoHostile, AServerThatHoldsItsPollsKeepsNoConnection) {
   EXPECT_EQ(answer->status(), 200) << answer->curlError;
 }
 
+// A poll whose transfer fails after its 200 head: the transport reports the transfer's own error.
+TEST_P(SocketIoHostile, APollThatFailsAfterItsHeadReportsTheTransfersError) {
+  if (GetParam().transport != TransportTypes::Polling) GTEST_SKIP() << "only polling polls";
+  auto manager = Make("/bad-chunks/");
+  Connect(manager);
+  ASSERT_TRUE(RunUntil([&] { return log.HasPrefix("disconnect"); })) << ::testing::PrintToString(log.lines);
+  std::string line = log.Find("disconnect");
+  RecordProperty("reason", line);
+  EXPECT_EQ(line.rfind("disconnect [\"polling: ", 0), 0u) << line;
+  EXPECT_EQ(line.find("status"), std::string::npos) << line;
+}
+
 // A server that stops reading once the namespace joined: past the send bound, or with one write or POST pending
 // longer than the ping interval plus the ping time-out, the connection closes with an error naming the reason and
 // the client reconnects; the game's sends are not all held.
