@@ -313,18 +313,20 @@ TEST_P(SocketIoHostile, AFloodLeavesTheFramesRunningAndTheMemoryBounded) {
     size_t peak = before;
     socket.Emit("flood", {Any(kind)});
     ASSERT_TRUE(RunUntil([&] { return count > 0; })) << ::testing::PrintToString(log.lines);
-    // The flood runs until the client asks it to stop, so these frames all ran while it came.
+    // The flood runs until the client asks it to stop, so these frames all ran while it came. A huge event takes
+    // its frame (one at least is delivered each frame); under the address sanitizer that is seconds.
+    const bool large = &count == &huge;
     int frames = 0;
     ASSERT_TRUE(RunUntil([&] {
       peak = std::max(peak, ResidentBytes());
-      return ++frames > 60;
-    }, 60));
+      return ++frames > (large ? 20 : 60);
+    }, 120));
     EXPECT_GT(count, 0u);
     socket.Emit("stop", {});
     ASSERT_TRUE(RunUntil([&] {
       peak = std::max(peak, ResidentBytes());
       return !log.Find("done").empty();
-    }, 120)) << count;
+    }, 300)) << count;
     EXPECT_EQ(log.Find("done"), "done [" + std::to_string(count) + "]");
     RecordProperty(std::string(kind) + "_flood_rss_growth_mib", std::to_string((peak - before) >> 20));
     EXPECT_LT(peak, before + kMemoryAllowance);
