@@ -122,7 +122,8 @@ public:
 
   void Send(std::string data, bool binary) override {
     if (_ended || _closing) return;
-    if (!_outbox.empty() && data.size() > _limits.maxSendBacklogBytes - std::min(_outboxBytes, _limits.maxSendBacklogBytes)) {
+    size_t room = _limits.maxSendBacklogBytes - std::min(_outboxBytes, _limits.maxSendBacklogBytes);
+    if (!_outbox.empty() && data.size() > room) {
       return End("more than " + std::to_string(_limits.maxSendBacklogBytes) +
                      " bytes waiting to be sent (MaxSendBacklogBytes)",
                  true);

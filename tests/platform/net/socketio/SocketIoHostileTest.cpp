@@ -343,7 +343,9 @@ TEST_P(SocketIoHostile, AServerThatHoldsItsPollsKeepsNoConnection) {
   // Fewer connections than sessions the test goes through: one held poll left behind per session would take them.
   http.SetMaxConnections(3);
   struct Restore {
-    ~Restore() { Platform::Net::HttpClient::Shared().SetMaxConnections(Platform::Net::HttpClient::kDefaultMaxConnections); }
+    ~Restore() {
+      Platform::Net::HttpClient::Shared().SetMaxConnections(Platform::Net::HttpClient::kDefaultMaxConnections);
+    }
   } restore;
   auto manager = Make("/held/");
   Socket& socket = manager->GetSocket();
@@ -442,7 +444,8 @@ TEST_P(SocketIoHostile, PlaceholdersThatCannotBeFilledDropTheirPacket) {
   int delivered = 0;
   socket.On("bad", [&](Socket&, Packet*, const std::optional<std::vector<Any>>&) { ++delivered; });
   Play(socket, "bad-placeholders");
-  ASSERT_TRUE(RunUntil([&] { return log.Has("played [\"bad-placeholders\"]"); })) << ::testing::PrintToString(log.lines);
+  ASSERT_TRUE(RunUntil([&] { return log.Has("played [\"bad-placeholders\"]"); }))
+      << ::testing::PrintToString(log.lines);
   std::vector<std::string> errors;
   for (const std::string& l : log.lines) {
     if (l.rfind("error", 0) == 0) errors.push_back(l);
