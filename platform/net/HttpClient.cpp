@@ -685,6 +685,7 @@ void HttpClient::Start(RequestId id, HttpRequest&& request, Clock::time_point se
   t->request = std::move(request);
   t->maxBodyBytes = _maxBodyBytes.load();
   t->maxInflateRatio = _maxInflateRatio.load();
+  if (t->request.maxBodyBytes > 0) t->maxBodyBytes = std::min(t->maxBodyBytes, t->request.maxBodyBytes);
   const HttpRequest& r = t->request;
   std::string scheme = SchemeOf(r.url);
   t->isFile = scheme == "file";

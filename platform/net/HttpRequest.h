@@ -1,6 +1,7 @@
 // One HTTP (or local file) request as the platform's client takes it, and the record of how it ended.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -91,6 +92,8 @@ struct HttpRequest {
   // A stall: fails as TimedOut ("No data arrived for N ms") when no byte arrived for this long; 0: no such limit.
   // Measured from the last byte received (or from the start until the first one).
   int64_t idleTimeoutMs = 0;
+  // The most bytes of this request's body held in memory, below the client's own limit; 0: the client's limit.
+  size_t maxBodyBytes = 0;
   bool followRedirects = true;
   int32_t maxRedirects = 10;
 

@@ -5,11 +5,23 @@ Prints "PORT <n>" once it listens on 127.0.0.1 (port 0: any free port) and serve
 Speaks Engine.IO 3 (length-prefixed polling payloads, client pings) and 4 (record-separated payloads, server pings)
 over long polling and WebSocket; it offers no upgrade, so each session stays on the transport it opened with.
 
-Every path serves a normal session, except /storm/, which accepts each handshake and then fails the session at
-once (the first poll answers 400, a WebSocket is cut after the open packet). A connected client drives the rest
-with events on "/":
+Every path serves a normal session, except these (see PATHS):
+  /storm/        accepts each handshake and then fails the session at once (the first poll answers 400, a
+                 WebSocket is cut after the open packet)
+  /early-ping/   the same, with a heartbeat right after the open packet (a ping in protocol 4, an unasked-for pong
+                 in protocol 3), in the handshake's polling body or as the next WebSocket frame
+  /held/         a short heartbeat, and after the handshake no poll is ever answered and no WebSocket frame sent
+  /deaf/         a short heartbeat; the server never answers a POST and never reads a WebSocket again after the
+                 handshake, though it goes on sending its pings
+  /deaf-long/    the same with the usual heartbeat
+  /big-post/     every POST is answered with 64 MiB
+  /bad-chunks/   once the root namespace has joined, a poll with nothing to bring is answered 200 with a chunked
+                 body whose chunk size is not a number
+A connected client drives the rest with events on "/":
   ["hello", ...]            answered with ["echo", ...]
   ["play", "<name>", ...]   the server sends what the named script holds (see PLAYS), then ["played", "<name>"]
+  ["flood", "tiny"|"huge"]  the server sends events as fast as it can (["t"] each, or ["huge", <4 MiB - 1 text>],
+                            one polling body of them per poll) until ["stop"]; then ["done", <events sent>]
   ["kick"]                  the server ends the namespace on purpose (a disconnect packet); the session stays
   ["stats"]                 answered with ["stats", {"handshakes": n}]
 Each call of a play's function returns batches: lists of packets, a packet a text or bytes. A poll takes one batch
@@ -33,6 +45,21 @@ PING_INTERVAL = 500
 # Longer than any wait of the tests: a client busy with a megabyte of packets on a loaded machine must not reach
 # its ping time-out in the middle of a case, which no case here is about.
 PING_TIMEOUT = 30000
+# Path prefix: (behaviour, ping interval, ping time-out).
+PATHS = {
+    "/storm/": ("storm", PING_INTERVAL, PING_TIMEOUT),
+    "/early-ping/": ("early-ping", PING_INTERVAL, PING_TIMEOUT),
+    "/held/": ("held", 200, 300),
+    "/deaf/": ("deaf", 300, 700),
+    "/deaf-long/": ("deaf", PING_INTERVAL, PING_TIMEOUT),
+    "/big-post/": ("big-post", PING_INTERVAL, PING_TIMEOUT),
+    "/bad-chunks/": ("bad-chunks", PING_INTERVAL, PING_TIMEOUT),
+}
+# A request or connection held on purpose lets go after this long at the latest.
+HOLD_LIMIT = 60
+# A flood nobody stops ends after this many bytes.
+FLOOD_LIMIT = 1 << 30
+HUGE = 4 * 1024 * 1024 - 1
 DEEP = 10000
 SESSIONS = {}
 LOCK = threading.Lock()
@@ -89,6 +116,20 @@ def play_malformed(args):
     return [["49not a socket packet"] * count + [event("done", count)]]
 
 
+def play_bad_placeholders(_):
+    # Each binary event has all the attachments it announces, and placeholders they cannot fill.
+    def binary(placeholders, attachments):
+        head = "45%d-" % len(attachments) + json.dumps(["bad"] + placeholders, separators=(",", ":"))
+        return [head] + attachments
+
+    mark = "_placeholder"
+    return [binary([{mark: True, "num": 5}], [b"\x01"]),
+            binary([{mark: True, "num": -1}], [b"\x01"]),
+            binary([{mark: True, "num": 1.5}], [b"\x01"]),
+            binary([{mark: True, "num": "0"}], [b"\x01"]),
+            binary([{mark: True, "num": 0}] * 3, [bytes(1024)])]
+
+
 PLAYS = {
     "deep-object": play_deep_object,
     "deep-array": play_deep_array,
@@ -99,17 +140,36 @@ PLAYS = {
     "huge-event": play_huge_event,
     "proto": play_proto,
     "malformed": play_malformed,
+    "bad-placeholders": play_bad_placeholders,
 }
 
 
+def behaviour_of(path):
+    for prefix, config in PATHS.items():
+        if path.startswith(prefix):
+            return config
+    return ("normal", PING_INTERVAL, PING_TIMEOUT)
+
+
 class Session:
-    def __init__(self, eio, storm):
+    def __init__(self, eio, config):
         self.sid = base64.urlsafe_b64encode(os.urandom(12)).decode()
         self.eio = eio
-        self.storm = storm
+        self.behaviour, self.ping_interval, self.ping_timeout = config
+        self.storm = self.behaviour in ("storm", "early-ping")
         self.batches = []
         self.cond = threading.Condition()
         self.closed = False
+        self.flood = None  # (one batch of the flood, events in it) while a flood runs
+        self.flood_sent = 0
+        self.flood_bytes = 0
+        # A deaf session stops listening once its client has joined the root namespace.
+        self.joined = threading.Event()
+        if eio == 3:
+            self.joined.set()
+
+    def deaf(self):
+        return self.behaviour == "deaf" and self.joined.is_set()
 
     def send(self, *batches):
         with self.cond:
@@ -117,24 +177,62 @@ class Session:
             self.cond.notify_all()
 
     def take(self, wait):
-        """One batch, waiting up to `wait` seconds; None when nothing came."""
+        """One batch, waiting up to `wait` seconds; None when nothing came. A flood's batch when nothing else waits."""
         with self.cond:
             end = time.monotonic() + wait
-            while not self.batches and not self.closed:
+            while not self.batches and not self.closed and self.flood is None:
                 left = end - time.monotonic()
                 if left <= 0:
                     return None
                 self.cond.wait(left)
-            return self.batches.pop(0) if self.batches else None
+            if self.batches:
+                return self.batches.pop(0)
+            if self.flood is not None and not self.closed:
+                batch, events, size = self.flood
+                self.flood_sent += events
+                self.flood_bytes += size
+                if self.flood_bytes > FLOOD_LIMIT:
+                    self.stop_flood()
+                return batch
+            return None
+
+    def start_flood(self, kind, polling):
+        if kind == "huge":
+            # Each message just under the limit: a WebSocket message, or a polling body with its framing.
+            batch = ['42["huge","' + "x" * (HUGE - 13 - (64 if polling else 0)) + '"]']
+        else:
+            # One polling body of about a megabyte, or over WebSocket a run of frames sent at once.
+            batch = [event("t")] * (120000 if polling else 2000)
+        with self.cond:
+            self.flood = (batch, len(batch), sum(len(p) for p in batch))
+            self.flood_sent = 0
+            self.flood_bytes = 0
+            self.cond.notify_all()
+
+    def stop_flood(self):
+        """With the lock held: the flood ends and the count of its events follows it."""
+        if self.flood is None:
+            return
+        self.flood = None
+        self.batches.append([event("done", self.flood_sent)])
+        self.cond.notify_all()
 
     def close(self):
         with self.cond:
             self.closed = True
             self.cond.notify_all()
 
+    def hold(self):
+        """Waits until the session closes (HOLD_LIMIT at most)."""
+        with self.cond:
+            self.cond.wait_for(lambda: self.closed, HOLD_LIMIT)
+
     def open_packet(self):
-        return "0" + json.dumps({"sid": self.sid, "upgrades": [], "pingInterval": PING_INTERVAL,
-                                 "pingTimeout": PING_TIMEOUT, "maxPayload": 1000000}, separators=(",", ":"))
+        return "0" + json.dumps({"sid": self.sid, "upgrades": [], "pingInterval": self.ping_interval,
+                                 "pingTimeout": self.ping_timeout, "maxPayload": 1000000}, separators=(",", ":"))
+
+    def early_heartbeat(self):
+        return "2" if self.eio >= 4 else "3"
 
     def received(self, packet):
         """One text packet from the client."""
@@ -147,6 +245,8 @@ class Session:
             nsp = rest.split(",", 1)[0] if rest.startswith("/") else "/"
             prefix = "" if nsp == "/" else nsp + ","
             self.send(["40" + prefix + json.dumps({"sid": "n" + self.sid})])
+            if nsp == "/":
+                self.joined.set()
         elif packet.startswith("42"):
             try:
                 args = json.loads(packet[2:])
@@ -161,6 +261,11 @@ class Session:
                 self.send(["41"])
             elif name == "stats":
                 self.send([event("stats", dict(STATS))])
+            elif name == "flood" and len(args) > 1:
+                self.start_flood(args[1], self.polling)
+            elif name == "stop":
+                with self.cond:
+                    self.stop_flood()
             elif name == "play" and len(args) > 1 and args[1] in PLAYS:
                 self.send(*PLAYS[args[1]](args[2:]))
                 self.send([event("played", args[1])])
@@ -199,9 +304,9 @@ class WebSocket:
         self.sock = sock
         self.lock = threading.Lock()
 
-    def send(self, data, binary):
+    @staticmethod
+    def header(n, binary):
         header = bytearray([0x82 if binary else 0x81])
-        n = len(data)
         if n < 126:
             header.append(n)
         elif n < 65536:
@@ -210,11 +315,31 @@ class WebSocket:
         else:
             header.append(127)
             header += struct.pack(">Q", n)
+        return bytes(header)
+
+    def send(self, data, binary):
+        n = len(data)
         with self.lock:
-            self.sock.sendall(bytes(header))
+            self.sock.sendall(self.header(n, binary))
             view = memoryview(data)
             for start in range(0, n, 1 << 20):
                 self.sock.sendall(view[start:start + (1 << 20)])
+
+    def send_many(self, frames):
+        """Frames of (bytes, binary): small ones gathered into one write, large ones as they are."""
+        small = bytearray()
+        for data, binary in frames:
+            if len(data) < 4096:
+                small += self.header(len(data), binary) + data
+                continue
+            if small:
+                with self.lock:
+                    self.sock.sendall(small)
+                small = bytearray()
+            self.send(data, binary)
+        if small:
+            with self.lock:
+                self.sock.sendall(small)
 
     def read_exact(self, n):
         out = bytearray()
@@ -272,8 +397,9 @@ class Handler(BaseHTTPRequestHandler):
         with LOCK:
             return SESSIONS.get(query.get("sid", [""])[0])
 
-    def handshake(self, eio, storm):
-        session = Session(eio, storm)
+    def handshake(self, eio, config, polling):
+        session = Session(eio, config)
+        session.polling = polling
         with LOCK:
             SESSIONS[session.sid] = session
             STATS["handshakes"] += 1
@@ -285,20 +411,32 @@ class Handler(BaseHTTPRequestHandler):
         url = urlparse(self.path)
         query = parse_qs(url.query)
         eio = int(query.get("EIO", ["4"])[0])
-        storm = url.path.startswith("/storm/")
+        config = behaviour_of(url.path)
         if query.get("transport", [""])[0] == "websocket":
-            return self.websocket(eio, storm)
+            return self.websocket(eio, config)
         session = self.session_of(query)
         if session is None:
             if "sid" in query:
                 return self.reply(400, b'{"code":1,"message":"Session ID unknown"}', "application/json")
-            session = self.handshake(eio, storm)
-            return self.reply(200, encode_polling(eio, [session.open_packet()]))
+            session = self.handshake(eio, config, True)
+            packets = [session.open_packet()]
+            if session.behaviour == "early-ping":
+                packets.append(session.early_heartbeat())
+            return self.reply(200, encode_polling(eio, packets))
         if session.storm:
             with LOCK:
                 SESSIONS.pop(session.sid, None)
             return self.reply(400, b'{"code":1,"message":"Session ID unknown"}', "application/json")
-        batch = session.take(PING_INTERVAL / 1000.0)
+        if session.behaviour == "held":
+            session.hold()
+            self.close_connection = True
+            return None
+        if session.behaviour == "bad-chunks" and session.joined.is_set() and not session.batches:
+            self.close_connection = True
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+                             b"Transfer-Encoding: chunked\r\n\r\nzz\r\nnot a chunk\r\n")
+            return None
+        batch = session.take(session.ping_interval / 1000.0)
         if batch is None:
             batch = ["2"] if eio >= 4 else ["6"]
         self.reply(200, encode_polling(eio, batch))
@@ -310,25 +448,53 @@ class Handler(BaseHTTPRequestHandler):
         session = self.session_of(query)
         if session is None:
             return self.reply(400, b'{"code":1,"message":"Session ID unknown"}', "application/json")
+        if session.deaf():
+            session.hold()
+            self.close_connection = True
+            return None
         for packet in decode_polling(session.eio, body):
             session.received(packet)
+        if session.behaviour == "big-post":
+            return self.reply_endless(64 * 1024 * 1024)
         self.reply(200, b"ok")
 
-    def websocket(self, eio, storm):
+    def reply_endless(self, size):
+        """A 200 answer of `size` bytes, written until the client goes."""
+        try:
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=UTF-8")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            chunk = b"o" * (1 << 20)
+            for _ in range(size >> 20):
+                self.wfile.write(chunk)
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def websocket(self, eio, config):
         key = self.headers.get("Sec-WebSocket-Key", "")
         accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
         self.wfile.write(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                          b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
         self.wfile.flush()
         self.close_connection = True
-        session = self.handshake(eio, storm)
+        session = self.handshake(eio, config, False)
         ws = WebSocket(self.connection)
         try:
             ws.send(session.open_packet().encode(), False)
-            if storm:
+            if session.behaviour == "early-ping":
+                ws.send(session.early_heartbeat().encode(), False)
+            if session.storm:
+                return
+            if session.behaviour == "held":
+                session.hold()
                 return
             threading.Thread(target=self.websocket_writer, args=(session, ws), daemon=True).start()
             while not session.closed:
+                if session.deaf():
+                    session.hold()
+                    return
                 opcode, payload = ws.receive()
                 if opcode == 8:
                     break
@@ -349,23 +515,29 @@ class Handler(BaseHTTPRequestHandler):
     def websocket_writer(session, ws):
         try:
             while not session.closed:
-                batch = session.take(PING_INTERVAL / 1000.0)
+                batch = session.take(session.ping_interval / 1000.0)
                 if batch is None:
                     if session.eio >= 4 and not session.closed:
                         ws.send(b"2", False)
                     continue
-                for p in batch:
-                    if isinstance(p, bytes):
-                        ws.send(p if session.eio >= 4 else b"\x04" + p, True)
-                    else:
-                        ws.send(p.encode(), False)
+                frames = [(p if session.eio >= 4 else b"\x04" + p, True) if isinstance(p, bytes)
+                          else (p.encode(), False) for p in batch]
+                ws.send_many(frames)
         except OSError:
             session.close()
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that goes away in the middle of an answer is what several cases are about.
+        pass
+
+
 def main():
     port = int(sys.argv[1]) if len(sys.argv) > 1 else 0
-    server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    server = Server(("127.0.0.1", port), Handler)
     server.daemon_threads = True
     serve_until_stdin_closes(server)
 

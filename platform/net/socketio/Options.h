@@ -53,6 +53,22 @@ public:
   int32_t MaxAttachments = 1000;
   // The most attachment bytes held while a binary packet waits for the rest of its attachments.
   size_t MaxAttachmentBytes = 4u * 1024 * 1024;
+  // The largest answer to a polling POST, whose answer is "ok".
+  size_t MaxPostAnswerBytes = 4096;
+  // Bytes waiting to go out (WebSocket messages or polling packets not yet written or answered): past this, or
+  // when one write or POST has been pending for longer than the ping interval plus the ping time-out, the
+  // connection closes in the same way, so that a server that stops reading cannot make the client hold all the
+  // game sends.
+  size_t MaxSendBacklogBytes = 8u * 1024 * 1024;
+
+  // What a server that sends faster than the game takes costs the frame. One frame delivers at most
+  // MaxPacketsPerFrame packets or MaxBytesPerFrame bytes of this connection (at least one packet), and the
+  // client's managers together deliver for at most a slice of each frame; the rest waits for the next frames.
+  int32_t MaxPacketsPerFrame = 1000;
+  size_t MaxBytesPerFrame = 1u * 1024 * 1024;
+  // Received and not yet delivered: past this many bytes the client reads nothing more (a polling client asks
+  // for nothing more) until the game has taken them, so TCP holds the server back.
+  size_t MaxReceiveBacklogBytes = 1u * 1024 * 1024;
 
   // 4 when the server is of the v3 generation, else 3.
   int32_t ProtocolVersion() const { return ServerVersion == SupportedSocketIOVersions::v3 ? 4 : 3; }

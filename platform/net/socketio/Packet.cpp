@@ -182,8 +182,18 @@ bool ReplacePlaceholders(Json& node, const std::optional<std::vector<std::string
       auto num = node.find("num");
       int64_t index = (num != node.end() && num->is_number_integer()) ? num->get<int64_t>() : -1;
       if (asBase64) {
-        if (!attachments || index < 0 || static_cast<size_t>(index) >= attachments->size()) {
-          throw System::IndexOutOfRangeException();
+        size_t count = attachments ? attachments->size() : 0;
+        if (num == node.end() || !num->is_number_integer()) {
+          throw System::IndexOutOfRangeException("A placeholder's attachment number is not an integer.");
+        }
+        if (!num->is_number_unsigned()) {
+          throw System::IndexOutOfRangeException("A placeholder names attachment " + std::to_string(index) +
+                                                 ", below 0.");
+        }
+        uint64_t wanted = num->get<uint64_t>();
+        if (wanted >= count) {
+          throw System::IndexOutOfRangeException("A placeholder names attachment " + std::to_string(wanted) + " of " +
+                                                 std::to_string(count) + ".");
         }
         const std::string& bytes = (*attachments)[static_cast<size_t>(index)];
         size_t size = (bytes.size() + 2) / 3 * 4;

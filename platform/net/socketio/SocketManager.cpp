@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "platform/engine/CallbackGuard.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerLoop.h"
+#include "platform/engine/Time.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/socketio/PeerJson.h"
 #include "platform/system/Exception.h"
@@ -35,11 +37,23 @@ std::vector<SocketManager*>& All() {
   return *all;
 }
 
+// Transports of closed or lost sessions finishing their close, with no manager behind them any more.
+std::vector<Ref<ITransport>>& Draining() {
+  static auto* draining = new std::vector<Ref<ITransport>>();
+  return *draining;
+}
+
+// The frame whose delivery budgets are in use, what is left of its delivery slice, and which manager goes first
+// in it (each frame the next one, so that a flooding connection cannot take every frame's slice).
+int32_t budgetFrame = -1;
+std::chrono::steady_clock::duration sliceLeft{};
+size_t firstManager = 0;
+
 int32_t pollerId = 0;
 
 void InstallPoller() {
   if (pollerId != 0) HalvaneEngine::PlayerLoop::RemoveFramePoller(pollerId);
-  pollerId = HalvaneEngine::PlayerLoop::AddFramePoller([] { return SocketManager::AnyActive(); },
+  pollerId = HalvaneEngine::PlayerLoop::AddFramePoller([] { return SocketManager::HasPendingWork(); },
                                                        [](double waitSeconds) {
                                                          HalvaneEngine::CallbackGuard::Run(
                                                              [&] { SocketManager::PollAll(waitSeconds); });
@@ -82,10 +96,10 @@ Ref<IJsonEncoder> SocketManager::DefaultEncoder = System::MakeRef<DefaultJsonEnc
 SocketManager::TransportFactory SocketManager::MakeTransport = [](TransportRequest request) -> Ref<ITransport> {
   if (request.kind == TransportTypes::WebSocket) {
     return System::MakeRef<WebSocketTransport>(std::move(request.url), request.protocol, std::move(request.callbacks),
-                                               std::move(request.onOpen), request.maxPayloadBytes);
+                                               std::move(request.onOpen), request.limits);
   }
   return System::MakeRef<PollingTransport>(std::move(request.httpBase), std::move(request.query), request.protocol,
-                                           std::move(request.callbacks), request.maxPayloadBytes);
+                                           std::move(request.callbacks), request.limits);
 };
 
 // ---- Socket
@@ -281,8 +295,14 @@ SocketManager::SocketManager(std::string uri, Ref<SocketOptions> options)
 SocketManager::~SocketManager() {
   std::erase(All(), this);
   for (const Ref<Socket>& s : _sockets) s->_manager = nullptr;
-  if (_transport) _transport->Close(false);
-  if (_probe) _probe->Close(false);
+  if (_transport) {
+    _transport->Close(false);
+    Drain(_transport);
+  }
+  if (_probe) {
+    _probe->Close(false);
+    Drain(_probe);
+  }
 }
 
 IJsonEncoder& SocketManager::ActiveEncoder() const {
@@ -316,6 +336,8 @@ void SocketManager::Open() {
   for (const Ref<Socket>& s : _sockets) s->_serverLeft = false;
   _state = States::Opening;
   _reconnectAt.reset();
+  _frameBudget.messages = static_cast<size_t>(std::max(_options->MaxPacketsPerFrame, 1));
+  _frameBudget.bytes = std::max<size_t>(_options->MaxBytesPerFrame, 1);
   if (std::find(Live().begin(), Live().end(), Ref<SocketManager>(this)) == Live().end()) {
     Live().emplace_back(this);
   }
@@ -335,6 +357,7 @@ void SocketManager::Close() {
   _reconnectAt.reset();
   _nextPing.reset();
   _heartbeatDeadline.reset();
+  _stableAt.reset();
   _assembling = nullptr;
   _assemblingBytes = 0;
   std::erase(Live(), keep);
@@ -393,7 +416,10 @@ Ref<ITransport> SocketManager::NewTransport(TransportTypes kind, std::string url
   }
   request.callbacks = std::move(callbacks);
   request.onOpen = std::move(onOpen);
-  request.maxPayloadBytes = std::max<size_t>(_options->MaxPayloadBytes, 1);
+  request.limits.maxPayloadBytes = std::max<size_t>(_options->MaxPayloadBytes, 1);
+  request.limits.maxReceiveBacklogBytes = std::max<size_t>(_options->MaxReceiveBacklogBytes, 1);
+  request.limits.maxSendBacklogBytes = std::max<size_t>(_options->MaxSendBacklogBytes, 1);
+  request.limits.maxPostAnswerBytes = std::max<size_t>(_options->MaxPostAnswerBytes, 1);
   return MakeTransport(std::move(request));
 }
 
@@ -417,15 +443,30 @@ void SocketManager::DropTransport(bool sendClose) {
   ++_generation;
   if (_transport) {
     _transport->Close(sendClose);
-    if (_transport->Kind() == TransportTypes::WebSocket) _closing.push_back(_transport);
+    Drain(std::move(_transport));
     _transport = nullptr;
   }
   if (_probe) {
     _probe->Close(false);
+    Drain(std::move(_probe));
     _probe = nullptr;
   }
   _nextPing.reset();
   _heartbeatDeadline.reset();
+  _stableAt.reset();
+}
+
+void SocketManager::Drain(Ref<ITransport> transport) {
+  // Nothing of a closed transport reaches a manager, which may be gone before the close has finished.
+  transport->SetCallbacks({});
+  if (transport->Busy()) Draining().push_back(std::move(transport));
+}
+
+std::chrono::milliseconds SocketManager::StallLimit() const {
+  if (!_handshake) return std::chrono::milliseconds::zero();
+  constexpr Ticks day = std::chrono::hours(24);
+  Ticks span = std::clamp(_handshake->PingInterval, Ticks(0), day) + std::clamp(_handshake->PingTimeout, Ticks(0), day);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(span);
 }
 
 void SocketManager::SendEngine(EnginePacket packet) {
@@ -464,16 +505,10 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
       if (ProtocolVersion() >= 4) {
         SendEngine(EnginePacket{TransportEventTypes::Pong, packet.data, false});
         if (_handshake) _heartbeatDeadline = After(Clock::now(), _handshake->PingInterval + _handshake->PingTimeout);
-        // A heartbeat, not a handshake, shows that the connection holds: only then does the back-off start over,
-        // so a server that accepts and then fails every connection meets a growing delay.
-        if (_state == States::Open) _reconnectAttempts = 0;
       }
       return;
     case TransportEventTypes::Pong:
-      if (ProtocolVersion() < 4) {
-        _heartbeatDeadline.reset();
-        if (_state == States::Open) _reconnectAttempts = 0;
-      }
+      if (ProtocolVersion() < 4) _heartbeatDeadline.reset();
       return;
     case TransportEventTypes::Message:
       break;
@@ -499,7 +534,9 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
     copy.Attachments = parsed->Attachments;
     try {
       if (copy.ReconstructAttachmentAsBase64()) parsed->Payload = copy.Payload;
-    } catch (const System::Exception&) {
+    } catch (const System::Exception& e) {
+      // Placeholders the attachments cannot fill: the handlers would get the raw text or nothing.
+      return DropPacket(*parsed, e.Message());
     }
   } else {
     try {
@@ -509,7 +546,7 @@ void SocketManager::OnEnginePacket(EnginePacket packet) {
     }
     packet.data = {};
     // Checked before anything walks the payload: a handler's decoding, a connect packet's sid, placeholders.
-    if (!JsonNestingWithin(parsed->Payload)) return DropTooDeep(*parsed);
+    if (!JsonNestingWithin(parsed->Payload)) return DropPacket(*parsed, TooDeepMessage());
     bool binary = parsed->SocketIOEvent == SocketIOEventTypes::BinaryEvent ||
                   parsed->SocketIOEvent == SocketIOEventTypes::BinaryAck;
     if (binary && parsed->AttachmentCount > _options->MaxAttachments) {
@@ -556,6 +593,10 @@ void SocketManager::OnHandshake(const std::string& json) {
   } else {
     _nextPing = After(now, handshake->PingInterval);
   }
+  // Neither the handshake nor a heartbeat that comes with it shows that the connection holds, only its staying
+  // open: a server that accepts and then fails every connection meets a growing delay.
+  _stableAt = After(now, std::max<Ticks>(handshake->PingInterval, kStableFloor));
+  if (_transport) _transport->SetStallLimit(StallLimit());
   Ref<SocketManager> keep(this);
   if (reconnected) RaiseAll(EventNames::Reconnect, Args(Any(attempts)));
   if (_state != States::Open) return;
@@ -582,13 +623,13 @@ void SocketManager::Malformed(const std::string& why) {
   HalvaneEngine::Debug::LogWarning(line);
 }
 
-void SocketManager::DropTooDeep(const Packet& packet) {
+void SocketManager::DropPacket(const Packet& packet, const std::string& why) {
   Ref<SocketManager> keep(this);
   Socket* target = nullptr;
   for (const Ref<Socket>& s : _sockets) {
     if (s->_namespace == packet.Namespace) target = s.get();
   }
-  Any error = ErrorArg(SocketIOErrors::BadRequest, std::string("packet dropped: ") + TooDeepMessage());
+  Any error = ErrorArg(SocketIOErrors::BadRequest, "packet dropped: " + why);
   if (target != nullptr) {
     target->Raise(EventNames::Error, nullptr, Args(error));
   } else {
@@ -649,14 +690,17 @@ void SocketManager::StartUpgrade() {
   probing.onError = [this, generation](const std::string&) {
     // The upgrade failed; polling goes on.
     if (generation != _generation || !_probe) return;
-    _closing.push_back(_probe);
+    Ref<ITransport> probe = std::move(_probe);
     _probe = nullptr;
+    probe->Close(false);
+    Drain(std::move(probe));
   };
   probing.onLimit = probing.onError;
   _probe = NewTransport(TransportTypes::WebSocket, url, probing, [this, generation] {
     if (generation == _generation && _probe) _probe->Send({EnginePacket{TransportEventTypes::Ping, "probe", false}});
   });
   _probe->Open();
+  _probe->SetStallLimit(StallLimit());
 }
 
 void SocketManager::FinishUpgrade() {
@@ -671,6 +715,7 @@ void SocketManager::FinishUpgrade() {
   _transport->Close(false);
   uint64_t generation = ++_generation;
   probe->SetCallbacks(TransportCallbacks(generation));
+  probe->SetStallLimit(StallLimit());
   _transport = probe;
 }
 
@@ -779,6 +824,10 @@ void SocketManager::Tick() {
     Lost("ping timeout");
     return;
   }
+  if (_state == States::Open && _stableAt && now >= *_stableAt) {
+    _stableAt.reset();
+    _reconnectAttempts = 0;
+  }
   if (_state == States::Reconnecting && _reconnectAt && now >= *_reconnectAt) {
     _reconnectAt.reset();
     int32_t attempt = ++_reconnectAttempts;
@@ -792,26 +841,92 @@ void SocketManager::Tick() {
 
 void SocketManager::Poll(double waitSeconds) {
   Ref<SocketManager> keep(this);
-  if (_transport) _transport->Poll(waitSeconds);
-  if (_probe) _probe->Poll(0);
-  std::vector<Ref<ITransport>> closing = std::move(_closing);
-  _closing.clear();
-  for (Ref<ITransport>& t : closing) {
-    t->Poll(0);
-    if (t->Busy()) _closing.push_back(std::move(t));
-  }
+  DeliveryBudget budget = _frameBudget;
+  budget.time = sliceLeft;
+  if (_transport) _transport->Poll(waitSeconds, budget);
+  // The probe brings one packet of its own; what else a server sends on it comes out of the same budget.
+  if (_probe) _probe->Poll(0, budget);
+  sliceLeft = budget.time;
+  _frameBudget.messages = budget.messages;
+  _frameBudget.bytes = budget.bytes;
+  _heldBack = !budget.Left() && _transport && _transport->HasBacklog();
   Tick();
 }
 
-void SocketManager::PollAll(double waitSeconds) {
-  std::vector<Ref<SocketManager>> live = Live();
-  // Only the first may block: the others' I/O is already waiting in the kernel.
-  for (const Ref<SocketManager>& m : live) {
-    m->Poll(waitSeconds);
-    waitSeconds = 0;
+std::optional<std::chrono::steady_clock::time_point> SocketManager::NextDue() const {
+  std::optional<Clock::time_point> due;
+  auto take = [&due](const std::optional<Clock::time_point>& t) {
+    if (t && (!due || *t < *due)) due = t;
+  };
+  // Packets wait and this frame may deliver them: no waiting.
+  if (_transport && !_heldBack && _transport->HasBacklog()) return Clock::now();
+  take(_malformedWindowEnd);
+  if (_state == States::Opening || _state == States::Reconnecting) take(_openDeadline);
+  if (_state == States::Reconnecting) take(_reconnectAt);
+  if (_state == States::Open) {
+    take(_nextPing);
+    take(_heartbeatDeadline);
+    take(_stableAt);
   }
+  return due;
+}
+
+void SocketManager::PollAll(double waitSeconds) {
+  auto now = Clock::now();
+  int32_t frame = HalvaneEngine::Time::frameCount();
+  if (frame != budgetFrame) {
+    budgetFrame = frame;
+    sliceLeft = kDeliverySlice;
+    ++firstManager;
+    for (const Ref<SocketManager>& m : Live()) {
+      m->_frameBudget = DeliveryBudget{};
+      m->_frameBudget.messages = static_cast<size_t>(std::max(m->_options->MaxPacketsPerFrame, 1));
+      m->_frameBudget.bytes = std::max<size_t>(m->_options->MaxBytesPerFrame, 1);
+      m->_heldBack = false;
+    }
+  }
+  std::vector<Ref<SocketManager>> live = Live();
+  // The wait ends at the first timer due: a manager waiting to reconnect sleeps until then instead of spinning.
+  Clock::time_point until = now + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(std::max(0.0, waitSeconds)));
+  for (const Ref<SocketManager>& m : live) {
+    if (auto due = m->NextDue()) until = std::min(until, std::max(*due, now));
+  }
+  double wait = std::chrono::duration<double>(until - now).count();
+  // Only one may block on its connection: the others' I/O is already waiting in the kernel.
+  bool waited = false;
+  for (size_t i = 0; i < live.size(); ++i) {
+    const Ref<SocketManager>& m = live[(i + firstManager) % live.size()];
+    bool blocks = !waited && m->_transport && m->_transport->Kind() == TransportTypes::WebSocket;
+    m->Poll(blocks ? wait : 0);
+    waited = waited || blocks;
+  }
+  std::vector<Ref<ITransport>> draining = std::move(Draining());
+  Draining().clear();
+  for (Ref<ITransport>& t : draining) {
+    DeliveryBudget unlimited;
+    t->Poll(0, unlimited);
+    if (t->Busy()) Draining().push_back(std::move(t));
+  }
+  bool closing = WebSocketConnection::PollAbandoned() || !Draining().empty();
+  if (waited) return;
+  // Nothing to block on: the I/O of polling transports is the HTTP client's poller, and closing connections move
+  // on in short steps.
+  now = Clock::now();
+  if (closing) until = std::min(until, now + std::chrono::milliseconds(2));
+  if (until > now) std::this_thread::sleep_for(until - now);
 }
 
 bool SocketManager::AnyActive() { return !Live().empty(); }
+
+bool SocketManager::HasPendingWork() {
+  if (Live().empty() && Draining().empty() && WebSocketConnection::AbandonedCount() == 0) return false;
+  for (const Ref<SocketManager>& m : Live()) {
+    if (m->_heldBack) return false;
+  }
+  return true;
+}
+
+size_t SocketManager::ClosingCount() { return Draining().size() + WebSocketConnection::AbandonedCount(); }
 
 }  // namespace Quorvix::SocketIO

@@ -43,7 +43,13 @@ using SocketEventCallback =
 //   the server sends more than a limit   "error" [SocketErrorInfo naming the limit] on every socket, then the
 //   of the options allows                connection is lost with that reason;
 //   an event nests deeper than the       "error" [SocketErrorInfo] on its socket; the packet is dropped and
-//   JSON limit                           the connection stays.
+//   JSON limit, or a binary packet's     the connection stays.
+//   placeholder names no attachment it
+//   has (or more bytes than arrived)
+//   the server stops reading (more       "error" [SocketErrorInfo naming the reason] on every socket, then the
+//   waiting to go out than the options   connection is lost with that reason.
+//   allow, or a write or POST pending
+//   for longer than a heartbeat's span)
 class Socket : public System::Object {
   DRUNE_CLASS("Quorvix.SocketIO", Socket, System::Object);
 
@@ -124,9 +130,23 @@ public:
   void Close();
   void EmitAll(const std::string& eventName, const std::vector<System::Any>& args);
 
-  // Moves every open manager on: transports, heartbeats, time-outs, reconnection. The frame loop calls it.
+  // Moves every open manager on: transports, heartbeats, time-outs, reconnection, and the connections of closed
+  // ones until they have finished closing. The frame loop calls it; it waits up to waitSeconds, less when a
+  // manager's next timer comes first, and never spins: a manager without a transport waits for its timers.
   static void PollAll(double waitSeconds);
+  // A manager is between Open and Closed.
   static bool AnyActive();
+  // What the frame loop asks before it lets PollAll wait: a manager or a closing connection is there, and no
+  // manager has spent its frame's delivery with packets still waiting (the next frame delivers them).
+  static bool HasPendingWork();
+  // Transports and connections of closed or lost sessions that are still finishing their close.
+  static size_t ClosingCount();
+
+  // How long a connection must have stayed open before the reconnection attempts start over: a full ping
+  // interval, and never less than this.
+  static constexpr std::chrono::seconds kStableFloor{5};
+  // The part of each frame that delivering received packets may take, for all managers together.
+  static constexpr std::chrono::milliseconds kDeliverySlice{8};
 
   // What a manager asks for when it needs a transport: the connection's own or the upgrade's probe.
   struct TransportRequest {
@@ -137,7 +157,7 @@ public:
     int32_t protocol = 3;
     ITransport::Callbacks callbacks;
     std::function<void()> onOpen;  // WebSocket: the connection is open
-    size_t maxPayloadBytes = 0;
+    TransportLimits limits;
   };
   using TransportFactory = std::function<System::Ref<ITransport>(TransportRequest request)>;
   // Makes every manager's transports; the real ones unless a test or a fuzzer puts its own in place.
@@ -160,12 +180,15 @@ private:
   void ServerLeft();
   void Shut();
   void Malformed(const std::string& why);
-  void DropTooDeep(const Packet& packet);
+  void DropPacket(const Packet& packet, const std::string& why);
   System::Ref<ITransport> NewTransport(TransportTypes kind, std::string url, ITransport::Callbacks callbacks,
                                        std::function<void()> onOpen);
   void ScheduleReconnect();
   void Tick();
   void Poll(double waitSeconds);
+  std::optional<std::chrono::steady_clock::time_point> NextDue() const;
+  std::chrono::milliseconds StallLimit() const;
+  static void Drain(System::Ref<ITransport> transport);
   void SendEngine(EnginePacket packet);
   void SendPacket(const Packet& packet);
   void ConnectNamespace(Socket& socket);
@@ -181,7 +204,6 @@ private:
   System::Ref<HandshakeData> _handshake;
   System::Ref<ITransport> _transport;
   System::Ref<ITransport> _probe;  // the upgrade's transport until it takes over
-  std::vector<System::Ref<ITransport>> _closing;  // ended transports finishing their last write
   std::vector<System::Ref<Socket>> _sockets;      // in the order first requested
   States _state = States::Initial;
   uint64_t _requestCounter = 0;
@@ -200,6 +222,11 @@ private:
   std::optional<Clock::time_point> _reconnectAt;
   std::optional<Clock::time_point> _nextPing;
   std::optional<Clock::time_point> _heartbeatDeadline;
+  // When the open connection counts as one that holds: the reconnection attempts start over then.
+  std::optional<Clock::time_point> _stableAt;
+  // What this frame may still deliver; held back: spent, with packets waiting.
+  DeliveryBudget _frameBudget;
+  bool _heldBack = false;
   std::mt19937 _random{std::random_device{}()};
 };
 

@@ -119,16 +119,32 @@ struct PollingTransport::Alive {
   PollingTransport* self;
 };
 
+namespace {
+
+std::string Describe(const char* what, const Platform::Net::HttpResult& result) {
+  // A transfer that failed after its head reports its own error, not the status that came before it.
+  if (result.state != Platform::Net::RequestState::Finished) return std::string(what) + ": " + result.curlError;
+  return std::string(what) + ": status " + std::to_string(result.status());
+}
+
+// A request that holds its body in memory fails to write only when the body passes a limit.
+constexpr int32_t kCurlWriteError = 23;
+
+}  // namespace
+
 PollingTransport::PollingTransport(std::string baseUrl, std::string query, int32_t protocol, Callbacks callbacks,
-                                   size_t maxBodyBytes)
+                                   TransportLimits limits)
     : _baseUrl(std::move(baseUrl)),
       _query(std::move(query)),
       _protocol(protocol),
-      _maxBodyBytes(maxBodyBytes),
+      _limits(limits),
       _callbacks(std::move(callbacks)),
       _alive(std::make_shared<Alive>(Alive{this})) {}
 
-PollingTransport::~PollingTransport() { _alive->self = nullptr; }
+PollingTransport::~PollingTransport() {
+  AbortRequests();
+  _alive->self = nullptr;
+}
 
 std::string PollingTransport::Url() const {
   std::string url = _baseUrl + "?" + _query + "&t=" + Stamp();
@@ -139,10 +155,12 @@ std::string PollingTransport::Url() const {
 void PollingTransport::Open() { Get(); }
 
 void PollingTransport::Get() {
-  if (_closed || _paused || _getInFlight) return;
+  if (_closed || _paused || _getInFlight || !_inbox.empty()) return;
   Platform::Net::HttpRequest request;
   request.url = Url();
   request.curlDefaultHeaders = false;
+  // A long poll that brings nothing for longer than a heartbeat's whole span belongs to a lost session.
+  request.idleTimeoutMs = _stallLimit.count();
   uint64_t getId = ++_getId;
   std::shared_ptr<Alive> alive = _alive;
   _body.clear();
@@ -151,26 +169,28 @@ void PollingTransport::Get() {
   request.onFragment = [alive, getId](const Platform::Net::ResponseHead& head, std::string_view fragment) {
     PollingTransport* self = alive->self;
     if (self == nullptr || self->_closed || getId != self->_getId) return;
+    const size_t limit = self->_limits.maxPayloadBytes;
+    auto tooLarge = [self, limit] {
+      self->OverLimit("polling: response body over the limit of " + std::to_string(limit) +
+                      " bytes (MaxPayloadBytes)");
+    };
     if (self->_body.empty()) {
       for (const auto& [name, value] : head.headers) {
         if (!System::AsciiEqualsIgnoreCase(name, "content-length")) continue;
-        if (value.size() > 19 || std::strtoull(value.c_str(), nullptr, 10) > self->_maxBodyBytes) {
-          return self->TooLarge();
-        }
+        if (value.size() > 19 || std::strtoull(value.c_str(), nullptr, 10) > limit) return tooLarge();
       }
     }
-    if (fragment.size() > self->_maxBodyBytes - self->_body.size()) return self->TooLarge();
+    if (fragment.size() > limit - self->_body.size()) return tooLarge();
     self->_body.append(fragment);
   };
   request.onComplete = [alive, getId](const Platform::Net::HttpResult& result) {
     PollingTransport* self = alive->self;
     if (self == nullptr || self->_closed || getId != self->_getId) return;
     self->_getInFlight = false;
+    self->_getRequest = 0;
     std::string body = std::exchange(self->_body, {});
     if (result.state != Platform::Net::RequestState::Finished || result.status() != 200) {
-      std::string reason = result.HasResponse() ? "polling: status " + std::to_string(result.status())
-                                                : "polling: " + result.curlError;
-      return self->Failed(reason);
+      return self->Failed(Describe("polling", result));
     }
     std::vector<EnginePacket> packets;
     try {
@@ -179,18 +199,8 @@ void PollingTransport::Get() {
       return self->Failed(std::string("polling: ") + e.Message());
     }
     body = {};
-    System::Ref<PollingTransport> keep(self);  // a packet's handler may drop the transport
-    for (EnginePacket& packet : packets) {
-      if (alive->self == nullptr || self->_closed) return;
-      if (packet.type == TransportEventTypes::Close) return self->Failed("transport close");
-      if (self->_callbacks.onPacket) self->_callbacks.onPacket(std::move(packet));
-    }
-    if (alive->self == nullptr || self->_closed) return;
-    if (self->_paused) {
-      if (!self->Busy() && self->_onPaused) std::exchange(self->_onPaused, nullptr)();
-      return;
-    }
-    self->Get();
+    // Delivered by Poll, as far as each frame's budget goes; the next poll waits until they all are.
+    for (EnginePacket& packet : packets) self->_inbox.push_back(std::move(packet));
   };
   _getInFlight = true;
   HalvaneEngine::HttpFramePoller::Install();
@@ -198,14 +208,52 @@ void PollingTransport::Get() {
   if (_callbacks.onRequest) _callbacks.onRequest();
 }
 
-void PollingTransport::TooLarge() {
-  Platform::Net::HttpClient::Shared().Abort(_getRequest);
-  _body = {};
+void PollingTransport::Poll(double, DeliveryBudget& budget) {
+  if (_closed) return;
+  System::Ref<PollingTransport> keep(this);  // a packet's handler may drop the transport
+  std::shared_ptr<Alive> alive = _alive;
+  auto last = std::chrono::steady_clock::now();
+  while (!_inbox.empty() && budget.Left()) {
+    EnginePacket packet = std::move(_inbox.front());
+    _inbox.pop_front();
+    if (packet.type == TransportEventTypes::Close) return Failed("transport close");
+    size_t size = packet.data.size();
+    if (_callbacks.onPacket) _callbacks.onPacket(std::move(packet));
+    if (alive->self == nullptr || _closed) return;
+    auto now = std::chrono::steady_clock::now();
+    budget.Spend(size, now - last);
+    last = now;
+  }
+  if (_postInFlight && _stallLimit > std::chrono::milliseconds::zero() &&
+      std::chrono::steady_clock::now() - _postStarted >= _stallLimit) {
+    return OverLimit("polling: a POST waited longer than " + std::to_string(_stallLimit.count()) + " ms");
+  }
+  if (!_inbox.empty()) return;
+  if (_paused) return PausedWhenIdle();
+  if (!_sid.empty()) Get();
+}
+
+void PollingTransport::PausedWhenIdle() {
+  if (_paused && _onPaused && !Busy() && _inbox.empty()) std::exchange(_onPaused, nullptr)();
+}
+
+void PollingTransport::AbortRequests() {
+  // Left in flight, a request of a lost session would hold one of the process's HTTP connections until the
+  // server let go of it.
+  if (_getInFlight && _getRequest != 0) Platform::Net::HttpClient::Shared().Abort(_getRequest);
+  if (_postInFlight && _postRequest != 0) Platform::Net::HttpClient::Shared().Abort(_postRequest);
+  _getRequest = 0;
+  _postRequest = 0;
   _getInFlight = false;
+  _postInFlight = false;
+  _body = {};
+  _inbox.clear();
+}
+
+void PollingTransport::OverLimit(const std::string& reason) {
   if (_closed) return;
   _closed = true;
-  std::string reason = "polling: response body over the limit of " + std::to_string(_maxBodyBytes) +
-                       " bytes (MaxPayloadBytes)";
+  AbortRequests();
   // A copy: the handler may drop this transport.
   auto report = _callbacks.onLimit ? _callbacks.onLimit : _callbacks.onError;
   if (report) report(reason);
@@ -213,7 +261,16 @@ void PollingTransport::TooLarge() {
 
 void PollingTransport::Send(std::vector<EnginePacket> packets) {
   if (_closed) return;
-  for (EnginePacket& p : packets) _outbox.push_back(std::move(p));
+  for (EnginePacket& p : packets) {
+    size_t waiting = _outboxBytes + _postBytes;
+    bool anyWaiting = _postInFlight || !_outbox.empty();
+    if (anyWaiting && p.data.size() > _limits.maxSendBacklogBytes - std::min(waiting, _limits.maxSendBacklogBytes)) {
+      return OverLimit("polling: more than " + std::to_string(_limits.maxSendBacklogBytes) +
+                       " bytes waiting to be sent (MaxSendBacklogBytes)");
+    }
+    _outboxBytes += p.data.size();
+    _outbox.push_back(std::move(p));
+  }
   Flush();
 }
 
@@ -226,32 +283,39 @@ void PollingTransport::Flush() {
   request.curlDefaultHeaders = false;
   request.SetHeader("Content-Type", "text/plain;charset=UTF-8");
   request.body = PollingPayload::Encode(_protocol, _outbox);
+  // The answer is "ok": anything long is refused as it arrives.
+  request.maxBodyBytes = _limits.maxPostAnswerBytes;
   _outbox.clear();
+  _postBytes = std::exchange(_outboxBytes, 0);
   std::shared_ptr<Alive> alive = _alive;
-  request.onComplete = [alive](const Platform::Net::HttpResult& result) {
+  const size_t answerLimit = _limits.maxPostAnswerBytes;
+  request.onComplete = [alive, answerLimit](const Platform::Net::HttpResult& result) {
     PollingTransport* self = alive->self;
     if (self == nullptr || self->_closed) return;
     self->_postInFlight = false;
+    self->_postRequest = 0;
+    self->_postBytes = 0;
+    if (result.state == Platform::Net::RequestState::Error && result.curlCode == kCurlWriteError &&
+        result.curlError.find("larger than the limit") != std::string::npos) {
+      return self->OverLimit("polling post: answer over the limit of " + std::to_string(answerLimit) +
+                             " bytes (MaxPostAnswerBytes)");
+    }
     if (result.state != Platform::Net::RequestState::Finished || result.status() != 200) {
-      std::string reason = result.HasResponse() ? "polling post: status " + std::to_string(result.status())
-                                                : "polling post: " + result.curlError;
-      return self->Failed(reason);
+      return self->Failed(Describe("polling post", result));
     }
-    if (self->_paused) {
-      if (!self->Busy() && self->_onPaused) std::exchange(self->_onPaused, nullptr)();
-      return;
-    }
+    if (self->_paused) return self->PausedWhenIdle();
     self->Flush();
   };
   _postInFlight = true;
+  _postStarted = std::chrono::steady_clock::now();
   HalvaneEngine::HttpFramePoller::Install();
-  Platform::Net::HttpClient::Shared().Send(std::move(request));
+  _postRequest = Platform::Net::HttpClient::Shared().Send(std::move(request));
   if (_callbacks.onRequest) _callbacks.onRequest();
 }
 
 void PollingTransport::Pause(std::function<void()> onPaused) {
   _paused = true;
-  if (!Busy()) {
+  if (!Busy() && _inbox.empty()) {
     onPaused();
     return;
   }
@@ -261,6 +325,7 @@ void PollingTransport::Pause(std::function<void()> onPaused) {
 void PollingTransport::Failed(const std::string& reason) {
   if (_closed) return;
   _closed = true;
+  AbortRequests();
   if (_callbacks.onError) _callbacks.onError(reason);
 }
 
@@ -274,32 +339,34 @@ void PollingTransport::Close(bool sendClosePacket) {
     request.curlDefaultHeaders = false;
     request.SetHeader("Content-Type", "text/plain;charset=UTF-8");
     request.timeoutMs = 5000;
+    request.maxBodyBytes = _limits.maxPostAnswerBytes;
     request.body = PollingPayload::Encode(_protocol, {EnginePacket{TransportEventTypes::Close, "", false}});
     Platform::Net::HttpClient::Shared().Send(std::move(request));
   }
   _closed = true;
+  AbortRequests();
   _alive->self = nullptr;
 }
 
 // ---- WebSocket
 
 WebSocketTransport::WebSocketTransport(std::string url, int32_t protocol, Callbacks callbacks,
-                                       std::function<void()> onOpen, size_t maxMessageBytes)
+                                       std::function<void()> onOpen, TransportLimits limits)
     : _url(std::move(url)),
       _protocol(protocol),
-      _maxMessageBytes(maxMessageBytes),
+      _limits(limits),
       _callbacks(std::move(callbacks)),
       _onOpen(std::move(onOpen)) {}
 
 WebSocketTransport::~WebSocketTransport() {
-  if (_connection) _connection->Abandon();
+  if (_connection && !_abandoned) _connection->Abandon();
 }
 
 void WebSocketTransport::Open() {
   if (_connection || _closed) return;
   WebSocketConnection::Callbacks callbacks;
   callbacks.onOpen = [this] {
-    if (_onOpen) _onOpen();
+    if (!_closed && _onOpen) _onOpen();
   };
   callbacks.onMessage = [this](std::string data, bool binary) {
     if (_closed) return;
@@ -325,19 +392,22 @@ void WebSocketTransport::Open() {
     }
     if (_callbacks.onPacket) _callbacks.onPacket(std::move(packet));
   };
-  callbacks.onClosed = [this](const std::string& reason, bool tooLarge) {
+  callbacks.onClosed = [this](const std::string& reason, bool overLimit) {
     if (_closed) return;
     _closed = true;
-    if (tooLarge) {
-      std::string limit = "websocket: message over the limit of " + std::to_string(_maxMessageBytes) +
-                          " bytes (MaxPayloadBytes)";
+    if (overLimit) {
+      std::string limit = "websocket: " + reason;
       if (_callbacks.onLimit) return _callbacks.onLimit(limit);
       if (_callbacks.onError) _callbacks.onError(limit);
       return;
     }
     if (_callbacks.onError) _callbacks.onError(reason.empty() ? "transport close" : "websocket: " + reason);
   };
-  _connection = WebSocketConnection::Create(_url, std::move(callbacks), _maxMessageBytes);
+  WebSocketConnection::Limits limits;
+  limits.maxMessageBytes = _limits.maxPayloadBytes;
+  limits.maxReceiveBacklogBytes = _limits.maxReceiveBacklogBytes;
+  limits.maxSendBacklogBytes = _limits.maxSendBacklogBytes;
+  _connection = WebSocketConnection::Create(_url, std::move(callbacks), limits);
   _connection->Connect();
   if (_callbacks.onRequest) _callbacks.onRequest();
 }
@@ -360,15 +430,27 @@ void WebSocketTransport::Close(bool sendClosePacket) {
   if (!_connection) return;
   if (sendClosePacket && _connection->IsOpen()) _connection->Send("1", false);
   _connection->Close();
+  _cutAt = std::chrono::steady_clock::now() + kCloseGrace;
 }
 
-void WebSocketTransport::Poll(double waitSeconds) {
-  if (!_connection) return;
+void WebSocketTransport::Poll(double waitSeconds, DeliveryBudget& budget) {
+  if (!_connection || _abandoned) return;
   std::shared_ptr<WebSocketConnection> keep = _connection;
   System::Ref<WebSocketTransport> self(this);
-  keep->Poll(waitSeconds);
+  keep->Poll(waitSeconds, budget);
+  // A peer that does not answer the close in time is cut; what is left of the connection settles by itself.
+  if (_cutAt && !keep->IsSettled() && std::chrono::steady_clock::now() >= *_cutAt) {
+    _abandoned = true;
+    keep->Abandon();
+  }
 }
 
-bool WebSocketTransport::Busy() const { return _connection && !_connection->IsEnded(); }
+bool WebSocketTransport::Busy() const { return _connection && !_abandoned && !_connection->IsSettled(); }
+
+bool WebSocketTransport::HasBacklog() const { return _connection && !_closed && _connection->HasBacklog(); }
+
+void WebSocketTransport::SetStallLimit(std::chrono::milliseconds limit) {
+  if (_connection) _connection->SetWriteStallLimit(limit);
+}
 
 }  // namespace Quorvix::SocketIO

@@ -76,15 +76,21 @@ struct Received {
 };
 struct Ended {
   std::string reason;
-  bool tooLarge = false;
+  bool overLimit = false;
 };
 using Event = std::variant<Opened, Received, Ended>;
+
+// Abandoned connections whose last operations have not finished yet.
+std::vector<std::shared_ptr<WebSocketConnection>>& AbandonedList() {
+  static auto* list = new std::vector<std::shared_ptr<WebSocketConnection>>();
+  return *list;
+}
 
 template <class Stream>
 class Connection final : public WebSocketConnection {
 public:
-  Connection(Endpoint endpoint, Callbacks callbacks, size_t maxMessageBytes)
-      : _endpoint(std::move(endpoint)), _callbacks(std::move(callbacks)), _resolver(_io) {
+  Connection(Endpoint endpoint, Callbacks callbacks, Limits limits)
+      : _endpoint(std::move(endpoint)), _callbacks(std::move(callbacks)), _limits(limits), _resolver(_io) {
     if constexpr (kSecure) {
       _tls.emplace(asio::ssl::context::tls_client);
       _tls->set_default_verify_paths();
@@ -94,7 +100,7 @@ public:
       _ws.emplace(_io);
     }
     // Beast refuses a frame whose header takes a message past this before it reads the frame's body.
-    _ws->read_message_max(maxMessageBytes);
+    _ws->read_message_max(_limits.maxMessageBytes);
   }
   ~Connection() override {
     error_code ignored;
@@ -106,14 +112,23 @@ public:
     if (_started) return;
     _started = true;
     auto self = Self();
+    ++_operations;
     _resolver.async_resolve(_endpoint.host, _endpoint.port,
                             [self](error_code ec, tcp::resolver::results_type results) {
+                              --self->_operations;
                               self->OnResolved(ec, std::move(results));
                             });
   }
 
   void Send(std::string data, bool binary) override {
     if (_ended || _closing) return;
+    size_t room = _limits.maxSendBacklogBytes - std::min(_outboxBytes, _limits.maxSendBacklogBytes);
+    if (!_outbox.empty() && data.size() > room) {
+      return End("more than " + std::to_string(_limits.maxSendBacklogBytes) +
+                     " bytes waiting to be sent (MaxSendBacklogBytes)",
+                 true);
+    }
+    _outboxBytes += data.size();
     _outbox.push_back({std::move(data), binary});
     if (_open) WriteNext();
   }
@@ -121,6 +136,7 @@ public:
   void Close() override {
     if (_ended || _closing) return;
     _closing = true;
+    DropReceived();
     if (!_open) {
       End("");
       return;
@@ -129,27 +145,49 @@ public:
     StartClose();
   }
 
-  void Poll(double waitSeconds) override {
+  void Poll(double waitSeconds, DeliveryBudget& budget) override {
     auto self = Self();
     if (_io.stopped()) _io.restart();
-    size_t ran = _io.poll();
+    size_t ran = RunReady();
     if (ran == 0 && _events.empty() && !_ended && waitSeconds > 0) {
       _io.run_one_for(std::chrono::microseconds(static_cast<int64_t>(waitSeconds * 1e6)));
-      _io.poll();
+      RunReady();
     }
-    Deliver();
+    CheckWriteStall();
+    Deliver(budget);
   }
 
   bool IsOpen() const override { return _open && !_ended && !_closing; }
   bool IsEnded() const override { return _ended; }
+  bool IsSettled() const override { return _ended && _operations == 0; }
+  bool HasBacklog() const override {
+    for (const Event& e : _events) {
+      if (std::holds_alternative<Received>(e)) return true;
+    }
+    return false;
+  }
+  void SetWriteStallLimit(std::chrono::milliseconds limit) override { _writeStallLimit = limit; }
 
   void Abandon() override {
     _callbacks = {};
     _events.clear();
-    _outbox.clear();
+    DropOutbox();
+    _backlogBytes = 0;
     _ended = true;
-    error_code ignored;
-    beast::get_lowest_layer(*_ws).socket().close(ignored);
+    _open = false;
+    Cut();
+    // The operations still queued each hold this connection: they run now, see it ended and let go. One that
+    // cannot finish at once (a name lookup on the resolver's thread) is finished by PollAbandoned.
+    Flush();
+    if (!IsSettled()) AbandonedList().push_back(Self());
+  }
+
+  // Runs what is due, without waiting; abandoned and settled connections are done.
+  void Flush() {
+    if (_io.stopped()) _io.restart();
+    for (int i = 0; i < 8 && !IsSettled(); ++i) {
+      if (_io.poll() == 0) break;
+    }
   }
 
 private:
@@ -157,13 +195,31 @@ private:
 
   std::shared_ptr<Connection> Self() { return std::static_pointer_cast<Connection>(shared_from_this()); }
 
+  // The handlers that are ready, at most a bounded number: a peer that keeps the socket readable cannot keep one
+  // poll going.
+  size_t RunReady() {
+    size_t ran = 0;
+    while (ran < kMaxHandlersPerPoll && _io.poll_one() > 0) ++ran;
+    return ran;
+  }
+
+  void Cut() {
+    error_code ignored;
+    _resolver.cancel();
+    beast::get_lowest_layer(*_ws).socket().close(ignored);
+  }
+
   void OnResolved(error_code ec, tcp::resolver::results_type results) {
     if (_ended) return;
     if (ec) return Fail("resolve: " + ec.message());
     auto self = Self();
     auto& layer = beast::get_lowest_layer(*_ws);
     layer.expires_after(std::chrono::seconds(30));
-    layer.async_connect(results, [self](error_code ec, tcp::endpoint) { self->OnConnected(ec); });
+    ++_operations;
+    layer.async_connect(results, [self](error_code ec, tcp::endpoint) {
+      --self->_operations;
+      self->OnConnected(ec);
+    });
   }
 
   void OnConnected(error_code ec) {
@@ -177,7 +233,11 @@ private:
         return Fail("tls: cannot set the server name");
       }
       tls.set_verify_callback(asio::ssl::host_name_verification(_endpoint.host));
-      tls.async_handshake(asio::ssl::stream_base::client, [self](error_code ec) { self->OnTlsDone(ec); });
+      ++_operations;
+      tls.async_handshake(asio::ssl::stream_base::client, [self](error_code ec) {
+        --self->_operations;
+        self->OnTlsDone(ec);
+      });
     } else {
       OnTlsDone({});
     }
@@ -192,7 +252,11 @@ private:
     std::string host = _endpoint.host;
     bool defaultPort = (_endpoint.secure && _endpoint.port == "443") || (!_endpoint.secure && _endpoint.port == "80");
     if (!defaultPort) host += ":" + _endpoint.port;
-    _ws->async_handshake(host, _endpoint.target, [self](error_code ec) { self->OnHandshake(ec); });
+    ++_operations;
+    _ws->async_handshake(host, _endpoint.target, [self](error_code ec) {
+      --self->_operations;
+      self->OnHandshake(ec);
+    });
   }
 
   void OnHandshake(error_code ec) {
@@ -206,8 +270,15 @@ private:
   }
 
   void Read() {
+    if (_reading || _ended) return;
+    _reading = true;
     auto self = Self();
-    _ws->async_read(_buffer, [self](error_code ec, size_t) { self->OnRead(ec); });
+    ++_operations;
+    _ws->async_read(_buffer, [self](error_code ec, size_t) {
+      --self->_operations;
+      self->_reading = false;
+      self->OnRead(ec);
+    });
   }
 
   void OnRead(error_code ec) {
@@ -218,27 +289,40 @@ private:
       if (ec == websocket::error::message_too_big) {
         _buffer.clear();
         _buffer.shrink_to_fit();
-        return End("message too big", true);
+        return End("message over the limit of " + std::to_string(_limits.maxMessageBytes) +
+                       " bytes (MaxPayloadBytes)",
+                   true);
       }
       return Fail("read: " + ec.message());
     }
-    _events.emplace_back(Received{beast::buffers_to_string(_buffer.data()), !_ws->got_text()});
+    if (!_closing) {
+      _backlogBytes += _buffer.size();
+      _events.emplace_back(Received{beast::buffers_to_string(_buffer.data()), !_ws->got_text()});
+    }
     _buffer.consume(_buffer.size());
-    Read();
+    // Past the backlog's bound the next read waits until the owner has taken what came (Deliver).
+    if (_closing || _backlogBytes < _limits.maxReceiveBacklogBytes) Read();
   }
 
   void WriteNext() {
     if (_writing || _outbox.empty() || _ended) return;
     _writing = true;
+    _writeStarted = std::chrono::steady_clock::now();
     auto self = Self();
     _ws->binary(_outbox.front().second);
-    _ws->async_write(asio::buffer(_outbox.front().first), [self](error_code ec, size_t) { self->OnWritten(ec); });
+    ++_operations;
+    _ws->async_write(asio::buffer(_outbox.front().first), [self](error_code ec, size_t) {
+      --self->_operations;
+      self->OnWritten(ec);
+    });
   }
 
   void OnWritten(error_code ec) {
     _writing = false;
     if (_ended) return;
     if (ec) return Fail("write: " + ec.message());
+    if (_outbox.empty()) return;
+    _outboxBytes -= std::min(_outboxBytes, _outbox.front().first.size());
     _outbox.pop_front();
     if (!_outbox.empty()) return WriteNext();
     if (_closing) StartClose();
@@ -246,22 +330,50 @@ private:
 
   void StartClose() {
     auto self = Self();
-    _ws->async_close(websocket::close_code::normal, [self](error_code) { self->End(""); });
+    ++_operations;
+    _ws->async_close(websocket::close_code::normal, [self](error_code) {
+      --self->_operations;
+      self->End("");
+    });
+  }
+
+  void CheckWriteStall() {
+    if (!_writing || _ended || _writeStallLimit <= std::chrono::milliseconds::zero()) return;
+    if (std::chrono::steady_clock::now() - _writeStarted < _writeStallLimit) return;
+    End("a write waited longer than " + std::to_string(_writeStallLimit.count()) + " ms", true);
+  }
+
+  // What waits to be written goes, except the message a write in progress still reads from.
+  void DropOutbox() {
+    if (_writing && !_outbox.empty()) {
+      _outbox.erase(_outbox.begin() + 1, _outbox.end());
+    } else {
+      _outbox.clear();
+    }
+    _outboxBytes = 0;
+  }
+
+  void DropReceived() {
+    std::erase_if(_events, [](const Event& e) { return std::holds_alternative<Received>(e); });
+    _backlogBytes = 0;
   }
 
   void Fail(std::string reason) { End(std::move(reason)); }
 
-  void End(std::string reason, bool tooLarge = false) {
+  void End(std::string reason, bool overLimit = false) {
     if (_ended) return;
     _ended = true;
     _open = false;
-    error_code ignored;
-    beast::get_lowest_layer(*_ws).socket().close(ignored);
-    _events.emplace_back(Ended{std::move(reason), tooLarge});
+    Cut();
+    DropOutbox();
+    _events.emplace_back(Ended{std::move(reason), overLimit});
   }
 
-  void Deliver() {
+  void Deliver(DeliveryBudget& budget) {
+    auto last = std::chrono::steady_clock::now();
     while (!_events.empty()) {
+      bool message = std::holds_alternative<Received>(_events.front());
+      if (message && !budget.Left()) break;
       Event event = std::move(_events.front());
       _events.pop_front();
       // A copy: a callback may abandon the connection and clear the callbacks.
@@ -269,24 +381,42 @@ private:
       if (std::holds_alternative<Opened>(event)) {
         if (callbacks.onOpen) callbacks.onOpen();
       } else if (auto* received = std::get_if<Received>(&event)) {
+        size_t size = received->data.size();
+        _backlogBytes -= std::min(_backlogBytes, size);
         if (callbacks.onMessage) callbacks.onMessage(std::move(received->data), received->binary);
+        auto now = std::chrono::steady_clock::now();
+        budget.Spend(size, now - last);
+        last = now;
       } else if (auto* ended = std::get_if<Ended>(&event)) {
-        if (callbacks.onClosed) callbacks.onClosed(ended->reason, ended->tooLarge);
+        if (callbacks.onClosed) callbacks.onClosed(ended->reason, ended->overLimit);
       }
     }
+    // Taken below the bound: reading goes on.
+    if (_open && !_ended && !_closing && _backlogBytes < _limits.maxReceiveBacklogBytes) Read();
   }
+
+  // Ready handlers one poll runs at most; the rest run in the next poll.
+  static constexpr size_t kMaxHandlersPerPoll = 64;
 
   Endpoint _endpoint;
   Callbacks _callbacks;
+  Limits _limits;
   asio::io_context _io;
   tcp::resolver _resolver;
   std::optional<asio::ssl::context> _tls;
   std::optional<websocket::stream<Stream>> _ws;
   beast::flat_buffer _buffer;
   std::deque<std::pair<std::string, bool>> _outbox;
+  size_t _outboxBytes = 0;
   std::deque<Event> _events;
+  size_t _backlogBytes = 0;  // of the Received events
+  // Asynchronous operations started and not completed: each of their handlers holds this connection.
+  int32_t _operations = 0;
+  std::chrono::steady_clock::time_point _writeStarted;
+  std::chrono::milliseconds _writeStallLimit{0};
   bool _started = false;
   bool _open = false;
+  bool _reading = false;
   bool _writing = false;
   bool _closing = false;
   bool _ended = false;
@@ -295,14 +425,27 @@ private:
 }  // namespace
 
 std::shared_ptr<WebSocketConnection> WebSocketConnection::Create(const std::string& url, Callbacks callbacks,
-                                                                size_t maxMessageBytes) {
+                                                                Limits limits) {
   Endpoint endpoint = ParseUrl(url);
   if (endpoint.secure) {
     return std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(std::move(endpoint),
-                                                                              std::move(callbacks), maxMessageBytes);
+                                                                              std::move(callbacks), limits);
   }
-  return std::make_shared<Connection<beast::tcp_stream>>(std::move(endpoint), std::move(callbacks),
-                                                         maxMessageBytes);
+  return std::make_shared<Connection<beast::tcp_stream>>(std::move(endpoint), std::move(callbacks), limits);
 }
+
+bool WebSocketConnection::PollAbandoned() {
+  std::vector<std::shared_ptr<WebSocketConnection>>& list = AbandonedList();
+  std::vector<std::shared_ptr<WebSocketConnection>> now = std::move(list);
+  list.clear();
+  for (std::shared_ptr<WebSocketConnection>& c : now) {
+    DeliveryBudget unlimited;
+    c->Poll(0, unlimited);
+    if (!c->IsSettled()) list.push_back(std::move(c));
+  }
+  return !list.empty();
+}
+
+size_t WebSocketConnection::AbandonedCount() { return AbandonedList().size(); }
 
 }  // namespace Quorvix::SocketIO

@@ -32,8 +32,10 @@ public:
   void Send(std::vector<EnginePacket> packets) override { sent += packets.size(); }
   void Close(bool) override { closed = true; }
   void SetCallbacks(Callbacks next) override { callbacks = std::move(next); }
-  void Poll(double) override {}
+  void Poll(double, DeliveryBudget&) override {}
   bool Busy() const override { return false; }
+  bool HasBacklog() const override { return false; }
+  void SetStallLimit(std::chrono::milliseconds) override {}
 
   TransportTypes _kind;
   Callbacks callbacks;
