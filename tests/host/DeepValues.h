@@ -8,10 +8,17 @@
 
 namespace HostTest {
 
-// Defines `parsed` (30,000 levels of arrays from 60 KB of JSON text, as a server's answer could be), `arrays` and
-// `objects` (70,000 levels, past what JSON.parse accepts, built by a loop), and a script's own deep freeze.
+// Defines `parsed`, arrays as deep as JSON.parse accepts on this thread in this build (`parseLimit` levels: about
+// 65,000 in the release build, a fifth of that with the sanitizers), as a server's answer could be; `arrays` and
+// `objects` (70,000 levels, past what JSON.parse accepts, built by a loop); and a script's own deep freeze.
 inline const char* const kDeepValues = R"(
-  var parsed = JSON.parse('['.repeat(30000) + ']'.repeat(30000));
+  function nested(n) { return JSON.parse('['.repeat(n) + ']'.repeat(n)); }
+  var parseLimit = 0;
+  for (var lo = 1, hi = 100000; lo <= hi;) {
+    var mid = (lo + hi) >> 1;
+    try { nested(mid); parseLimit = mid; lo = mid + 1; } catch (e) { hi = mid - 1; }
+  }
+  var parsed = nested(parseLimit);
   var arrays = []; for (var i = 0; i < 70000; i++) arrays = [arrays];
   var objects = {}; for (var i = 0; i < 70000; i++) objects = { a: objects };
   function deepFreeze(o) { Object.values(o).forEach(deepFreeze); return Object.freeze(o); }
@@ -41,7 +48,9 @@ inline constexpr ScriptCase kDeepWalks[] = {
     // The console never throws into the script: a value without text prints as nothing.
     {"console.log(parsed)", "undefined"},
     // The values are whole afterwards, and a value of a thousand levels is written as ever.
-    {"(function () { var n = 0; for (var a = parsed; Array.isArray(a); a = a[0]) n++; return n; })()", "30000"},
+    {"parseLimit > 5000 && parseLimit < 100000", "true"},
+    {"(function () { var n = 0; for (var a = parsed; Array.isArray(a); a = a[0]) n++; return n === parseLimit; })()",
+     "true"},
     {"JSON.stringify(JSON.parse('['.repeat(1000) + ']'.repeat(1000))) === '['.repeat(1000) + ']'.repeat(1000)",
      "true"},
 };
