@@ -260,8 +260,11 @@ TEST_F(ScriptRuntimeBindingTest, DeepValuesEndInScriptErrorsInTheBackgroundRunti
   EXPECT_EQ(EvalText("String(got[0][0])"), "true");
   EXPECT_EQ(EvalText("got[0][1]"), HostTest::DeepWalksExpected());
   Run("var deep = []; for (var i = 0; i < 70000; i++) deep = [deep];");
+  // One at a time: the dispatcher's threads may run queued work in any order.
   Run("Quick.ScriptRuntime.Call(5, 'Array', 'isArray', [deep], keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 2"));
   Run("Quick.ScriptRuntime.Eval(5, 'arrays', keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 3"));
   Run("Quick.ScriptRuntime.Eval(5, 'arrays[0][0].length', keep)");
   ASSERT_TRUE(PumpUntil("got.length === 4"));
   EXPECT_EQ(EvalText("JSON.stringify(got.slice(1))"), "[[true,false],[true,null],[true,1]]");
