@@ -49,7 +49,8 @@ public:
   static void DeleteFileIfExists(const std::optional<std::string>& file);
   // Writes the bytes to the folder joined with the name, replacing the file; the folder must exist
   // (DirectoryNotFoundException). ArgumentNullException for missing bytes or an empty folder or name;
-  // ArgumentException for a name that is absolute or has a ".." part, and for a zero character in either.
+  // ArgumentException for a name that is absolute or has a ".." part, and for a zero character or a lone surrogate
+  // in either.
   static void SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const std::optional<std::string>& folder,
                        const std::optional<std::string>& name);
 
