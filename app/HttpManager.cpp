@@ -147,7 +147,7 @@ void HttpManager::Download(const std::string& url, const std::string& filePath, 
                            DownloadComplete complete, DownloadError error, int32_t timeOutSeconds) {
   if (filePath.empty()) throw System::ArgumentException("The download needs a file path.", "filePath");
   System::RefuseZeroCharacter(url, "URL", "url");
-  System::RefuseZeroCharacter(filePath, "path", "filePath");
+  System::RefusePath(filePath, "filePath");
   fs::path path(filePath);
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw System::IOException("The download target is a folder: " + filePath);

@@ -28,7 +28,7 @@ Text TextArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetVal
 // The text arrives whole, so "dir/a\0b" is refused here rather than quietly becoming "dir/a" further down.
 Text PathArg(ScriptRuntime& rt, JSValue* argv, int32_t index) {
   Text path = TextArg(rt, argv, index);
-  if (path) System::RefuseZeroCharacter(*path, "path", "path");
+  if (path) System::RefusePath(*path, "path");
   return path;
 }
 bool FlagArg(ScriptRuntime& rt, JSValue* argv, int32_t index) { return rt.GetValue<bool>(argv, index); }

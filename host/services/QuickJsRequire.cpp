@@ -214,6 +214,7 @@ JSValue QuickJsRequire::CommonJsModuleRequire(JSContext* ctx, JSValue, int32_t a
     if (!id) return JSValue::Exception;
     try {
       System::RefuseZeroCharacter(*id, "module id", "id");
+      System::RefuseUnpairedSurrogate(*id, "module id", "id");
     } catch (const System::ArgumentException& e) {
       return QuickJs::quick_throw_exception(ctx, e);
     }

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 const std::string& Required(const std::optional<std::string>& path, const char* name = "path") {
   if (!path) throw System::ArgumentNullException("Value cannot be null.", name);
   if (path->empty()) throw System::ArgumentException("The path is empty.", name);
-  System::RefuseZeroCharacter(*path, "path", name);
+  System::RefusePath(*path, name);
   return *path;
 }
 
@@ -89,12 +89,26 @@ private:
   int _fd;
 };
 
+std::atomic<uint64_t>& MaxRead() {
+  static std::atomic<uint64_t> bytes{FileUtils::kDefaultMaxReadBytes};
+  return bytes;
+}
+
+[[noreturn]] void ThrowTooLong(std::string_view path, uint64_t limit) {
+  throw System::IOException("The file '" + Full(path) + "' is longer than the " + std::to_string(limit) +
+                            " bytes a whole read may take into memory.");
+}
+
+// The size a file claims is only a start: a device or a pipe claims none and may never end, so the reading stops
+// at the limit whatever the file said.
 std::vector<uint8_t> ReadFile(const std::string& path) {
+  const uint64_t limit = MaxRead().load(std::memory_order_relaxed);
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) ThrowErrno(errno, path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowErrno(errno, path);
   if (S_ISDIR(st.st_mode)) ThrowErrno(EACCES, path);
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > limit) ThrowTooLong(path, limit);
   std::vector<uint8_t> bytes;
   if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[65536];
@@ -105,6 +119,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
       ThrowErrno(errno, path);
     }
     if (n == 0) break;
+    if (static_cast<uint64_t>(n) > limit - bytes.size()) ThrowTooLong(path, limit);
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
   return bytes;
@@ -288,8 +303,8 @@ void FileUtils::SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const
   if (!bytes) throw System::ArgumentNullException("Value cannot be null.", "bytes");
   if (!folder || folder->empty()) throw System::ArgumentNullException("Value cannot be null.", "dirPath");
   if (!name || name->empty()) throw System::ArgumentNullException("Value cannot be null.", "fileName");
-  System::RefuseZeroCharacter(*folder, "path", "dirPath");
-  System::RefuseZeroCharacter(*name, "path", "fileName");
+  System::RefusePath(*folder, "dirPath");
+  System::RefusePath(*name, "fileName");
   // The file belongs in the folder: a rooted name would replace the folder and ".." would climb out of it.
   const fs::path file(*name);
   const bool climbs = std::any_of(file.begin(), file.end(), [](const fs::path& part) { return part == ".."; });
@@ -350,6 +365,12 @@ bool FileUtils::DirectoryExists(std::string_view path) {
   if (path.empty() || System::HasZeroCharacter(path)) return false;
   return IsDir(fs::path(path));
 }
+
+void FileUtils::SetMaxReadBytes(uint64_t bytes) {
+  MaxRead().store(bytes == 0 ? kDefaultMaxReadBytes : bytes, std::memory_order_relaxed);
+}
+
+uint64_t FileUtils::MaxReadBytes() { return MaxRead().load(std::memory_order_relaxed); }
 
 std::vector<uint8_t> FileUtils::ReadAllBytes(const std::optional<std::string>& path) {
   return ReadFile(Required(path));

@@ -49,7 +49,8 @@ public:
   static void DeleteFileIfExists(const std::optional<std::string>& file);
   // Writes the bytes to the folder joined with the name, replacing the file; the folder must exist
   // (DirectoryNotFoundException). ArgumentNullException for missing bytes or an empty folder or name;
-  // ArgumentException for a name that is absolute or has a ".." part, and for a zero character in either.
+  // ArgumentException for a name that is absolute or has a ".." part, and for a zero character or a lone surrogate
+  // in either.
   static void SaveFile(const std::optional<std::vector<uint8_t>>& bytes, const std::optional<std::string>& folder,
                        const std::optional<std::string>& name);
 
@@ -57,10 +58,16 @@ public:
   // A regular file (following links); false on any failure.
   static bool FileExists(std::string_view path);
   static bool DirectoryExists(std::string_view path);
+  // The whole file; IOException naming the limit for one longer than MaxReadBytes().
   static std::vector<uint8_t> ReadAllBytes(const std::optional<std::string>& path);
   // The file's text: UTF-8 (an invalid sequence read as U+FFFD) unless a byte-order mark names UTF-16 or
-  // UTF-32; the mark is not part of the text.
+  // UTF-32; the mark is not part of the text. The same limit as ReadAllBytes.
   static std::string ReadAllText(const std::optional<std::string>& path);
+  // The most a whole read takes into memory, so a file that never ends (/dev/zero, a pipe that keeps being
+  // written) fails instead of exhausting memory; 0 restores the default.
+  static constexpr uint64_t kDefaultMaxReadBytes = uint64_t{256} << 20;
+  static void SetMaxReadBytes(uint64_t bytes);
+  static uint64_t MaxReadBytes();
   static std::string DecodeText(std::span<const uint8_t> bytes);
   // Creates or replaces the file.
   static void WriteAllBytes(const std::optional<std::string>& path, std::span<const uint8_t> bytes);

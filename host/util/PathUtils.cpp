@@ -167,7 +167,7 @@ std::optional<std::string> FilePath::GetFileNameWithoutExtension(const Text& pat
 std::string FilePath::GetFullPath(const Text& path) {
   if (!path) throw System::ArgumentNullException("Value cannot be null.", "path");
   if (path->empty()) throw System::ArgumentException("The path is empty.", "path");
-  System::RefuseZeroCharacter(*path, "path", "path");
+  System::RefusePath(*path, "path");
   std::string absolute = *path;
   if (absolute.front() != '/') absolute = std::filesystem::current_path().string() + "/" + absolute;
   std::vector<std::string> kept;

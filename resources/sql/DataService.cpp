@@ -26,7 +26,7 @@ void ResultSetIterator::Reset() { _enumerator->Reset(); }
 
 DataService::DataService(const std::string& path, SQLiteOpenFlags openFlags) {
   // Refused before the open, whose failures are only logged: "b.db\0x" must not open "b.db".
-  System::RefuseZeroCharacter(path, "path", "databasePath");
+  System::RefusePath(path, "databasePath");
   HalvaneEngine::Debug::Log("Connect db: " + path);
   try {
     _connection = System::MakeRef<SQLiteConnection>(path, static_cast<int32_t>(openFlags));

@@ -52,7 +52,7 @@ int32_t SQLiteConnection::EffectiveFlags(int32_t openFlags) {
 
 SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t openFlags) : _databasePath(databasePath) {
   if (databasePath.empty()) throw System::ArgumentException("Must be specified", "databasePath");
-  System::RefuseZeroCharacter(databasePath, "path", "databasePath");
+  System::RefusePath(databasePath, "databasePath");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(databasePath.c_str(), &db, EffectiveFlags(openFlags), nullptr);
   if (rc != SQLITE_OK) {

@@ -330,6 +330,23 @@ TEST_F(AppServicesBindings, ZeroCharactersAreRefusedWhereTextsBecomePathsUrlsOrS
   for (const char* name : {"f", "s", "x", "b.db", "d.bin"}) EXPECT_FALSE(fs::exists(root / "data" / name)) << name;
 }
 
+// A lone surrogate has no UTF-8 form: a text holding one is refused wherever it becomes a path, and nothing is
+// written or sent.
+TEST_F(AppServicesBindings, LoneSurrogatesAreRefusedWhereTextsBecomePaths) {
+  Run("var dir = H.Application.persistentDataPath; var none = function () {};");
+  Check({
+      {"Q.FileUtils.SaveFile([1], dir, 's\\uD800.bin')", "error: ArgumentException: Unpaired surrogate in path."},
+      {"Q.FileUtils.SaveFile([1], dir + '/\\uDC00', 's.bin')", "error: ArgumentException: Unpaired surrogate in path."},
+      {"Q.HttpManager.Download('http://127.0.0.1:9/d', dir + '/x\\uD800', none, none, none)",
+       "error: ArgumentException: Unpaired surrogate in path."},
+      {"new Ledgrin.DataService(dir + '/b\\uDBFF.db', 6)", "error: ArgumentException: Unpaired surrogate in path."},
+  });
+  EXPECT_EQ(Quick::JsBindingManualHttpManager::httpManager().PendingCount(), 0u);
+  for (const auto& entry : fs::recursive_directory_iterator(root / "data")) {
+    EXPECT_EQ(entry.path().string().find('\xED'), std::string::npos) << entry.path();
+  }
+}
+
 // A few megabytes of gzip may not become gigabytes in memory: past the cap the read stops with an error.
 TEST_F(AppServicesBindings, GzipBombStopsAtTheCap) {
   std::vector<uint8_t> zipped = Quick::GZipHelper::CompressBuffer(std::vector<uint8_t>(2 << 20, 0));

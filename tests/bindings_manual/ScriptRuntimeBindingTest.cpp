@@ -1,5 +1,5 @@
 // Quick.ScriptRuntime through scripts: one background runtime, refused ids, results and errors arriving in a later
-// frame, paths without a function, shared memory, and Destroy with calls still queued.
+// frame, paths without a function, shared memory, deep values, and Destroy with calls still queued.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "host/runtime/JsEngine.h"
 #include "host/services/Loom.h"
 #include "platform/engine/PlayerLoop.h"
+#include "tests/host/DeepValues.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
@@ -246,6 +247,27 @@ TEST_F(ScriptRuntimeBindingTest, DestroyLeavesQueuedCallsForTheNextWorker) {
   // Destroy with no worker: the second one finds nothing and fails not.
   Run("Quick.ScriptRuntime.Destroy(5)");
   EXPECT_EQ(ErrorOf("Quick.ScriptRuntime.Destroy(5)"), "no error");
+}
+
+// The deep-value walks of the default runtime's test, run by the background runtime on the dispatcher's thread;
+// a deep value handed between the runtimes is not written (as a function is not) and arrives as undefined.
+TEST_F(ScriptRuntimeBindingTest, DeepValuesEndInScriptErrorsInTheBackgroundRuntime) {
+  Run("Quick.ScriptRuntime.CreateRuntime(5)");
+  Quick::QuickJs::quick_set_global_prop_str(ctx, "deepWalks",
+                                            Quick::QuickJs::NewText(ctx, HostTest::DeepWalksScript()));
+  Run("Quick.ScriptRuntime.Eval(5, deepWalks, keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 1"));
+  EXPECT_EQ(EvalText("String(got[0][0])"), "true");
+  EXPECT_EQ(EvalText("got[0][1]"), HostTest::DeepWalksExpected());
+  Run("var deep = []; for (var i = 0; i < 70000; i++) deep = [deep];");
+  // One at a time: the dispatcher's threads may run queued work in any order.
+  Run("Quick.ScriptRuntime.Call(5, 'Array', 'isArray', [deep], keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 2"));
+  Run("Quick.ScriptRuntime.Eval(5, 'arrays', keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 3"));
+  Run("Quick.ScriptRuntime.Eval(5, 'arrays[0][0].length', keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 4"));
+  EXPECT_EQ(EvalText("JSON.stringify(got.slice(1))"), "[[true,false],[true,null],[true,1]]");
 }
 
 TEST_F(ScriptRuntimeBindingTest, DestroyStopsAnEvaluationThatNeverEnds) {

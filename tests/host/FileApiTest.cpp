@@ -2,7 +2,15 @@
 // texts scripts see.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "host/util/FileUtils.h"
 #include "tests/support/FileSizeLimit.h"
@@ -121,6 +129,101 @@ TEST_F(FileApiTest, APathWithAZeroCharacterIsRefusedNotCutShort) {
   EXPECT_EQ(dir.Read("a"), "old");
   EXPECT_EQ(dir.Read("src/f"), "x");
   EXPECT_FALSE(std::filesystem::exists(dir / "d"));
+}
+
+// A lone surrogate has no UTF-8 form: written, the name would not be UTF-8 and a listing would give back a
+// different text that names no file. Every call that takes a path refuses it; a pair is an ordinary character.
+TEST_F(FileApiTest, APathWithAnUnpairedSurrogateIsRefused) {
+  dir.Write("a", "old");
+  dir.Write("src/f", "x");
+  const char* calls[] = {
+      "CS.File.writeAllText(D + '/s\\uD800.txt', 'new')",
+      "CS.File.writeAllBytes(D + '/s\\uDC00.txt', 'new')",
+      "CS.File.readAllText(D + '/s\\uD800.txt')",
+      "CS.File.readAllBytes(D + '/s\\uD800.txt')",
+      "CS.File.exists(D + '/s\\uD800.txt')",
+      "CS.File.delete(D + '/s\\uD800.txt')",
+      "CS.Directory.createDirectory(D + '/d\\uDBFF')",
+      "CS.Directory.delete(D + '/src\\uD800', true)",
+      "CS.Directory.exists(D + '/src\\uD800')",
+      "CS.Directory.move(D + '/src', D + '/s\\uDC00\\uD800')",
+      "CS.FileUtils.FileList(D + '/src\\uD800', true, '*')",
+      "CS.FileUtils.DeleteDirectoryIfExists(D + '/src\\uD800')",
+      "CS.FileUtils.CopyAndReplaceDirectory(D + '/src', D + '/c\\uD800')",
+      "CS.FileUtils.CopyFiles(D + '/src', D + '/c\\uD800')",
+      "CS.FileUtils.DeleteFileIfExists(D + '/a\\uD800')",
+      "CS.Path.Combine(D, 's\\uD800.txt')",
+      "CS.Path.ChangeExtension(D + '/a', 't\\uD800')",
+      "CS.Path.GetFullPath('s\\uD800.txt')",
+      "CS.Path.GetFileName(D + '/s\\uD800.txt')",
+  };
+  for (const char* call : calls) {
+    EXPECT_EQ(ErrorOf(call), "InternalError: ArgumentException: Unpaired surrogate in path.") << call;
+  }
+  EXPECT_EQ(dir.Read("a"), "old");
+  EXPECT_EQ(dir.Read("src/f"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+  // A surrogate pair is one character, written as UTF-8 and listed back as the same text.
+  Run("CS.File.writeAllText(D + '/src/s\\uD83D\\uDE00.txt', 'pair')");
+  EXPECT_EQ(dir.Read("src/s\xF0\x9F\x98\x80.txt"), "pair");
+  EXPECT_EQ(EvalText("CS.FileUtils.FileList(D + '/src', false, '.txt')[0] === D + '/src/s\\uD83D\\uDE00.txt'"),
+            "true");
+}
+
+// A whole read stops at its limit, whatever the file claims: a device without end, a pipe that keeps being
+// written, a file one byte too long. A file of exactly the limit reads as ever.
+TEST_F(FileApiTest, AWholeReadStopsAtItsLimit) {
+  EXPECT_EQ(Quick::FileUtils::MaxReadBytes(), uint64_t{256} << 20);
+  struct Restore {
+    ~Restore() { Quick::FileUtils::SetMaxReadBytes(0); }
+  } restore;
+  Quick::FileUtils::SetMaxReadBytes(1 << 20);
+  dir.Write("limit", std::string(1 << 20, 'x'));
+  dir.Write("over", std::string((1 << 20) + 1, 'x'));
+
+  // A pipe whose writer never stops until nobody reads it: opened again by name, as a script would.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([w = fds[1]] {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::vector<char> chunk(65536, 'p');
+    while (::write(w, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(w);
+  });
+  const std::string pipe = "/proc/self/fd/" + std::to_string(fds[0]);
+
+  const std::string tooLong = " bytes a whole read may take into memory.";
+  struct Case {
+    std::string call;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"CS.File.readAllText('/dev/zero')",
+       "InternalError: IOException: The file '/dev/zero' is longer than the 1048576" + tooLong},
+      {"CS.File.readAllBytes('/dev/zero')",
+       "InternalError: IOException: The file '/dev/zero' is longer than the 1048576" + tooLong},
+      {"CS.File.readAllBytes('" + pipe + "')",
+       "InternalError: IOException: The file '" + pipe + "' is longer than the 1048576" + tooLong},
+      {"CS.File.readAllText(D + '/over')",
+       "InternalError: IOException: The file '" + dir.path() + "/over' is longer than the 1048576" + tooLong},
+      {"CS.File.readAllBytes(D + '/over')",
+       "InternalError: IOException: The file '" + dir.path() + "/over' is longer than the 1048576" + tooLong},
+      {"CS.File.readAllText(D + '/limit').length", "1048576"},
+      {"CS.File.readAllBytes(D + '/limit').length", "1048576"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EvalText("(function () { try { return String(" + c.call + "); } catch (e) { "
+                       "return e.name + ': ' + String(e.message).split('\\n')[0]; } })()"),
+              c.expected)
+        << c.call;
+  }
+  // The writer stops once the last reader is gone.
+  ::close(fds[0]);
+  writer.join();
 }
 
 TEST_F(FileApiTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {

@@ -99,6 +99,9 @@ TEST_F(RequireTest, AnIdWithAZeroCharacterIsRefusedNotCutShort) {
   EXPECT_EQ(ErrorOf("require('top\\0zzz')").rfind("ArgumentException: Null character in module id.", 0), 0u)
       << ErrorOf("require('top\\0zzz')");
   EXPECT_EQ(ErrorOf("require('\\0')").rfind("ArgumentException:", 0), 0u);
+  // Nor is a lone surrogate taken, which no UTF-8 file name holds.
+  EXPECT_EQ(ErrorOf("require('top\\uD800')").rfind("ArgumentException: Unpaired surrogate in module id.", 0), 0u)
+      << ErrorOf("require('top\\uD800')");
   EXPECT_EQ(LoadLines(), 0u);
   EXPECT_EQ(EvalText("require('top').name === undefined ? 'loaded' : 'loaded'"), "loaded");
 }

@@ -339,5 +339,21 @@ TEST_F(GetValueTest, Dictionaries) {
             "Exception: [quick_class] Zero pointer exception. (classId: 0)");
 }
 
+// The host reads a script value no deeper than the host type asks for: a value nested 70,000 deep is read one or
+// two levels down, and what lies below is no value of the element type asked for.
+TEST_F(GetValueTest, DeepValuesAreReadNoDeeperThanTheTypeAsks) {
+  Run("var deep = []; for (var i = 0; i < 70000; i++) deep = [deep];"
+      "var deepObject = {}; for (var i = 0; i < 70000; i++) deepObject = { a: deepObject };");
+  const std::string zero = "Exception: [quick_class] Zero pointer exception. (classId: 0)";
+  EXPECT_EQ(Fails<Any>("deep"), zero);
+  EXPECT_EQ(Fails<std::optional<std::string>>("deep"), zero);
+  EXPECT_EQ(Fails<std::vector<Any>>("deep"), zero);
+  EXPECT_EQ(Fails<std::vector<std::vector<int32_t>>>("deep"), zero);
+  EXPECT_EQ((Fails<std::map<std::string, Any>>("deepObject")), zero);
+  EXPECT_EQ((Fails<std::map<std::string, std::map<std::string, int32_t>>>("deepObject")), zero);
+  EXPECT_EQ(ErrorOf([&] { rt->GetDictionary(Value("deepObject")); }), zero);
+  EXPECT_EQ(Get<Ref<JsObject>>("deep")->GetPropertyNames(), (std::vector<std::string>{"0"}));
+}
+
 }  // namespace
 }  // namespace MarshalTest

@@ -17,6 +17,84 @@ int lre_check_timeout(void *opaque) {
   return __js_poll_interrupts(ctx) < 0;
 }
 
+/*
+ * JSON.stringify's cycle test (see host/CMakeLists.txt): the objects it is inside of, by address, in a set of open
+ * addressing with linear probing. Each stringify has its own (a nested one, from a toJSON, starts empty), made at
+ * its first object and freed with js_free when it ends; entries leave in the order they came, on the way out of
+ * each level. The objects are alive meanwhile, held by the levels that write them.
+ */
+typedef struct QuickJsonSeen {
+  uint32_t count;
+  uint32_t mask; /* slots - 1, slots a power of two */
+  uintptr_t slot[];
+} QuickJsonSeen;
+
+static uint32_t quick_json_home(const QuickJsonSeen *s, uintptr_t key) {
+  return (uint32_t)(((uint64_t)key >> 4) * 0x9E3779B97F4A7C15ull >> 32) & s->mask;
+}
+
+/* The slot holding key, or the empty slot where it would go. */
+static uint32_t quick_json_find(const QuickJsonSeen *s, uintptr_t key) {
+  uint32_t i = quick_json_home(s, key);
+  while (s->slot[i] != 0 && s->slot[i] != key) i = (i + 1) & s->mask;
+  return i;
+}
+
+static QuickJsonSeen *quick_json_alloc(JSContext *ctx, uint32_t slots) {
+  QuickJsonSeen *s = js_mallocz(ctx, sizeof(QuickJsonSeen) + sizeof(uintptr_t) * slots);
+  if (s) s->mask = slots - 1;
+  return s;
+}
+
+/* 0 with the object added; -1 with "circular reference" when it is already being written, or out of memory. */
+static int quick_json_enter(JSContext *ctx, QuickJsonSeen **seen, JSValueConst val) {
+  uintptr_t key = (uintptr_t)JS_VALUE_GET_OBJ(val);
+  QuickJsonSeen *s = *seen;
+  if (!s && !(s = *seen = quick_json_alloc(ctx, 64))) return -1;
+  uint32_t i = quick_json_find(s, key);
+  if (s->slot[i] == key) {
+    JS_ThrowTypeError(ctx, "circular reference");
+    return -1;
+  }
+  /* At most half full, so a probe stays short. */
+  if ((uint64_t)(s->count + 1) * 2 > (uint64_t)s->mask + 1) {
+    if (s->mask >= 0x7FFFFFFFu) {
+      JS_ThrowOutOfMemory(ctx);
+      return -1;
+    }
+    QuickJsonSeen *grown = quick_json_alloc(ctx, (s->mask + 1) * 2);
+    if (!grown) return -1;
+    for (uint32_t j = 0; j <= s->mask; j++) {
+      if (s->slot[j] != 0) grown->slot[quick_json_find(grown, s->slot[j])] = s->slot[j];
+    }
+    grown->count = s->count;
+    js_free(ctx, s);
+    s = *seen = grown;
+    i = quick_json_find(s, key);
+  }
+  s->slot[i] = key;
+  s->count++;
+  return 0;
+}
+
+static void quick_json_leave(QuickJsonSeen *s, JSValueConst val) {
+  uintptr_t key = (uintptr_t)JS_VALUE_GET_OBJ(val);
+  if (!s) return;
+  uint32_t i = quick_json_find(s, key);
+  if (s->slot[i] != key) return;
+  /* Entries after the hole that could not sit at their home for it move up into it, so no probe stops early. */
+  for (uint32_t j = (i + 1) & s->mask; s->slot[j] != 0; j = (j + 1) & s->mask) {
+    uint32_t home = quick_json_home(s, s->slot[j]);
+    /* The entry stays when its home lies cyclically in (i, j]. */
+    if (i <= j ? (home > i && home <= j) : (home > i || home <= j)) continue;
+    s->slot[i] = s->slot[j];
+    s->slot[j] = 0;
+    i = j;
+  }
+  s->slot[i] = 0;
+  s->count--;
+}
+
 
 /* Kind tests. */
 QUICK_API int quick_value_is_number(JSValueConst v) { return JS_IsNumber(v); }
