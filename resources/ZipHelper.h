@@ -45,6 +45,7 @@ public:
   static void SetMaxUnpackedBytes(uint64_t bytes);
   static uint64_t MaxUnpackedBytes();
 
+
   // Whether an entry name stays inside the target folder (the rule UnZip applies).
   static bool IsSafeEntryName(const std::string& name);
 };
