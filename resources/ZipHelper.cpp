@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/ZipInflation.h"
+#include "platform/system/Interrupt.h"
 #include "platform/system/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +87,10 @@ struct LimitExceeded : ZipException {
   using ZipException::ZipException;
 };
 
-
+// The process was asked to stop between two entries: nothing of the archive is written.
+struct Stopped : System::IOException {
+  using System::IOException::IOException;
+};
 
 // An entry's bytes in a temporary beside its target, not yet in place.
 struct Staged {
@@ -158,6 +162,10 @@ std::atomic<uint64_t>& MaxUnpacked() {
   return bytes;
 }
 
+std::atomic<uint64_t>& MaxEntryCount() {
+  static std::atomic<uint64_t> entries{ZipHelper::kDefaultMaxEntries};
+  return entries;
+}
 
 [[noreturn]] void ThrowMissingSource(const std::string& filePath) {
   throw System::FileNotFoundException("指定要压缩的文件: " + filePath + " 不存在!");
@@ -217,6 +225,11 @@ void ZipHelper::UnZip(const std::string& zipFile, const std::string& folder,
   const uint64_t cap = MaxUnpackedBytes();
   uint64_t declaredTotal = 0;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  // Each entry is at least a file or a folder to make, whatever its size.
+  if (count > 0 && static_cast<uint64_t>(count) > MaxEntries()) {
+    throw ZipException("The archive '" + zipFile + "' holds " + std::to_string(count) + " entries, more than " +
+                       std::to_string(MaxEntries()) + ".");
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
@@ -254,18 +267,25 @@ void ZipHelper::UnZip(const std::string& zipFile, const std::string& folder,
   }
 
   // Every file is staged beside its target first, recorded in the journal of the data folder so that a run
-  // killed half-way leaves nothing the next start cannot find. An archive that breaks a limit leaves nothing; any other failure leaves the entries before the failing one in place, as a plain unpacking
+  // killed half-way leaves nothing the next start cannot find. An archive that breaks a limit, or a stop request,
+  // leaves nothing; any other failure leaves the entries before the failing one in place, as a plain unpacking
   // would.
   System::TemporaryFile::Journal journal;
   std::vector<Staged> staged;
   uint64_t budget = cap;
   try {
     for (const Planned& p : plan) {
+      if (System::Interrupt::Requested()) {
+        throw Stopped("The unpacking of '" + zipFile + "' was stopped.");
+      }
       CreateFolders(p.folderOnly ? p.target : p.target.parent_path());
       if (p.folderOnly) continue;
       staged.push_back(ExtractEntry(archive.get(), p.index, p.name, p.declared, budget, p.target, journal));
     }
   } catch (const LimitExceeded&) {
+    Discard(staged);
+    throw;
+  } catch (const Stopped&) {
     Discard(staged);
     throw;
   } catch (...) {
@@ -284,6 +304,12 @@ void ZipHelper::SetMaxUnpackedBytes(uint64_t bytes) {
 }
 
 uint64_t ZipHelper::MaxUnpackedBytes() { return MaxUnpacked().load(); }
+
+void ZipHelper::SetMaxEntries(uint64_t entries) {
+  MaxEntryCount().store(entries == 0 ? kDefaultMaxEntries : entries);
+}
+
+uint64_t ZipHelper::MaxEntries() { return MaxEntryCount().load(); }
 
 void ZipHelper::ZipFile(const std::string& filePath, const std::string& zipPath) {
   ZipFile(filePath, zipPath, 5, 2048);
