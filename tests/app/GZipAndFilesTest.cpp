@@ -184,8 +184,10 @@ TEST(GZipTest, UnpackingNearTheCapHoldsAboutTheTextOnce) {
   const std::string base64 = GZipUtils::CompressString(text);
   std::string liarBase64 = Quick::Utils::Base64Encode(
       std::string_view(reinterpret_cast<const char*>(understated.data()), understated.size()));
-  // The shadow of the address sanitizer adds an eighth of every block.
+  // The shadow of the address sanitizer adds an eighth of every block, and its quarantine keeps the blocks freed
+  // before (the previous case's result) resident while new ones are taken.
   const double slack = TestSupport::kAddressSanitizer ? 1.2 : 1.0;
+  const size_t quarantine = TestSupport::kAddressSanitizer ? 96 * kMiB : 0;
   struct Case {
     const char* what;
     std::function<size_t()> unpack;
@@ -205,7 +207,7 @@ TEST(GZipTest, UnpackingNearTheCapHoldsAboutTheTextOnce) {
     const size_t before = PeakResidentBytesSince(true);
     EXPECT_EQ(c.unpack(), text.size()) << c.what;
     const size_t peak = PeakResidentBytesSince(false);
-    EXPECT_LT(peak - before, static_cast<size_t>(c.times * slack * static_cast<double>(text.size())) + 8 * kMiB)
+    EXPECT_LT(peak - before, static_cast<size_t>(c.times * slack * static_cast<double>(text.size())) + 8 * kMiB + quarantine)
         << c.what << ": " << (peak - before) / kMiB << " MiB above " << before / kMiB << " MiB";
   }
   GZipHelper::SetMaxUncompressedBytes(0);
