@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -36,11 +37,15 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> input) {
 
 // Standard base64 to raw bytes (the text helpers read the result as UTF-8, which binary data cannot survive).
 // White space is skipped; anything else that is not base64 raises FormatException.
-std::vector<uint8_t> Base64Bytes(std::string_view text) {
+std::string Base64Bytes(std::string_view text) {
   std::string bytes;
   if (System::Base64Decode(text, bytes, true) != System::Base64Fault::None)
     throw System::FormatException("The input is not a valid Base-64 string.");
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  return bytes;
+}
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 std::atomic<size_t>& MaxUncompressed() {
@@ -56,10 +61,22 @@ std::vector<uint8_t> GZipHelper::CompressString(const std::string& text) {
 
 std::vector<uint8_t> GZipHelper::CompressBuffer(std::span<const uint8_t> bytes) { return Deflate(bytes); }
 
-std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> out;
-  if (bytes.empty()) return out;
-  const size_t cap = MaxUncompressedBytes();
+namespace {
+
+// Inflates into `out` (a byte vector or a text), which never holds more than the cap: room is taken once, from
+// the size the stream's trailer gives, and grows only as far as the cap, so the result is never copied on its
+// way to its full size.
+template <typename Out>
+void Inflate(std::span<const uint8_t> bytes, Out& out) {
+  out.clear();
+  if (bytes.empty()) return;
+  const size_t cap = GZipHelper::MaxUncompressedBytes();
+  // The last four bytes of a gzip member are its size modulo 2^32: only a first guess, never trusted as a bound.
+  if (bytes.size() >= 18) {
+    const size_t said = size_t{bytes[bytes.size() - 4]} | size_t{bytes[bytes.size() - 3]} << 8 |
+                        size_t{bytes[bytes.size() - 2]} << 16 | size_t{bytes[bytes.size() - 1]} << 24;
+    out.reserve(std::min(said, cap));
+  }
   z_stream zs{};
   if (inflateInit2(&zs, kGzipWindow) != Z_OK) throw System::InvalidOperationException("gzip: the reader could not start.");
   zs.next_in = const_cast<Bytef*>(bytes.data());
@@ -75,6 +92,7 @@ std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes
       inflateEnd(&zs);
       throw InvalidDataException("The gzip stream inflates to more than " + std::to_string(cap) + " bytes.");
     }
+    if (out.size() + got > out.capacity()) out.reserve(std::min(cap, std::max(out.capacity() * 2, out.size() + got)));
     out.insert(out.end(), piece, piece + got);
     if (rc == Z_STREAM_END) {
       if (zs.avail_in == 0) break;
@@ -92,6 +110,15 @@ std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes
     throw InvalidDataException("The gzip stream is not valid: " + why + ".");
   }
   inflateEnd(&zs);
+  // A trailer that promised far more than came: give back what was taken for it.
+  if (out.capacity() > 2 * out.size() + (size_t{1} << 20)) out.shrink_to_fit();
+}
+
+}  // namespace
+
+std::vector<uint8_t> GZipHelper::UncompressBuffer(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> out;
+  Inflate(bytes, out);
   return out;
 }
 
@@ -102,7 +129,12 @@ void GZipHelper::SetMaxUncompressedBytes(size_t bytes) {
 size_t GZipHelper::MaxUncompressedBytes() { return MaxUncompressed().load(); }
 
 std::string GZipHelper::UncompressString(std::span<const uint8_t> bytes) {
-  return FileUtils::DecodeText(UncompressBuffer(bytes));
+  std::string text;
+  Inflate(bytes, text);
+  // Most texts are plain UTF-8 already: they are returned as inflated, without a second copy.
+  const uint8_t first = text.empty() ? 0 : static_cast<uint8_t>(text.front());
+  if (first != 0xEF && first != 0xFF && first != 0xFE && first != 0x00 && System::IsWellFormedUtf8(text)) return text;
+  return FileUtils::DecodeText(AsBytes(text));
 }
 
 std::string GZipUtils::CompressString(const std::optional<std::string>& text) {
@@ -118,9 +150,16 @@ std::vector<uint8_t> GZipUtils::Compress(const std::optional<std::vector<uint8_t
 
 std::string GZipUtils::DecompressString(const std::optional<std::string>& zipped) {
   if (!zipped) throw System::ArgumentNullException("Value cannot be null.", "s");
-  std::vector<uint8_t> bytes = GZipHelper::UncompressBuffer(Base64Bytes(*zipped));
+  // Each stage goes as soon as the next has it: the decoded bytes once inflated, the inflated text once mended.
+  std::string text;
+  {
+    const std::string decoded = Base64Bytes(*zipped);
+    Inflate(AsBytes(decoded), text);
+  }
   // Plain UTF-8: a mark at the start decodes as U+FEFF and stays.
-  return System::ToWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (System::IsWellFormedUtf8(text)) return text;
+  std::string mended = System::ToWellFormedUtf8(text);
+  return mended;
 }
 
 std::vector<uint8_t> GZipUtils::Decompress(const std::optional<std::vector<uint8_t>>& zipped) {

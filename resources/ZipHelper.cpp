@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/ZipInflation.h"
+#include "platform/system/Interrupt.h"
 #include "platform/system/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
@@ -69,22 +70,6 @@ bool IsSymbolicLink(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
 }
 
-// A new, empty file beside `target`, created with the mode a plain create would give (0666 less the umask).
-std::pair<int, std::string> CreateSibling(const fs::path& target) {
-  const std::string base = (target.parent_path() / ("." + target.filename().string())).string();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = System::TemporaryFiles::PathFor(base, System::TemporaryFiles::kUnzip);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      return {fd, path};
-    }
-    if (errno != EEXIST) {
-      break;
-    }
-  }
-  throw System::IOException("Could not create a file beside '" + target.string() + "': " + std::strerror(errno));
-}
-
 void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
   while (size > 0) {
     ssize_t written = ::write(fd, data, size);
@@ -102,66 +87,64 @@ struct LimitExceeded : ZipException {
   using ZipException::ZipException;
 };
 
-// An entry's bytes in a sibling file of its target, not yet in place.
+// The process was asked to stop between two entries: nothing of the archive is written.
+struct Stopped : System::IOException {
+  using System::IOException::IOException;
+};
+
+// An entry's bytes in a temporary beside its target, not yet in place.
 struct Staged {
-  std::string temporary;
+  System::TemporaryFile file;
   fs::path target;
 };
 
-// Copies the entry's bytes, at most `declared` of them and at most `budget`, into a sibling file of the target.
+// Copies the entry's bytes, at most `declared` of them and at most `budget`, into a temporary beside the target.
 Staged ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, uint64_t declared,
-                    uint64_t& budget, const fs::path& target) {
+                    uint64_t& budget, const fs::path& target, System::TemporaryFile::Journal& journal) {
   Entry entry(zip_fopen_index(archive, index, 0));
   if (!entry) {
     throw ZipException("Cannot read entry '" + name + "': " + zip_strerror(archive));
   }
-  // Plain variables, not a structured binding: the sink below captures them.
-  std::pair<int, std::string> sibling = CreateSibling(target);
-  int fd = sibling.first;
-  std::string temporary = std::move(sibling.second);
-  try {
-    HalvaneEngine::ZipInflation outcome = HalvaneEngine::ReadZipEntry(
-        entry.get(), declared, budget, [&](const char* bytes, size_t n) { WriteAll(fd, bytes, n, temporary); });
-    switch (outcome) {
-      case HalvaneEngine::ZipInflation::Complete: break;
-      case HalvaneEngine::ZipInflation::ReadFailed:
-        throw ZipException("Cannot read entry '" + name + "': " + zip_file_strerror(entry.get()));
-      case HalvaneEngine::ZipInflation::BeyondDeclared:
-        throw LimitExceeded("The entry '" + name + "' inflates to more than its declared size of " +
-                            std::to_string(declared) + " bytes.");
-      case HalvaneEngine::ZipInflation::BeyondBudget:
-        throw LimitExceeded("The archive unpacks to more than " + std::to_string(ZipHelper::MaxUnpackedBytes()) +
-                            " bytes.");
-    }
-    if (::close(std::exchange(fd, -1)) != 0) {
-      throw System::IOException("Could not write '" + temporary + "': " + std::strerror(errno));
-    }
-  } catch (...) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
+  System::TemporaryFile file = System::TemporaryFile::Create(target.string(), System::TemporaryFiles::kUnzip, &journal);
+  const int fd = file.Fd();
+  const std::string& temporary = file.Path();
+  HalvaneEngine::ZipInflation outcome = HalvaneEngine::ReadZipEntry(
+      entry.get(), declared, budget, [&](const char* bytes, size_t n) { WriteAll(fd, bytes, n, temporary); });
+  switch (outcome) {
+    case HalvaneEngine::ZipInflation::Complete: break;
+    case HalvaneEngine::ZipInflation::ReadFailed:
+      throw ZipException("Cannot read entry '" + name + "': " + zip_file_strerror(entry.get()));
+    case HalvaneEngine::ZipInflation::BeyondDeclared:
+      throw LimitExceeded("The entry '" + name + "' inflates to more than its declared size of " +
+                          std::to_string(declared) + " bytes.");
+    case HalvaneEngine::ZipInflation::BeyondBudget:
+      throw LimitExceeded("The archive unpacks to more than " + std::to_string(ZipHelper::MaxUnpackedBytes()) +
+                          " bytes.");
   }
-  return {std::move(temporary), target};
+  // The journal keeps it findable from here on: an archive stages more files than a process may hold open.
+  if (int error = file.Close(); error != 0) {
+    throw System::IOException("Could not write '" + temporary + "': " + std::strerror(error));
+  }
+  return {std::move(file), target};
 }
 
-void Discard(const std::vector<Staged>& staged) {
-  for (const Staged& s : staged) {
-    std::error_code ignored;
-    fs::remove(s.temporary, ignored);
-  }
+void Discard(std::vector<Staged>& staged, size_t from = 0) {
+  for (size_t i = from; i < staged.size(); ++i) staged[i].file.Discard();
 }
 
 // Moves each staged file over its target, in archive order.
-void Commit(const std::vector<Staged>& staged) {
+void Commit(std::vector<Staged>& staged) {
   for (size_t i = 0; i < staged.size(); ++i) {
-    std::error_code ec;
-    fs::rename(staged[i].temporary, staged[i].target, ec);
-    if (ec) {
-      Discard(std::vector<Staged>(staged.begin() + static_cast<ptrdiff_t>(i), staged.end()));
-      throw System::IOException("Could not write '" + staged[i].target.string() + "': " + ec.message());
+    int error = 0;
+    try {
+      error = staged[i].file.Commit(staged[i].target.string());
+    } catch (...) {
+      Discard(staged, i + 1);
+      throw;
+    }
+    if (error != 0) {
+      Discard(staged, i);
+      throw System::IOException("Could not write '" + staged[i].target.string() + "': " + std::strerror(error));
     }
   }
 }
@@ -177,6 +160,11 @@ void CreateFolders(const fs::path& folder) {
 std::atomic<uint64_t>& MaxUnpacked() {
   static std::atomic<uint64_t> bytes{ZipHelper::kDefaultMaxUnpackedBytes};
   return bytes;
+}
+
+std::atomic<uint64_t>& MaxEntryCount() {
+  static std::atomic<uint64_t> entries{ZipHelper::kDefaultMaxEntries};
+  return entries;
 }
 
 [[noreturn]] void ThrowMissingSource(const std::string& filePath) {
@@ -237,6 +225,11 @@ void ZipHelper::UnZip(const std::string& zipFile, const std::string& folder,
   const uint64_t cap = MaxUnpackedBytes();
   uint64_t declaredTotal = 0;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  // Each entry is at least a file or a folder to make, whatever its size.
+  if (count > 0 && static_cast<uint64_t>(count) > MaxEntries()) {
+    throw ZipException("The archive '" + zipFile + "' holds " + std::to_string(count) + " entries, more than " +
+                       std::to_string(MaxEntries()) + ".");
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
@@ -273,17 +266,26 @@ void ZipHelper::UnZip(const std::string& zipFile, const std::string& folder,
     plan.push_back({index, name, declared, target, false});
   }
 
-  // Every file is staged beside its target first. An archive that breaks a limit leaves nothing; any other
-  // failure leaves the entries before the failing one in place, as a plain unpacking would.
+  // Every file is staged beside its target first, recorded in the journal of the data folder so that a run
+  // killed half-way leaves nothing the next start cannot find. An archive that breaks a limit, or a stop request,
+  // leaves nothing; any other failure leaves the entries before the failing one in place, as a plain unpacking
+  // would.
+  System::TemporaryFile::Journal journal;
   std::vector<Staged> staged;
   uint64_t budget = cap;
   try {
     for (const Planned& p : plan) {
+      if (System::Interrupt::Requested()) {
+        throw Stopped("The unpacking of '" + zipFile + "' was stopped.");
+      }
       CreateFolders(p.folderOnly ? p.target : p.target.parent_path());
       if (p.folderOnly) continue;
-      staged.push_back(ExtractEntry(archive.get(), p.index, p.name, p.declared, budget, p.target));
+      staged.push_back(ExtractEntry(archive.get(), p.index, p.name, p.declared, budget, p.target, journal));
     }
   } catch (const LimitExceeded&) {
+    Discard(staged);
+    throw;
+  } catch (const Stopped&) {
     Discard(staged);
     throw;
   } catch (...) {
@@ -302,6 +304,12 @@ void ZipHelper::SetMaxUnpackedBytes(uint64_t bytes) {
 }
 
 uint64_t ZipHelper::MaxUnpackedBytes() { return MaxUnpacked().load(); }
+
+void ZipHelper::SetMaxEntries(uint64_t entries) {
+  MaxEntryCount().store(entries == 0 ? kDefaultMaxEntries : entries);
+}
+
+uint64_t ZipHelper::MaxEntries() { return MaxEntryCount().load(); }
 
 void ZipHelper::ZipFile(const std::string& filePath, const std::string& zipPath) {
   ZipFile(filePath, zipPath, 5, 2048);

@@ -24,7 +24,9 @@ public:
   // Throws FileNotFoundException for a missing archive, ZipException for a damaged archive or a wrong password,
   // IOException when a file cannot be written; the files already unpacked stay. An entry may not inflate past
   // the size it declares, nor the archive past MaxUnpackedBytes(): such an archive raises ZipException and
-  // leaves no file of it behind (declared sizes past the cap are refused before anything is written).
+  // leaves no file of it behind (declared sizes past the cap are refused before anything is written). An archive
+  // of more than MaxEntries() entries raises ZipException before anything is written. A stop request of the
+  // process (System::Interrupt) is seen between entries: IOException, and nothing of the archive stays.
   static void UnZip(const std::string& zipFile, const std::string& folder, const std::optional<std::string>& password,
                     bool overwrite);
 
@@ -44,6 +46,11 @@ public:
   static constexpr uint64_t kDefaultMaxUnpackedBytes = uint64_t{512} << 20;
   static void SetMaxUnpackedBytes(uint64_t bytes);
   static uint64_t MaxUnpackedBytes();
+  // The most entries (files and folders) one archive may hold, as many as a UI package's items, so that an
+  // archive of empty entries cannot make files without end; 0 restores the default.
+  static constexpr uint64_t kDefaultMaxEntries = 10000;
+  static void SetMaxEntries(uint64_t entries);
+  static uint64_t MaxEntries();
 
   // Whether an entry name stays inside the target folder (the rule UnZip applies).
   static bool IsSafeEntryName(const std::string& name);

@@ -79,20 +79,20 @@ void PalvoDcsEventStore::Clear() { _eventList.clear(); }
 void PalvoDcsEventStore::Rewrite() {
   if (!_eventStoreFile) return;
   const fs::path target(*_eventStoreFile);
-  const fs::path temporary = System::TemporaryFiles::PathFor(target.string(), System::TemporaryFiles::kAtomicWrite);
-  std::error_code ec;
   try {
     std::string text = EventJson::Write(_eventList);
+    System::TemporaryFile temporary =
+        System::TemporaryFile::Create(target.string(), System::TemporaryFiles::kAtomicWrite);
     {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
       out << text;
       out.flush();
-      if (!out) throw System::IOException("Cannot write " + temporary.string());
+      if (!out) throw System::IOException("Cannot write " + temporary.Path());
     }
-    fs::rename(temporary, target, ec);
-    if (ec) throw System::IOException("Cannot replace " + target.string() + ": " + ec.message());
+    if (int error = temporary.Commit(target.string()); error != 0) {
+      throw System::IOException("Cannot replace " + target.string() + ": " + std::generic_category().message(error));
+    }
   } catch (const std::exception& e) {
-    fs::remove(temporary, ec);
     Logger::LogError(std::string("Write stored events got exception: ") + e.what());
   }
 }

@@ -161,28 +161,18 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
   }
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  fs::path targetPath(target);
-  const std::string temp = System::TemporaryFiles::PathFor(
-      (targetPath.parent_path() / ("." + targetPath.filename().string())).string(),
-      System::TemporaryFiles::kAtomicWrite);
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) {
-    int error = errno;
+  int error = 0;
+  System::TemporaryFile temp =
+      System::TemporaryFile::TryCreate(target, System::TemporaryFiles::kAtomicWrite, error);
+  if (!temp) {
     if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
     ThrowErrno(error, path);
   }
-  auto fail = [&](int error) {
-    ::unlink(temp.c_str());
-    ThrowErrno(error, path);
-  };
-  if (exists) ::fchmod(fd.get(), old.st_mode & 07777);
-  if (!WriteAll(fd.get(), data, size) || ::fsync(fd.get()) != 0) {
-    int error = errno;
-    ::close(fd.Release());
-    fail(error);
-  }
-  if (::close(fd.Release()) != 0) fail(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+  if (exists) ::fchmod(temp.Fd(), old.st_mode & 07777);
+  if (!WriteAll(temp.Fd(), data, size) || ::fsync(temp.Fd()) != 0) ThrowErrno(errno, path);
+  // The lock goes with the descriptor once the file has its place; Commit closes it.
+  error = temp.Commit(target);
+  if (error != 0) ThrowErrno(error, path);
 }
 
 std::string DecodeUtf16(std::span<const uint8_t> b, bool bigEndian) {

@@ -503,20 +503,21 @@ System::Ref<AssetPackRecompressOperation> AssetPack::RecompressAssetPackAsync(co
       return {AssetPackLoadResult::RecompressionTargetExistsButNotArchive,
               "The recompression target '" + outputPath + "' exists and is not a file."};
     // Written beside the target first, so that a failure leaves any earlier file whole.
-    std::string temp = System::TemporaryFiles::PathFor(outputPath, System::TemporaryFiles::kAtomicWrite);
+    int writeError = 0;
+    System::TemporaryFile temp =
+        System::TemporaryFile::TryCreate(outputPath, System::TemporaryFiles::kAtomicWrite, writeError);
+    if (!temp) return {AssetPackLoadResult::FailedWrite, "Could not write '" + outputPath + "'."};
     {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      std::ofstream out(temp.Path(), std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(rewritten.data()), static_cast<std::streamsize>(rewritten.size()));
-      if (!out) {
-        std::filesystem::remove(temp, ec);
-        return {AssetPackLoadResult::FailedWrite, "Could not write '" + outputPath + "'."};
-      }
+      if (!out) return {AssetPackLoadResult::FailedWrite, "Could not write '" + outputPath + "'."};
     }
-    std::filesystem::rename(temp, outputPath, ec);
-    if (ec) {
-      std::filesystem::remove(temp, ec);
-      return {AssetPackLoadResult::FailedWrite, "Could not write '" + outputPath + "'."};
+    try {
+      writeError = temp.Commit(outputPath);
+    } catch (const System::Exception& e) {
+      return {AssetPackLoadResult::FailedWrite, e.Message()};
     }
+    if (writeError != 0) return {AssetPackLoadResult::FailedWrite, "Could not write '" + outputPath + "'."};
     return {AssetPackLoadResult::Success, "Recompressed '" + inputPath + "' to '" + outputPath + "'."};
   };
   std::shared_future<Outcome> future = std::async(std::launch::async, work).share();

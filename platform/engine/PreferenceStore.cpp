@@ -194,24 +194,22 @@ void WriteLocked(Store& s) {
   fs::create_directories(fs::path(s.path).parent_path(), error);
   // A name of this writer's own: two processes saving at once each rename a whole file of their own, instead of
   // one truncating the file the other is about to rename.
-  std::string temp = System::TemporaryFiles::PathFor(s.path, System::TemporaryFiles::kAtomicWrite);
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  System::TemporaryFile temp = System::TemporaryFile::Create(s.path, System::TemporaryFiles::kAtomicWrite);
+  std::FILE* file = std::fopen(temp.Path().c_str(), "wb");
   if (file == nullptr) {
-    throw System::IOException("Cannot write " + temp + ": " + std::generic_category().message(errno));
+    throw System::IOException("Cannot write " + temp.Path() + ": " + std::generic_category().message(errno));
   }
   bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
             fsync(fileno(file)) == 0;
   int writeError = errno;
   ok = (std::fclose(file) == 0) && ok;
   if (ok) {
-    fs::rename(temp, s.path, error);
-    if (!error) {
+    writeError = temp.Commit(s.path);
+    if (writeError == 0) {
       s.dirty = false;
       return;
     }
-    writeError = error.value();
   }
-  fs::remove(temp, error);
   throw System::IOException("Cannot save settings to " + s.path + ": " + std::generic_category().message(writeError));
 }
 

@@ -249,6 +249,7 @@ struct HttpClient::Transfer {
 
   // Download to a file: the temporary file is created on the first byte of a successful response.
   std::string tempPath;
+  System::TemporaryFile temp;  // holds tempPath's lock, so a start-up sweep of another run leaves it
   std::FILE* file = nullptr;
   std::string localError;  // our own reason for a write failure, clearer than libcurl's
   size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
@@ -319,7 +320,13 @@ struct HttpClient::Transfer {
       // Streamed to the file: the disk bounds it, and for an encoded body its encoded size does.
       if (!WithinInflateRatio(length)) return 0;
       if (file == nullptr) {
-        tempPath = System::TemporaryFiles::PathFor(request.downloadPath, System::TemporaryFiles::kDownload);
+        int error = 0;
+        temp = System::TemporaryFile::TryCreate(request.downloadPath, System::TemporaryFiles::kDownload, error);
+        if (!temp) {
+          localError = "Cannot create a file beside " + request.downloadPath + ": " + StrError(error);
+          return 0;
+        }
+        tempPath = temp.Path();
         file = std::fopen(tempPath.c_str(), "wb");
         if (file == nullptr) {
           localError = "Cannot create " + tempPath + ": " + StrError(errno);
@@ -885,21 +892,31 @@ void HttpClient::Finish(Transfer& t, int32_t curlCode, std::vector<Event>& event
     if (r.state == RequestState::Finished && t.SuccessForFile(r.response.status)) {
       if (t.tempPath.empty()) {
         // An empty body: the file is still created (and replaces an older one), as a download of it would.
-        t.tempPath = System::TemporaryFiles::PathFor(t.request.downloadPath, System::TemporaryFiles::kDownload);
-        std::FILE* empty = std::fopen(t.tempPath.c_str(), "wb");
-        if (empty == nullptr || std::fclose(empty) != 0) {
+        int error = 0;
+        t.temp = System::TemporaryFile::TryCreate(t.request.downloadPath, System::TemporaryFiles::kDownload, error);
+        if (!t.temp) {
           r.state = RequestState::Error;
           r.curlCode = CURLE_WRITE_ERROR;
-          t.localError = "Cannot create " + t.tempPath + ": " + StrError(errno);
+          t.localError = "Cannot create a file beside " + t.request.downloadPath + ": " + StrError(error);
+        } else {
+          t.tempPath = t.temp.Path();
         }
       }
       if (r.state == RequestState::Finished) {
-        std::error_code error;
-        std::filesystem::rename(t.tempPath, t.request.downloadPath, error);
-        if (error) {
+        int error = 0;
+        std::string why;
+        try {
+          error = t.temp.Commit(t.request.downloadPath);
+          if (error != 0) why = "Cannot move " + t.tempPath + " to " + t.request.downloadPath + ": " + StrError(error);
+        } catch (const System::Exception& e) {
+          // The temporary was removed under the transfer.
+          error = ENOENT;
+          why = e.Message();
+        }
+        if (error != 0) {
           r.state = RequestState::Error;
           r.curlCode = CURLE_WRITE_ERROR;
-          t.localError = "Cannot move " + t.tempPath + " to " + t.request.downloadPath + ": " + error.message();
+          t.localError = why;
         } else {
           t.tempPath.clear();
           r.file = t.request.downloadPath;

@@ -197,11 +197,13 @@ int Player::Run(const PlayerOptions& options) {
     return kExitRuntimeError;
   }
 
-  // Files a killed run was still writing would otherwise stay in the data folder for good.
+  // Files a killed run was still writing would otherwise stay for good: those in the data folder, and those
+  // its journals there name elsewhere. This run's own journals go there too.
   size_t stale = System::TemporaryFiles::RemoveStale(options.dataDir);
   if (stale > 0) {
     Debug::Log("Removed " + std::to_string(stale) + " temporary files left by ended runs in " + options.dataDir);
   }
+  System::TemporaryFiles::SetJournalFolder(Absolute(options.dataDir));
 
   // The folders come first: everything after may read them.
   Application::SetDataPath(Absolute(options.packageDir));

@@ -4,16 +4,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/FileUtilsPNG.h"
 #include "app/GZipHelper.h"
+#include "app/Utils.h"
 #include "host/util/FileUtils.h"
 #include "platform/engine/JniRegistry.h"
 #include "platform/engine/render/Texture2D.h"
 #include "platform/system/Exception.h"
+#include "tests/support/SanitizerBuild.h"
 
 namespace AppTest {
 namespace {
@@ -152,6 +155,62 @@ TEST(AndroidApiLevel, ComesFromTheJavaBridge) {
       .StaticField("SDK_INT", System::Any(int32_t{17}));
   EXPECT_EQ(Quick::FileUtils::AndroidAPILevel(), 17);
   HalvaneEngine::JniRegistry::Reset();
+}
+
+
+// The peak resident size since the mark was cleared (/proc/self/clear_refs), from /proc/self/status.
+size_t PeakResidentBytesSince(bool clear) {
+  if (clear) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return static_cast<size_t>(std::stoull(line.substr(6))) * 1024;
+  }
+  return 0;
+}
+
+// Unpacking a text near the cap holds little more than the text itself: the decoded bytes, the inflated bytes
+// and the text are not all alive at once, and the result is not copied as it grows. A trailer that understates
+// the size (refused once the whole stream is read) costs the growth of the buffer, never past the cap.
+TEST(GZipTest, UnpackingNearTheCapHoldsAboutTheTextOnce) {
+  if (TestSupport::kThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's shadow grows with every byte touched";
+  constexpr size_t kMiB = 1024 * 1024;
+  GZipHelper::SetMaxUncompressedBytes(64 * kMiB);
+  const std::string text(60 * kMiB, 'a');
+  Bytes zipped = GZipHelper::CompressString(text);
+  Bytes understated = zipped;
+  understated[understated.size() - 4] = 1;
+  understated[understated.size() - 3] = understated[understated.size() - 2] = understated[understated.size() - 1] = 0;
+  const std::string base64 = GZipUtils::CompressString(text);
+  std::string liarBase64 = Quick::Utils::Base64Encode(
+      std::string_view(reinterpret_cast<const char*>(understated.data()), understated.size()));
+  // The shadow of the address sanitizer adds an eighth of every block, and its quarantine keeps the blocks freed
+  // before (the previous case's result) resident while new ones are taken.
+  const double slack = TestSupport::kAddressSanitizer ? 1.2 : 1.0;
+  const size_t quarantine = TestSupport::kAddressSanitizer ? 96 * kMiB : 0;
+  struct Case {
+    const char* what;
+    std::function<size_t()> unpack;
+    double times;  // of the text's size
+  } cases[] = {
+      {"DecompressString", [&] { return GZipUtils::DecompressString(base64).size(); }, 1.25},
+      {"UncompressString", [&] { return GZipHelper::UncompressString(zipped).size(); }, 1.25},
+      {"UncompressBuffer", [&] { return GZipHelper::UncompressBuffer(zipped).size(); }, 1.25},
+      {"DecompressString, understated",
+       [&] {
+         EXPECT_THROW(GZipUtils::DecompressString(liarBase64), Quick::InvalidDataException);
+         return text.size();
+       },
+       1.75},
+  };
+  for (const Case& c : cases) {
+    const size_t before = PeakResidentBytesSince(true);
+    EXPECT_EQ(c.unpack(), text.size()) << c.what;
+    const size_t peak = PeakResidentBytesSince(false);
+    EXPECT_LT(peak - before, static_cast<size_t>(c.times * slack * static_cast<double>(text.size())) + 8 * kMiB + quarantine)
+        << c.what << ": " << (peak - before) / kMiB << " MiB above " << before / kMiB << " MiB";
+  }
+  GZipHelper::SetMaxUncompressedBytes(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/system/Exception.h"
+#include "platform/system/Interrupt.h"
+#include "platform/system/TemporaryFiles.h"
 #include "resources/ZipHelper.h"
 
 namespace fs = std::filesystem;
@@ -234,6 +237,7 @@ std::string Understate(std::string bytes, const std::string& name, uint32_t size
 
 size_t FilesBelow(const fs::path& folder) {
   size_t files = 0;
+  if (!fs::exists(folder)) return 0;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
   return files;
 }
@@ -272,6 +276,71 @@ TEST_F(ZipHelperTest, BombsAreRefusedAndLeaveNothing) {
   ZipHelper::UnZip((root / "big.zip").string(), (root / "out").string(), std::nullopt, true);
   EXPECT_EQ(fs::file_size(root / "out/zeros.bin"), zeros.size());
   EXPECT_EQ(ReadFile(root / "out/first.txt"), "first");
+}
+
+}  // namespace
+
+namespace {
+
+// Empty entries cost nothing to store and a file each to unpack: their number is capped before anything is
+// written, and a stop request of the process is seen between entries.
+TEST_F(ZipHelperTest, ManyEntriesOrAStopLeaveNothing) {
+  auto entries = [](size_t n) {
+    std::vector<ZipEntry> list;
+    for (size_t i = 0; i < n; ++i) list.push_back({"e/" + std::to_string(i), ""});
+    return list;
+  };
+  MakeZip(root / "over-default.zip", entries(ZipHelper::kDefaultMaxEntries + 1));
+  MakeZip(root / "over.zip", entries(101));
+  MakeZip(root / "within.zip", entries(100));
+  struct Case {
+    const char* archive;
+    uint64_t maxEntries;
+    bool stop;
+    const char* error;  // nullptr: unpacks whole
+  } cases[] = {
+      {"over-default.zip", 0, false, "holds 10001 entries, more than 10000."},
+      {"over.zip", 100, false, "holds 101 entries, more than 100."},
+      {"within.zip", 100, true, "was stopped."},
+      {"within.zip", 100, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    fs::remove_all(root / "out");
+    ZipHelper::SetMaxEntries(c.maxEntries);
+    if (c.stop) System::Interrupt::Request(SIGTERM);
+    try {
+      ZipHelper::UnZip((root / c.archive).string(), (root / "out").string(), std::nullopt, true);
+      EXPECT_EQ(c.error, nullptr) << "no error";
+    } catch (const System::Exception& e) {
+      ASSERT_NE(c.error, nullptr) << e.Message();
+      EXPECT_NE(e.Message().find(c.error), std::string::npos) << e.Message();
+      EXPECT_STREQ(e.TypeName(), c.stop ? "IOException" : "ZipException");
+    }
+    System::Interrupt::Clear();
+    EXPECT_EQ(FilesBelow(root / "out"), c.error ? 0u : 100u);
+  }
+  ZipHelper::SetMaxEntries(0);
+  EXPECT_EQ(ZipHelper::MaxEntries(), ZipHelper::kDefaultMaxEntries);
+}
+
+// Names up to the file system's 255 bytes unpack, though each is staged under a longer temporary name first; the
+// staging is recorded in a journal of the data folder while it runs and leaves neither journal nor temporary.
+TEST_F(ZipHelperTest, NamesUpToTheBoundUnpackThroughTheirJournal) {
+  std::string wide;
+  while (wide.size() + 3 <= 250) wide += "\xE4\xB8\xAD";  // 249 bytes of three-byte characters
+  const std::vector<std::string> names = {std::string(250, 'a'), std::string(255, 'b'), wide,
+                                          "d/" + std::string(250, 'c') + ".txt"};
+  std::vector<ZipEntry> entries;
+  for (const std::string& name : names) entries.push_back({name, "content of " + name.substr(0, 3)});
+  MakeZip(root / "long.zip", entries);
+  fs::create_directories(root / "data");
+  System::TemporaryFiles::SetJournalFolder((root / "data").string());
+  ZipHelper::UnZip((root / "long.zip").string(), (root / "out").string(), std::nullopt, true);
+  System::TemporaryFiles::SetJournalFolder("");
+  for (const std::string& name : names) EXPECT_EQ(ReadFile(root / "out" / name), "content of " + name.substr(0, 3));
+  EXPECT_EQ(FilesBelow(root / "out"), names.size());
+  EXPECT_EQ(FilesBelow(root / "data"), 0u);
 }
 
 }  // namespace

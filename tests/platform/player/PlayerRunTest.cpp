@@ -18,6 +18,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <zip.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/player/Player.h"
+#include "platform/system/TemporaryFiles.h"
 
 namespace {
 
@@ -86,68 +90,166 @@ TEST_F(PlayerRun, StopsAtTheFrameOrTimeLimit) {
   EXPECT_EQ(Time::frameCount(), 30);
 }
 
-// A child that stays until it is killed: a live process of this program, or of another one when it runs a command.
-// With another program, it returns once the exec has happened: the pipe closes on exec, or with the child.
-pid_t StartChild(bool otherProgram) {
-  int execed[2];
-  if (::pipe2(execed, O_CLOEXEC) != 0) return -1;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(execed[0]);
-    if (otherProgram) {
-      ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (;;) ::pause();
+// Started with DRUNE_TEST_HOLD (target paths, one a line), this program holds a temporary for each target and
+// says "held" on its standard output, then waits to be killed: a live writer of another run.
+[[maybe_unused]] const bool kTemporaryHolder = [] {
+  const char* targets = std::getenv("DRUNE_TEST_HOLD");
+  if (targets == nullptr) return false;
+  std::vector<System::TemporaryFile> held;
+  std::istringstream lines(targets);
+  for (std::string target; std::getline(lines, target);) {
+    held.push_back(System::TemporaryFile::Create(target, System::TemporaryFiles::kAtomicWrite));
   }
-  ::close(execed[1]);
-  if (otherProgram) {
-    char byte;
-    while (::read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+  if (::write(1, "held\n", 5) != 5) ::_exit(1);
+  for (;;) ::pause();
+}();
+
+struct HeldProcess {
+  pid_t pid = -1;
+  std::string output;  // what it wrote up to the line waited for, or up to its end
+};
+
+// Runs `program` with `arguments` in a process of its own, its standard output (and error) read through a pipe,
+// with `environment` added and the file-size limit `fileLimit` (0: none; a write past it ends the process with
+// SIGXFSZ, as abruptly as a kill). Returns once `line` came, or the output ended.
+HeldProcess StartProcess(const fs::path& program, const std::vector<std::string>& arguments,
+            const std::vector<std::pair<std::string, std::string>>& environment, const std::string& line,
+            rlim_t fileLimit = 0) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  std::vector<std::string> args = {program.string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  HeldProcess child;
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    // Never outlives the test, whatever assertion ends it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (fileLimit > 0) {
+      rlimit limit{fileLimit, fileLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
     }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
   }
-  ::close(execed[0]);
-  return pid;
+  ::close(out[1]);
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    child.output.append(buffer, static_cast<size_t>(n));
+    if (!line.empty() && child.output.find(line) != std::string::npos) break;
+  }
+  ::close(out[0]);
+  return child;
 }
 
-void StopChild(pid_t pid) {
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+// The signal that ended the child, or -1 when it exited.
+int ReapProcess(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
-TEST_F(PlayerRun, StartUpRemovesOnlyTemporariesWhoseOwnerHasEnded) {
-  const pid_t dead = StartChild(false);
-  StopChild(dead);
-  const pid_t sibling = StartChild(false);
-  const pid_t other = StartChild(true);
-  ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(other) + "/exe").filename(), "sleep");
-
-  auto name = [](const std::string& base, const char* kind, pid_t pid) {
-    return base + "." + kind + "-" + std::to_string(pid) + "-7";
-  };
-  const fs::path data = options.dataDir;
-  const std::vector<std::pair<fs::path, bool>> files = {
-      {data / name("prefs.json", "tmp", dead), false},
-      {data / "sub" / name(".save.bin", "tmp", dead), false},
-      {data / "sub" / name("pack.zip", "part", dead), false},
-      {data / name(".a.txt", "unzip", dead), false},
-      {data / name("reused.bin", "tmp", other), false},  // the pid now runs another program
-      {data / name("mine.json", "tmp", ::getpid()), true},
-      {data / name("sibling.json", "part", sibling), true},
-      {data / name("other.json", "backup", dead), true},  // not a temporary of ours
-      {data / "notes.tmp-1-x", true},
-      {data / "plain.txt", true},
-  };
-  for (const auto& [path, kept] : files) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "x";
+std::vector<fs::path> MarkedBelow(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (System::TemporaryFiles::Kind(it->path().filename().native())) found.push_back(it->path());
   }
+  return found;
+}
+
+void CopyProgram(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to.parent_path());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_all);
+}
+
+// Each file a start-up meets in the data folder, and the staged entries a killed unpacking left outside it. The
+// live writers run from a copy of this program whose file is then replaced, as an update does; the unpacking
+// runs in a copy of drune-player and dies mid-entry on its file-size limit, as abruptly as a kill -9.
+TEST_F(PlayerRun, StartUpRemovesOnlyTemporariesNoLiveProcessHolds) {
+  const fs::path data = options.dataDir, outside = root / "outside", bin = root / "bin";
+  fs::create_directories(data / "sub");
+  CopyProgram("/proc/self/exe", bin / "holder");
+  const HeldProcess live = StartProcess(bin / "holder", {}, {{"DRUNE_TEST_HOLD", (data / "big.txt").string() + "\n" +
+                                                                        (data / "sub/save.bin").string()}},
+                           "held\n");
+  ASSERT_NE(live.output.find("held"), std::string::npos) << live.output;
+  const HeldProcess dead = StartProcess(bin / "holder", {}, {{"DRUNE_TEST_HOLD", (data / "prefs.json").string() + "\n" +
+                                                                        (data / "sub/movie.mp4").string()}},
+                           "held\n");
+  ASSERT_NE(dead.output.find("held"), std::string::npos) << dead.output;
+  ::kill(dead.pid, SIGKILL);
+  ReapProcess(dead.pid);
+  // The live writer's program file is replaced under it.
+  CopyProgram("/proc/self/exe", bin / "holder.new");
+  fs::rename(bin / "holder.new", bin / "holder");
+  ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(live.pid) + "/exe").string(),
+            (bin / "holder").string() + " (deleted)");
+  const std::vector<fs::path> liveFiles = MarkedBelow(data);
+  ASSERT_EQ(liveFiles.size(), 4u);
+
+  // An unpacking into a folder outside the data folder, killed in its second entry.
+  CopyProgram(DRUNE_PLAYER_PATH, bin / "drune-player");
+  CopyProgram(fs::path(DRUNE_PLAYER_PATH).parent_path() / "libquickjs.so", bin / "libquickjs.so");
+  {
+    int error = 0;
+    zip_t* archive = zip_open((root / "big.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    static const std::vector<char> small(64 * 1024, 's'), large(4 * 1024 * 1024, 'l');
+    ASSERT_GE(zip_file_add(archive, "first.bin", zip_source_buffer(archive, small.data(), small.size(), 0), 0), 0);
+    ASSERT_GE(zip_file_add(archive, "d/second.bin", zip_source_buffer(archive, large.data(), large.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  const char* source = std::getenv("DRUNE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "DRUNE_SOURCE_DIR names the source tree";
+  std::ofstream(data / "unzip-job.txt") << (root / "big.zip").string() << "\n" << outside.string() << "\n";
+  const HeldProcess unzip = StartProcess(bin / "drune-player",
+                            {"--package", (fs::path(source) / "examples/fixtures/unzip-outside").string(),
+                             "--data", data.string(), "--frames", "100"},
+                            {}, "", 1024 * 1024);
+  ASSERT_EQ(ReapProcess(unzip.pid), SIGXFSZ) << unzip.output;
+  ASSERT_NE(unzip.output.find("unzip started"), std::string::npos) << unzip.output;
+  // Its own start-up already removed the dead writer's two, and kept the live writer's.
+  EXPECT_NE(unzip.output.find("Removed 2 temporary files left by ended runs"), std::string::npos) << unzip.output;
+  ASSERT_EQ(MarkedBelow(outside).size(), 2u) << unzip.output;
+
+  // Files a game chose, alike in name to the temporaries of old.
+  const std::vector<fs::path> gameFiles = {data / "movie.part-2-3", data / "notes.tmp-20240101-1",
+                                           data / "pack.unzip-7-2", outside / "pack.unzip-7-2", data / "plain.txt"};
+  for (const fs::path& path : gameFiles) std::ofstream(path) << "x";
+
   options.frames = 1;
   EXPECT_EQ(Player::Run(options), Player::kExitOk);
-  StopChild(sibling);
-  StopChild(other);
-  for (const auto& [path, kept] : files) EXPECT_EQ(fs::exists(path), kept) << path;
-  EXPECT_TRUE(log.Contains("Removed 5 temporary files left by ended runs"));
+  for (const fs::path& path : liveFiles) {
+    EXPECT_EQ(fs::exists(path), path.filename().native().find("big.txt") != std::string::npos ||
+                                    path.filename().native().find("save.bin") != std::string::npos)
+        << path;
+  }
+  for (const fs::path& path : gameFiles) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(MarkedBelow(outside).empty());
+  EXPECT_FALSE(fs::exists(outside / "first.bin"));
+  // The journal and its two staged entries.
+  EXPECT_TRUE(log.Contains("Removed 3 temporary files left by ended runs")) << unzip.output;
+
+  ::kill(live.pid, SIGKILL);
+  ReapProcess(live.pid);
+  EXPECT_EQ(Player::Run(options), Player::kExitOk);
+  EXPECT_TRUE(MarkedBelow(data).empty());
+  EXPECT_TRUE(log.Contains("Removed 2 temporary files left by ended runs"));
+  for (const fs::path& path : gameFiles) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(PlayerRun, HooksRunAfterLaunchLoadsAndQuitEndsTheRunWithItsCode) {
