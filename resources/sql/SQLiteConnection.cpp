@@ -104,9 +104,8 @@ SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t open
   _handle = db;
   _open.store(true, std::memory_order_release);
   sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
-  // SQLite's own ceiling (a billion bytes) is the most it accepts; the limit can only be lower.
-  sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
-                static_cast<int>(std::min<int64_t>(g_maxValueBytes.load(), sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1))));
+  // SQLite keeps the limit at or below its own ceiling (a billion bytes here).
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<int64_t>(g_maxValueBytes.load(), INT32_MAX)));
   // A statement that runs away (on the main thread or in one of the dispatcher's background slots) stops with
   // SQLITE_INTERRUPT once the process is asked to stop, as a runaway script does.
   sqlite3_progress_handler(
