@@ -128,6 +128,15 @@ void SkeletonAsset::RemoveFromFactory(bool disposeData) {
   f->RemoveTextureAtlasData(dataName, disposeData);
 }
 
+void SkeletonAsset::UnloadFromFactory() {
+  if (ArmatureFactory* f = shared().factory.get()) {
+    f->UnloadData(this);
+  } else {
+    _heldData = nullptr;
+    _heldAtlases.clear();
+  }
+}
+
 Ref<Material> ArmatureFactoryHelper::GenerateMaterial(const std::optional<std::string>& shaderName,
                                                       const std::optional<std::string>& materialName,
                                                       Texture2D* texture) {
@@ -815,20 +824,76 @@ Ref<SceneObject> ArmatureFactory::GetTextureDisplay(const std::optional<std::str
 void ArmatureFactory::Clear(bool disposeData) {
   BaseFactory::Clear(disposeData);
   _assetCache.clear();
+  _atlasRecords.clear();
+  _dataHolders.clear();
 }
 
 Ref<SkeletonFileData> ArmatureFactory::LoadData(SkeletonAsset* data, bool isKanvo, float armatureScale,
                                                 float texScale) {
   if (data == nullptr) throw System::ArgumentNullException("Value cannot be null.", "data");
   if (!data->ossivarsJSON) throw System::ArgumentException("The skeleton asset has no skeleton file.", "data");
-  Ref<SkeletonFileData> file = LoadOssivarsData(data->ossivarsJSON.get(), data->dataName, armatureScale);
+  (void)isKanvo;
+  // The data filed under the name already, else parsed now: then it is the loaded assets' to hold.
+  Ref<SkeletonFileData> file = GetOssivarsData(data->dataName);
+  if (!file) {
+    file = ParseOssivarsData(System::Any(data->ossivarsJSON->text()), data->dataName, armatureScale);
+    _dataHolders.emplace(file.get(), 0);
+  }
+  if (auto held = _dataHolders.find(file.get()); held != _dataHolders.end() && !data->_heldData) {
+    ++held->second;
+    data->_heldData = file;
+  }
   if (data->textureAtlas) {
     for (const auto& entry : *data->textureAtlas) {
-      if (entry) LoadTextureAtlasData(entry.get(), data->dataName, texScale, isKanvo);
+      if (entry) LoadAtlasEntry(entry.get(), data->dataName, texScale, std::string(), data);
     }
   }
   AddCacheHalvaneOssivarsData(data);
   return file;
+}
+
+void ArmatureFactory::Hold(SkeletonAsset* asset, TextureAtlasData* atlas) {
+  auto record = _atlasRecords.find(atlas);
+  if (record == _atlasRecords.end() || !record->second.heldOnly) return;
+  for (const auto& a : asset->_heldAtlases)
+    if (a.get() == atlas) return;
+  ++record->second.holders;
+  asset->_heldAtlases.push_back(Ref<TextureAtlasData>(atlas));
+}
+
+void ArmatureFactory::UnloadData(SkeletonAsset* asset) {
+  if (asset == nullptr) return;
+  for (const auto& atlas : std::exchange(asset->_heldAtlases, {})) {
+    auto record = _atlasRecords.find(atlas.get());
+    if (record == _atlasRecords.end() || !record->second.heldOnly || --record->second.holders > 0) continue;
+    _atlasRecords.erase(record);
+    for (auto it = _textureAtlasDataMap.begin(); it != _textureAtlasDataMap.end();) {
+      std::erase_if(it->second, [&](const Ref<TextureAtlasData>& a) { return a.get() == atlas.get(); });
+      it = it->second.empty() ? _textureAtlasDataMap.erase(it) : std::next(it);
+    }
+  }
+  if (Ref<SkeletonFileData> data = std::exchange(asset->_heldData, nullptr)) {
+    auto held = _dataHolders.find(data.get());
+    if (held != _dataHolders.end() && --held->second <= 0) {
+      _dataHolders.erase(held);
+      std::erase_if(_ossivarsDataMap, [&](const auto& entry) { return entry.second.get() == data.get(); });
+    }
+  }
+  std::erase_if(_assetCache, [&](const auto& entry) { return entry.second.get() == asset; });
+}
+
+void ArmatureFactory::ForgetAtlases(const std::vector<Ref<TextureAtlasData>>& atlases) {
+  for (const auto& atlas : atlases) _atlasRecords.erase(atlas.get());
+}
+
+void ArmatureFactory::RemoveOssivarsData(const std::optional<std::string>& name, bool disposeData) {
+  if (Ref<SkeletonFileData> data = GetOssivarsData(name)) _dataHolders.erase(data.get());
+  BaseFactory::RemoveOssivarsData(name, disposeData);
+}
+
+void ArmatureFactory::RemoveTextureAtlasData(const std::optional<std::string>& name, bool disposeData) {
+  if (auto list = GetTextureAtlasData(name)) ForgetAtlases(*list);
+  BaseFactory::RemoveTextureAtlasData(name, disposeData);
 }
 
 Ref<SkeletonFileData> ArmatureFactory::LoadOssivarsData(const std::optional<std::string>& path,
@@ -846,7 +911,11 @@ Ref<SkeletonFileData> ArmatureFactory::LoadOssivarsData(HalvaneEngine::TextAsset
                                                         const std::optional<std::string>& name, float scale) {
   if (json == nullptr) throw System::ArgumentNullException("Value cannot be null.", "ossivarsJSON");
   if (name) {
-    if (Ref<SkeletonFileData> known = GetOssivarsData(name)) return known;
+    if (Ref<SkeletonFileData> known = GetOssivarsData(name)) {
+      // Asked for by name, the data stays when the assets that loaded it let go.
+      _dataHolders.erase(known.get());
+      return known;
+    }
   }
   return ParseOssivarsData(System::Any(json->text()), name, scale);
 }
@@ -871,11 +940,45 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadTextureAtlasData(SkeletonAsset::Text
   return LoadAtlasEntry(entry, name, scale, std::string());
 }
 
+namespace {
+
+bool SameImage(const Texture2D* a, const Texture2D* b) {
+  if (a == b) return true;
+  return a->width() == b->width() && a->height() == b->height() && a->format() == b->format() &&
+         a->GetRawTextureData() == b->GetRawTextureData();
+}
+
+}  // namespace
+
+Ref<SkeletonAtlasData> ArmatureFactory::SameAtlas(const std::optional<std::string>& name, const std::string& source,
+                                                  const Texture2D* texture) const {
+  if (!name || texture == nullptr) return nullptr;
+  if (auto list = GetTextureAtlasData(name)) {
+    for (const auto& a : *list) {
+      auto record = _atlasRecords.find(a.get());
+      auto* s = dynamic_cast<SkeletonAtlasData*>(a.get());
+      if (record != _atlasRecords.end() && record->second.source == source && s != nullptr && s->texture &&
+          SameImage(s->texture.get(), texture))
+        return Ref<SkeletonAtlasData>(s);
+    }
+  }
+  return nullptr;
+}
+
 Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtlas* entry,
                                                        const std::optional<std::string>& name, float scale,
-                                                       const std::string& folder) {
+                                                       const std::string& folder, SkeletonAsset* holder) {
   if (entry == nullptr) throw System::ArgumentNullException("Value cannot be null.", "textureAtlas");
   if (!entry->textureAtlasJSON) throw System::ArgumentException("The atlas entry has no atlas file.", "textureAtlas");
+  // An atlas found filed: the holder holds it; a load for anything else makes it stay for good.
+  auto reuse = [&](Ref<SkeletonAtlasData> atlas) {
+    if (holder != nullptr) {
+      Hold(holder, atlas.get());
+    } else if (auto record = _atlasRecords.find(atlas.get()); record != _atlasRecords.end()) {
+      record->second.heldOnly = false;
+    }
+    return atlas;
+  };
   // The same atlas (by its texture) is loaded once per name.
   auto known = [&](const Ref<Texture2D>& texture) -> Ref<SkeletonAtlasData> {
     if (!name || !texture) return nullptr;
@@ -887,9 +990,10 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtl
     }
     return nullptr;
   };
-  if (Ref<SkeletonAtlasData> loaded = known(entry->texture)) return loaded;
+  if (Ref<SkeletonAtlasData> loaded = known(entry->texture)) return reuse(loaded);
+  const std::string source = entry->textureAtlasJSON->text();
   auto atlas = MakeRef<SkeletonAtlasData>();
-  _dataParser->ParseTextureAtlasData(entry->textureAtlasJSON->text(), *atlas, scale);
+  _dataParser->ParseTextureAtlasData(source, *atlas, scale);
   atlas->texture = entry->texture;
   if (!atlas->texture && !atlas->imagePath.empty()) {
     // No texture given: the image the atlas names, a packaged resource beside the atlas file, else from the root.
@@ -898,7 +1002,7 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtl
     if (!folder.empty()) atlas->texture = HalvaneEngine::Resources::Load<Texture2D>(folder + image);
     if (!atlas->texture) atlas->texture = HalvaneEngine::Resources::Load<Texture2D>(image);
     // Loading the same atlas file by its path again finds the same packaged image.
-    if (Ref<SkeletonAtlasData> loaded = known(atlas->texture)) return loaded;
+    if (Ref<SkeletonAtlasData> loaded = known(atlas->texture)) return reuse(loaded);
   }
   if (!atlas->texture) {
     // Still none: a blank of the atlas's size.
@@ -906,6 +1010,9 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtl
                                         std::max<int32_t>(1, static_cast<int32_t>(atlas->height)));
     atlas->texture->set_name(atlas->imagePath);
   }
+  // The same atlas file over an image of the same pixels (read again from a package added anew) is the atlas
+  // filed already, not one more of the same name.
+  if (Ref<SkeletonAtlasData> loaded = SameAtlas(name, source, atlas->texture.get())) return reuse(loaded);
   atlas->material = entry->material ? entry->material
                                     : ArmatureFactoryHelper::GenerateMaterial("Sprites/Default", atlas->name + "_Mat",
                                                                               atlas->texture.get());
@@ -916,6 +1023,8 @@ Ref<SkeletonAtlasData> ArmatureFactory::LoadAtlasEntry(SkeletonAsset::TextureAtl
   if (!entry->uiMaterial) entry->uiMaterial = atlas->uiMaterial;
   if (!entry->texture) entry->texture = atlas->texture;
   AddTextureAtlasData(atlas.get(), name);
+  _atlasRecords[atlas.get()] = AtlasRecord{atlas, source, holder != nullptr, 0};
+  if (holder != nullptr) Hold(holder, atlas.get());
   return atlas;
 }
 

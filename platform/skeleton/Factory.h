@@ -57,6 +57,15 @@ public:
 
   // Removes the data filed under `dataName` from the shared factory.
   void RemoveFromFactory(bool disposeData = true);
+  // Gives back what loading this asset into the shared factory (LoadData) filed there: its skeleton data and
+  // atlases leave the factory once no other loaded asset holds them. Nothing without a shared factory.
+  void UnloadFromFactory();
+
+private:
+  friend class ArmatureFactory;
+  // What LoadData filed for this asset and holds a count of in the factory.
+  System::Ref<SkeletonFileData> _heldData;
+  std::vector<System::Ref<TextureAtlasData>> _heldAtlases;
 };
 
 // Builds the materials the slots draw with.
@@ -333,6 +342,12 @@ public:
                           int32_t displayIndex = -1);
   System::Ref<SkeletonAsset> GetCacheHalvaneOssivarsData(const std::optional<std::string>& ossivarsName) const;
   void AddCacheHalvaneOssivarsData(SkeletonAsset* halvaneData);
+  // What LoadData filed for the asset is given back: the skeleton data and each atlas leave the factory when no
+  // other loaded asset holds them, and the asset leaves the asset cache. Data and atlases filed otherwise than
+  // by LoadData (parsed, added or loaded by path) are held by no asset and stay.
+  void UnloadData(SkeletonAsset* data);
+  void RemoveOssivarsData(const std::optional<std::string>& name, bool disposeData = true) override;
+  void RemoveTextureAtlasData(const std::optional<std::string>& name, bool disposeData = true) override;
 
   // The shader name the colour-matrix materials use; registered with the first factory.
   static constexpr const char* ColorMatrixShaderName = "Sprites/ColorMatrix";
@@ -345,11 +360,31 @@ protected:
 
 private:
   // `folder` is where the atlas file lies among the packaged resources ("skeleton/"), empty when unknown.
+  // With a holder (LoadData's asset), the atlas is held by it.
   System::Ref<SkeletonAtlasData> LoadAtlasEntry(SkeletonAsset::TextureAtlas* entry,
                                                 const std::optional<std::string>& name, float scale,
-                                                const std::string& folder);
+                                                const std::string& folder, SkeletonAsset* holder = nullptr);
+  // An atlas made by LoadAtlasEntry: the atlas file text it was read from, so that the same atlas loaded again
+  // (a package added anew, an asset read again) is the one already filed, and the loaded assets that hold it.
+  struct AtlasRecord {
+    System::Ref<TextureAtlasData> atlas;
+    std::string source;
+    // Made for LoadData, and asked for by nothing else since: it leaves the factory with its last holder.
+    bool heldOnly = false;
+    int32_t holders = 0;
+  };
+  // An atlas filed under the name with the same atlas file and an image of the same pixels; null if none.
+  System::Ref<SkeletonAtlasData> SameAtlas(const std::optional<std::string>& name, const std::string& source,
+                                           const HalvaneEngine::Texture2D* texture) const;
+  void Hold(SkeletonAsset* asset, TextureAtlasData* atlas);
+  // Drops the records of what leaves the factory.
+  void ForgetAtlases(const std::vector<System::Ref<TextureAtlasData>>& atlases);
+
   System::Ref<ArmatureEventDispatcher> _soundEventManager;
   std::map<std::string, System::Ref<SkeletonAsset>> _assetCache;
+  std::map<const TextureAtlasData*, AtlasRecord> _atlasRecords;
+  // Skeleton data that LoadData parsed, with the count of loaded assets that hold it.
+  std::map<const SkeletonFileData*, int32_t> _dataHolders;
   // The component being built: the slots' scene objects go below its object.
   ArmatureComponent* _building = nullptr;
   bool _buildingKanvo = false;

@@ -826,6 +826,15 @@ void WidgetPackage::LoadItemAsset(PackageItem* item) {
   }
 }
 
+// A skeleton item's asset that its loaders loaded into the shared skeleton factory gives back what that filed
+// there (the skeleton data, the atlases and their textures), so an item read again or a package added anew
+// does not leave one more copy behind each time.
+void WidgetPackage::UnloadSkeleton(const System::Any& asset) {
+  if (asset.Kind() != System::AnyKind::Object) return;
+  Ref<System::Object> object = asset.ToObject();
+  if (auto* skeleton = dynamic_cast<Ossivars::SkeletonAsset*>(object.get())) skeleton->UnloadFromFactory();
+}
+
 System::Any WidgetPackage::getItemAsset(PackageItem* item) {
   if (item == nullptr) throw System::ArgumentNullException("A package item is needed.", "item");
   if (!item->loaded && item->owner.get() == this) LoadItemAsset(item);
@@ -890,7 +899,10 @@ void WidgetPackage::setItemAsset(PackageItem* item, const System::Any& asset, De
       item->rawData = Ref<ByteBuffer>(b);
       break;
     }
-    default: item->skeletonAsset = asset; break;
+    default:
+      if (item->type == PackageItemType::Skeleton && !(asset == item->skeletonAsset)) UnloadSkeleton(item->skeletonAsset);
+      item->skeletonAsset = asset;
+      break;
   }
 }
 
@@ -907,7 +919,10 @@ void WidgetPackage::unloadAssets() {
     item->rawData = nullptr;
     item->bitmapFont = nullptr;
     item->frames = std::nullopt;
-    if (item->type == PackageItemType::Skeleton) item->skeletonAsset = System::Any();
+    if (item->type == PackageItemType::Skeleton) {
+      UnloadSkeleton(item->skeletonAsset);
+      item->skeletonAsset = System::Any();
+    }
     item->loaded = false;
   }
 }

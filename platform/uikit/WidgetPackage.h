@@ -35,7 +35,8 @@ DRUNE_EXCEPTION(PackageLoadException, System::Exception);
 
 // A package: a zip of package.json and its items' files (docs/formats.md), from a path, an asset pack or memory.
 // Packages are registered by id and by name; adding one whose id is already there gives the registered one.
-// Assets load lazily: an item's asset is read on first request, and unloading lets go of it until then.
+// Assets load lazily: an item's asset is read on first request, and unloading lets go of it until then (a
+// skeleton's asset gives back what its loaders filed in the shared skeleton factory; removing a package unloads).
 class WidgetPackage : public System::Object {
   DRUNE_CLASS("Lumerel", WidgetPackage, System::Object);
 
@@ -140,6 +141,7 @@ private:
   void LoadItemAsset(PackageItem* item);
   void LoadImage(PackageItem* item);
   void LoadMovieClip(PackageItem* item);
+  static void UnloadSkeleton(const System::Any& asset);
 
   std::string _id, _name, _assetPath;
   std::optional<std::string> _customId;

@@ -15,13 +15,14 @@
 
 namespace Ledgrin {
 
-// The prepared statement of one iteration, shared by its row views; null once it is finalized.
+// The prepared statement of one iteration, shared by its row views; null once the iteration has finished.
 struct StatementSlot {
   sqlite3_stmt* stmt = nullptr;
 };
 
 // A view of whatever row its statement is on: every read is one SQLite call, by 0-based column index. A read
-// once the iteration has finished, or with an index outside the row, raises instead of reaching SQLite.
+// once the iteration has finished, or with an index outside the row, raises instead of reaching SQLite; a text
+// or bytes read that SQLite cannot convert within its heap limit raises its "out of memory" (NoMem).
 class ResultSet : public System::Object {
   DRUNE_CLASS("Ledgrin", ResultSet, System::Object);
 
@@ -49,8 +50,8 @@ private:
 };
 
 // Walks a command's rows once: fresh, then running and on a row in turn, then finished. The statement is
-// prepared at the first advance and finalized when the rows end, when a step fails, when the enumerator is
-// disposed or destroyed, and at the next advance after its connection was closed.
+// taken from the connection at the first advance and handed back when the rows end, when a step fails, when
+// the enumerator is disposed or destroyed, and at the next advance after its connection was closed.
 class RowEnumerator : public System::Object {
   DRUNE_CLASS("Ledgrin", RowEnumerator, System::Object);
 
@@ -76,6 +77,8 @@ private:
 
   System::Ref<SQLiteCommand> _command;
   State _state = State::Fresh;
+  // Until the first step: the statement came from the connection's cache.
+  bool _reused = false;
   std::shared_ptr<StatementSlot> _statement;
   System::Ref<ResultSet> _current;
 };

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -43,6 +46,43 @@ std::string ErrorMessage(sqlite3* db) {
   return System::ToUtf8(std::u16string_view(static_cast<const char16_t*>(text)));
 }
 
+std::string LimitMessage(int32_t result, sqlite3* db) { return ResultName(result) + ": " + ErrorMessage(db); }
+
+// ---- Limits.
+
+namespace {
+
+std::atomic<int64_t> g_maxValueBytes{SQLiteConnection::kDefaultMaxValueBytes};
+std::atomic<int64_t> g_maxHeapBytes{SQLiteConnection::kDefaultMaxHeapBytes};
+
+void ApplyHeapLimit(int64_t bytes) {
+  // The hard limit first: it moves a soft limit above it down to it.
+  sqlite3_hard_heap_limit64(bytes);
+  sqlite3_soft_heap_limit64(bytes / 2);
+}
+
+// Once per process, before the first connection of the service opens.
+void EnsureHeapLimit() {
+  static const bool applied = (ApplyHeapLimit(g_maxHeapBytes.load()), true);
+  (void)applied;
+}
+
+}  // namespace
+
+void SQLiteConnection::SetMaxValueBytes(int64_t bytes) {
+  g_maxValueBytes.store(bytes <= 0 ? kDefaultMaxValueBytes : bytes);
+}
+
+int64_t SQLiteConnection::MaxValueBytes() { return g_maxValueBytes.load(); }
+
+void SQLiteConnection::SetMaxHeapBytes(int64_t bytes) {
+  EnsureHeapLimit();
+  g_maxHeapBytes.store(bytes <= 0 ? kDefaultMaxHeapBytes : bytes);
+  ApplyHeapLimit(g_maxHeapBytes.load());
+}
+
+int64_t SQLiteConnection::MaxHeapBytes() { return g_maxHeapBytes.load(); }
+
 // ---- Connection.
 
 int32_t SQLiteConnection::EffectiveFlags(int32_t openFlags) {
@@ -53,6 +93,7 @@ int32_t SQLiteConnection::EffectiveFlags(int32_t openFlags) {
 SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t openFlags) : _databasePath(databasePath) {
   if (databasePath.empty()) throw System::ArgumentException("Must be specified", "databasePath");
   System::RefusePath(databasePath, "databasePath");
+  EnsureHeapLimit();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(databasePath.c_str(), &db, EffectiveFlags(openFlags), nullptr);
   if (rc != SQLITE_OK) {
@@ -63,6 +104,8 @@ SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t open
   _handle = db;
   _open.store(true, std::memory_order_release);
   sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+  // SQLite keeps the limit at or below its own ceiling (a billion bytes here).
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<int64_t>(g_maxValueBytes.load(), INT32_MAX)));
   // A statement that runs away (on the main thread or in one of the dispatcher's background slots) stops with
   // SQLITE_INTERRUPT once the process is asked to stop, as a runaway script does.
   sqlite3_progress_handler(
@@ -71,20 +114,92 @@ SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t open
 
 SQLiteConnection::~SQLiteConnection() {
   // Nothing uses the handle any more: the statements of this connection hold it through their commands.
+  FinalizeIdle();
   if (_handle != nullptr) sqlite3_close_v2(_handle);
+}
+
+void SQLiteConnection::FinalizeIdle() noexcept {
+  std::vector<Idle> idle;
+  {
+    std::lock_guard<std::mutex> guard(_cacheLock);
+    idle.swap(_idle);
+  }
+  for (const Idle& entry : idle) sqlite3_finalize(entry.stmt);
 }
 
 void SQLiteConnection::Close() {
   std::lock_guard<std::recursive_mutex> guard(_lock);
   if (!_open.load(std::memory_order_acquire)) return;
-  sqlite3* db = std::exchange(_handle, nullptr);
-  _open.store(false, std::memory_order_release);
+  sqlite3* db;
+  {
+    // Marked closed under the cache's lock, so a statement handed back from now on is finalized, not kept.
+    std::lock_guard<std::mutex> cache(_cacheLock);
+    db = std::exchange(_handle, nullptr);
+    _open.store(false, std::memory_order_release);
+  }
+  // The idle statements are the connection's own; only those still in use keep SQLite from closing.
+  FinalizeIdle();
   int rc = sqlite3_close(db);
   if (rc == SQLITE_OK) return;
   std::string message = ErrorMessage(db);
   // Statements still prepared keep the handle alive; SQLite frees it with the last of them.
   sqlite3_close_v2(db);
   throw SQLiteException(rc, message);
+}
+
+sqlite3_stmt* SQLiteConnection::TakeStatement(const std::string& text, bool* reused) {
+  sqlite3* db = Handle();
+  if (db == nullptr) {
+    throw SQLiteException(static_cast<int32_t>(SQLiteResult::Misuse), "Cannot prepare statements on a closed database");
+  }
+  if (reused != nullptr) *reused = false;
+  {
+    std::lock_guard<std::mutex> guard(_cacheLock);
+    for (auto it = _idle.rbegin(); it != _idle.rend(); ++it) {
+      if (it->text != text) continue;
+      sqlite3_stmt* stmt = it->stmt;
+      _idle.erase(std::next(it).base());
+      if (reused != nullptr) *reused = true;
+      return stmt;
+    }
+  }
+  sqlite3_stmt* stmt = nullptr;
+  DbMutexGuard guard(db);
+  int rc = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) throw SQLiteException(rc, ErrorMessage(db));
+  return stmt;
+}
+
+std::optional<SQLiteException> SQLiteConnection::CompileFailure(const std::string& text) {
+  sqlite3* db = Handle();
+  if (db == nullptr) return std::nullopt;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr);
+  // Compiled only to tell the two failures apart; the failed statement stays the one reported.
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_OK) return std::nullopt;
+  return SQLiteException(rc, ErrorMessage(db));
+}
+
+void SQLiteConnection::GiveBack(const std::string& text, sqlite3_stmt* stmt) noexcept {
+  if (stmt == nullptr) return;
+  // The error of the last step, which reset repeats, was reported already.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  sqlite3_stmt* drop = stmt;
+  {
+    std::lock_guard<std::mutex> guard(_cacheLock);
+    bool known = std::any_of(_idle.begin(), _idle.end(), [&](const Idle& e) { return e.text == text; });
+    if (IsOpen() && !known) {
+      drop = nullptr;
+      if (_idle.size() == CachedStatements) {
+        drop = _idle.front().stmt;
+        _idle.erase(_idle.begin());
+      }
+      _idle.push_back(Idle{text, stmt});
+    }
+  }
+  if (drop != nullptr) sqlite3_finalize(drop);
 }
 
 // ---- Bind values.
@@ -159,41 +274,43 @@ SQLiteCommand::SQLiteCommand(System::Ref<SQLiteConnection> connection, std::stri
                              std::vector<BindValue> arguments)
     : _connection(std::move(connection)), _commandText(std::move(commandText)), _arguments(std::move(arguments)) {}
 
-sqlite3_stmt* SQLiteCommand::Prepare() {
-  sqlite3* db = _connection->Handle();
-  if (db == nullptr) {
-    throw SQLiteException(static_cast<int32_t>(SQLiteResult::Misuse), "Cannot prepare statements on a closed database");
-  }
-  sqlite3_stmt* stmt = nullptr;
-  {
-    DbMutexGuard guard(db);
-    int rc = sqlite3_prepare_v2(db, _commandText.c_str(), static_cast<int>(_commandText.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) throw SQLiteException(rc, ErrorMessage(db));
-  }
+sqlite3_stmt* SQLiteCommand::Prepare(bool* reused) {
+  sqlite3_stmt* stmt = _connection->TakeStatement(_commandText, reused);
   if (stmt == nullptr) return nullptr;
-  // The results of the binds are not looked at: an argument beyond the last parameter simply has no effect.
+  sqlite3* db = sqlite3_db_handle(stmt);
+  // The results of the binds are not looked at, but for a value SQLite cannot take (past the length limit, or
+  // out of its memory): an argument beyond the last parameter simply has no effect.
+  DbMutexGuard guard(db);
   int index = 1;
   for (const BindValue& v : _arguments) {
+    int rc = SQLITE_OK;
     switch (v.kind) {
-      case BindValue::Kind::Null: sqlite3_bind_null(stmt, index); break;
-      case BindValue::Kind::Int: sqlite3_bind_int(stmt, index, static_cast<int>(v.integer)); break;
-      case BindValue::Kind::Int64: sqlite3_bind_int64(stmt, index, v.integer); break;
-      case BindValue::Kind::Double: sqlite3_bind_double(stmt, index, v.real); break;
+      case BindValue::Kind::Null: rc = sqlite3_bind_null(stmt, index); break;
+      case BindValue::Kind::Int: rc = sqlite3_bind_int(stmt, index, static_cast<int>(v.integer)); break;
+      case BindValue::Kind::Int64: rc = sqlite3_bind_int64(stmt, index, v.integer); break;
+      case BindValue::Kind::Double: rc = sqlite3_bind_double(stmt, index, v.real); break;
       // A value is data: bound with its length, so zero characters stay in it.
       case BindValue::Kind::Text:
-        sqlite3_bind_text16(stmt, index, v.text16.data(), static_cast<int>(v.text16.size() * sizeof(char16_t)),
-                            SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text16(stmt, index, v.text16.data(),
+                                 static_cast<int>(std::min<size_t>(v.text16.size() * sizeof(char16_t), INT32_MAX)),
+                                 SQLITE_TRANSIENT);
         break;
       case BindValue::Kind::Blob: {
         // A null pointer would bind NULL: an empty array is an empty blob.
         static const uint8_t empty = 0;
         const void* bytes = v.blob.empty() ? &empty : v.blob.data();
-        sqlite3_bind_blob(stmt, index, bytes, static_cast<int>(v.blob.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob(stmt, index, bytes, static_cast<int>(std::min<size_t>(v.blob.size(), INT32_MAX)),
+                               SQLITE_TRANSIENT);
         break;
       }
       case BindValue::Kind::Unsupported:
-        sqlite3_finalize(stmt);
+        _connection->GiveBack(_commandText, stmt);
         throw System::NotSupportedException("Cannot store type: " + v.text8);
+    }
+    if (rc == SQLITE_TOOBIG || rc == SQLITE_NOMEM) {
+      std::string message = LimitMessage(rc, db);
+      _connection->GiveBack(_commandText, stmt);
+      throw SQLiteException(rc, message);
     }
     ++index;
   }
@@ -201,12 +318,14 @@ sqlite3_stmt* SQLiteCommand::Prepare() {
 }
 
 int32_t SQLiteCommand::ExecuteNonQuery() {
-  sqlite3_stmt* stmt = Prepare();
+  bool reused = false;
+  sqlite3_stmt* stmt = Prepare(&reused);
   sqlite3* db = _connection->Handle();
   int rc;
   int extended = 0;
   int32_t changes = 0;
   std::string message;
+  std::optional<SQLiteException> compileFailure;
   {
     // The step, the changes count and the message of a failure belong together.
     DbMutexGuard guard(db);
@@ -216,14 +335,21 @@ int32_t SQLiteCommand::ExecuteNonQuery() {
     } else if (rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT) {
       extended = sqlite3_extended_errcode(db);
       message = ErrorMessage(db);
+    } else if (rc == SQLITE_TOOBIG || rc == SQLITE_NOMEM) {
+      message = LimitMessage(rc, db);
     }
-    sqlite3_finalize(stmt);
+    // A kept statement whose text no longer compiles fails as a fresh one would, at its preparation.
+    if (reused && rc != SQLITE_DONE && rc != SQLITE_ROW) compileFailure = _connection->CompileFailure(_commandText);
   }
+  _connection->GiveBack(_commandText, stmt);
+  if (compileFailure) throw *compileFailure;
   if (rc == SQLITE_DONE) return changes;
   if (rc == SQLITE_ERROR) throw SQLiteException(rc, message);
   if (rc == SQLITE_CONSTRAINT && extended == SQLITE_CONSTRAINT_NOTNULL) {
     throw NotNullConstraintViolationException(rc, message);
   }
+  // A limit's failure says which limit; any other result is its name alone.
+  if (rc == SQLITE_TOOBIG || rc == SQLITE_NOMEM) throw SQLiteException(rc, message);
   throw SQLiteException(rc, ResultName(rc));
 }
 

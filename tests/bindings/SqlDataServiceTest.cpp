@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -60,6 +61,9 @@ protected:
   }
   void TearDown() override {
     EXPECT_TRUE(WaitForBackground());
+    // A test that lowered a limit gives the defaults back, failed or not.
+    Ledgrin::SQLiteConnection::SetMaxValueBytes(0);
+    Ledgrin::SQLiteConnection::SetMaxHeapBytes(0);
     HostFixture::TearDown();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -73,6 +77,17 @@ protected:
   Ledgrin::DataService* Service(const std::string& name) {
     HostTest::Owned v(ctx, Eval(name));
     return Quick::QuickJs::quick_class<Ledgrin::DataService>(ctx, v.get());
+  }
+  // The texts of the statements compiled on a service's connection, idle or in use.
+  std::vector<std::string> Compiled(const std::string& name) {
+    std::vector<std::string> texts;
+    Ledgrin::DataService* service = Service(name);
+    if (service == nullptr || service->connection()->Handle() == nullptr) return texts;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(service->connection()->Handle(), nullptr); s != nullptr;
+         s = sqlite3_next_stmt(service->connection()->Handle(), s))
+      texts.emplace_back(sqlite3_sql(s));
+    std::sort(texts.begin(), texts.end());
+    return texts;
   }
   // Collects unreachable script objects and drops their host objects, as the next frame would.
   void Collect() {
@@ -493,6 +508,161 @@ TEST_F(SqlDataServiceTest, BackgroundStatementsWhileTheMainThreadStepsAQuery) {
   EXPECT_EQ(Value("sum + ',' + bad"), "45150,0");
   EXPECT_EQ(Value("rows(db, 'SELECT count(*), sum(a) FROM dst')"), "30,4650");
   EXPECT_TRUE(LinesWith("Loom RunAction exception:").empty());
+}
+
+TEST_F(SqlDataServiceTest, StatementsPastTheCapsFailWithSQLitesErrorAndLoseNothing) {
+  Run("var db = new Ledgrin.DataService(dir + 'caps.db', 6);"
+      "db.ExecuteNonQuery('CREATE TABLE t (a)'); db.ExecuteNonQuery(\"INSERT INTO t VALUES ('kept')\");"
+      // The length of the first column's read; the rows are walked to the end, so no statement keeps the value.
+      "function read(sql, how) { var it = db.QueryIterator(sql);"
+      "  try { it.Next(); return it.Current[how](0).length; } finally { while (it.Next()); } }"
+      "function whole(svc) { return rows(svc, 'PRAGMA integrity_check') + ' ' +"
+      "  rows(svc, 'SELECT count(*), group_concat(a) FROM t'); }");
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(sqlite3_limit(service->connection()->Handle(), SQLITE_LIMIT_LENGTH, -1), 64 << 20);
+  EXPECT_EQ(sqlite3_hard_heap_limit64(-1), int64_t{256} << 20);
+  EXPECT_EQ(sqlite3_soft_heap_limit64(-1), int64_t{128} << 20);
+  const char* tooBig = "error: SQLiteException: TooBig: string or blob too big";
+  // The statements that took gigabytes stop at the length limit before they allocate the value.
+  const Case defaults[] = {
+      {"read('SELECT zeroblob(900000000)', 'GetBytes')", tooBig},
+      {"read('SELECT randomblob(500000000)', 'GetString')", tooBig},
+      {"rows(db, \"WITH RECURSIVE r(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM r) SELECT length(s) FROM r\")",
+       tooBig},
+      {"db.ExecuteNonQuery('INSERT INTO t VALUES (randomblob(900000000))')", tooBig},
+      {"db.ExecuteNonQuery('INSERT INTO t SELECT zeroblob(67108865)')", tooBig},
+      {"rows(db, 'SELECT length(zeroblob(67108864))')", "67108864"},
+      {"whole(db)", "ok 1,kept"},
+  };
+  Check(defaults);
+  std::error_code ec;
+  EXPECT_LT(fs::file_size(dir / "caps.db", ec), 1u << 20);
+
+  // A lower length limit holds for connections opened from then on, for values bound as well as made.
+  Ledgrin::SQLiteConnection::SetMaxValueBytes(1 << 20);
+  Run("var small = new Ledgrin.DataService(dir + 'caps.db', 6);");
+  const Case lowered[] = {
+      {"rows(small, 'SELECT length(zeroblob(1048576))')", "1048576"},
+      {"rows(small, 'SELECT length(zeroblob(1048577))')", tooBig},
+      {"small.ExecuteNonQuery('INSERT INTO t VALUES (?)', ['x'.repeat(1100000)])", tooBig},
+      {"rows(small, 'SELECT length(?)', ['x'.repeat(1100000)])", tooBig},
+      {"small.ExecuteNonQuery('INSERT INTO t VALUES (?)', ['x'.repeat(400000)])", "1"},
+      {"small.ExecuteNonQuery('DELETE FROM t WHERE length(a) > 4')", "1"},
+      {"rows(db, 'SELECT length(zeroblob(2000000))')", "2000000"},
+      {"whole(small)", "ok 1,kept"},
+  };
+  Check(lowered);
+  Ledgrin::SQLiteConnection::SetMaxValueBytes(0);
+  EXPECT_EQ(Ledgrin::SQLiteConnection::MaxValueBytes(), 64 << 20);
+
+  // Past the heap limit a statement, and a read that converts a value, fail with SQLite's "out of memory".
+  Ledgrin::SQLiteConnection::SetMaxHeapBytes(20 << 20);
+  EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 20 << 20);
+  const char* noMem = "error: SQLiteException: NoMem: out of memory";
+  const Case heap[] = {
+      {"rows(db, 'SELECT length(randomblob(30000000))')", noMem},
+      {"read('SELECT zeroblob(30000000)', 'GetBytes')", noMem},
+      {"db.ExecuteNonQuery('INSERT INTO t VALUES (randomblob(30000000))')", noMem},
+      // 8 MB of text fits; its 16 MB UTF-16 form beside it does not.
+      {"read('SELECT hex(zeroblob(4000000))', 'GetString')", noMem},
+      {"read('SELECT hex(zeroblob(4000000))', 'GetBytes')", "8000000"},
+      {"whole(db)", "ok 1,kept"},
+  };
+  Check(heap);
+  Ledgrin::SQLiteConnection::SetMaxHeapBytes(0);
+  const Case after[] = {
+      {"rows(db, 'SELECT length(randomblob(30000000))')", "30000000"},
+      {"read('SELECT hex(zeroblob(4000000))', 'GetString')", "8000000"},
+      {"db.ExecuteNonQuery(\"INSERT INTO t VALUES ('more')\")", "1"},
+      {"whole(db)", "ok 2,kept,more"},
+  };
+  Check(after);
+}
+
+TEST_F(SqlDataServiceTest, StatementsAreCompiledOncePerTextAndComeBackClean) {
+  Run("var db = new Ledgrin.DataService(dir + 'cache.db', 6);"
+      "db.ExecuteNonQuery('CREATE TABLE t (a, b)');");
+  const std::string insert = "INSERT INTO t VALUES (?, ?)";
+  // One text used again and again is one statement, the same one each time; its bindings do not carry over.
+  Run("db.ExecuteNonQuery('" + insert + "', [1, 'b']); db.ExecuteNonQuery('" + insert + "', [2]);");
+  Ledgrin::DataService* service = Service("db");
+  ASSERT_NE(service, nullptr);
+  sqlite3_stmt* first = nullptr;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(service->connection()->Handle(), nullptr); s != nullptr;
+       s = sqlite3_next_stmt(service->connection()->Handle(), s))
+    if (insert == sqlite3_sql(s)) first = s;
+  ASSERT_NE(first, nullptr);
+  Run("for (var i = 3; i <= 100; ++i) db.ExecuteNonQuery('" + insert + "', [i, 'v' + i]);");
+  EXPECT_EQ(Compiled("db"), (std::vector<std::string>{"CREATE TABLE t (a, b)", insert}));
+  bool same = false;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(service->connection()->Handle(), nullptr); s != nullptr;
+       s = sqlite3_next_stmt(service->connection()->Handle(), s))
+    same = same || s == first;
+  EXPECT_TRUE(same);
+  const Case reused[] = {
+      {"rows(db, 'SELECT a, b FROM t WHERE a <= 3 ORDER BY a')", "1,b;2,;3,v3"},
+      {"rows(db, 'SELECT count(*), sum(a) FROM t')", "100,5050"},
+      // A failed use leaves the statement usable.
+      {"db.ExecuteNonQuery('INSERT INTO t VALUES (?, ?)', [db])", "error: NotSupportedException: Cannot store type: Ledgrin.DataService"},
+      {"db.ExecuteNonQuery('INSERT INTO t VALUES (?, ?)', [101])", "1"},
+      // Failures of a kept statement read as those of a fresh one.
+      {"db.ExecuteNonQuery('CREATE TABLE n (a NOT NULL UNIQUE)')", "1"},
+      {"db.ExecuteNonQuery('INSERT INTO n VALUES (?)', [1])", "1"},
+      {"db.ExecuteNonQuery('INSERT INTO n VALUES (?)', [null])",
+       "error: NotNullConstraintViolationException: NOT NULL constraint failed: n.a"},
+      {"db.ExecuteNonQuery('INSERT INTO n VALUES (?)', [1])", "error: SQLiteException: Constraint"},
+      {"db.ExecuteNonQuery('INSERT INTO n VALUES (?)', [2])", "1"},
+      {"rows(db, 'SELECT a FROM n WHERE a > ?', [0])", "1;2"},
+      {"rows(db, 'SELECT a FROM n WHERE a > ?', [1])", "2"},
+  };
+  Check(reused);
+
+  // Many texts keep the 16 used last.
+  Run("for (var i = 0; i < 40; ++i) db.ExecuteNonQuery('UPDATE t SET b = ' + i + ' WHERE a = 0');");
+  std::vector<std::string> kept = Compiled("db");
+  EXPECT_EQ(kept.size(), Ledgrin::SQLiteConnection::CachedStatements);
+  EXPECT_TRUE(std::count(kept.begin(), kept.end(), "UPDATE t SET b = 39 WHERE a = 0") == 1);
+  EXPECT_TRUE(std::count(kept.begin(), kept.end(), "UPDATE t SET b = 23 WHERE a = 0") == 0);
+  EXPECT_TRUE(std::count(kept.begin(), kept.end(), insert) == 0);
+
+  // A change of the schema reaches the kept statements: each compiles again against the new tables.
+  Run("db.ExecuteNonQuery('CREATE TABLE s (a)'); db.ExecuteNonQuery('INSERT INTO s VALUES (?)', [1]);"
+      "rows(db, 'SELECT * FROM s');");
+  const Case schema[] = {
+      {"db.ExecuteNonQuery('CREATE TABLE s (a)')", "error: SQLiteException: table s already exists"},
+      {"typeof db.ExecuteNonQuery('ALTER TABLE s ADD COLUMN c')", "number"},
+      {"rows(db, 'SELECT * FROM s')", "1,"},
+      {"typeof db.ExecuteNonQuery('DROP TABLE s')", "number"},
+      {"db.ExecuteNonQuery('INSERT INTO s VALUES (?)', [2])", "error: SQLiteException: no such table: s"},
+      {"rows(db, 'SELECT * FROM s')", "error: SQLiteException: no such table: s"},
+      {"typeof db.ExecuteNonQuery('CREATE TABLE s (a, b, c)')", "number"},
+      {"db.ExecuteNonQuery('INSERT INTO s VALUES (?)', [3])",
+       "error: SQLiteException: table s has 3 columns but 1 values were supplied"},
+      {"db.ExecuteNonQuery('CREATE TABLE s (a)')", "error: SQLiteException: table s already exists"},
+      {"db.ExecuteNonQuery(\"INSERT INTO s VALUES (4, 'x', 'y')\")", "1"},
+      {"rows(db, 'SELECT * FROM s')", "4,x,y"},
+  };
+  Check(schema);
+
+  // A reader still stepping keeps its statement: the same text elsewhere, nested or not, gets one of its own.
+  Run("var it = db.QueryIterator('SELECT a FROM t WHERE a <= 3 ORDER BY a'); it.Next();");
+  const Case nested[] = {
+      {"it.Current.GetInt(0)", "1"},
+      {"rows(db, 'SELECT a FROM t WHERE a <= 3 ORDER BY a')", "1;2;3"},
+      {"db.ExecuteNonQuery('SELECT a FROM t WHERE a <= 3 ORDER BY a')", "error: SQLiteException: Row"},
+      {"(function () { var inner = db.QueryIterator('SELECT a FROM t WHERE a <= 3 ORDER BY a'), out = [];"
+       "  while (inner.Next()) out.push(inner.Current.GetInt(0) + '/' + (it.Next() ? it.Current.GetInt(0) : 'end'));"
+       "  return out.join(' '); })()",
+       "1/2 2/3 3/end"},
+      {"it.Next()", "false"},
+      {"db.ExecuteNonQuery('UPDATE t SET b = NULL WHERE a = 1')", "1"},
+  };
+  Check(nested);
+  std::vector<std::string> after = Compiled("db");
+  EXPECT_EQ(std::count(after.begin(), after.end(), "SELECT a FROM t WHERE a <= 3 ORDER BY a"), 1);
+  // Every kept statement is the connection's own: the close finalizes them and succeeds.
+  EXPECT_EQ(Value("db.Close()"), "undefined");
 }
 
 }  // namespace

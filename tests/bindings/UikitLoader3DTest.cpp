@@ -270,6 +270,67 @@ TEST_F(UikitLoader3DTest, SkeletalPackageItemsBuildTheLoadersArmatures) {
   EXPECT_EQ(Value("walker.armatureComponent !== null && walker.armatureComponent !== wa"), "true");
 }
 
+TEST_F(UikitLoader3DTest, APackageAddedShownAndRemovedAgainLeavesNoAtlasBehind) {
+  Ossivars::ArmatureFactory* factory = Ossivars::ArmatureFactory::factory();
+  auto atlases = [&] {
+    auto list = factory->GetTextureAtlasData("packhero");
+    return list ? list->size() : 0;
+  };
+  const std::vector<uint8_t> archive = Archive(SkeletonPackageFiles());
+  // Pixel memory as the fixture's own skeleton leaves it, read back after every round.
+  uint64_t before = HalvaneEngine::Texture::totalTextureMemory();
+  uint64_t afterFirst = 0;
+  for (int round = 0; round < 200; ++round) {
+    Lumerel::WidgetPackage::addPackage(archive, "Bones.zip");
+    // Two loaders show the item, and a third after the package read its files again.
+    Run("globalThis.stage = L.WidgetPackage.createObject('Bones', 'Stage');"
+        "L.WidgetPackage.getByName('Bones').unloadAssets();"
+        "globalThis.again = new L.Loader3DWidget(); again.url = 'ui://Bones/hero';");
+    ASSERT_EQ(Value("stage.getChild('walker').armatureComponent !== null && again.armatureComponent !== null"),
+              "true");
+    ASSERT_EQ(atlases(), 1u) << "round " << round;
+    ASSERT_TRUE(factory->GetOssivarsData("packhero"));
+    Run("stage.dispose(); again.dispose(); globalThis.stage = globalThis.again = null;");
+    Lumerel::WidgetPackage::removePackage("Bones");
+    ASSERT_EQ(atlases(), 0u) << "round " << round;
+    ASSERT_FALSE(factory->GetOssivarsData("packhero"));
+    ASSERT_FALSE(factory->GetCacheHalvaneOssivarsData("packhero"));
+    // The script objects and scene objects of the round go, as they do by the next frame.
+    Quick::QuickJs::JS_RunGC(rt->nativeRuntime());
+    rt->OnUpdate();
+    Frames(1);
+    if (round == 0) afterFirst = HalvaneEngine::Texture::totalTextureMemory();
+  }
+  // The textures of each round went with its atlases.
+  EXPECT_EQ(afterFirst, before);
+  EXPECT_EQ(HalvaneEngine::Texture::totalTextureMemory(), before);
+
+  // Two packages of the same skeleton share one atlas; it goes with the last of them.
+  std::vector<HalvaneEngine::AssetPackArchive::File> copy = SkeletonPackageFiles();
+  for (auto& f : copy) {
+    if (f.path != "package.json") continue;
+    f.contents.replace(f.contents.find("\"sk3l\""), 6, "\"sk3m\"");
+    f.contents.replace(f.contents.find("\"Bones\""), 7, "\"Bones2\"");
+  }
+  Lumerel::WidgetPackage::addPackage(archive, "Bones.zip");
+  Lumerel::WidgetPackage::addPackage(Archive(copy), "Bones2.zip");
+  Run("globalThis.one = new L.Loader3DWidget(); one.url = 'ui://Bones/hero';"
+      "globalThis.two = new L.Loader3DWidget(); two.url = 'ui://Bones2/hero';");
+  EXPECT_EQ(Value("one.armatureComponent !== null && two.armatureComponent !== null"), "true");
+  EXPECT_EQ(atlases(), 1u);
+  Lumerel::WidgetPackage::removePackage("Bones");
+  EXPECT_EQ(atlases(), 1u);
+  EXPECT_TRUE(factory->GetOssivarsData("packhero"));
+  Lumerel::WidgetPackage::removePackage("Bones2");
+  EXPECT_EQ(atlases(), 0u);
+  EXPECT_FALSE(factory->GetOssivarsData("packhero"));
+  Run("one.dispose(); two.dispose();");
+
+  // What scripts load themselves stays: the fixture's own skeleton and atlas.
+  EXPECT_TRUE(factory->GetOssivarsData("hero"));
+  EXPECT_EQ(factory->GetTextureAtlasData("hero")->size(), 1u);
+}
+
 TEST_F(UikitLoader3DTest, BadSkeletalItemsRefuseThePackage) {
   struct Bad {
     const char* file;

@@ -33,22 +33,39 @@ int32_t TextGenerationSettings::GetHashCode() const {
 namespace {
 
 constexpr std::u32string_view kTags[] = {U"b", U"i", U"size", U"color", U"material", U"quad"};
+constexpr size_t kLongestTag = 8;
 
-// The length of a rich-text tag starting at i ("<b>", "</color>", "<size=20>", "<quad .../>"), 0 if none.
-size_t TagLength(const std::u32string& s, size_t i) {
-  if (s[i] != U'<') return 0;
-  size_t end = s.find(U'>', i);
-  if (end == std::u32string::npos) return 0;
-  size_t nameStart = i + 1;
-  if (nameStart < end && s[nameStart] == U'/') ++nameStart;
-  size_t nameEnd = nameStart;
-  while (nameEnd < end && s[nameEnd] != U'=' && s[nameEnd] != U' ' && s[nameEnd] != U'/') ++nameEnd;
-  std::u32string_view name(s.data() + nameStart, nameEnd - nameStart);
-  for (auto tag : kTags) {
-    if (name == tag) return end - i + 1;
+// Finds the rich-text tags of a text as its readers walk it front to back: a tag starts at a '<' and runs to the
+// first '>' after it ("<b>", "</color>", "<size=20>", "<quad .../>"). The '>' found for one '<' stands for every
+// '<' before it, and a name is read no further than the longest tag's, so a text full of '<' is read once, not
+// once for each '<'.
+class TagScanner {
+public:
+  explicit TagScanner(const std::u32string& s) : _s(s), _close(s.find(U'>')) {}
+
+  // The length of the tag starting at i, 0 if none; i never goes back between calls.
+  size_t Length(size_t i) {
+    if (_s[i] != U'<') return 0;
+    if (_close != std::u32string::npos && _close < i) _close = _s.find(U'>', i);
+    if (_close == std::u32string::npos) return 0;
+    size_t nameStart = i + 1;
+    if (nameStart < _close && _s[nameStart] == U'/') ++nameStart;
+    size_t nameEnd = nameStart;
+    while (nameEnd < _close && nameEnd - nameStart <= kLongestTag && _s[nameEnd] != U'=' && _s[nameEnd] != U' ' &&
+           _s[nameEnd] != U'/')
+      ++nameEnd;
+    std::u32string_view name(_s.data() + nameStart, nameEnd - nameStart);
+    for (auto tag : kTags) {
+      if (name == tag) return _close - i + 1;
+    }
+    return 0;
   }
-  return 0;
-}
+
+private:
+  const std::u32string& _s;
+  // The first '>' at or after the last '<' looked at; npos when none is left.
+  size_t _close;
+};
 
 std::u32string Decode(std::string_view utf8) {
   std::u16string u16 = System::ToUtf16(utf8);
@@ -266,8 +283,9 @@ std::vector<Item> ParseItems(const std::u32string& s, bool rich, int32_t basePx,
   items.reserve(s.size());
   std::vector<int32_t> sizes{basePx};
   std::vector<Color> colors{baseColor};
+  TagScanner tags(s);
   for (size_t i = 0; i < s.size();) {
-    size_t tag = rich ? TagLength(s, i) : 0;
+    size_t tag = rich ? tags.Length(i) : 0;
     if (tag == 0) {
       items.push_back(Item{s[i], false, 1, sizes.back(), colors.back()});
       ++i;
@@ -350,8 +368,9 @@ std::u32string TextGenerator::PlainText(std::string_view str, bool richText) {
   if (!richText) return s;
   std::u32string out;
   out.reserve(s.size());
+  TagScanner tags(s);
   for (size_t i = 0; i < s.size();) {
-    size_t tag = TagLength(s, i);
+    size_t tag = tags.Length(i);
     if (tag > 0) {
       i += tag;
       continue;
