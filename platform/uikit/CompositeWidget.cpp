@@ -344,7 +344,7 @@ namespace {
 void NotifyStageTree(Widget* w, bool added) {
   w->NotifyStage(added);
   if (auto* c = dynamic_cast<CompositeWidget*>(w))
-    for (auto& ch : std::vector<Ref<Widget>>(c->children())) NotifyStageTree(ch.get(), added);
+    for (auto& ch : std::vector<Ref<Widget>>(c->children().begin(), c->children().end())) NotifyStageTree(ch.get(), added);
 }
 }  // namespace
 
@@ -484,7 +484,7 @@ void CompositeWidget::RemoveController(Controller* c) {
 }
 
 void CompositeWidget::ApplyController(Controller* c) {
-  for (auto& child : std::vector<Ref<Widget>>(_children)) child->HandleControllerChanged(c);
+  for (auto& child : std::vector<Ref<Widget>>(_children.begin(), _children.end())) child->HandleControllerChanged(c);
 }
 
 Transition* CompositeWidget::GetTransition(const std::string& n) const {
@@ -526,7 +526,8 @@ void CompositeWidget::Dispose() {
   _transitions.clear();
   for (auto& c : _controllers) c->Dispose();
   _controllers.clear();
-  auto children = _children;
+  // Each child leaves from the front as it is disposed (see ChildList), its handlers seeing the rest in place.
+  std::vector<Ref<Widget>> children(_children.begin(), _children.end());
   for (auto& c : children) c->Dispose();
   _children.clear();
   Widget::Dispose();

@@ -35,6 +35,21 @@ std::vector<Canvas*>& Canvases() {
   return *all;
 }
 
+// Whether some canvas sits on the object: a scene has a few canvases and many elements, so the canvases are asked
+// instead of casting every component of every object on the way up (a layout pass asks for each element).
+bool HoldsCanvas(const SceneObject* object) {
+  for (const Canvas* c : Canvases())
+    if (c->sceneObject() == object) return true;
+  return false;
+}
+
+// The first canvas on the transform's object, if it is live.
+Canvas* LiveCanvasOn(const Transform* t) {
+  if (t == nullptr || t->sceneObject() == nullptr || !HoldsCanvas(t->sceneObject())) return nullptr;
+  Canvas* c = FirstOn<Canvas>(t);
+  return Live(c) ? c : nullptr;
+}
+
 }  // namespace
 
 Canvas::Canvas() { Canvases().push_back(this); }
@@ -44,7 +59,7 @@ const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
 bool Canvas::isRootCanvas() const {
   const Transform* t = transform();
   for (t = t != nullptr ? t->parent() : nullptr; t != nullptr; t = t->parent()) {
-    if (Live(FirstOn<Canvas>(t))) return false;
+    if (LiveCanvasOn(t) != nullptr) return false;
   }
   return true;
 }
@@ -53,7 +68,7 @@ Canvas* Canvas::rootCanvas() const {
   Canvas* root = const_cast<Canvas*>(this);
   const Transform* t = transform();
   for (t = t != nullptr ? t->parent() : nullptr; t != nullptr; t = t->parent()) {
-    if (Canvas* c = FirstOn<Canvas>(t); Live(c)) root = c;
+    if (Canvas* c = LiveCanvasOn(t)) root = c;
   }
   return root;
 }
@@ -121,7 +136,7 @@ void Canvas::ForceUpdateCanvases() { UI::CanvasUpdateRegistry::PerformUpdate(); 
 
 Canvas* Canvas::Find(const Transform* t) {
   for (; t != nullptr; t = t->parent()) {
-    if (Canvas* c = FirstOn<Canvas>(t); Live(c)) return c;
+    if (Canvas* c = LiveCanvasOn(t)) return c;
   }
   return nullptr;
 }
