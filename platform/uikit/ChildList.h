@@ -40,6 +40,8 @@ public:
   const T& operator[](size_t i) const { return _data[_head + i]; }
   T& front() { return (*this)[0]; }
   T& back() { return (*this)[_size - 1]; }
+  const T& front() const { return (*this)[0]; }
+  const T& back() const { return (*this)[_size - 1]; }
   // A copy: callers that walk the children while handlers may change them take one.
   operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 

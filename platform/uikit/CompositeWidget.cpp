@@ -440,6 +440,7 @@ void CompositeWidget::SetChildIndex(Widget* child, int32_t index) {
   Ref<Widget> keep = _children[static_cast<size_t>(old)];
   _children.erase(_children.begin() + old);
   _children.insert(_children.begin() + index, keep);
+  ChildPlacementChanged(child);
   // Rebuild the display order from the widget order.
   int32_t at = 0;
   for (auto& c : _children)

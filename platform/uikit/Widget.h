@@ -569,6 +569,8 @@ public:
 
   // A group member moved or resized.
   void GroupChanged(GroupWidget* g);
+  // A child's placement (place, size, scale, pivot, look) or its place among the children changed.
+  virtual void ChildPlacementChanged(Widget* child) { (void)child; }
 
 private:
   ChildList<System::Ref<Widget>> _children;
