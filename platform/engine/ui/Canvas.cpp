@@ -35,18 +35,22 @@ std::vector<Canvas*>& Canvases() {
   return *all;
 }
 
-// Whether some canvas sits on the object: a scene has a few canvases and many elements, so the canvases are asked
-// instead of casting every component of every object on the way up (a layout pass asks for each element).
-bool HoldsCanvas(const SceneObject* object) {
-  for (const Canvas* c : Canvases())
-    if (c->sceneObject() == object) return true;
-  return false;
-}
-
-// The first canvas on the transform's object, if it is live.
+// The first canvas on the transform's object, if it is live. A scene has a few canvases and many elements, so the
+// canvases are asked which sits on the object instead of casting every component of every object on the way up
+// (a layout pass asks for each element); the components are searched only to order two canvases on one object.
 Canvas* LiveCanvasOn(const Transform* t) {
-  if (t == nullptr || t->sceneObject() == nullptr || !HoldsCanvas(t->sceneObject())) return nullptr;
-  Canvas* c = FirstOn<Canvas>(t);
+  const SceneObject* object = t != nullptr ? t->sceneObject() : nullptr;
+  if (object == nullptr) return nullptr;
+  Canvas* only = nullptr;
+  int count = 0;
+  for (Canvas* c : Canvases()) {
+    if (c->sceneObject() == object && !c->IsDestroyed()) {
+      only = c;
+      ++count;
+    }
+  }
+  if (count == 0) return nullptr;
+  Canvas* c = count == 1 ? only : FirstOn<Canvas>(t);
   return Live(c) ? c : nullptr;
 }
 
