@@ -15,13 +15,23 @@
 
 #include <time.h>
 
+// Under callgrind (bash tools/bench.sh --callgrind 'Scale/...') only the measured parts are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define DRUNE_SCALE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define DRUNE_SCALE_COLLECT() ((void)0)
+#endif
+
 #include "app/TimerManager.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/EngineObject.h"
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/World.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -82,21 +92,54 @@ struct Clock {
   }
 };
 
+// The processor time of `work`, which callgrind counts (and nothing around it).
+template <class F>
+double Measure(F&& work) {
+  DRUNE_SCALE_COLLECT();
+  auto start = Clock::now();
+  work();
+  double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  DRUNE_SCALE_COLLECT();
+  return ns;
+}
+
+// What a run measured: its cost per unit (a frame, or one whole one-shot run) and the units, which the callgrind
+// table divides the counted instructions by.
+void Finish(benchmark::State& state, const char* kind, double total, int64_t units, const char* counter) {
+  const int64_t n = state.range(0);
+  double perUnit = units > 0 ? total / static_cast<double>(units) : 0;
+  state.counters[counter] = perUnit / static_cast<double>(n);
+  state.counters["scale_units"] = static_cast<double>(units);
+  Record(kind, n, perUnit);
+}
+
 // Runs `frame` kFrames times per iteration and records the cost of one frame per object.
 template <class F>
 void TimeFrames(benchmark::State& state, const char* kind, F&& frame) {
-  const int64_t n = state.range(0);
   double total = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    total += Measure([&] {
+      for (int i = 0; i < kFrames; ++i) frame();
+    });
     frames += kFrames;
   }
-  double perFrame = frames > 0 ? total / static_cast<double>(frames) : 0;
-  state.counters["ns_per_object_frame"] = perFrame / static_cast<double>(n);
-  Record(kind, n, perFrame);
+  Finish(state, kind, total, frames, "ns_per_object_frame");
+}
+
+// Runs `setup` outside the timing and `run` inside it once per iteration: the cost of one whole run per item.
+template <class Setup, class Run>
+void TimeRuns(benchmark::State& state, const char* kind, const char* counter, Setup&& setup, Run&& run) {
+  double total = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto made = setup();
+    state.ResumeTiming();
+    total += Measure([&] { run(made); });
+    ++runs;
+  }
+  Finish(state, kind, total, runs, counter);
 }
 
 void Tick() { PlayerLoop::Tick(); }
@@ -238,42 +281,36 @@ void ListScrolled(benchmark::State& state) {
 // Disposing a list of N items: the cost per item of the whole teardown.
 void ListTeardown(benchmark::State& state) {
   Toolkit t;
+  TimeRuns(
+      state, "ListTeardown", "ns_per_item", [&] { return MakeList(state.range(0)); },
+      [](Ref<Lumerel::ListWidget>& list) { list->Dispose(); });
+}
+
+// Filling a non-virtual list one item from its pool at a time: the cost per add.
+void ListFill(benchmark::State& state) {
+  Toolkit t;
+  auto creator = Lumerel::WidgetPool::creator;
+  Lumerel::WidgetPool::creator = [](const std::string&) { return MakeWidget(0, 0, 300, 40); };
   const int64_t n = state.range(0);
-  double total = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto list = MakeList(n);
-    state.ResumeTiming();
-    auto start = Clock::now();
-    list->Dispose();
-    total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    ++runs;
-  }
-  double perRun = runs > 0 ? total / static_cast<double>(runs) : 0;
-  state.counters["ns_per_item"] = perRun / static_cast<double>(n);
-  Record("ListTeardown", n, perRun);
+  TimeRuns(
+      state, "ListFill", "ns_per_add", [&] { return MakeList(0); },
+      [n](Ref<Lumerel::ListWidget>& list) {
+        for (int64_t i = 0; i < n; ++i) list->AddItemFromPool();
+        // What a script reads back after its adds: the last item's place.
+        benchmark::DoNotOptimize(list->GetChildAt(static_cast<int32_t>(n - 1))->y());
+      });
+  Lumerel::WidgetPool::creator = creator;
 }
 
 // Adding N listeners of distinct keys to one event: the cost per add.
 void Listeners(benchmark::State& state) {
   const int64_t n = state.range(0);
   std::vector<int> keys(static_cast<size_t>(n));
-  double total = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    Ref<Lumerel::WidgetEventDispatcher> d(new Lumerel::WidgetEventDispatcher());
-    auto start = Clock::now();
-    for (int64_t i = 0; i < n; ++i) d->AddEventListener("onClick", &keys[static_cast<size_t>(i)], [] {});
-    total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    ++runs;
-    state.PauseTiming();
-    d = nullptr;
-    state.ResumeTiming();
-  }
-  double perRun = runs > 0 ? total / static_cast<double>(runs) : 0;
-  state.counters["ns_per_add"] = perRun / static_cast<double>(n);
-  Record("ListenerAdd", n, perRun);
+  TimeRuns(
+      state, "ListenerAdd", "ns_per_add", [] { return Ref<Lumerel::WidgetEventDispatcher>(new Lumerel::WidgetEventDispatcher()); },
+      [&](Ref<Lumerel::WidgetEventDispatcher>& d) {
+        for (int64_t i = 0; i < n; ++i) d->AddEventListener("onClick", &keys[static_cast<size_t>(i)], [] {});
+      });
 }
 
 // ---- Tweens and timers on the frame clock.
@@ -316,32 +353,108 @@ void Timers(benchmark::State& state) {
   PlayerLoop::Reset();
 }
 
+// N tweens on one target killed by the target: the cost per tween.
+void TweenKill(benchmark::State& state) {
+  using Tavork::Tweening::TweenSystem;
+  PlayerLoop::Reset();
+  TweenSystem::Clear(true);
+  const int64_t n = state.range(0);
+  auto value = std::make_shared<float>(0.0f);
+  Ref<System::Object> target(new System::Object());
+  int64_t killed = 0;
+  TimeRuns(
+      state, "TweenKill", "ns_per_tween",
+      [&] {
+        for (int64_t i = 0; i < n; ++i)
+          TweenSystem::To<float>([value] { return *value; }, [value](float x) { *value = x; }, 100.0f, 2.0f)
+              ->SetTarget(System::Any(target))
+              ->OnKill([&killed] { ++killed; });
+        return 0;
+      },
+      [&](int) { TweenSystem::Kill(System::Any(target)); });
+  benchmark::DoNotOptimize(killed);
+  TweenSystem::Clear(true);
+  PlayerLoop::Reset();
+}
+
+// Quitting with N root scene objects, a tenth of them with a child and an update of their own: the cost per
+// object of destroying the whole world.
+void WorldTeardown(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  TimeRuns(
+      state, "WorldTeardown", "ns_per_object",
+      [n] {
+        PlayerLoop::Reset();
+        for (int64_t i = 0; i < n; ++i) {
+          auto o = MakeRef<SceneObject>("Object");
+          if (i % 10 == 0) {
+            o->AddComponent<Spinner>();
+            MakeRef<SceneObject>("Child")->transform()->SetParent(o->transform(), false);
+          }
+        }
+        Tick();
+        return 0;
+      },
+      [](int) { HalvaneEngine::World::Get().DestroyAllObjects(); });
+  PlayerLoop::Reset();
+}
+
 // ---- Armatures playing an animation on the shared clock.
 
-void Armatures(benchmark::State& state) {
-  using namespace Ossivars;
-  PlayerLoop::Reset();
-  HalvaneEngine::Application::SetDataPath(DRUNE_BENCH_SKELETON_PACKAGE);
-  HalvaneEngine::Resources::Refresh();
-  BaseFactory::ResetShared();
-  ArmatureFactory& factory = *ArmatureFactory::factory();
-  factory.LoadOssivarsData(std::optional<std::string>("skeleton/hero_ske"), std::optional<std::string>("hero"), 1.0f);
-  factory.LoadTextureAtlasData(std::optional<std::string>("skeleton/hero_atlas"), std::optional<std::string>("hero"),
-                               1.0f, false);
-  std::vector<Ref<SceneObject>> objects;
-  for (int64_t i = 0; i < state.range(0); ++i) {
-    objects.push_back(MakeRef<SceneObject>("Hero"));
-    auto component =
-        factory.BuildArmatureComponent("hero", "hero", std::nullopt, std::nullopt, objects.back().get(), false);
-    if (component && component->animation() != nullptr) component->animation()->Play(std::string("walk"), -1);
+// The example hero's data, loaded into the shared factory, for the life of one benchmark.
+struct Heroes {
+  Heroes() {
+    using namespace Ossivars;
+    PlayerLoop::Reset();
+    HalvaneEngine::Application::SetDataPath(DRUNE_BENCH_SKELETON_PACKAGE);
+    HalvaneEngine::Resources::Refresh();
+    BaseFactory::ResetShared();
+    ArmatureFactory& factory = *ArmatureFactory::factory();
+    factory.LoadOssivarsData(std::optional<std::string>("skeleton/hero_ske"), std::optional<std::string>("hero"), 1.0f);
+    factory.LoadTextureAtlasData(std::optional<std::string>("skeleton/hero_atlas"), std::optional<std::string>("hero"),
+                                 1.0f, false);
   }
+  ~Heroes() {
+    for (auto& o : objects)
+      if (HalvaneEngine::IsAlive(o)) HalvaneEngine::EngineObject::DestroyImmediate(o.get());
+    objects.clear();
+    Ossivars::BaseFactory::ResetShared();
+    PlayerLoop::Reset();
+    HalvaneEngine::Application::Reset();
+    HalvaneEngine::Resources::Refresh();
+  }
+  // A hero walking, on a scene object of its own.
+  Ref<SceneObject> Make() {
+    auto object = MakeRef<SceneObject>("Hero");
+    auto component = Ossivars::ArmatureFactory::factory()->BuildArmatureComponent("hero", "hero", std::nullopt,
+                                                                                  std::nullopt, object.get(), false);
+    if (component && component->animation() != nullptr) component->animation()->Play(std::string("walk"), -1);
+    return object;
+  }
+  std::vector<Ref<SceneObject>> objects;
+};
+
+void Armatures(benchmark::State& state) {
+  Heroes heroes;
+  for (int64_t i = 0; i < state.range(0); ++i) heroes.objects.push_back(heroes.Make());
   Tick();
   TimeFrames(state, "Armature", Tick);
-  for (auto& o : objects) HalvaneEngine::EngineObject::DestroyImmediate(o.get());
-  BaseFactory::ResetShared();
-  PlayerLoop::Reset();
-  HalvaneEngine::Application::Reset();
-  HalvaneEngine::Resources::Refresh();
+}
+
+// N heroes walking, and each frame ten new ones built and the ten oldest destroyed: the cost of a frame per hero.
+void ArmatureChurn(benchmark::State& state) {
+  Heroes heroes;
+  for (int64_t i = 0; i < state.range(0); ++i) heroes.objects.push_back(heroes.Make());
+  Tick();
+  size_t oldest = 0;
+  TimeFrames(state, "ArmatureChurn", [&] {
+    for (int k = 0; k < 10; ++k) {
+      HalvaneEngine::EngineObject::DestroyImmediate(heroes.objects[oldest].get());
+      heroes.objects[oldest] = heroes.Make();
+      oldest = (oldest + 1) % heroes.objects.size();
+    }
+    Tick();
+  });
 }
 
 void Register() {
@@ -360,8 +473,12 @@ void Register() {
   add("Scale/EngineUiChanged", EngineUiChanged);
   add("Scale/ListScrolled", ListScrolled);
   add("Scale/ListTeardown", ListTeardown, true);
+  add("Scale/ListFill", ListFill, true);
   add("Scale/ListenerAdd", Listeners);
+  add("Scale/TweenKill", TweenKill, true);
+  add("Scale/WorldTeardown", WorldTeardown, true);
   add("Scale/Armature", Armatures);
+  add("Scale/ArmatureChurn", ArmatureChurn);
 }
 
 const bool registered = (Register(), true);

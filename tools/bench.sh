@@ -58,6 +58,34 @@ per_unit() {
   awk -v a="$i1" -v b="$in" -v n="$n" -v u="$units" 'BEGIN {printf "%.1f", (b - a) / ((n - 1) * u)}'
 }
 
+# The scaling family (a regex naming Scale/ kinds): each kind and count runs once, callgrind counting only what the
+# figure measures (its frames, or its one-shot runs); counts from DRUNE_SCALE_N, by default 1,000 and 10,000.
+if [[ "$FILTER" == *Scale/* ]]; then
+  export DRUNE_SCALE_N=${DRUNE_SCALE_N:-1000,10000}
+  mapfile -t SCALES < <("$BENCH" --benchmark_list_tests | grep -E '^Scale/' | grep -E -- "$FILTER" || true)
+  ((${#SCALES[@]} > 0)) || { echo "bench.sh: no scale figure matches '$FILTER'" >&2; exit 1; }
+  printf '\nInstructions per object of a frame (one-shot kinds: of one whole run, per item), callgrind.\n'
+  printf '%-40s %16s %10s\n' figure instructions exponent
+  prev_kind='' prev_n=0 prev_total=0
+  for name in "${SCALES[@]}"; do
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$WORK/cg.out" "$BENCH" \
+      --benchmark_filter="^${name}\$" --benchmark_out="$WORK/run.json" --benchmark_out_format=json \
+      >"$WORK/run.log" 2>&1 || { cat "$WORK/run.log" >&2; exit 1; }
+    total=$(awk '/^totals:/ {print $2; exit}' "$WORK/cg.out")
+    units=$(grep -o '"scale_units": [0-9.e+-]*' "$WORK/run.json" | head -n 1 | awk '{print $2}')
+    kind=$(cut -d/ -f2 <<<"$name")
+    n=$(cut -d/ -f3 <<<"$name")
+    cur=$(awk -v t="$total" -v u="${units:-1}" 'BEGIN {printf "%.1f", t / u}')
+    exponent=-
+    if [[ "$kind" == "$prev_kind" ]]; then
+      exponent=$(awk -v a="$prev_total" -v b="$cur" -v m="$prev_n" -v k="$n" 'BEGIN {printf "%.2f", log(b / a) / log(k / m)}')
+    fi
+    awk -v c="$cur" -v n="$n" -v f="Scale/$kind/$n" -v e="$exponent" 'BEGIN {printf "%-40s %16.1f %10s\n", f, c / n, e}'
+    prev_kind=$kind prev_n=$n prev_total=$cur
+  done
+  exit 0
+fi
+
 mapfile -t FIGURES < <("$BENCH" --benchmark_list_tests | sed -n 's#^Host/##p' | grep -E -- "$FILTER" || true)
 if ((${#FIGURES[@]} == 0)); then
   echo "bench.sh: no figure matches '$FILTER'" >&2

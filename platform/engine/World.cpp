@@ -70,7 +70,8 @@ SceneRecord& World::PersistentScene() {
 void World::RemoveFromSiblings(Transform* t) {
   std::vector<Transform*>* list = t->SiblingList();
   if (list == nullptr) return;
-  list->erase(std::remove(list->begin(), list->end(), t), list->end());
+  // A transform is listed once; the search stops there.
+  if (auto it = std::find(list->begin(), list->end(), t); it != list->end()) list->erase(it);
   if (t->_parent != nullptr) t->_parent->OnChildrenChanged();
 }
 
@@ -103,7 +104,7 @@ void World::UnloadScene(int32_t handle) {
   for (Transform* root : record->roots) {
     if (root->sceneObject() != nullptr) roots.emplace_back(root->sceneObject());
   }
-  for (auto& root : roots) DestroySceneObject(*root);
+  DestroyRoots(roots);
   record = FindScene(handle);
   record->loaded = false;
   record->roots.clear();
@@ -254,7 +255,7 @@ void World::DestroySceneObject(SceneObject& object) {
   }
 
   // Whatever the callbacks attached meanwhile goes too, without callbacks of its own.
-  RemoveFromSiblings(object._transform.get());
+  if (object._transform->_parent != nullptr || rootRemovalDeferred == 0) RemoveFromSiblings(object._transform.get());
   object._transform->_parent = nullptr;
   subtree.clear();
   CollectSubtree(&object, subtree);
@@ -275,7 +276,32 @@ void World::DestroySceneObject(SceneObject& object) {
     o->_dying = true;
     o->MarkDestroyed();
   }
+  // The destroyed leave the world's list together once they are half of it, not each at its destroy (a walk of
+  // the whole world); every reader of the list passes over them. While roots are destroyed together nothing
+  // leaves, as the list holds what their scenes still name.
+  destroyedListed += subtree.size();
+  if (rootRemovalDeferred == 0 && destroyedListed * 2 >= objects.size()) SweepObjects();
+}
+
+void World::SweepObjects() {
   std::erase_if(objects, [](const System::Ref<SceneObject>& o) { return o->IsDestroyed(); });
+  destroyedListed = 0;
+}
+
+void World::DestroyRoots(const std::vector<System::Ref<SceneObject>>& roots) {
+  // A destroyed root leaves its scene's list of roots with the others once all of them are gone: one pass over
+  // each list instead of moving the rest of it at each root (quitting with 100,000 roots moved 40 GB). Until
+  // then it has no scene object, so searches of the scene pass over it; the roots' count still counts it.
+  ++rootRemovalDeferred;
+  struct Done {
+    World& world;
+    ~Done() {
+      if (--world.rootRemovalDeferred > 0) return;
+      for (auto& scene : world.scenes) std::erase_if(scene->roots, [](Transform* t) { return t->IsDestroyed(); });
+      if (world.destroyedListed * 2 >= world.objects.size()) world.SweepObjects();
+    }
+  } done{*this};
+  for (const auto& root : roots) DestroySceneObject(*root);
 }
 
 void World::DestroyComponent(Component& c) {
@@ -307,9 +333,10 @@ void World::DestroyAllObjects() {
     for (auto& o : objects) {
       if (!o->IsDestroyed() && o->transform()->parent() == nullptr) roots.push_back(o);
     }
-    for (auto& root : roots) DestroySceneObject(*root);
+    DestroyRoots(roots);
   }
   objects.clear();
+  destroyedListed = 0;
   pendingDestroy.clear();
 }
 

@@ -132,8 +132,12 @@ public:
   void Destroy(EngineObject* obj, double delay);
   void DestroyImmediate(EngineObject* obj);
   void DestroySceneObject(SceneObject& object);
+  // Destroys the roots in order, their scenes' root lists letting go of them together at the end.
+  void DestroyRoots(const std::vector<System::Ref<SceneObject>>& roots);
   void DestroyComponent(Component& component);
   void DestroyAllObjects();
+  // Drops the destroyed objects from `objects`.
+  void SweepObjects();
 
   // ---- Routines and invokes ----
   System::Ref<Coroutine> StartRoutine(FrameBehaviour& owner, System::Ref<System::Object> enumerator,
@@ -180,7 +184,10 @@ public:
   System::Ref<EngineObject> Instantiate(EngineObject* original, Transform* parent, bool worldSpace,
                                         const Vector3* position, const Quaternion* rotation);
 
+  // Every object made, in order; destroyed ones stay until they are half of it (readers pass over them).
   std::vector<System::Ref<SceneObject>> objects;
+  size_t destroyedListed = 0;
+  int32_t rootRemovalDeferred = 0;
   // Records are never erased before Reset (an unloaded scene's handle still names it); pointers stay valid.
   std::vector<std::unique_ptr<SceneRecord>> scenes;
   int32_t activeScene = 0;

@@ -382,19 +382,28 @@ bool ArmatureAnimation::HasAnimation(const std::optional<std::string>& n) const 
 void ArmatureAnimation::AdvanceTime(float passedTime) {
   if (_armature == nullptr) return;
   passedTime *= timeScale;
-  std::vector<Ref<AnimationState>> states = _states;
-  for (auto& s : states) s->Advance(passedTime);
-  // States that have faded out go, after their last event.
-  std::vector<Ref<AnimationState>> keep;
-  for (auto& s : _states) {
-    if (s->_fadeState > 0 && s->_fadeProgress <= 0.0f) {
-      s->Emit(EventObject::FADE_OUT_COMPLETE);
-      s->_armature = nullptr;
-      continue;
-    }
-    keep.push_back(s);
+  if (_states.size() == 1) {
+    // The usual case, one animation playing: held by itself, without a copy of the list.
+    Ref<AnimationState> only = _states.front();
+    only->Advance(passedTime);
+  } else {
+    std::vector<Ref<AnimationState>> states = _states;
+    for (auto& s : states) s->Advance(passedTime);
   }
-  _states = std::move(keep);
+  // States that have faded out go, after their last event.
+  auto faded = [](const Ref<AnimationState>& s) { return s->_fadeState > 0 && s->_fadeProgress <= 0.0f; };
+  if (std::any_of(_states.begin(), _states.end(), faded)) {
+    std::vector<Ref<AnimationState>> keep;
+    for (auto& s : _states) {
+      if (faded(s)) {
+        s->Emit(EventObject::FADE_OUT_COMPLETE);
+        s->_armature = nullptr;
+        continue;
+      }
+      keep.push_back(s);
+    }
+    _states = std::move(keep);
+  }
   Blend();
 }
 

@@ -144,15 +144,15 @@ SkeletonRuntime::SkeletonRuntime(IEventDispatcher* eventManager)
 SkeletonRuntime::~SkeletonRuntime() { ClearBuffers(); }
 
 void SkeletonRuntime::ClearBuffers() {
+  for (const auto& e : _events)
+    if (e->_bufferedIn == this) e->_bufferedIn = nullptr;
   _events.clear();
   _objects.clear();
 }
 
 void SkeletonRuntime::BufferEvent(EventObject* value) {
-  if (value == nullptr) return;
-  for (const auto& e : _events) {
-    if (e.get() == value) return;
-  }
+  if (value == nullptr || value->_bufferedIn == this) return;
+  value->_bufferedIn = this;
   _events.push_back(Ref<EventObject>(value));
 }
 
@@ -171,6 +171,9 @@ void SkeletonRuntime::AdvanceTime(float passedTime) {
   objects.clear();
   std::vector<Ref<EventObject>> events = std::move(_events);
   _events.clear();
+  // Taken out together: one buffered again by a listener waits for the next advance.
+  for (auto& e : events)
+    if (e->_bufferedIn == this) e->_bufferedIn = nullptr;
   for (auto& e : events) {
     Armature* armature = e->armature.get();
     if (armature != nullptr && armature->armatureData() != nullptr && armature->eventDispatcher() != nullptr) {
@@ -220,9 +223,43 @@ bool Bone::Contains(const Bone* value) const {
   return false;
 }
 
+namespace {
+
+// A pose as plain values: the transform objects' arithmetic without making transform objects on the way.
+struct Pose {
+  float x = 0.0f, y = 0.0f, skew = 0.0f, rotation = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
+};
+
+// The linear part of a pose's matrix, as ArmatureTransform::ToMatrix makes it. Without skew (and off zero, whose
+// sign the sum could change) the sum is the rotation itself, so its sine and cosine serve twice.
+void PoseLinear(const Pose& p, float& a, float& b, float& c, float& d) {
+  const float cr = std::cos(p.rotation), sr = std::sin(p.rotation);
+  a = cr * p.scaleX;
+  b = sr * p.scaleX;
+  if (p.skew == 0.0f && p.rotation != 0.0f) {
+    c = -sr * p.scaleY;
+    d = cr * p.scaleY;
+  } else {
+    c = -std::sin(p.rotation + p.skew) * p.scaleY;
+    d = std::cos(p.rotation + p.skew) * p.scaleY;
+  }
+}
+
+void PoseMatrix(const Pose& p, Matrix& m) {
+  PoseLinear(p, m.a, m.b, m.c, m.d);
+  m.tx = p.x;
+  m.ty = p.y;
+}
+
+void SetTransform(ArmatureTransform& t, const Pose& p) {
+  t.x = p.x, t.y = p.y, t.skew = p.skew, t.rotation = p.rotation, t.scaleX = p.scaleX, t.scaleY = p.scaleY;
+}
+
+}  // namespace
+
 void Bone::UpdateTransform(bool yDown, bool flipX, bool flipY) {
   // The local pose: rest transform plus the animation's offset, mirrored into y-up space unless y points down.
-  ArmatureTransform local;
+  Pose local;
   local.x = origin->x + offset->x;
   local.y = origin->y + offset->y;
   local.rotation = origin->rotation + offset->rotation;
@@ -238,8 +275,8 @@ void Bone::UpdateTransform(bool yDown, bool flipX, bool flipY) {
   Bone* p = _parent.get();
   if (p == nullptr) {
     local.rotation = ArmatureTransform::NormalizeRadian(local.rotation);
-    local.ToMatrix(globalTransformMatrix.get());
-    global->CopyFrom(&local);
+    PoseMatrix(local, *globalTransformMatrix);
+    SetTransform(*global, local);
     if (flipX || flipY) {
       Matrix flip;
       flip.a = flipX ? -1.0f : 1.0f;
@@ -254,7 +291,7 @@ void Bone::UpdateTransform(bool yDown, bool flipX, bool flipY) {
     const bool inS = data == nullptr || data->inheritScale;
     const bool inF = data == nullptr || data->inheritReflection;
     const ArmatureTransform& pg = *p->global;
-    ArmatureTransform g;
+    Pose g;
     if (inT) {
       p->globalTransformMatrix->TransformPoint(local.x, local.y, g.x, g.y);
     } else {
@@ -269,8 +306,8 @@ void Bone::UpdateTransform(bool yDown, bool flipX, bool flipY) {
     g.scaleX = inS ? local.scaleX * pg.scaleX : local.scaleX;
     g.scaleY = inS ? local.scaleY * pg.scaleY : local.scaleY;
     if (!inS && mirrored && inF) g.scaleY = -g.scaleY;
-    global->CopyFrom(&g);
-    g.ToMatrix(globalTransformMatrix.get());
+    SetTransform(*global, g);
+    PoseMatrix(g, *globalTransformMatrix);
   }
   _globalDirty = false;
   _transformDirty = false;
@@ -341,18 +378,33 @@ void Slot::UpdateTransformAndMatrix() {
   if (!_parent) return;
   DisplayData* d = currentDisplayData();
   const ArmatureTransform& bone = *_parent->global;
-  Matrix m;
-  m.CopyFrom(*_parent->globalTransformMatrix);
-  ArmatureTransform local;
-  if (d != nullptr) local.CopyFrom(d->transform.get());
+  const Matrix& m = *_parent->globalTransformMatrix;
+  Pose local;
+  if (d != nullptr) {
+    if (d->transform == nullptr) throw System::NullReferenceException();
+    const ArmatureTransform& t = *d->transform;
+    local.x = t.x, local.y = t.y, local.skew = t.skew, local.rotation = t.rotation;
+    local.scaleX = t.scaleX, local.scaleY = t.scaleY;
+  }
   local.x += offset->x, local.y += offset->y;
   if (!SkeletonRuntime::yDown) local.y = -local.y, local.rotation = -local.rotation, local.skew = -local.skew;
-  Matrix lm;
-  local.ToMatrix(&lm);
-  lm.Concat(m);
-  globalTransformMatrix->CopyFrom(lm);
-  global->x = lm.tx;
-  global->y = lm.ty;
+  // The pose's matrix followed by the bone's (Matrix::Concat), its linear part kept while the pose stays.
+  const float pose[6] = {local.x, local.y, local.skew, local.rotation, local.scaleX, local.scaleY};
+  if (!_localKnown || !std::equal(pose, pose + 6, _localPose)) {
+    PoseLinear(local, _localMatrix[0], _localMatrix[1], _localMatrix[2], _localMatrix[3]);
+    std::copy(pose, pose + 6, _localPose);
+    _localKnown = true;
+  }
+  const float la = _localMatrix[0], lb = _localMatrix[1], lc = _localMatrix[2], ld = _localMatrix[3];
+  Matrix& out = *globalTransformMatrix;
+  out.a = la * m.a + lb * m.c;
+  out.b = la * m.b + lb * m.d;
+  out.c = lc * m.a + ld * m.c;
+  out.d = lc * m.b + ld * m.d;
+  out.tx = local.x * m.a + local.y * m.c + m.tx;
+  out.ty = local.x * m.b + local.y * m.d + m.ty;
+  global->x = out.tx;
+  global->y = out.ty;
   global->rotation = ArmatureTransform::NormalizeRadian(bone.rotation + local.rotation);
   global->skew = bone.skew + local.skew;
   global->scaleX = bone.scaleX * local.scaleX;
@@ -515,16 +567,17 @@ void Armature::Update() {
     _lastYDown = yDown;
     InvalidUpdate(std::nullopt, true);
   }
-  // Bones are kept parents-first, so one pass settles every dirty chain.
-  std::set<Bone*> updated;
+  // Bones are kept parents-first, so one pass settles every dirty chain: a bone below one this pass recomputed
+  // is recomputed too.
+  const uint64_t pass = ++_updatePass;
   for (auto& b : _bones) {
-    bool dirty = b->_transformDirty || (b->_parent && updated.count(b->_parent.get()));
+    bool dirty = b->_transformDirty || (b->_parent && b->_parent->_updatedPass == pass);
     if (!dirty) continue;
     b->UpdateTransform(yDown, _flipX, _flipY);
-    updated.insert(b.get());
+    b->_updatedPass = pass;
   }
   for (auto& s : _slots) {
-    if (s->_transformDirty || s->_displayDirty || (s->_parent && updated.count(s->_parent.get()))) {
+    if (s->_transformDirty || s->_displayDirty || (s->_parent && s->_parent->_updatedPass == pass)) {
       s->UpdateTransformAndMatrix();
       s->UpdateDisplay();
       s->_displayDirty = false;
@@ -547,16 +600,21 @@ void Armature::InvalidUpdate(const std::optional<std::string>& boneName, bool up
   }
 }
 
-std::vector<Slot*> Armature::DrawOrder() const {
-  std::vector<Slot*> order;
-  for (const auto& s : _slots) order.push_back(s.get());
-  std::stable_sort(order.begin(), order.end(), [](Slot* a, Slot* b) { return a->_drawOrder < b->_drawOrder; });
-  return order;
+const std::vector<Slot*>& Armature::DrawOrder() const {
+  // A slot's place in the order is set as it is added, so the order changes only with the slots.
+  if (_drawOrderStructure != _structure) {
+    _drawOrder.clear();
+    for (const auto& s : _slots) _drawOrder.push_back(s.get());
+    std::stable_sort(_drawOrder.begin(), _drawOrder.end(),
+                     [](Slot* a, Slot* b) { return a->_drawOrder < b->_drawOrder; });
+    _drawOrderStructure = _structure;
+  }
+  return _drawOrder;
 }
 
 Slot* Armature::ContainsPoint(float x, float y) {
   Update();
-  std::vector<Slot*> order = DrawOrder();
+  const std::vector<Slot*>& order = DrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if ((*it)->visible() && (*it)->ContainsPoint(x, y)) return *it;
   }
@@ -565,7 +623,7 @@ Slot* Armature::ContainsPoint(float x, float y) {
 
 Slot* Armature::IntersectsSegment(float xA, float yA, float xB, float yB, Point* a, Point* b, Point* normals) {
   Update();
-  std::vector<Slot*> order = DrawOrder();
+  const std::vector<Slot*>& order = DrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if ((*it)->visible() && (*it)->IntersectsSegment(xA, yA, xB, yB, a, b, normals) > 0) return *it;
   }

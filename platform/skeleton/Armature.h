@@ -95,6 +95,11 @@ public:
   System::Ref<UserData> data;
 
   void ReturnToPool() override;
+
+private:
+  friend class SkeletonRuntime;
+  // The runtime whose buffer holds the record, so that it is buffered once without a search of the buffer.
+  SkeletonRuntime* _bufferedIn = nullptr;
 };
 
 // Advances what it holds by a passed time times its time scale; a clock can hold other clocks.
@@ -210,6 +215,8 @@ private:
   void UpdateTransform(bool yDown, bool flipX, bool flipY);
   System::Ref<BoneData> _boneData;
   System::Ref<Bone> _parent;
+  // The armature's update pass that last recomputed the bone (what is below it follows in that pass).
+  uint64_t _updatedPass = 0;
   // A bone starts hidden; an armature shows the bones it builds when it adds them.
   bool _visible = false;
   bool _transformDirty = true;
@@ -279,6 +286,11 @@ protected:
   bool _visible = true;
   bool _transformDirty = true;
   bool _displayDirty = true;
+  // The matrix of the slot's own pose (its display's transform and its offset) and the pose it was made from,
+  // a display's pose seldom changing while its bone moves every frame.
+  bool _localKnown = false;
+  float _localPose[6] = {};
+  float _localMatrix[4] = {};
 };
 
 class AnimationState : public BaseObject {
@@ -462,8 +474,14 @@ public:
   Slot* GetSlotByDisplay(const System::Any& display) const;
   std::vector<System::Ref<Bone>> GetBones() const { return _bones; }
   std::vector<System::Ref<Slot>> GetSlots() const { return _slots; }
-  // Slots in draw order (lowest first).
-  std::vector<Slot*> DrawOrder() const;
+  // Slots in draw order (lowest first); kept until the slots change, and valid until then.
+  const std::vector<Slot*>& DrawOrder() const;
+  // True once after each change of the draw order (and at first): a proxy applies the order to its displays then.
+  bool TakeDrawOrderChange() {
+    if (_appliedDrawOrder == _structure) return false;
+    _appliedDrawOrder = _structure;
+    return true;
+  }
 
   // Builds from the description (used by the factories).
   void Init(ArmatureData* data, IArmatureProxy* proxy, System::Any display, SkeletonRuntime* runtime);
@@ -482,6 +500,11 @@ private:
   std::vector<System::Ref<Slot>> _slots;
   // Counts changes of the bone and slot lists (the animation states' timeline lookups follow it).
   uint32_t _structure = 0;
+  // The draw order and the structure it was sorted for, and the structure whose order the proxy last applied.
+  mutable std::vector<Slot*> _drawOrder;
+  mutable uint32_t _drawOrderStructure = UINT32_MAX;
+  uint32_t _appliedDrawOrder = UINT32_MAX;
+  uint64_t _updatePass = 0;
   System::Ref<ArmatureAnimation> _animation;
   IArmatureProxy* _proxy = nullptr;
   System::Any _display;

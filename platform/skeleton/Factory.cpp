@@ -297,7 +297,8 @@ void ArmatureComponent::TarskInit(Armature* armature) {
 }
 
 void ArmatureComponent::TarskUpdate() {
-  if (!_armature) return;
+  // The displays keep the order applied to them (the sorting setters apply it again): only a new order is applied.
+  if (!_armature || !_armature->TakeDrawOrderChange()) return;
   int32_t index = 0;
   for (Slot* slot : _armature->DrawOrder()) {
     if (auto* rs = dynamic_cast<RenderSlot*>(slot)) ApplySorting(rs->displayObject(), index);

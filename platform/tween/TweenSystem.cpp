@@ -52,10 +52,22 @@ bool MatchesId(const Tween& t, const Any& v) {
   return false;
 }
 
-// Runs op on a snapshot of the live top-level tweens that pass the filter; counts the ones it reached.
+void Compact();
+
+// Runs op on a snapshot of the live top-level tweens that pass the filter; counts the ones it reached. The tweens
+// it kills leave the active list together once it is done, as they do after an update (every reader of the list
+// skips killed tweens), instead of the list being compacted at each kill.
 template <class Filter, class Op>
 int32_t Each(Filter filter, Op op) {
-  std::vector<Ref<Tween>> snapshot = S().active;
+  State& s = S();
+  std::vector<Ref<Tween>> snapshot = s.active;
+  ++s.updating;
+  struct Leave {
+    State& s;
+    ~Leave() {
+      if (--s.updating == 0) Compact();
+    }
+  } leave{s};
   int32_t count = 0;
   for (const Ref<Tween>& t : snapshot) {
     if (!t->active() || !filter(*t)) continue;

@@ -344,7 +344,7 @@ namespace {
 void NotifyStageTree(Widget* w, bool added) {
   w->NotifyStage(added);
   if (auto* c = dynamic_cast<CompositeWidget*>(w))
-    for (auto& ch : std::vector<Ref<Widget>>(c->children())) NotifyStageTree(ch.get(), added);
+    for (auto& ch : std::vector<Ref<Widget>>(c->children().begin(), c->children().end())) NotifyStageTree(ch.get(), added);
 }
 }  // namespace
 
@@ -440,6 +440,7 @@ void CompositeWidget::SetChildIndex(Widget* child, int32_t index) {
   Ref<Widget> keep = _children[static_cast<size_t>(old)];
   _children.erase(_children.begin() + old);
   _children.insert(_children.begin() + index, keep);
+  ChildPlacementChanged(child);
   // Rebuild the display order from the widget order.
   int32_t at = 0;
   for (auto& c : _children)
@@ -484,7 +485,7 @@ void CompositeWidget::RemoveController(Controller* c) {
 }
 
 void CompositeWidget::ApplyController(Controller* c) {
-  for (auto& child : std::vector<Ref<Widget>>(_children)) child->HandleControllerChanged(c);
+  for (auto& child : std::vector<Ref<Widget>>(_children.begin(), _children.end())) child->HandleControllerChanged(c);
 }
 
 Transition* CompositeWidget::GetTransition(const std::string& n) const {
@@ -526,7 +527,8 @@ void CompositeWidget::Dispose() {
   _transitions.clear();
   for (auto& c : _controllers) c->Dispose();
   _controllers.clear();
-  auto children = _children;
+  // Each child leaves from the front as it is disposed (see ChildList), its handlers seeing the rest in place.
+  std::vector<Ref<Widget>> children(_children.begin(), _children.end());
   for (auto& c : children) c->Dispose();
   _children.clear();
   Widget::Dispose();

@@ -563,7 +563,7 @@ DisplayObject* DisplayContainer::HitTest(Vector2 stagePoint, bool forTouch) {
   if (hitArea != nullptr && !hitArea->HitTest(this, local)) return nullptr;
   if (touchChildren) {
     // Front to back; the children list may change under a handler elsewhere, so walk a copy.
-    std::vector<Ref<DisplayObject>> children = _children;
+    std::vector<Ref<DisplayObject>> children(_children.begin(), _children.end());
     DisplayObject* maskObj = mask();
     if (maskObj == nullptr)
       if (auto* owner = dynamic_cast<CompositeWidget*>(gOwner); owner != nullptr) maskObj = owner->mask.get();
@@ -579,14 +579,14 @@ DisplayObject* DisplayContainer::HitTest(Vector2 stagePoint, bool forTouch) {
 
 void DisplayContainer::Update(UpdateContext* context) {
   DisplayObject::Update(context);
-  std::vector<Ref<DisplayObject>> children = _children;
+  std::vector<Ref<DisplayObject>> children(_children.begin(), _children.end());
   for (auto& c : children)
     if (!c->isDisposed()) c->Update(context);
 }
 
 void DisplayContainer::Dispose() {
   if (_disposed) return;
-  auto children = _children;
+  std::vector<Ref<DisplayObject>> children(_children.begin(), _children.end());
   for (auto& c : children) c->Dispose();
   _children.clear();
   _mask = nullptr;

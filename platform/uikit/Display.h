@@ -21,6 +21,7 @@
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
+#include "platform/uikit/ChildList.h"
 #include "platform/uikit/Events.h"
 
 namespace Lumerel {
@@ -360,7 +361,7 @@ public:
   bool Contains(const DisplayObject* child) const;
   DisplayObject* GetChildAt(int32_t index) const;
   DisplayObject* GetChild(const std::optional<std::string>& name) const;
-  std::vector<System::Ref<DisplayObject>> GetChildren() const { return _children; }
+  std::vector<System::Ref<DisplayObject>> GetChildren() const { return {_children.begin(), _children.end()}; }
   int32_t GetChildIndex(const DisplayObject* child) const;
   DisplayObject* RemoveChild(DisplayObject* child, bool dispose = false);
   DisplayObject* RemoveChildAt(int32_t index, bool dispose = false);
@@ -389,7 +390,7 @@ private:
   // The mask, hit area and opaque switch also come from the owning composite widget, which keeps its own.
   bool PassesMask(HalvaneEngine::Vector2 stagePoint) const;
   bool IsOpaque() const;
-  std::vector<System::Ref<DisplayObject>> _children;
+  ChildList<System::Ref<DisplayObject>> _children;
   System::Ref<DisplayObject> _mask;
 };
 

@@ -22,23 +22,22 @@ Ref<Widget> WidgetPool::GetObject(const std::string& url) {
   if (!free.empty()) {
     Ref<Widget> w = std::move(free.back());
     free.pop_back();
+    if (auto known = _urls.find(w.get()); known != _urls.end()) known->second.pooled = false;
     return w;
   }
   if (!creator) return nullptr;
   Ref<Widget> w = creator(url);
-  if (w != nullptr) _urls[w.get()] = url;
+  if (w != nullptr) _urls[w.get()] = Known{url, false};
   return w;
 }
 
 void WidgetPool::ReturnObject(Widget* obj) {
   if (obj == nullptr) return;
-  auto u = _urls.find(obj);
-  std::string url = u != _urls.end() ? u->second : std::string();
-  if (u == _urls.end()) _urls[obj] = url;
-  auto& free = _items[url];
-  for (auto& w : free)
-    if (w.get() == obj) return;
-  free.emplace_back(obj);
+  // One the pool did not make goes under the empty URL.
+  Known& known = _urls[obj];
+  if (known.pooled) return;
+  known.pooled = true;
+  _items[known.url].emplace_back(obj);
 }
 
 int32_t WidgetPool::count() const {
@@ -190,9 +189,21 @@ void ListWidget::DetachItem(Widget* item) {
 }
 
 Widget* ListWidget::AddChildAt(Widget* child, int32_t index) {
-  Widget* w = CompositeWidget::AddChildAt(child, index);
+  Widget* lastBefore = numChildren() > 0 ? children().back().get() : nullptr;
+  // A new child's placement changes as it joins; no item already laid out moved for it. A child of the list
+  // changing places is a change of the layout.
+  Widget* placing = _placing;
+  if (child != nullptr && child->parent() != this) _placing = child;
+  Widget* w = nullptr;
+  try {
+    w = CompositeWidget::AddChildAt(child, index);
+  } catch (...) {
+    _placing = placing;
+    throw;
+  }
+  _placing = placing;
   AttachItem(w);
-  if (!_virtual) EnsureLayout();
+  if (!_virtual && !PlaceAdded(w, lastBefore)) EnsureLayout();
   return w;
 }
 
@@ -551,107 +562,151 @@ void ListWidget::SetSize(float wv, float hv, bool ignorePivot) {
   if (ow != width() || oh != height()) EnsureLayout();
 }
 
+void ListWidget::Place(Widget* w, Flow& f, float vw, float vh) {
+  _placing = w;
+  float gapX = static_cast<float>(_columnGap), gapY = static_cast<float>(_lineGap);
+  auto perLineCount = [&](int32_t count) { return count > 0 ? count : 0; };
+  switch (_layout) {
+    case ListLayoutType::SingleColumn:
+      if (_autoResizeItem && vw > 0) w->set_width(vw);
+      w->SetXY(0, f.cy, true);
+      f.cw = std::max(f.cw, w->actualWidth());
+      f.cy += w->actualHeight() + gapY;
+      f.ch = f.cy - gapY;
+      break;
+    case ListLayoutType::SingleRow:
+      if (_autoResizeItem && vh > 0) w->set_height(vh);
+      w->SetXY(f.cx, 0, true);
+      f.ch = std::max(f.ch, w->actualHeight());
+      f.cx += w->actualWidth() + gapX;
+      f.cw = f.cx - gapX;
+      break;
+    case ListLayoutType::FlowHorizontal: {
+      int32_t limit = perLineCount(_columnCount);
+      bool wrap = f.inLine > 0 && (limit > 0 ? f.inLine >= limit : f.cx + w->actualWidth() > vw);
+      if (wrap) {
+        f.cx = 0;
+        f.cy += f.lineSize + gapY;
+        f.lineSize = 0;
+        f.inLine = 0;
+      }
+      w->SetXY(f.cx, f.cy, true);
+      f.cx += w->actualWidth() + gapX;
+      f.lineSize = std::max(f.lineSize, w->actualHeight());
+      f.cw = std::max(f.cw, f.cx - gapX);
+      f.ch = std::max(f.ch, f.cy + f.lineSize);
+      ++f.inLine;
+      break;
+    }
+    case ListLayoutType::FlowVertical: {
+      int32_t limit = perLineCount(_lineCount);
+      bool wrap = f.inLine > 0 && (limit > 0 ? f.inLine >= limit : f.cy + w->actualHeight() > vh);
+      if (wrap) {
+        f.cy = 0;
+        f.cx += f.lineSize + gapX;
+        f.lineSize = 0;
+        f.inLine = 0;
+      }
+      w->SetXY(f.cx, f.cy, true);
+      f.cy += w->actualHeight() + gapY;
+      f.lineSize = std::max(f.lineSize, w->actualWidth());
+      f.ch = std::max(f.ch, f.cy - gapY);
+      f.cw = std::max(f.cw, f.cx + f.lineSize);
+      ++f.inLine;
+      break;
+    }
+    case ListLayoutType::Pagination: {
+      int32_t limit = perLineCount(_columnCount);
+      float pageX = static_cast<float>(f.page) * vw;
+      bool wrap = f.inLine > 0 && (limit > 0 ? f.inLine >= limit : f.cx + w->actualWidth() > vw);
+      if (wrap) {
+        f.cx = 0;
+        f.cy += f.lineSize + gapY;
+        f.lineSize = 0;
+        f.inLine = 0;
+        ++f.linesInPage;
+        bool newPage = _lineCount > 0 ? f.linesInPage >= _lineCount : f.cy + w->actualHeight() > vh;
+        if (newPage) {
+          ++f.page;
+          pageX = static_cast<float>(f.page) * vw;
+          f.cy = 0;
+          f.linesInPage = 0;
+        }
+      }
+      w->SetXY(pageX + f.cx, f.cy, true);
+      f.cx += w->actualWidth() + gapX;
+      f.lineSize = std::max(f.lineSize, w->actualHeight());
+      f.cw = std::max(f.cw, static_cast<float>(f.page + 1) * vw);
+      f.ch = std::max(f.ch, f.cy + f.lineSize);
+      ++f.inLine;
+      break;
+    }
+  }
+  _placing = nullptr;
+}
+
+Vector2 ListWidget::AlignShift(const Flow& f, float vw, float vh) const {
+  // Content smaller than the view sits by the alignment.
+  float dx = 0, dy = 0;
+  if (_layout != ListLayoutType::Pagination) {
+    if (f.cw < vw) dx = _align == AlignType::Center ? std::floor((vw - f.cw) / 2) : _align == AlignType::Right ? vw - f.cw : 0;
+    if (f.ch < vh)
+      dy = _verticalAlign == VertAlignType::Middle ? std::floor((vh - f.ch) / 2)
+           : _verticalAlign == VertAlignType::Bottom ? vh - f.ch
+                                                      : 0;
+  }
+  return Vector2(dx, dy);
+}
+
 void ListWidget::Layout() {
   _laying = true;
+  // Cleared by any item moving under the handlers of this pass but the one being placed.
+  _flowValid = true;
   float vw = ViewWidth(), vh = ViewHeight();
   std::vector<Widget*> items;
   for (auto& c : children())
     if (!foldInvisibleItems || c->visible()) items.push_back(c.get());
-  float cx = 0, cy = 0, lineSize = 0, cw = 0, ch = 0;
-  int32_t inLine = 0, page = 0, linesInPage = 0;
-  float gapX = static_cast<float>(_columnGap), gapY = static_cast<float>(_lineGap);
-  auto perLineCount = [&](int32_t count) { return count > 0 ? count : 0; };
-  for (Widget* w : items) {
-    switch (_layout) {
-      case ListLayoutType::SingleColumn:
-        if (_autoResizeItem && vw > 0) w->set_width(vw);
-        w->SetXY(0, cy, true);
-        cw = std::max(cw, w->actualWidth());
-        cy += w->actualHeight() + gapY;
-        ch = cy - gapY;
-        break;
-      case ListLayoutType::SingleRow:
-        if (_autoResizeItem && vh > 0) w->set_height(vh);
-        w->SetXY(cx, 0, true);
-        ch = std::max(ch, w->actualHeight());
-        cx += w->actualWidth() + gapX;
-        cw = cx - gapX;
-        break;
-      case ListLayoutType::FlowHorizontal: {
-        int32_t limit = perLineCount(_columnCount);
-        bool wrap = inLine > 0 && (limit > 0 ? inLine >= limit : cx + w->actualWidth() > vw);
-        if (wrap) {
-          cx = 0;
-          cy += lineSize + gapY;
-          lineSize = 0;
-          inLine = 0;
-        }
-        w->SetXY(cx, cy, true);
-        cx += w->actualWidth() + gapX;
-        lineSize = std::max(lineSize, w->actualHeight());
-        cw = std::max(cw, cx - gapX);
-        ch = std::max(ch, cy + lineSize);
-        ++inLine;
-        break;
-      }
-      case ListLayoutType::FlowVertical: {
-        int32_t limit = perLineCount(_lineCount);
-        bool wrap = inLine > 0 && (limit > 0 ? inLine >= limit : cy + w->actualHeight() > vh);
-        if (wrap) {
-          cy = 0;
-          cx += lineSize + gapX;
-          lineSize = 0;
-          inLine = 0;
-        }
-        w->SetXY(cx, cy, true);
-        cy += w->actualHeight() + gapY;
-        lineSize = std::max(lineSize, w->actualWidth());
-        ch = std::max(ch, cy - gapY);
-        cw = std::max(cw, cx + lineSize);
-        ++inLine;
-        break;
-      }
-      case ListLayoutType::Pagination: {
-        int32_t limit = perLineCount(_columnCount);
-        float pageX = static_cast<float>(page) * vw;
-        bool wrap = inLine > 0 && (limit > 0 ? inLine >= limit : cx + w->actualWidth() > vw);
-        if (wrap) {
-          cx = 0;
-          cy += lineSize + gapY;
-          lineSize = 0;
-          inLine = 0;
-          ++linesInPage;
-          bool newPage = _lineCount > 0 ? linesInPage >= _lineCount : cy + w->actualHeight() > vh;
-          if (newPage) {
-            ++page;
-            pageX = static_cast<float>(page) * vw;
-            cy = 0;
-            linesInPage = 0;
-          }
-        }
-        w->SetXY(pageX + cx, cy, true);
-        cx += w->actualWidth() + gapX;
-        lineSize = std::max(lineSize, w->actualHeight());
-        cw = std::max(cw, static_cast<float>(page + 1) * vw);
-        ch = std::max(ch, cy + lineSize);
-        ++inLine;
-        break;
-      }
-    }
-  }
-  // Content smaller than the view sits by the alignment.
-  float dx = 0, dy = 0;
-  if (_layout != ListLayoutType::Pagination) {
-    if (cw < vw) dx = _align == AlignType::Center ? std::floor((vw - cw) / 2) : _align == AlignType::Right ? vw - cw : 0;
-    if (ch < vh)
-      dy = _verticalAlign == VertAlignType::Middle ? std::floor((vh - ch) / 2)
-           : _verticalAlign == VertAlignType::Bottom ? vh - ch
-                                                      : 0;
-  }
-  if (dx != 0 || dy != 0)
-    for (Widget* w : items) w->SetXY(w->xMin() + dx, w->yMin() + dy, true);
+  Flow f;
+  for (Widget* w : items) Place(w, f, vw, vh);
+  Vector2 shift = AlignShift(f, vw, vh);
+  if (shift.x != 0 || shift.y != 0)
+    for (Widget* w : items) w->SetXY(w->xMin() + shift.x, w->yMin() + shift.y, true);
   if (scrollPane() != nullptr) scrollPane()->UseChildBounds();
+  // Items shifted by the alignment, or folded when hidden, are laid out whole at each change.
+  _flowValid = _flowValid && shift.x == 0 && shift.y == 0 && !foldInvisibleItems;
+  _flow = f;
+  _flowViewW = vw;
+  _flowViewH = vh;
+  _flowCount = static_cast<int32_t>(items.size());
+  _flowLast = items.empty() ? nullptr : items.back();
   _laying = false;
+}
+
+bool ListWidget::PlaceAdded(Widget* w, Widget* lastBefore) {
+  // The layout of the others stands, and the new item comes last: a whole layout would place them where they
+  // are (every move, resize or reordering of an item since clears _flowValid) and the new item after them.
+  if (!_flowValid || _laying || _virtual || foldInvisibleItems) return false;
+  int32_t n = numChildren();
+  if (n < 1 || children()[static_cast<size_t>(n - 1)].get() != w || _flowCount != n - 1 || _flowLast != lastBefore)
+    return false;
+  float vw = ViewWidth(), vh = ViewHeight();
+  if (vw != _flowViewW || vh != _flowViewH) return false;
+  _laying = true;
+  Flow f = _flow;
+  Place(w, f, vw, vh);
+  _laying = false;
+  // A shift by the alignment moves every item: the whole layout does it (and places the new item alike).
+  Vector2 shift = AlignShift(f, vw, vh);
+  if (!_flowValid || shift.x != 0 || shift.y != 0) return false;
+  _flow = f;
+  _flowCount = n;
+  _flowLast = w;
+  if (scrollPane() != nullptr) scrollPane()->UseChildBounds();
+  return true;
+}
+
+void ListWidget::ChildPlacementChanged(Widget* child) {
+  if (child != _placing) _flowValid = false;
 }
 
 void ListWidget::SetVirtualMode(bool loop) {
@@ -794,7 +849,7 @@ void ListWidget::LayoutVirtual(bool force) {
       if (!fresh && force) {
         // The provider may answer another item for this index now.
         auto known = _pool->_urls.find(info.obj.get());
-        if (known != _pool->_urls.end() && known->second != url) {
+        if (known != _pool->_urls.end() && known->second.url != url) {
           Ref<Widget> old = std::move(info.obj);
           info.obj = nullptr;
           DetachItem(old.get());

@@ -42,8 +42,14 @@ public:
   void Clear();
 
 private:
+  // Each widget the pool made or took back: its URL, and whether it waits in the pool now (so that a return is
+  // known for a repeat without a search of the free list).
+  struct Known {
+    std::string url;
+    bool pooled = false;
+  };
   std::map<std::string, std::vector<System::Ref<Widget>>> _items;
-  std::map<const Widget*, std::string> _urls;
+  std::map<const Widget*, Known> _urls;
   friend class ListWidget;
 };
 
@@ -148,6 +154,7 @@ public:
   void Dispose() override;
   using CompositeWidget::SetSize;
   void SetSize(float wv, float hv, bool ignorePivot) override;
+  void ChildPlacementChanged(Widget* child) override;
 
   // Lays the items out now.
   void EnsureLayout();
@@ -162,7 +169,18 @@ private:
   void SetVirtualMode(bool loop);
   std::string UrlFor(int32_t index);
   void Render(int32_t index, Widget* item);
+  // Where a non-virtual layout has got to after some items: the next item's place follows from it alone.
+  struct Flow {
+    float cx = 0, cy = 0, lineSize = 0, cw = 0, ch = 0;
+    int32_t inLine = 0, page = 0, linesInPage = 0;
+  };
   void Layout();
+  void Place(Widget* w, Flow& f, float vw, float vh);
+  // The shift of content smaller than the view, by the alignment.
+  HalvaneEngine::Vector2 AlignShift(const Flow& f, float vw, float vh) const;
+  // An item added at the end of a laid-out list is placed alone when the layout of the others still stands;
+  // false when the whole list must be laid out.
+  bool PlaceAdded(Widget* w, Widget* lastBefore);
   void LayoutVirtual(bool force);
   HalvaneEngine::Vector2 CellOf(int32_t i, HalvaneEngine::Vector2 cell, int32_t perLine, int32_t perPage);
   int32_t ItemsPerLine(HalvaneEngine::Vector2 cell) const;
@@ -195,6 +213,14 @@ private:
   bool _selectionFocusEvents = false;
   bool _arrowKeys = false;
   bool _laying = false;
+  // What the last layout left (see PlaceAdded): valid until an item moves, resizes or changes places, or the
+  // view changes size; the item being placed or added is not such a change.
+  Flow _flow;
+  float _flowViewW = 0, _flowViewH = 0;
+  int32_t _flowCount = 0;
+  Widget* _flowLast = nullptr;
+  Widget* _placing = nullptr;
+  bool _flowValid = false;
   bool _updatingSelectionController = false;
   int32_t _renderCount = 0;
   System::Ref<WidgetEventListener> _onClickItem, _onRightClickItem;

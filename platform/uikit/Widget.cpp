@@ -71,6 +71,7 @@ WidgetEventListener* Widget::GetListener(EventKind kind) {
 WidgetEventDispatcher* Widget::GetEventParent() const { return _parent; }
 
 void Widget::UpdateDisplayPlacement() {
+  if (_parent != nullptr) _parent->ChildPlacementChanged(this);
   if (_displayObject == nullptr) return;
   Vector2 pivotPx(_pivotX * _width, _pivotY * _height);
   _displayObject->SetPivot(pivotPx);

@@ -496,7 +496,7 @@ public:
 
   DisplayContainer* container() const { return static_cast<DisplayContainer*>(_displayObject.get()); }
   int32_t numChildren() const { return static_cast<int32_t>(_children.size()); }
-  const std::vector<System::Ref<Widget>>& children() const { return _children; }
+  const ChildList<System::Ref<Widget>>& children() const { return _children; }
   Widget* AddChild(Widget* child);
   // index 0 .. numChildren; a child of this widget moves.
   virtual Widget* AddChildAt(Widget* child, int32_t index);
@@ -569,9 +569,11 @@ public:
 
   // A group member moved or resized.
   void GroupChanged(GroupWidget* g);
+  // A child's placement (place, size, scale, pivot, look) or its place among the children changed.
+  virtual void ChildPlacementChanged(Widget* child) { (void)child; }
 
 private:
-  std::vector<System::Ref<Widget>> _children;
+  ChildList<System::Ref<Widget>> _children;
   std::vector<System::Ref<Controller>> _controllers;
   std::vector<System::Ref<Transition>> _transitions;
   System::Ref<ScrollPane> _scrollPane;

@@ -35,6 +35,25 @@ std::vector<Canvas*>& Canvases() {
   return *all;
 }
 
+// The first canvas on the transform's object, if it is live. A scene has a few canvases and many elements, so the
+// canvases are asked which sits on the object instead of casting every component of every object on the way up
+// (a layout pass asks for each element); the components are searched only to order two canvases on one object.
+Canvas* LiveCanvasOn(const Transform* t) {
+  const SceneObject* object = t != nullptr ? t->sceneObject() : nullptr;
+  if (object == nullptr) return nullptr;
+  Canvas* only = nullptr;
+  int count = 0;
+  for (Canvas* c : Canvases()) {
+    if (c->sceneObject() == object && !c->IsDestroyed()) {
+      only = c;
+      ++count;
+    }
+  }
+  if (count == 0) return nullptr;
+  Canvas* c = count == 1 ? only : FirstOn<Canvas>(t);
+  return Live(c) ? c : nullptr;
+}
+
 }  // namespace
 
 Canvas::Canvas() { Canvases().push_back(this); }
@@ -44,7 +63,7 @@ const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
 bool Canvas::isRootCanvas() const {
   const Transform* t = transform();
   for (t = t != nullptr ? t->parent() : nullptr; t != nullptr; t = t->parent()) {
-    if (Live(FirstOn<Canvas>(t))) return false;
+    if (LiveCanvasOn(t) != nullptr) return false;
   }
   return true;
 }
@@ -53,7 +72,7 @@ Canvas* Canvas::rootCanvas() const {
   Canvas* root = const_cast<Canvas*>(this);
   const Transform* t = transform();
   for (t = t != nullptr ? t->parent() : nullptr; t != nullptr; t = t->parent()) {
-    if (Canvas* c = FirstOn<Canvas>(t); Live(c)) root = c;
+    if (Canvas* c = LiveCanvasOn(t)) root = c;
   }
   return root;
 }
@@ -121,7 +140,7 @@ void Canvas::ForceUpdateCanvases() { UI::CanvasUpdateRegistry::PerformUpdate(); 
 
 Canvas* Canvas::Find(const Transform* t) {
   for (; t != nullptr; t = t->parent()) {
-    if (Canvas* c = FirstOn<Canvas>(t); Live(c)) return c;
+    if (Canvas* c = LiveCanvasOn(t)) return c;
   }
   return nullptr;
 }

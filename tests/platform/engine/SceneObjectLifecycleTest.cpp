@@ -5,6 +5,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Vector3.h"
+#include "platform/engine/World.h"
 #include "tests/platform/engine/EngineTestSupport.h"
 
 namespace {
@@ -153,6 +154,58 @@ TEST_F(Lifecycle, DestroyingAParentTakesItsChildrenDisableFirst) {
   EXPECT_EQ(Take(), (Journal{"P:OnDisable", "C:OnDisable", "P:OnDestroy", "C:OnDestroy"}));
   EXPECT_FALSE(IsAlive(child));
   EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
+}
+
+TEST_F(Lifecycle, QuittingDestroysRootsInOrderAndSearchesPassOverTheGone) {
+  // Roots in the order they were made, a child under the first; the second's OnDestroy looks at the world.
+  auto first = MakeRef<SceneObject>("R0");
+  auto child = MakeRef<SceneObject>("R0c");
+  child->transform()->SetParent(first->transform());
+  auto second = MakeRef<SceneObject>("R1");
+  auto third = MakeRef<SceneObject>("R2");
+  auto fourth = MakeRef<SceneObject>("R3");
+  for (SceneObject* o : {first.get(), child.get(), second.get(), third.get(), fourth.get()}) AddRecorder(*o, journal);
+  SceneObject* gone = fourth.get();
+  second->AddComponent<Scripted>()->destroy = [this, gone](Scripted&) {
+    std::string roots;
+    for (auto& r : SceneManager::GetActiveScene().GetRootSceneObjects()) roots += r->name() + " ";
+    journal->push_back("R1 sees roots " + roots + "and R0 " + (SceneObject::Find("R0") ? "found" : "gone"));
+    // Destroying a later root from a callback: it goes now and is not destroyed again.
+    EngineObject::DestroyImmediate(gone);
+  };
+  first = child = second = third = fourth = nullptr;
+  Ticks(1);
+  Take();
+  World::Get().DestroyAllObjects();
+  EXPECT_EQ(Take(), (Journal{"R0:OnDisable", "R0c:OnDisable", "R0:OnDestroy", "R0c:OnDestroy", "R1:OnDisable",
+                             "R1:OnDestroy", "R1 sees roots R1 R2 R3 and R0 gone", "R3:OnDisable", "R3:OnDestroy",
+                             "R2:OnDisable", "R2:OnDestroy"}));
+  EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
+  EXPECT_TRUE(World::Get().objects.empty());
+}
+
+TEST_F(Lifecycle, ManyDestroysKeepTheWorldsListsRight) {
+  // Objects destroyed one by one from the front, the back and the middle: the survivors are found, counted and
+  // destroyed in order at the end; the world's list never holds more than twice the living.
+  std::vector<Ref<SceneObject>> made;
+  for (int i = 0; i < 60; ++i) made.push_back(MakeRef<SceneObject>("O" + std::to_string(i)));
+  for (int i = 0; i < 20; ++i) EngineObject::DestroyImmediate(made[static_cast<size_t>(i)].get());
+  for (int i = 59; i >= 50; --i) EngineObject::DestroyImmediate(made[static_cast<size_t>(i)].get());
+  for (int i = 30; i < 40; ++i) EngineObject::DestroyImmediate(made[static_cast<size_t>(i)].get());
+  size_t alive = 0;
+  for (auto& o : World::Get().objects) alive += o->IsDestroyed() ? 0 : 1;
+  EXPECT_EQ(alive, 20u);
+  EXPECT_LE(World::Get().objects.size(), 40u);
+  EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 20);
+  EXPECT_TRUE(SceneObject::Find("O20"));
+  EXPECT_FALSE(SceneObject::Find("O30"));
+  EXPECT_EQ(made[45]->transform()->GetSiblingIndex(), 15);
+  for (int i : {20, 45, 49}) AddRecorder(*made[static_cast<size_t>(i)], journal);
+  Take();
+  made.clear();
+  World::Get().DestroyAllObjects();
+  EXPECT_EQ(Take(), (Journal{"O20:OnDisable", "O20:OnDestroy", "O45:OnDisable", "O45:OnDestroy", "O49:OnDisable",
+                             "O49:OnDestroy"}));
 }
 
 TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObject) {

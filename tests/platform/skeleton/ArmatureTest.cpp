@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/EngineObject.h"
+#include "platform/engine/render/Renderer.h"
 #include "tests/platform/skeleton/SkeletonFixture.h"
 
 namespace {
@@ -289,6 +290,97 @@ TEST_F(ArmatureTest, CustomMaterialsAndTheBlendModeUpdate) {
   EXPECT_EQ(hit->sharedMaterial(), nullptr);
   hit->Clear();
   EXPECT_EQ(hit->customMaterial(), nullptr);
+}
+
+// The slots' displays in the armature's draw order, each with the depth and the renderer order it was given.
+std::vector<std::string> Sorting(Armature& armature) {
+  std::vector<std::string> out;
+  for (Slot* slot : armature.DrawOrder()) {
+    auto* object = dynamic_cast<HalvaneEngine::SceneObject*>(slot->rawDisplay().ObjectPtr());
+    std::string line = *slot->slotData()->name;
+    if (object != nullptr) {
+      line += " z=" + std::to_string(object->transform()->localPosition().z);
+      if (auto renderer = object->GetComponent<HalvaneEngine::MeshRenderer>())
+        line += " order=" + std::to_string(renderer->sortingOrder());
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(ArmatureTest, DrawOrderFollowsTheSlotsAndStaysOnTheDisplaysWhileTheyMove) {
+  std::vector<std::string> names;
+  for (Slot* slot : armature->DrawOrder()) names.push_back(*slot->slotData()->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"body", "arm", "hit"}));
+  EXPECT_EQ(&armature->DrawOrder(), &armature->DrawOrder()) << "kept, not sorted again";
+  component->set_zSpace(0.5f);
+  const std::vector<std::string> byZ = {"body z=-0.000000 order=0", "arm z=-0.500000 order=0",
+                                        "hit z=-1.000000 order=0"};
+  EXPECT_EQ(Sorting(*armature), byZ);
+  armature->animation()->Play(std::string("walk"), -1);
+  for (int i = 0; i < 12; ++i) HalvaneEngine::PlayerLoop::Tick();
+  EXPECT_EQ(Sorting(*armature), byZ) << "the displays move each frame and keep their depth";
+  component->set_sortingMode(SortingMode::SortByOrder);
+  component->set_sortingOrder(3);
+  const std::vector<std::string> byOrder = {"body z=0.000000 order=3", "arm z=0.000000 order=13",
+                                            "hit z=0.000000 order=23"};
+  EXPECT_EQ(Sorting(*armature), byOrder);
+  for (int i = 0; i < 12; ++i) HalvaneEngine::PlayerLoop::Tick();
+  EXPECT_EQ(Sorting(*armature), byOrder);
+  // A slot's place in the order holds while its display changes.
+  armature->GetSlot(std::string("arm"))->set_displayIndex(1);
+  HalvaneEngine::PlayerLoop::Tick();
+  EXPECT_EQ(Sorting(*armature), byOrder);
+  // Hit tests walk the same order from the top.
+  EXPECT_EQ(armature->ContainsPoint(0.0f, 40.0f), armature->GetSlot(std::string("hit")));
+}
+
+TEST_F(ArmatureTest, ArmaturesSharingTheRuntimeGetTheirEventsOnceAndInOrder) {
+  Ref<ArmatureComponent> second = Build();
+  ASSERT_TRUE(second);
+  // Both listen through the fixture's journal; the second's entries carry a mark.
+  std::vector<std::string> journal;
+  auto mark = [&journal](const char* who) {
+    return std::make_shared<const std::function<void(const std::string&, EventObject*)>>(
+        [&journal, who](const std::string& type, EventObject* e) {
+          journal.push_back(std::string(who) + type + (e != nullptr && e->name ? ":" + *e->name : std::string()));
+        });
+  };
+  auto first = mark("A "), other = mark("B ");
+  for (const char* type : SkeletonTest::AllEvents) {
+    component->AddTarskEventListener(type, first);
+    second->AddTarskEventListener(type, other);
+  }
+  armature->animation()->Play(std::string("walk"), -1);
+  second->armature()->animation()->Play(std::string("walk"), -1);
+  // A record buffered again while it waits is dispatched once; one buffered again by a listener as it is
+  // dispatched waits for the next step.
+  Ref<EventObject> extra = System::MakeRef<EventObject>();
+  extra->type = std::string(EventObject::FRAME_EVENT);
+  extra->name = std::string("extra");
+  extra->armature = Ref<Armature>(armature);
+  SkeletonRuntime* runtime = BaseFactory::SharedRuntime();
+  runtime->BufferEvent(extra.get());
+  runtime->BufferEvent(extra.get());
+  bool again = true;
+  auto rebuffer = std::make_shared<const std::function<void(const std::string&, EventObject*)>>(
+      [&](const std::string&, EventObject* e) {
+        if (e == extra.get() && again) {
+          again = false;
+          runtime->BufferEvent(e);
+        }
+      });
+  component->AddTarskEventListener(EventObject::FRAME_EVENT, rebuffer);
+  Advance(0.05f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A frameEvent:extra"}));
+  journal.clear();
+  Advance(0.05f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A frameEvent:extra", "A start", "B start"}));
+  journal.clear();
+  Advance(1.25f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A frameEvent:step", "B frameEvent:step", "A soundEvent:foot",
+                                               "B soundEvent:foot", "A loopComplete", "B loopComplete"}));
+  TakeEvents();
 }
 
 }  // namespace

@@ -79,6 +79,34 @@ TEST_F(FacadeTest, PlayingStateAndIsTweening) {
   EXPECT_EQ(TweenSystem::PlayAll(), 1);
 }
 
+TEST_F(FacadeTest, KillsByTargetSeeTheKilledGoneFromEveryCount) {
+  // Three tweens on the owner, one on another target; each kill callback reads the counts as they stand.
+  Ref<System::Object> other(new System::Object());
+  std::vector<std::string> seen;
+  Ref<Tavork::Tweening::Tween> madeInCallback;
+  for (int i = 0; i < 3; ++i) {
+    FloatTween(1.0f, 1.0f)->SetTarget(Any(owner))->OnKill([&, i] {
+      seen.push_back("kill " + std::to_string(i) + " playing=" + std::to_string(TweenSystem::TotalPlayingTweens()) +
+                     " active=" + std::to_string(TweenSystem::ActiveTweens().size()) +
+                     " owner=" + (TweenSystem::IsTweening(Any(owner)) ? "yes" : "no"));
+      // A tween made by a callback is not one of the kill's.
+      if (i == 1) madeInCallback = Ref<Tavork::Tweening::Tween>(FloatTween(1.0f, 1.0f)->SetTarget(Any(owner)));
+    });
+  }
+  FloatTween(1.0f, 1.0f)->SetTarget(Any(other));
+  EXPECT_EQ(TweenSystem::Kill(Any(owner)), 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"kill 0 playing=3 active=3 owner=yes",
+                                            "kill 1 playing=2 active=2 owner=yes",
+                                            "kill 2 playing=2 active=2 owner=yes"}));
+  ASSERT_TRUE(madeInCallback);
+  EXPECT_TRUE(madeInCallback->active());
+  EXPECT_EQ(TweenSystem::ActiveTweens().size(), 2u);
+  EXPECT_EQ(TweenSystem::Kill(Any(owner)), 1);
+  EXPECT_EQ(TweenSystem::ActiveTweens().size(), 1u);
+  Frames(3);
+  EXPECT_EQ(TweenSystem::TotalPlayingTweens(), 1);
+}
+
 TEST_F(FacadeTest, InitialisationAndClear) {
   EXPECT_FALSE(TweenSystem::instance());
   TweenSystem::defaultEaseType = static_cast<Ease>(99);

@@ -549,6 +549,84 @@ TEST_F(WidgetKindsTest, ListLaysOutOncePerBatchRemovalAndNotWhileDisposed) {
   EXPECT_FALSE(items[0]->isDisposed()) << "removed before: not the list's to dispose";
 }
 
+TEST_F(WidgetKindsTest, ItemsAddedOneAtATimeReadBackWhereTheWholeLayoutPutsThem) {
+  // Items from the pool by a url naming their size; after each add every item's place and size, and the
+  // pane's content, read back as a whole layout of the same list gives them. Between adds an item moves, one
+  // is scaled, one changes places, the list is resized: the next add lays out as the whole layout would.
+  auto creator = WidgetPool::creator;
+  WidgetPool::creator = [](const std::string& url) -> Ref<Widget> {
+    Ref<Widget> w(new Widget());
+    w->SetSize(std::stof(url.substr(0, url.find('x'))), std::stof(url.substr(url.find('x') + 1)));
+    return w;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ListWidget*)> setup;
+  };
+  const std::vector<Case> cases = {
+      {"column", [](ListWidget* l) { l->set_lineGap(5); }},
+      {"column, items keep their width", [](ListWidget* l) { l->set_autoResizeItem(false); }},
+      {"row", [](ListWidget* l) { l->set_layout(ListLayoutType::SingleRow); l->set_columnGap(3); }},
+      {"flow across", [](ListWidget* l) { l->set_layout(ListLayoutType::FlowHorizontal); l->set_lineGap(2); }},
+      {"flow across, three a line", [](ListWidget* l) {
+         l->set_layout(ListLayoutType::FlowHorizontal);
+         l->set_columnCount(3);
+       }},
+      {"flow down", [](ListWidget* l) { l->set_layout(ListLayoutType::FlowVertical); }},
+      {"pages", [](ListWidget* l) {
+         l->set_layout(ListLayoutType::Pagination);
+         l->set_columnCount(2);
+         l->set_lineCount(2);
+       }},
+      {"centred", [](ListWidget* l) {
+         l->set_align(AlignType::Center);
+         l->set_verticalAlign(VertAlignType::Middle);
+       }},
+      {"folding hidden items", [](ListWidget* l) { l->foldInvisibleItems = true; }},
+  };
+  auto makeList = [](const Case& c) {
+    Ref<ListWidget> l(new ListWidget());
+    l->SetSize(200, 150);
+    WidgetRoot::inst()->AddChild(l.get());
+    new ScrollPane(l.get());
+    c.setup(l.get());
+    return l;
+  };
+  auto read = [](ListWidget* l) {
+    std::vector<std::string> out;
+    for (auto& c : l->children())
+      out.push_back(std::to_string(c->xMin()) + "," + std::to_string(c->yMin()) + " " + std::to_string(c->width()) +
+                    "x" + std::to_string(c->height()));
+    out.push_back("content " + std::to_string(l->scrollPane()->contentWidth()) + "x" +
+                  std::to_string(l->scrollPane()->contentHeight()));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<ListWidget> fill = makeList(c), whole = makeList(c);
+    for (int i = 0; i < 14; ++i) {
+      std::string url = std::to_string(40 + (i % 3) * 30) + "x" + std::to_string(20 + (i % 4) * 10);
+      for (ListWidget* l : {fill.get(), whole.get()}) {
+        switch (i) {
+          case 5: l->GetChildAt(1)->SetXY(77, 77); break;
+          case 7: l->GetChildAt(2)->SetScale(2, 1); break;
+          case 9: l->SetChildIndex(l->GetChildAt(0), 3); break;
+          case 10: l->SetSize(260, 150); break;
+          case 12: l->GetChildAt(4)->set_visible(false); break;
+          default: break;
+        }
+        ASSERT_NE(l->AddItemFromPool(url), nullptr);
+      }
+      std::vector<std::string> added = read(fill.get());
+      whole->EnsureLayout();
+      EXPECT_EQ(added, read(whole.get())) << "after add " << i;
+    }
+    fill->Dispose();
+    whole->Dispose();
+  }
+  WidgetPool::creator = creator;
+}
+
 }  // namespace
 
 namespace {

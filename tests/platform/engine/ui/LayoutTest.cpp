@@ -349,3 +349,41 @@ TEST_F(LayoutDirtyTest, TextChangesMarkTheLayoutThatHoldsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using CanvasLookup = UiTest::UiFixture;
+
+TEST_F(CanvasLookup, AnElementsCanvasIsTheNearestLiveOneAbove) {
+  using namespace UiTest;
+  auto nested = Box("Nested", 0, 0, 100, 100);
+  auto inner = nested->AddComponent<Canvas>();
+  auto leaf = Box("Leaf", 0, 0, 10, 10, Box("Middle", 0, 0, 50, 50, nested.get()).get());
+  auto plain = Box("Plain", 0, 0, 10, 10);
+  Ref<Canvas> second;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<Canvas*()> leafCanvas;
+  };
+  const std::vector<Case> cases = {
+      {"nested", [] {}, [&] { return inner.get(); }},
+      {"nested one disabled", [&] { inner->set_enabled(false); }, [&] { return canvas.get(); }},
+      {"enabled again", [&] { inner->set_enabled(true); }, [&] { return inner.get(); }},
+      {"a second canvas on the same object: the first stays", [&] { second = nested->AddComponent<Canvas>(); },
+       [&] { return inner.get(); }},
+      {"the first destroyed: the second", [&] { EngineObject::DestroyImmediate(inner.get()); },
+       [&] { return second.get(); }},
+      {"its object inactive", [&] { nested->SetActive(false); }, [&] { return canvas.get(); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(Canvas::Find(leaf->transform()), c.leafCanvas()) << c.what;
+    EXPECT_EQ(Canvas::Find(plain->transform()), canvas.get()) << c.what;
+  }
+  EXPECT_EQ(Canvas::Find(nullptr), nullptr);
+  auto outside = MakeRef<SceneObject>("Outside");
+  EXPECT_EQ(Canvas::Find(outside->transform()), nullptr);
+}
+
+}  // namespace
