@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <array>
-#include <deque>
+#include <list>
 #include <unordered_map>
 #include <shared_mutex>
 
@@ -241,15 +241,15 @@ bool Type::IsInstanceOfType(const Object* object) const {
 }
 
 // A table's entries in order; a run of deferred entries waits in `waiting` (built and added ones first) until
-// the first read.
+// the first read. Containers that allocate nothing until their first entry: a start-up makes hundreds of tables.
 struct Type::Tables {
   struct Waiting {
     std::unique_ptr<const DeferredMembers> deferred;  // or, when null, the entry added after deferred ones
-    MemberEntry entry;
+    std::unique_ptr<MemberEntry> entry;
   };
-  std::deque<MemberEntry> members;
+  std::list<MemberEntry> members;
   std::vector<Waiting> waiting;
-  std::deque<std::pair<std::string, int64_t>> enumValues;
+  std::vector<std::pair<std::string, int64_t>> enumValues;
 };
 
 Type::~Type() = default;
@@ -271,7 +271,7 @@ void Type::BuildDeferred() const {
     if (w.deferred) {
       w.deferred->Build(made);
     } else {
-      made.push_back(std::move(w.entry));
+      made.push_back(std::move(*w.entry));
     }
   }
   std::lock_guard guard(tablesLock_);
@@ -291,7 +291,7 @@ void Type::AddMember(MemberEntry member) const {
   if (t.waiting.empty()) {
     t.members.push_back(std::move(member));
   } else {
-    t.waiting.push_back({nullptr, std::move(member)});
+    t.waiting.push_back({nullptr, std::make_unique<MemberEntry>(std::move(member))});
   }
 }
 
@@ -299,7 +299,7 @@ void Type::AddDeferredMembers(std::unique_ptr<const DeferredMembers> members) co
   if (!members) return;
   {
     std::lock_guard guard(tablesLock_);
-    WriteTables().waiting.push_back({std::move(members), MemberEntry{}});
+    WriteTables().waiting.push_back({std::move(members), nullptr});
     if (deferred_.exchange(true, std::memory_order_acq_rel)) return;
   }
   Registry& r = TheRegistry();
@@ -342,7 +342,7 @@ std::vector<std::pair<std::string, MemberKind>> Type::MemberNames() const {
     if (w.deferred) {
       w.deferred->Names(out);
     } else {
-      out.emplace_back(w.entry.name, w.entry.kind);
+      out.emplace_back(w.entry->name, w.entry->kind);
     }
   }
   return out;
