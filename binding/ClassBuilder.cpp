@@ -71,6 +71,7 @@ public:
     }
   }
   void Names(std::vector<std::pair<std::string, System::MemberKind>>& out) const override {
+    out.reserve(out.size() + _items.size());
     for (const Item& item : _items) out.emplace_back(std::string(_names.data() + item.name, item.length), item.kind);
   }
 

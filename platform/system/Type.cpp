@@ -336,7 +336,7 @@ std::vector<std::pair<std::string, MemberKind>> Type::MemberNames() const {
   std::lock_guard guard(tablesLock_);
   std::vector<std::pair<std::string, MemberKind>> out;
   if (!tables_) return out;
-  out.reserve(tables_->members.size());
+  out.reserve(tables_->members.size() + tables_->waiting.size());
   for (const MemberEntry& m : tables_->members) out.emplace_back(m.name, m.kind);
   for (const Tables::Waiting& w : tables_->waiting) {
     if (w.deferred) {
