@@ -88,7 +88,7 @@ enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
 
 // Appends the overload tests of one parameter list: one function per list, shared by every member that takes it.
 using AppendTestsFn = void (*)(ParamTests& out);
-// The member-table entry of an overload, from its stored callable. Only the first export of a type builds it.
+// The member-table entry of an overload, from its stored callable, built at the first read of the type's table.
 using ReflectOverloadFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& fn);
 // The member-table entry of a property or field, from its stored getter and setter.
 using ReflectAccessorFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& getter,
