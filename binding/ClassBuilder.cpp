@@ -31,6 +31,76 @@ uint32_t NameHash(std::string_view name) {
 
 }  // namespace
 
+// One list's member-table entries as what builds them: the member's descriptor, its stored callables and its
+// name. Reflection is rare and a start-up enters thousands of members: each is built at the first read of its
+// type's table (System::Type::Members), in the order the list gave them.
+class BuilderBase::ListMembers final : public System::DeferredMembers {
+public:
+  ListMembers() {
+    _items.reserve(32);
+    _names.reserve(256);
+  }
+
+  void Overload(const OverloadSpec& spec, std::string_view name, const CallableSlot& fn, System::MemberKind kind) {
+    _items.push_back(Item{&spec, nullptr, fn, CallableSlot(), Keep(name), static_cast<uint32_t>(name.size()), kind, 0});
+  }
+  void Accessor(const AccessorSpec& spec, std::string_view name, const CallableSlot& getter,
+                const CallableSlot& setter) {
+    _items.push_back(Item{nullptr, &spec, getter, spec.set != nullptr ? setter : CallableSlot(), Keep(name),
+                          static_cast<uint32_t>(name.size()), spec.kind, 0});
+  }
+  // An entry a builder made by hand.
+  void Entry(System::MemberEntry entry) {
+    auto index = static_cast<uint32_t>(_entries.size());
+    _items.push_back(Item{nullptr, nullptr, CallableSlot(), CallableSlot(), Keep(entry.name),
+                          static_cast<uint32_t>(entry.name.size()), entry.kind, index});
+    _entries.push_back(std::move(entry));
+  }
+
+  void Build(std::vector<System::MemberEntry>& out) const override {
+    out.reserve(out.size() + _items.size());
+    for (const Item& item : _items) {
+      std::string_view name(_names.data() + item.name, item.length);
+      if (item.overload != nullptr) {
+        out.push_back(item.overload->reflect(name, item.first));
+      } else if (item.accessor != nullptr) {
+        out.push_back(item.accessor->reflect(name, item.first, item.second));
+      } else {
+        out.push_back(_entries[item.entry]);
+      }
+    }
+  }
+  void Names(std::vector<std::pair<std::string, System::MemberKind>>& out) const override {
+    out.reserve(out.size() + _items.size());
+    for (const Item& item : _items) out.emplace_back(std::string(_names.data() + item.name, item.length), item.kind);
+  }
+
+private:
+  struct Item {
+    const OverloadSpec* overload;  // a method's or constructor's overload, or
+    const AccessorSpec* accessor;  // a property, field, static variable or constant, or neither: _entries
+    CallableSlot first;
+    CallableSlot second;
+    uint32_t name;
+    uint32_t length;
+    System::MemberKind kind;
+    uint32_t entry;
+  };
+  uint32_t Keep(std::string_view name) {
+    auto at = static_cast<uint32_t>(_names.size());
+    _names.append(name);
+    return at;
+  }
+  std::vector<Item> _items;
+  std::string _names;
+  std::vector<System::MemberEntry> _entries;
+};
+
+BuilderBase::ListMembers& BuilderBase::Reflection() {
+  if (!_reflection) _reflection = std::make_unique<ListMembers>();
+  return *_reflection;
+}
+
 struct BuilderBase::Scratch {
   std::vector<Pending> pending;
   std::string names;
@@ -65,10 +135,7 @@ BuilderBase::BuilderBase(QuickJsBinding& binding, std::string_view ns, const Sys
                                             (binding.csType() ? binding.csType()->FullName() : std::string("nothing")) +
                                             " cannot export " + type->FullName() + ".");
   }
-  _existing = type->Members();
-  // Each entry is read once, by Reflects, long after it was made: fetch them all together now instead of one
-  // cache miss after another.
-  for (const System::MemberEntry* entry : _existing) __builtin_prefetch(entry);
+  _existing = type->MemberNames();
   // Room for a class of the usual size: one allocation each, instead of one per doubling.
   _pending.reserve(32);
   _names.reserve(512);
@@ -139,14 +206,18 @@ void BuilderBase::AddOverloads(Group group, std::string_view name, const Overloa
   record.overloads.reserve(record.overloads.size() + count);
   for (size_t i = 0; i < count; ++i) {
     AddOverload(record, *specs[i], fns[i]);
-    if (Reflects(name, System::MemberKind::Method)) AddReflection(specs[i]->reflect(name, fns[i]));
+    if (Reflects(name, System::MemberKind::Method)) {
+      Reflection().Overload(*specs[i], name, fns[i], System::MemberKind::Method);
+    }
   }
   record.direct = whole ? wholeSet : nullptr;
 }
 
 void BuilderBase::AddConstructor(const OverloadSpec& spec, const CallableSlot& fn) {
   AddOverload(Constructors(), spec, fn);
-  if (Reflects(".ctor", System::MemberKind::Constructor)) AddReflection(spec.reflect(".ctor", fn));
+  if (Reflects(".ctor", System::MemberKind::Constructor)) {
+    Reflection().Overload(spec, ".ctor", fn, System::MemberKind::Constructor);
+  }
 }
 
 void BuilderBase::AddAccessor(Group group, std::string_view name, const AccessorSpec& spec, const CallableSlot& getter,
@@ -161,7 +232,7 @@ void BuilderBase::AddAccessor(Group group, std::string_view name, const Accessor
     record.setter = setter;
   }
   AddAccessor(group, name, record);
-  if (Reflects(name, spec.kind)) AddReflection(spec.reflect(name, getter, setter));
+  if (Reflects(name, spec.kind)) Reflection().Accessor(spec, name, getter, setter);
 }
 
 void BuilderBase::AddAccessor(Group group, std::string_view name, const AccessorRecord& record) {
@@ -171,10 +242,7 @@ void BuilderBase::AddAccessor(Group group, std::string_view name, const Accessor
   _pending.push_back(Pending{group, hasSetter, magic, at, static_cast<uint32_t>(name.size()), at, 0});
 }
 
-void BuilderBase::AddReflection(System::MemberEntry entry) {
-  if (_reflection.empty()) _reflection.reserve(32);
-  _reflection.push_back(std::move(entry));
-}
+void BuilderBase::AddReflection(System::MemberEntry entry) { Reflection().Entry(std::move(entry)); }
 
 System::MemberEntry MethodEntry(std::string_view name, System::MemberKind kind, bool isStatic,
                                 std::vector<const System::Type*> params, const System::Type* result,
@@ -204,7 +272,8 @@ System::MemberEntry ValueEntry(std::string_view name, System::MemberKind kind, b
 
 bool BuilderBase::Reflects(std::string_view name, System::MemberKind kind) const {
   // A list exported again asks in the order it entered its members: the next entry is usually the one.
-  auto matches = [&](const System::MemberEntry* e) { return e->kind == kind && e->name == name; };
+  if (_existing.empty()) return true;
+  auto matches = [&](const std::pair<std::string, System::MemberKind>& e) { return e.second == kind && e.first == name; };
   if (_nextExisting < _existing.size() && matches(_existing[_nextExisting])) {
     ++_nextExisting;
     return false;
@@ -246,9 +315,8 @@ void BuilderBase::finish() {
   define(_binding.ctorValue(), Group::StaticProperty, Group::StaticMethod);
   define(_binding.prototype(), Group::Property, Group::Method);
   // Some types enter members of their own; a table filled by an earlier export keeps what it has (the entries
-  // it holds were not built).
-  for (System::MemberEntry& entry : _reflection) _type->AddMember(std::move(entry));
-  _reflection.clear();
+  // it holds or awaits were not entered again).
+  if (_reflection) _type->AddDeferredMembers(std::move(_reflection));
   _binding.finish();
 }
 

@@ -88,7 +88,7 @@ enum class Group : uint8_t { StaticProperty, StaticMethod, Property, Method };
 
 // Appends the overload tests of one parameter list: one function per list, shared by every member that takes it.
 using AppendTestsFn = void (*)(ParamTests& out);
-// The member-table entry of an overload, from its stored callable. Only the first export of a type builds it.
+// The member-table entry of an overload, from its stored callable, built at the first read of the type's table.
 using ReflectOverloadFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& fn);
 // The member-table entry of a property or field, from its stored getter and setter.
 using ReflectAccessorFn = System::MemberEntry (*)(std::string_view name, const CallableSlot& getter,
@@ -115,7 +115,8 @@ struct AccessorSpec {
   ReflectAccessorFn reflect;
 };
 
-// The half of every ClassBuilder that does not depend on the bound type (ClassBuilder.cpp).
+// The half of every ClassBuilder that does not depend on the bound type (ClassBuilder.cpp). The descriptors it is
+// handed are the kit's constants: the type's member table keeps them to build its entries on first use.
 class BuilderBase {
 public:
   BuilderBase(const BuilderBase&) = delete;
@@ -184,9 +185,12 @@ private:
   std::unique_ptr<Scratch, GiveBack> _scratch;
   std::vector<Pending>& _pending;
   std::string& _names;
-  std::vector<System::MemberEntry> _reflection;
-  // Entries the type's member table held before this list: not added again. They never move.
-  std::vector<const System::MemberEntry*> _existing;
+  // The list's member-table entries, built when the type's table is first read (ClassBuilder.cpp).
+  class ListMembers;
+  std::unique_ptr<ListMembers> _reflection;
+  ListMembers& Reflection();
+  // Names and kinds of the entries the type's member table held or awaited before this list: not added again.
+  std::vector<std::pair<std::string, System::MemberKind>> _existing;
   // Where Reflects looks first: just after the entry it found last.
   mutable size_t _nextExisting = 0;
 };

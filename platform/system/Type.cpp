@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <array>
-#include <map>
+#include <list>
+#include <unordered_map>
 #include <shared_mutex>
 
 #include "platform/system/Exception.h"
@@ -17,23 +18,32 @@ namespace {
 
 struct Registry {
   std::shared_mutex lock;
-  std::map<std::string, const Type*, std::less<>> byName;
+  // Keyed by each type's own full name (types never go away), so registering copies no name.
+  std::unordered_map<std::string_view, const Type*> byName;
   std::vector<const Type*> all;
+  // Types whose tables have entries waiting to be built: building them may register the types they name.
+  std::vector<const Type*> deferred;
   std::mutex arraysLock;
 };
 
 // Never destroyed: types are immortal and may be looked up from other static destructors.
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;
+  static Registry* registry = [] {
+    auto* r = new Registry;
+    // Room for the types a game's start-up registers, instead of rehashing as they come.
+    r->byName.reserve(2048);
+    r->all.reserve(2048);
+    return r;
+  }();
   return *registry;
 }
+
+// Set on the thread that makes the built-in types, which register before the table holding them exists.
+thread_local bool makingBuiltins = false;
 
 using BuiltinTable = std::array<const Type*, static_cast<std::size_t>(detail::BuiltinId::Count)>;
 
 const BuiltinTable& Builtins();
-
-// Set while this thread makes the built-in types, which register through the same road.
-thread_local bool makingBuiltins = false;
 
 const Type* Root(TypeKind kind) {
   using detail::BuiltinId;
@@ -129,15 +139,30 @@ const Type* Type::Register(const TypeDecl& decl) {
   return type;
 }
 
+// Builds every table's waiting entries, so each type they name is registered; false when none waited.
+bool Type::BuildAllDeferred() {
+  Registry& r = TheRegistry();
+  std::vector<const Type*> waiting;
+  {
+    std::unique_lock guard(r.lock);
+    waiting.swap(r.deferred);
+  }
+  for (const Type* t : waiting) t->BuildDeferred();
+  return !waiting.empty();
+}
+
 const Type* Type::Find(std::string_view fullName) {
   (void)Builtins();
   Registry& r = TheRegistry();
-  {
+  auto lookup = [&]() -> const Type* {
     std::shared_lock guard(r.lock);
     auto it = r.byName.find(fullName);
-    if (it != r.byName.end()) {
-      return it->second;
-    }
+    return it != r.byName.end() ? it->second : nullptr;
+  };
+  if (const Type* found = lookup()) return found;
+  // A type named only by a member's signature is registered when that member's entry is built.
+  if (BuildAllDeferred()) {
+    if (const Type* found = lookup()) return found;
   }
   // "X[]" exists as soon as X does.
   if (fullName.size() > 2 && fullName.substr(fullName.size() - 2) == "[]") {
@@ -150,6 +175,7 @@ const Type* Type::Find(std::string_view fullName) {
 
 std::vector<const Type*> Type::Registered() {
   (void)Builtins();
+  (void)BuildAllDeferred();
   Registry& r = TheRegistry();
   std::shared_lock guard(r.lock);
   return r.all;
@@ -214,25 +240,91 @@ bool Type::IsInstanceOfType(const Object* object) const {
   return object != nullptr && IsAssignableFrom(object->GetType());
 }
 
+// A table's entries in order; a run of deferred entries waits in `waiting` (built and added ones first) until
+// the first read. Containers that allocate nothing until their first entry: a start-up makes hundreds of tables.
+struct Type::Tables {
+  struct Waiting {
+    std::unique_ptr<const DeferredMembers> deferred;  // or, when null, the entry added after deferred ones
+    std::unique_ptr<MemberEntry> entry;
+  };
+  std::list<MemberEntry> members;
+  std::vector<Waiting> waiting;
+  std::vector<std::pair<std::string, int64_t>> enumValues;
+};
+
+Type::~Type() = default;
+
+void Type::BuildDeferred() const {
+  // Deferred entries are built outside the table's lock (building may register the types they name), one type
+  // at a time: a reader that finds them waiting waits for them.
+  if (!deferred_.load(std::memory_order_acquire)) return;
+  static auto* buildLock = new std::recursive_mutex;
+  std::lock_guard build(*buildLock);
+  std::vector<Tables::Waiting> waiting;
+  {
+    std::lock_guard guard(tablesLock_);
+    if (tables_) waiting.swap(tables_->waiting);
+  }
+  if (waiting.empty()) return;
+  std::vector<MemberEntry> made;
+  for (Tables::Waiting& w : waiting) {
+    if (w.deferred) {
+      w.deferred->Build(made);
+    } else {
+      made.push_back(std::move(*w.entry));
+    }
+  }
+  std::lock_guard guard(tablesLock_);
+  for (MemberEntry& m : made) tables_->members.push_back(std::move(m));
+  // Deferred entries added while these were built wait for the next read.
+  deferred_.store(!tables_->waiting.empty(), std::memory_order_release);
+}
+
+Type::Tables& Type::WriteTables() const {
+  if (!tables_) tables_ = std::make_unique<Tables>();
+  return *tables_;
+}
+
 void Type::AddMember(MemberEntry member) const {
   std::lock_guard guard(tablesLock_);
-  members_.push_back(std::move(member));
+  Tables& t = WriteTables();
+  if (t.waiting.empty()) {
+    t.members.push_back(std::move(member));
+  } else {
+    t.waiting.push_back({nullptr, std::make_unique<MemberEntry>(std::move(member))});
+  }
+}
+
+void Type::AddDeferredMembers(std::unique_ptr<const DeferredMembers> members) const {
+  if (!members) return;
+  {
+    std::lock_guard guard(tablesLock_);
+    WriteTables().waiting.push_back({std::move(members), nullptr});
+    if (deferred_.exchange(true, std::memory_order_acq_rel)) return;
+  }
+  Registry& r = TheRegistry();
+  std::unique_lock guard(r.lock);
+  r.deferred.push_back(this);
 }
 
 std::vector<const MemberEntry*> Type::Members() const {
+  BuildDeferred();
   std::lock_guard guard(tablesLock_);
   std::vector<const MemberEntry*> out;
-  out.reserve(members_.size());
-  for (const MemberEntry& m : members_) {
+  if (!tables_) return out;
+  out.reserve(tables_->members.size());
+  for (const MemberEntry& m : tables_->members) {
     out.push_back(&m);
   }
   return out;
 }
 
 std::vector<const MemberEntry*> Type::FindMembers(std::string_view name) const {
+  BuildDeferred();
   std::lock_guard guard(tablesLock_);
   std::vector<const MemberEntry*> out;
-  for (const MemberEntry& m : members_) {
+  if (!tables_) return out;
+  for (const MemberEntry& m : tables_->members) {
     if (m.name == name) {
       out.push_back(&m);
     }
@@ -240,19 +332,37 @@ std::vector<const MemberEntry*> Type::FindMembers(std::string_view name) const {
   return out;
 }
 
+std::vector<std::pair<std::string, MemberKind>> Type::MemberNames() const {
+  std::lock_guard guard(tablesLock_);
+  std::vector<std::pair<std::string, MemberKind>> out;
+  if (!tables_) return out;
+  out.reserve(tables_->members.size() + tables_->waiting.size());
+  for (const MemberEntry& m : tables_->members) out.emplace_back(m.name, m.kind);
+  for (const Tables::Waiting& w : tables_->waiting) {
+    if (w.deferred) {
+      w.deferred->Names(out);
+    } else {
+      out.emplace_back(w.entry->name, w.entry->kind);
+    }
+  }
+  return out;
+}
+
 void Type::AddEnumValue(std::string name, int64_t value) const {
   std::lock_guard guard(tablesLock_);
-  enumValues_.emplace_back(std::move(name), value);
+  WriteTables().enumValues.emplace_back(std::move(name), value);
 }
 
 std::vector<std::pair<std::string, int64_t>> Type::EnumValues() const {
   std::lock_guard guard(tablesLock_);
-  return {enumValues_.begin(), enumValues_.end()};
+  if (!tables_) return {};
+  return {tables_->enumValues.begin(), tables_->enumValues.end()};
 }
 
 std::optional<std::string> Type::EnumName(int64_t value) const {
   std::lock_guard guard(tablesLock_);
-  for (const auto& [name, v] : enumValues_) {
+  if (!tables_) return std::nullopt;
+  for (const auto& [name, v] : tables_->enumValues) {
     if (v == value) {
       return name;
     }

@@ -1,11 +1,13 @@
 // System::Type: the immortal run-time descriptor of each host type, the declaration macros and TypeOf<T>().
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -84,6 +86,17 @@ struct MemberEntry {
   // Properties and fields; either may be empty (read-only, write-only).
   std::function<Any(const Any& self)> get;
   std::function<void(const Any& self, const Any& value)> set;
+};
+
+// A binding's member entries, entered without being built: the table builds them, in the order they were
+// entered, the first time it is read (reflection is rare; a start-up enters thousands of members).
+class DeferredMembers {
+public:
+  virtual ~DeferredMembers() = default;
+  // Appends the entries. Called once, with no lock of the type held.
+  virtual void Build(std::vector<MemberEntry>& out) const = 0;
+  // The name and kind of each entry Build makes, in its order.
+  virtual void Names(std::vector<std::pair<std::string, MemberKind>>& out) const = 0;
 };
 
 // Everything Type::Register needs. Names are copied.
@@ -166,8 +179,12 @@ public:
 
   // Reflection tables, filled by the binding kit. Entries never move once added.
   void AddMember(MemberEntry member) const;
+  // Entries built at the table's first read, in their place among those added before and after.
+  void AddDeferredMembers(std::unique_ptr<const DeferredMembers> members) const;
   std::vector<const MemberEntry*> Members() const;
   std::vector<const MemberEntry*> FindMembers(std::string_view name) const;
+  // The name and kind of every entry the table holds or will build, in order, building none.
+  std::vector<std::pair<std::string, MemberKind>> MemberNames() const;
 
   // Enums: names of values, for ToString and reflection. The first name added for a value is its name.
   void AddEnumValue(std::string name, int64_t value) const;
@@ -176,6 +193,8 @@ public:
 
 private:
   explicit Type(const TypeDecl& decl);
+  // Types are never destroyed; declared where the tables are complete.
+  ~Type();
 
   std::string name_;
   std::string namespace_;
@@ -194,9 +213,17 @@ private:
   // chain_[0] is the root, chain_.back() is this type.
   std::vector<const Type*> chain_;
 
+  // The member and enum tables, made at their first entry: most types never get one.
+  struct Tables;
+  // Builds the deferred entries waiting, before a read.
+  void BuildDeferred() const;
+  static bool BuildAllDeferred();
+  Tables& WriteTables() const;
+
   mutable std::mutex tablesLock_;
-  mutable std::deque<MemberEntry> members_;
-  mutable std::deque<std::pair<std::string, int64_t>> enumValues_;
+  mutable std::unique_ptr<Tables> tables_;
+  // Set while deferred entries wait to be built.
+  mutable std::atomic<bool> deferred_ = false;
   mutable const Type* arrayType_ = nullptr;
 };
 

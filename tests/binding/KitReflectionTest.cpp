@@ -63,11 +63,29 @@ TEST_F(ReflectionTest, InvokersGettersAndSetters) {
   EXPECT_EQ(sum->get(Any(Point(1, 2))).As<float>(), 3.0f);
 }
 
-// A second export (a later runtime, or a second binding) does not enter its members again.
+// A second export (a later runtime, or a second binding) does not enter its members again, whether the table was
+// built (read) before it or still waits for its first read.
 TEST_F(ReflectionTest, ExportingAgainAddsNothing) {
   size_t before = System::TypeOf<Node>()->Members().size();
   QuickJsBinding::Create<NodeJsBinding>(ctx).Export();
+  size_t names = System::TypeOf<Node>()->MemberNames().size();
+  QuickJsBinding::Create<NodeJsBinding>(ctx).Export();
+  EXPECT_EQ(System::TypeOf<Node>()->MemberNames().size(), names);
   EXPECT_EQ(System::TypeOf<Node>()->Members().size(), before);
+  EXPECT_EQ(names, before);
+}
+
+// The names a table lists before it is built are those of the entries it builds, overloads included.
+TEST_F(ReflectionTest, NamesBeforeTheBuildMatchTheEntries) {
+  for (const System::Type* type : {System::TypeOf<Node>(), System::TypeOf<Point>(), System::TypeOf<Panel>()}) {
+    std::vector<std::pair<std::string, MemberKind>> names = type->MemberNames();
+    std::vector<const System::MemberEntry*> entries = type->Members();
+    ASSERT_EQ(names.size(), entries.size()) << type->FullName();
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names[i].first, entries[i]->name) << type->FullName();
+      EXPECT_EQ(names[i].second, entries[i]->kind) << type->FullName() << " " << names[i].first;
+    }
+  }
 }
 
 }  // namespace

@@ -577,7 +577,8 @@ static uint32_t quick_lazy_hash(const QuickFunctionEntry *e) {
 }
 
 static int quick_lazy_grow(void) {
-  uint32_t count = quick_lazy_bucket_count ? quick_lazy_bucket_count * 2 : 1024, i;
+  /* ---- first start-up: room at once for the registration table's entries (about 3,600), instead of rehashing. */
+  uint32_t count = quick_lazy_bucket_count ? quick_lazy_bucket_count * 2 : 4096, i;
   /* The engine's file forbids the plain allocator by macro; these live outside every runtime. */
   QuickLazyEntry **buckets = (calloc)(count, sizeof *buckets);
   if (!buckets) return -1;
@@ -624,6 +625,30 @@ static int quick_lazy_same(const JSCFunctionListEntry *a, const JSCFunctionListE
   return a->u.getset.get.generic == b->u.getset.get.generic && a->u.getset.set.generic == b->u.getset.set.generic;
 }
 
+/* ---- first start-up: the kept entries are carved from blocks, as they are never freed, instead of one
+ * allocation each (a start-up makes thousands). Called with the lock held. */
+static void *quick_lazy_carve(size_t size) {
+  enum { QUICK_LAZY_BLOCK = 64 * 1024 };
+  static char *block;
+  static size_t left;
+  void *at;
+  size = (size + 15) & ~(size_t)15;
+  if (size > QUICK_LAZY_BLOCK / 4) return (malloc)(size);
+  if (size > left) {
+    block = (malloc)(QUICK_LAZY_BLOCK);
+    if (!block) {
+      left = 0;
+      return NULL;
+    }
+    left = QUICK_LAZY_BLOCK;
+  }
+  at = block;
+  block += size;
+  left -= size;
+  return at;
+}
+/* ---- end of first start-up */
+
 /* The kept entry for a list entry, made at its first use; NULL when out of memory. Called with the lock held. */
 static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
   uint32_t hash = quick_lazy_hash(e);
@@ -638,7 +663,7 @@ static const JSCFunctionListEntry *quick_lazy_def(const QuickFunctionEntry *e) {
   }
   if (quick_lazy_entry_count >= quick_lazy_bucket_count && quick_lazy_grow() < 0) return NULL;
   len = strlen(e->name);
-  l = (malloc)(sizeof *l + len + 1);
+  l = quick_lazy_carve(sizeof *l + len + 1);
   if (!l) return NULL;
   memcpy(l->name, e->name, len + 1);
   quick_lazy_fill(&l->def, e, l->name);

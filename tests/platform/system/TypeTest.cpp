@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -356,6 +358,102 @@ TEST(TypeTest, MemberTableHoldsCallableEntries) {
   EXPECT_EQ(tag->FindMembers("Id")[0]->get(made), Any(int32_t{41}));
   EXPECT_TRUE(tag->FindMembers("Nope").empty());
   EXPECT_TRUE(TypeOf<Tag>()->Members().empty());
+}
+
+// A binding's entries, built at the table's first read. Building registers a type only they name.
+class CountedMembers final : public DeferredMembers {
+public:
+  CountedMembers(std::vector<std::string> names, int* builds, std::string registers = {})
+      : _names(std::move(names)), _builds(builds), _registers(std::move(registers)) {}
+  void Build(std::vector<MemberEntry>& out) const override {
+    ++*_builds;
+    if (!_registers.empty()) {
+      TypeDecl decl;
+      decl.ns = "Quick";
+      decl.name = _registers;
+      (void)Type::Register(decl);
+    }
+    for (const std::string& name : _names) {
+      MemberEntry e;
+      e.name = name;
+      e.kind = MemberKind::Property;
+      out.push_back(std::move(e));
+    }
+  }
+  void Names(std::vector<std::pair<std::string, MemberKind>>& out) const override {
+    for (const std::string& name : _names) out.emplace_back(name, MemberKind::Property);
+  }
+
+private:
+  std::vector<std::string> _names;
+  int* _builds;
+  std::string _registers;
+};
+
+MemberEntry Method(std::string name) {
+  MemberEntry e;
+  e.name = std::move(name);
+  return e;
+}
+
+TEST(TypeTest, DeferredMembersAreBuiltOnceAtTheFirstReadInTheirPlace) {
+  TypeDecl decl;
+  decl.ns = "Quick";
+  decl.name = "DeferredHolder";
+  const Type* type = Type::Register(decl);
+  int builds = 0;
+  type->AddMember(Method("first"));
+  type->AddDeferredMembers(std::make_unique<CountedMembers>(std::vector<std::string>{"a", "b"}, &builds));
+  type->AddMember(Method("after"));
+  type->AddDeferredMembers(std::make_unique<CountedMembers>(std::vector<std::string>{"c"}, &builds));
+  // Names and kinds come without building anything.
+  std::vector<std::pair<std::string, MemberKind>> names = type->MemberNames();
+  std::vector<std::string> order;
+  for (const auto& [name, kind] : names) order.push_back(name);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "a", "b", "after", "c"}));
+  EXPECT_EQ(names[1].second, MemberKind::Property);
+  EXPECT_EQ(names[3].second, MemberKind::Method);
+  EXPECT_EQ(builds, 0);
+  ASSERT_EQ(type->FindMembers("b").size(), 1u);
+  EXPECT_EQ(builds, 2);
+  order.clear();
+  for (const MemberEntry* m : type->Members()) order.push_back(m->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "a", "b", "after", "c"}));
+  EXPECT_EQ(builds, 2);
+  // Entries added after the build follow the built ones.
+  type->AddDeferredMembers(std::make_unique<CountedMembers>(std::vector<std::string>{"d"}, &builds));
+  type->AddMember(Method("last"));
+  EXPECT_EQ(type->Members().size(), 7u);
+  EXPECT_EQ(type->Members().back()->name, "last");
+  EXPECT_EQ(builds, 3);
+}
+
+TEST(TypeTest, FindBuildsWaitingTablesForATypeOnlyTheyName) {
+  TypeDecl decl;
+  decl.ns = "Quick";
+  decl.name = "DeferredNamer";
+  const Type* type = Type::Register(decl);
+  int builds = 0;
+  type->AddDeferredMembers(
+      std::make_unique<CountedMembers>(std::vector<std::string>{"x"}, &builds, "NamedOnlyBySignature"));
+  const Type* named = Type::Find("Quick.NamedOnlyBySignature");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->FullName(), "Quick.NamedOnlyBySignature");
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(type->Members().size(), 1u);
+  EXPECT_EQ(Type::Find("Quick.StillNoSuchType"), nullptr);
+  EXPECT_EQ(builds, 1);
+}
+
+// The built-in types lead the registry, whatever was registered first (an interface needs no root type).
+TEST(TypeTest, RegisteredListsTheBuiltInTypesFirst) {
+  std::vector<const Type*> all = Type::Registered();
+  const Type* builtins[] = {TypeOf<Object>(), Type::Find("System.ValueType"), Type::Find("System.Delegate")};
+  ASSERT_GE(all.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(all[i], builtins[i]) << i;
+  auto at = [&](const Type* t) { return std::find(all.begin(), all.end(), t) - all.begin(); };
+  EXPECT_LT(at(TypeOf<std::string>()), at(TypeOf<IPet>()));
+  EXPECT_LT(at(TypeOf<double>()), at(TypeOf<Lion>()));
 }
 
 }  // namespace
