@@ -156,7 +156,7 @@ TEST_F(HostObjectTest, WhatAScriptDoesToOneHostObjectNeverReachesTheNextOfItsCla
   const char* const changes[] = {
       "a.extra = 1;",
       "delete a['\\u00ffclassId'];",
-      "a['\\u00ffclassId'] = " "7;",
+      "a['\\u00ffclassId'] = 7;",
       "Object.defineProperty(a, '\\u00ffclassId', { value: 9, enumerable: false });",
       "Object.freeze(a);",
       "Object.preventExtensions(a);",
