@@ -48,6 +48,50 @@ function makeComps(n) { comps = new Array(n); for (var i = 0; i < n; i++) comps[
 function makeVecs(n) { var a = new Array(n); for (var i = 0; i < n; i++) a[i] = H.MakeVec(i); return a; }
 )JS";
 
+// The common frame, on the real bindings (HalvaneEngine, Lumerel): scene objects moved through their transforms
+// and Vector3 positions, toolkit widgets moved, and transforms read without being kept. Each scene object has a
+// position of its own, so a position read and the new Vector3 meet no equal live value.
+inline constexpr const char* kFrameScript = R"JS(
+var HE = HalvaneEngine;
+var scene = [];
+var widgets = [];
+var keptTransforms = [];
+function makeScene(n) {
+  scene = new Array(n);
+  for (var i = 0; i < n; i++) {
+    var o = new HE.SceneObject('Mover');
+    o.transform.position = new HE.Vector3(i, 0.5 * i, 0);
+    scene[i] = o;
+  }
+}
+function makeWidgets(n) {
+  var root = Lumerel.WidgetRoot.inst;
+  widgets = new Array(n);
+  for (var i = 0; i < n; i++) {
+    var w = new Lumerel.Widget();
+    root.addChild(w);
+    widgets[i] = w;
+  }
+}
+var frames = 0;
+function frame() {
+  var dx = (frames++ & 1) == 0 ? 0.25 : -0.25;
+  for (var i = 0; i < scene.length; i++) {
+    var t = scene[i].transform;
+    var p = t.position;
+    t.position = new HE.Vector3(p.x + dx, p.y, p.z);
+  }
+  for (var i = 0; i < widgets.length; i++) widgets[i].x = (frames + i) % 900;
+}
+// One transform read of each of the first n scene objects, none kept: each read drops the one before.
+function readTransforms(n) { var t; for (var i = 0; i < n; i++) t = scene[i].transform; return t === undefined; }
+// The same loop with a read of a primitive property instead: the crossing itself, which the wrapper's cost leaves out.
+function readFlags(n) { var t; for (var i = 0; i < n; i++) t = scene[i].activeSelf; return t === undefined; }
+function keepTransforms(n) { keptTransforms = new Array(n); for (var i = 0; i < n; i++) keptTransforms[i] = scene[i].transform; }
+function dropTransforms() { keptTransforms = []; }
+function clearFrame() { scene = []; widgets = []; keptTransforms = []; }
+)JS";
+
 // About 100 KB of CommonJS module text: many small exported functions.
 inline std::string ModuleSource() {
   std::string text = "'use strict';\n";

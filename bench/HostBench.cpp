@@ -33,6 +33,9 @@
 #include "platform/engine/FrameBehaviour.h"
 #include "platform/engine/PlayerLoop.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/uikit/WidgetRoot.h"
 
 #ifdef DRUNE_BENCH_ALL_BINDINGS
 #include "bindings/JsBindingExport.h"
@@ -179,8 +182,8 @@ private:
 
 // ---- 1. Script to host: one loop of kLoopCalls calls per iteration; the counter is the time per call.
 
-void PerCall(benchmark::State& state) {
-  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(Bench::kLoopCalls),
+void PerCall(benchmark::State& state, int calls = Bench::kLoopCalls) {
+  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(calls),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
 }
@@ -541,6 +544,146 @@ void Raw_Require(benchmark::State& state) {
 }
 BENCHMARK(Host_Require)->Apply(&Track)->Name("Host/Require100K")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Raw_Require)->Apply(&Track)->Name("Raw/Require100K")->Unit(benchmark::kMicrosecond);
+
+// ---- 7. The common frame, on the real registration table: kFrameObjects scene objects moved through their
+// transforms and Vector3 positions, kFrameWidgets toolkit widgets moved and kFrameTweens tweens on the frame clock,
+// with the runtime's per-frame pump and the engine's frame; the figure is per moved object. And a transform read
+// without being kept (each read makes its wrapper, the next read frees it; the pump that ends the records
+// counted), against the same reads of kept wrappers.
+
+#ifdef DRUNE_BENCH_ALL_BINDINGS
+
+constexpr int kFrameObjects = 2000;
+constexpr int kFrameWidgets = 200;
+constexpr int kFrameTweens = 100;
+constexpr int kTransformReads = 1000;
+
+// The engine's side of the frame, the same for both sides: a fresh world and toolkit, and the tweens.
+class FrameWorld {
+public:
+  FrameWorld() {
+    HalvaneEngine::PlayerLoop::Reset();
+    Lumerel::ResetToolkitForTests();
+    Tavork::Tweening::TweenSystem::Clear(true);
+    HalvaneEngine::Screen::SetSize(1000, 600);
+    Lumerel::WidgetRoot::inst();
+    _values.resize(kFrameTweens);
+    for (float& value : _values) {
+      float* v = &value;
+      Tavork::Tweening::TweenSystem::To<float>([v] { return *v; }, [v](float x) { *v = x; }, 100.0f, 2.0f)
+          ->SetLoops(-1, Tavork::Tweening::LoopType::Yoyo);
+    }
+  }
+  ~FrameWorld() {
+    Tavork::Tweening::TweenSystem::Clear(true);
+    Lumerel::ResetToolkitForTests();
+    HalvaneEngine::PlayerLoop::Reset();
+  }
+  FrameWorld(const FrameWorld&) = delete;
+  FrameWorld& operator=(const FrameWorld&) = delete;
+
+private:
+  std::vector<float> _values;
+};
+
+// The default runtime with every binding of the table and the frame script, its scene and widgets made.
+HostEnv& FrameHost() {
+  StopHost();
+  StartHost(false);
+  Quick::JsBindingExport::Export(Quick::JsEngine::defaultNativeContext());
+  env = new HostEnv();
+  env->rt = Quick::JsEngine::defaultRuntime();
+  env->ctx = env->rt->nativeContext();
+  JSValue r = env->rt->EvalString(Bench::kFrameScript);
+  if (r.IsException()) HostFail("the frame script");
+  QuickJs::JS_FreeValue(env->ctx, r);
+  env->global = QuickJs::JS_GetGlobalObject(env->ctx);
+  HostRunLoop("makeScene", kFrameObjects);
+  HostRunLoop("makeWidgets", kFrameWidgets);
+  return *env;
+}
+
+void HostFrameStep() {
+  HostRunLoop("frame", 0);
+  Quick::JsEngine::OnScriptRuntimeUpdate();
+  HalvaneEngine::PlayerLoop::Tick();
+}
+
+void Host_Frame(benchmark::State& state) {
+  FrameWorld world;
+  FrameHost();
+  HostFrameStep();
+  AllocMeter allocs;
+  for (auto _ : state) HostFrameStep();
+  allocs.Report(state, kFrameObjects);
+  Units(state, kFrameObjects);
+  StopHost();
+}
+void Raw_Frame(benchmark::State& state) {
+  FrameWorld world;
+  Raw();
+  RawBench::OpenFrame(kFrameObjects, kFrameWidgets);
+  auto step = [] {
+    RawBench::RunLoop("frame", 0);
+    RawBench::RunEmptyFrame();
+    HalvaneEngine::PlayerLoop::Tick();
+  };
+  step();
+  AllocMeter allocs;
+  for (auto _ : state) step();
+  allocs.Report(state, kFrameObjects);
+  Units(state, kFrameObjects);
+  RawBench::CloseFrame();
+}
+BENCHMARK(Host_Frame)->Apply(&Track)->Name("Host/Frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_Frame)->Apply(&Track)->Name("Raw/Frame")->Unit(benchmark::kMicrosecond);
+
+// kTransformReads reads, then the runtime's pump, which ends what the reads left; or the same loop reading a
+// primitive property, the crossing without a wrapper.
+enum class Reads { Unkept, Kept, Flag };
+const char* ReadLoop(Reads reads) { return reads == Reads::Flag ? "readFlags" : "readTransforms"; }
+
+void Host_TransformRead(benchmark::State& state, Reads reads) {
+  FrameWorld world;
+  FrameHost();
+  if (reads == Reads::Kept) HostRunLoop("keepTransforms", kTransformReads);
+  auto step = [reads] {
+    HostRunLoop(ReadLoop(reads), kTransformReads);
+    Quick::JsEngine::OnScriptRuntimeUpdate();
+  };
+  step();
+  AllocMeter allocs;
+  for (auto _ : state) step();
+  allocs.Report(state, kTransformReads);
+  PerCall(state, kTransformReads);
+  Units(state, kTransformReads);
+  StopHost();
+}
+void Raw_TransformRead(benchmark::State& state, Reads reads) {
+  FrameWorld world;
+  Raw();
+  RawBench::OpenFrame(kFrameObjects, 0);
+  if (reads == Reads::Kept) RawBench::RunLoop("keepTransforms", kTransformReads);
+  auto step = [reads] {
+    RawBench::RunLoop(ReadLoop(reads), kTransformReads);
+    RawBench::RunEmptyFrame();
+  };
+  step();
+  AllocMeter allocs;
+  for (auto _ : state) step();
+  allocs.Report(state, kTransformReads);
+  PerCall(state, kTransformReads);
+  Units(state, kTransformReads);
+  RawBench::CloseFrame();
+}
+#define DRUNE_READ_PAIR(label, reads)                                                                              \
+  BENCHMARK_CAPTURE(Host_TransformRead, label, reads)->Apply(&Track)->Name("Host/" #label)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(Raw_TransformRead, label, reads)->Apply(&Track)->Name("Raw/" #label)->Unit(benchmark::kMicrosecond);
+DRUNE_READ_PAIR(TransformRead, Reads::Unkept)
+DRUNE_READ_PAIR(TransformReadKept, Reads::Kept)
+DRUNE_READ_PAIR(FlagRead, Reads::Flag)
+
+#endif
 
 // ---- The ratio table after the usual output: medians over the repetitions, and how far each side's repetitions
 // spread ((max - min) / median), so a run on a busy machine shows itself.

@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "bench/BenchScripts.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Vector3.h"
+#include "platform/system/Ref.h"
+#include "platform/uikit/Widget.h"
+#include "platform/uikit/WidgetRoot.h"
 #include "quickjs.h"
 
 namespace RawBench {
@@ -643,6 +649,288 @@ void FreeBare() {
   JS_FreeRuntime(bareRt);
   bareCtx = nullptr;
   bareRt = nullptr;
+}
+
+namespace {
+
+// ---- The common frame's classes: what a careful hand-writer binds for a frame that moves scene objects through
+// their transforms. Host objects keep one script object each while it lives (a table by address, holding no
+// reference, as VecCache does for values); the script object holds a reference on its host object.
+
+class WrapperTable {
+public:
+  JSObject* Find(const void* host) const {
+    if (_slots.empty()) return nullptr;
+    size_t mask = _slots.size() - 1;
+    for (size_t i = Hash(host) & mask;; i = (i + 1) & mask) {
+      const Slot& s = _slots[i];
+      if (!s.host) return nullptr;
+      if (s.host == host) return s.obj;
+    }
+  }
+  void Add(const void* host, JSObject* obj) {
+    if ((_count + 1) * 2 > _slots.size()) Grow();
+    Place(Slot{host, obj});
+    ++_count;
+  }
+  void Remove(const void* host) {
+    if (_slots.empty()) return;
+    size_t mask = _slots.size() - 1;
+    size_t i = Hash(host) & mask;
+    for (; _slots[i].host != host; i = (i + 1) & mask) {
+      if (!_slots[i].host) return;
+    }
+    for (size_t j = (i + 1) & mask; _slots[j].host; j = (j + 1) & mask) {
+      size_t home = Hash(_slots[j].host) & mask;
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        _slots[i] = _slots[j];
+        i = j;
+      }
+    }
+    _slots[i] = Slot{};
+    --_count;
+  }
+
+private:
+  struct Slot {
+    const void* host = nullptr;
+    JSObject* obj = nullptr;
+  };
+  static size_t Hash(const void* p) {
+    uint64_t x = reinterpret_cast<uintptr_t>(p);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    return static_cast<size_t>(x ^ (x >> 33));
+  }
+  void Place(Slot slot) {
+    size_t mask = _slots.size() - 1;
+    size_t i = Hash(slot.host) & mask;
+    while (_slots[i].host) i = (i + 1) & mask;
+    _slots[i] = slot;
+  }
+  void Grow() {
+    std::vector<Slot> old(_slots.empty() ? 64 : _slots.size() * 2);
+    old.swap(_slots);
+    for (const Slot& slot : old) {
+      if (slot.host) Place(slot);
+    }
+  }
+  std::vector<Slot> _slots;
+  size_t _count = 0;
+};
+
+WrapperTable wrappers;
+VecCache vector3Cache;
+JSClassID sceneClass = 0;
+JSClassID transformClass = 0;
+JSClassID vector3Class = 0;
+JSClassID widgetClass = 0;
+JSClassID widgetRootClass = 0;
+bool frameDefined = false;
+
+// The finalizer of each host-object class of the frame: the entry goes, then the reference.
+template <JSClassID* Id>
+void WrapperFinalizer(JSRuntime*, JSValue obj) {
+  auto* host = static_cast<System::Object*>(JS_GetOpaque(obj, *Id));
+  if (!host) return;
+  wrappers.Remove(host);
+  host->Release();
+}
+void Vector3Finalizer(JSRuntime* rt, JSValue obj) {
+  auto* p = static_cast<float*>(JS_GetOpaque(obj, vector3Class));
+  if (!p) return;
+  vector3Cache.Remove(p, static_cast<JSObject*>(JS_VALUE_GET_PTR(obj)));
+  js_free_rt(rt, p);
+}
+
+// The live script object of a host object, or a new one of class id.
+JSValue Wrap(JSContext* ctx, JSClassID id, System::Object* host) {
+  if (!host) return JS_NULL;
+  if (JSObject* live = wrappers.Find(host)) return JS_DupValue(ctx, JS_MKPTR(JS_TAG_OBJECT, live));
+  JSValue obj = JS_NewObjectClass(ctx, static_cast<int>(id));
+  if (JS_IsException(obj)) return obj;
+  host->AddRef();
+  JS_SetOpaque(obj, host);
+  if (!MarkClass(ctx, obj, id)) {
+    JS_FreeValue(ctx, obj);
+    return JS_EXCEPTION;
+  }
+  wrappers.Add(host, static_cast<JSObject*>(JS_VALUE_GET_PTR(obj)));
+  return obj;
+}
+
+template <class T>
+T* HostOf(JSContext* ctx, JSValueConst v, JSClassID id) {
+  return static_cast<T*>(static_cast<System::Object*>(JS_GetOpaque2(ctx, v, id)));
+}
+
+JSValue Vector3Result(JSContext* ctx, const HalvaneEngine::Vector3& v) {
+  const float value[3] = {v.x, v.y, v.z};
+  if (JSObject* live = vector3Cache.Find(value)) return JS_DupValue(ctx, JS_MKPTR(JS_TAG_OBJECT, live));
+  JSValue obj = JS_NewObjectClass(ctx, static_cast<int>(vector3Class));
+  if (JS_IsException(obj)) return obj;
+  auto* p = static_cast<float*>(js_malloc(ctx, 3 * sizeof(float)));
+  if (!p) {
+    JS_FreeValue(ctx, obj);
+    return JS_EXCEPTION;
+  }
+  std::memcpy(p, value, sizeof value);
+  JS_SetOpaque(obj, p);
+  if (!MarkClass(ctx, obj, vector3Class)) {
+    JS_FreeValue(ctx, obj);
+    return JS_EXCEPTION;
+  }
+  vector3Cache.Add(p, static_cast<JSObject*>(JS_VALUE_GET_PTR(obj)));
+  return obj;
+}
+
+JSValue SceneObjectCtor(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  std::string name = "New Scene Object";
+  if (argc == 1) {
+    size_t len;
+    const char* s = JS_ToCStringLen(ctx, &len, argv[0]);
+    if (!s) return JS_EXCEPTION;
+    name.assign(s, len);
+    JS_FreeCString(ctx, s);
+  } else if (argc != 0) {
+    return ArgCount(ctx);
+  }
+  System::Ref<HalvaneEngine::SceneObject> made = System::MakeRef<HalvaneEngine::SceneObject>(std::move(name));
+  return Wrap(ctx, sceneClass, made.get());
+}
+JSValue GetTransform(JSContext* ctx, JSValueConst thisVal) {
+  auto* so = HostOf<HalvaneEngine::SceneObject>(ctx, thisVal, sceneClass);
+  if (!so) return JS_EXCEPTION;
+  return Wrap(ctx, transformClass, so->transform());
+}
+JSValue GetActiveSelf(JSContext* ctx, JSValueConst thisVal) {
+  auto* so = HostOf<HalvaneEngine::SceneObject>(ctx, thisVal, sceneClass);
+  if (!so) return JS_EXCEPTION;
+  return JS_NewBool(ctx, so->activeSelf());
+}
+JSValue GetPosition(JSContext* ctx, JSValueConst thisVal) {
+  auto* t = HostOf<HalvaneEngine::Transform>(ctx, thisVal, transformClass);
+  if (!t) return JS_EXCEPTION;
+  return Vector3Result(ctx, t->position());
+}
+JSValue SetPosition(JSContext* ctx, JSValueConst thisVal, JSValueConst v) {
+  auto* t = HostOf<HalvaneEngine::Transform>(ctx, thisVal, transformClass);
+  if (!t) return JS_EXCEPTION;
+  auto* p = static_cast<float*>(JS_GetOpaque2(ctx, v, vector3Class));
+  if (!p) return JS_EXCEPTION;
+  t->set_position(HalvaneEngine::Vector3(p[0], p[1], p[2]));
+  return JS_UNDEFINED;
+}
+JSValue Vector3Ctor(JSContext* ctx, JSValueConst, int argc, JSValueConst* argv) {
+  double c[3] = {0.0, 0.0, 0.0};
+  if (argc != 2 && argc != 3) return ArgCount(ctx);
+  for (int i = 0; i < argc; ++i) {
+    if (!JS_IsNumber(argv[i])) return ArgCount(ctx);
+    if (ReadNumber(ctx, &c[i], argv[i])) return JS_EXCEPTION;
+  }
+  return Vector3Result(ctx, HalvaneEngine::Vector3(static_cast<float>(c[0]), static_cast<float>(c[1]),
+                                                   static_cast<float>(c[2])));
+}
+template <int I>
+JSValue GetComponent(JSContext* ctx, JSValueConst thisVal) {
+  auto* p = static_cast<float*>(JS_GetOpaque2(ctx, thisVal, vector3Class));
+  if (!p) return JS_EXCEPTION;
+  return JS_NewFloat64(ctx, static_cast<double>(p[I]));
+}
+JSValue WidgetCtor(JSContext* ctx, JSValueConst, int argc, JSValueConst*) {
+  if (argc != 0) return ArgCount(ctx);
+  System::Ref<Lumerel::Widget> made(new Lumerel::Widget());
+  return Wrap(ctx, widgetClass, made.get());
+}
+JSValue GetWidgetX(JSContext* ctx, JSValueConst thisVal) {
+  auto* w = HostOf<Lumerel::Widget>(ctx, thisVal, widgetClass);
+  if (!w) return JS_EXCEPTION;
+  return JS_NewFloat64(ctx, static_cast<double>(w->x()));
+}
+JSValue SetWidgetX(JSContext* ctx, JSValueConst thisVal, JSValueConst v) {
+  auto* w = HostOf<Lumerel::Widget>(ctx, thisVal, widgetClass);
+  if (!w) return JS_EXCEPTION;
+  double x;
+  if (ReadNumber(ctx, &x, v)) return JS_EXCEPTION;
+  w->set_x(static_cast<float>(x));
+  return JS_UNDEFINED;
+}
+JSValue GetRoot(JSContext* ctx, JSValueConst) { return Wrap(ctx, widgetRootClass, Lumerel::WidgetRoot::inst()); }
+JSValue AddChild(JSContext* ctx, JSValueConst thisVal, int argc, JSValueConst* argv) {
+  if (argc != 1) return ArgCount(ctx);
+  auto* root = HostOf<Lumerel::WidgetRoot>(ctx, thisVal, widgetRootClass);
+  if (!root) return JS_EXCEPTION;
+  auto* child = HostOf<Lumerel::Widget>(ctx, argv[0], widgetClass);
+  if (!child) return JS_EXCEPTION;
+  return Wrap(ctx, widgetClass, root->AddChild(child));
+}
+
+// A class of the frame: its prototype with these accessors and methods, and its constructor (or none) on ns.
+JSValue DefineFrameClass(JSValue ns, JSClassID& id, const char* name, JSClassFinalizer* finalizer,
+                         const JSCFunctionListEntry* members, int count, JSCFunction* ctor) {
+  JS_NewClassID(&id);
+  JSClassDef def{name, finalizer, nullptr, nullptr, nullptr};
+  JS_NewClass(rrt, id, &def);
+  JSValue proto = JS_NewObject(rctx);
+  JS_SetPropertyFunctionList(rctx, proto, members, count);
+  JS_SetClassProto(rctx, id, JS_DupValue(rctx, proto));
+  if (!ctor) {
+    JS_FreeValue(rctx, proto);
+    return JS_UNDEFINED;
+  }
+  JSValue c = JS_NewCFunction2(rctx, ctor, name, 0, JS_CFUNC_constructor, 0);
+  JS_SetConstructor(rctx, c, proto);
+  JS_FreeValue(rctx, proto);
+  JS_SetPropertyStr(rctx, ns, name, JS_DupValue(rctx, c));
+  return c;
+}
+
+void DefineFrame() {
+  JSValue global = JS_GetGlobalObject(rctx);
+  JSValue engine = JS_NewObject(rctx);
+  JSValue toolkit = JS_NewObject(rctx);
+  // The engine keeps a pointer to a method's entry until its first use: the tables live for the process.
+  static const JSCFunctionListEntry sceneMembers[] = {GetSet("transform", &GetTransform, nullptr),
+                                                      GetSet("activeSelf", &GetActiveSelf, nullptr)};
+  static const JSCFunctionListEntry transformMembers[] = {GetSet("position", &GetPosition, &SetPosition)};
+  static const JSCFunctionListEntry vectorMembers[] = {GetSet("x", &GetComponent<0>, nullptr),
+                                                       GetSet("y", &GetComponent<1>, nullptr),
+                                                       GetSet("z", &GetComponent<2>, nullptr)};
+  static const JSCFunctionListEntry widgetMembers[] = {GetSet("x", &GetWidgetX, &SetWidgetX)};
+  static const JSCFunctionListEntry rootMembers[] = {Func("addChild", &AddChild, 1)};
+  static const JSCFunctionListEntry rootStatics[] = {GetSet("inst", &GetRoot, nullptr)};
+  JS_FreeValue(rctx, DefineFrameClass(engine, sceneClass, "SceneObject", &WrapperFinalizer<&sceneClass>, sceneMembers, 2,
+                                      &SceneObjectCtor));
+  JS_FreeValue(rctx, DefineFrameClass(engine, transformClass, "Transform", &WrapperFinalizer<&transformClass>, transformMembers, 1,
+                                      nullptr));
+  JS_FreeValue(rctx, DefineFrameClass(engine, vector3Class, "Vector3", &Vector3Finalizer, vectorMembers, 3,
+                                      &Vector3Ctor));
+  JS_FreeValue(rctx, DefineFrameClass(toolkit, widgetClass, "Widget", &WrapperFinalizer<&widgetClass>, widgetMembers, 1,
+                                      &WidgetCtor));
+  JSValue root = DefineFrameClass(toolkit, widgetRootClass, "WidgetRoot", &WrapperFinalizer<&widgetRootClass>, rootMembers, 1,
+                                  [](JSContext* ctx, JSValueConst, int, JSValueConst*) { return ArgCount(ctx); });
+  JS_SetPropertyFunctionList(rctx, root, rootStatics, 1);
+  JS_FreeValue(rctx, root);
+  JS_SetPropertyStr(rctx, global, "HalvaneEngine", engine);
+  JS_SetPropertyStr(rctx, global, "Lumerel", toolkit);
+  JS_FreeValue(rctx, global);
+  const char* script = Bench::kFrameScript;
+  Check(rctx, JS_Eval(rctx, script, std::char_traits<char>::length(script), "<raw frame>", JS_EVAL_TYPE_GLOBAL),
+        "frame script");
+}
+
+}  // namespace
+
+void OpenFrame(int objects, int widgets) {
+  if (!frameDefined) DefineFrame();
+  frameDefined = true;
+  RunLoop("makeScene", objects);
+  RunLoop("makeWidgets", widgets);
+}
+
+void CloseFrame() {
+  RunLoop("clearFrame", 0);
+  JS_RunGC(rrt);
 }
 
 void EvalModule(const std::string& wrapped) {

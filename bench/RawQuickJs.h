@@ -45,6 +45,12 @@ void FreeBare();
 // The same runtime and context with the start-up classes defined by hand (in the bare one).
 void DefineStartupClasses(int classes);
 
+// The common frame (Bench::kFrameScript) in the raw runtime: HalvaneEngine.SceneObject, Transform, Vector3 and
+// Lumerel.Widget, WidgetRoot defined by hand over the engine's own objects (once), then the script's scene of
+// objects scene objects and widgets widgets made. Open first. CloseFrame lets the script's objects go.
+void OpenFrame(int objects, int widgets);
+void CloseFrame();
+
 // JS_Eval of the wrapped module text and the call of the function it gives.
 void EvalModule(const std::string& wrapped);
 

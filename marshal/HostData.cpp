@@ -124,9 +124,14 @@ System::Ref<System::Object> HostData::BoxedCopy() const {
 
 HostData HostData::NewHandle(System::Object* object) {
   if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
+  return NewHandle(object, object->GetType());
+}
+
+HostData HostData::NewHandle(System::Object* object, const System::Type* type) {
+  if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
   HostData record;
   record.kind_ = Kind::Handle;
-  record.type_ = object->GetType();
+  record.type_ = type;
   record.object_ = object;
   object->AddRef();
   return record;

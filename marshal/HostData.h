@@ -55,6 +55,8 @@ public:
 
   // A handle record taking one reference of its own on object (not null).
   static HostData NewHandle(System::Object* object);
+  // The same for an object whose run-time type is type.
+  static HostData NewHandle(System::Object* object, const System::Type* type);
   // A struct-copy record holding a copy of value, whose exact type is type (a struct with value operations).
   static HostData NewStructCopy(const System::Type* type, const void* value);
   template <class S>

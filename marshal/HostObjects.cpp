@@ -71,7 +71,10 @@ HostObjects::~HostObjects() {
 void HostObjects::RegisterClass(uint32_t classId) {
   if (classId == 0) return;
   uint32_t word = classId / 64;
-  if (word >= _classes.size()) _classes.resize(word + 1, 0);
+  if (word >= _classes.size()) {
+    _classes.resize(word + 1, 0);
+    _shapes.resize(_classes.size() * 64, nullptr);
+  }
   _classes[word] |= uint64_t{1} << (classId % 64);
 }
 
@@ -116,14 +119,26 @@ JSValue HostObjects::GetClassIdProperty(JSContext* ctx, JSValue value) {
   return v;
 }
 
-HostData HostObjects::RecordFor(System::Object* object) {
-  const System::Type* type = object->GetType();
+HostData HostObjects::RecordFor(System::Object* object) { return RecordFor(object, object->GetType()); }
+
+HostData HostObjects::RecordFor(System::Object* object, const System::Type* type) {
   if (type->Kind() == System::TypeKind::Struct && type->Value() != nullptr) {
     if (const auto* box = dynamic_cast<const System::BoxBase*>(object)) {
       return HostData::NewStructCopy(type, box->ValuePtr());
     }
   }
-  return HostData::NewHandle(object);
+  return HostData::NewHandle(object, type);
+}
+
+JSValue HostObjects::NewCachedObject(uint32_t classId, System::Object* object, const System::Type* type) {
+  JSValue obj = NewObject(classId, RecordFor(object, type));
+  try {
+    _cache->AddRecord(*RecordOf(obj), obj);
+  } catch (...) {
+    QuickJs::JS_FreeValue(_ctx, obj);
+    throw;
+  }
+  return obj;
 }
 
 JSValue HostObjects::NewObject(uint32_t classId, HostData&& record) {
@@ -132,23 +147,17 @@ JSValue HostObjects::NewObject(uint32_t classId, HostData&& record) {
                                                   " in this runtime.",
                                               "classId");
   }
-  JSValue obj = QuickJs::JS_NewObjectClass(_ctx, static_cast<int32_t>(classId));
+  JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
+                   ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
+                   : JSValue::MakeFloat64(static_cast<double>(classId));
+  // The hidden property comes with the object, from the shape kept for the class.
+  JSValue obj = QuickJsNativeTable.quick_new_object_with_id(_ctx, classId, _classIdAtom, id, &_shapes[classId]);
   if (obj.IsException()) {
     QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
     throw System::OutOfMemoryException();
   }
   // The engine leaves the room behind the opaque pointer of this class's objects to us.
   ::new (NativeRecordOf(obj)) HostData(std::move(record));
-  // A definition, not an assignment: a setter that a script put on a prototype cannot keep it off the object.
-  JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
-                   ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
-                   : JSValue::MakeFloat64(static_cast<double>(classId));
-  if (QuickJs::JS_DefinePropertyValue(_ctx, obj, _classIdAtom, id, JS_PROP_C_W_E) < 0) {
-    // The object's finalizer takes the record.
-    QuickJs::JS_FreeValue(_ctx, obj);
-    QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
-    throw System::OutOfMemoryException();
-  }
   return obj;
 }
 
@@ -181,15 +190,25 @@ void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcep
 }
 
 void HostObjects::DropPending() {
+  if (_pendingRecords.empty()) return;
+  // A drop may free script values whose finalizers hand over more: the records end outside the list they came
+  // in, and the two lists keep their room from frame to frame.
+  std::vector<HostData> records;
+  records.swap(_spareRecords);
   while (!_pendingRecords.empty()) {
-    std::vector<HostData> records;
     records.swap(_pendingRecords);
     records.clear();
   }
+  if (records.capacity() > _spareRecords.capacity()) records.swap(_spareRecords);
 }
 
 void HostObjects::DetachContext() {
   if (!_ctx) return;
+  // Objects made from a kept shape hold references of their own on it.
+  for (void*& shape : _shapes) {
+    QuickJsNativeTable.quick_free_shape(_rt, shape);
+    shape = nullptr;
+  }
   QuickJs::JS_FreeAtom(_ctx, _classIdAtom);
   _classIdAtom = JSAtom{0};
   if (QuickJs::JS_GetContextOpaque(_ctx) == this) QuickJs::JS_SetContextOpaque(_ctx, nullptr);

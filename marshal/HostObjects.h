@@ -133,11 +133,15 @@ public:
 
   // The record for a host object: a copy for a boxed struct, else a handle on the object.
   static HostData RecordFor(System::Object* object);
+  // The same for an object whose run-time type is type.
+  static HostData RecordFor(System::Object* object, const System::Type* type);
   // A new script object of class classId (registered here) holding record, moved into the object, with the
   // hidden property set as its first property. When the object cannot be made the record stays the caller's (and
   // ends with it); once made, it is the object's, and ends with it on a later failure. Failures raise a host error.
   // The result is the caller's.
   JSValue NewObject(uint32_t classId, HostData&& record);
+  // NewObject for the record of object (of run-time type type), entered into the cache: the cache's miss.
+  JSValue NewCachedObject(uint32_t classId, System::Object* object, const System::Type* type);
   // The record inside an object that NewObject made (borrowed, valid while the object lives).
   static HostData* RecordOf(JSValue object) { return static_cast<HostData*>(NativeRecordOf(object)); }
 
@@ -176,7 +180,11 @@ private:
   JSAtom _classIdAtom{0};
   System::Ref<ObjectCache> _cache;
   std::vector<uint64_t> _classes;
+  // By class id: the engine shape new objects of a registered class start from (the glue's reference), or null.
+  std::vector<void*> _shapes;
   std::vector<HostData> _pendingRecords;
+  // Empty; the room DropPending ends records in.
+  std::vector<HostData> _spareRecords;
 };
 
 }  // namespace Quick

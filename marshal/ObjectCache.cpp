@@ -133,8 +133,16 @@ bool ObjectCache::TryGetJSValue(System::Object* o, JSValue& v) const {
     v = JSValue::Null;
     return false;
   }
+  return TryGetJSValue(o, o->GetType(), v);
+}
+
+bool ObjectCache::TryGetJSValue(System::Object* o, const System::Type* type, JSValue& v) const {
+  if (o == nullptr) {
+    v = JSValue::Null;
+    return false;
+  }
   if (TryGetByPointer(o, v)) return true;
-  Key key = KeyOf(o, o->GetType());
+  Key key = KeyOf(o, type);
   if (key.form == Form::Identity && _slotMark != 0) {
     v = JSValue{};
     return false;

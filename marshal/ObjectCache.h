@@ -49,6 +49,8 @@ public:
 
   // o null: v = Null and false. o a key: v = the stored value (no new reference) and true. Else v all zero, false.
   bool TryGetJSValue(System::Object* o, JSValue& v) const;
+  // The same for an object whose run-time type is type.
+  bool TryGetJSValue(System::Object* o, const System::Type* type, JSValue& v) const;
   // The hit of TryGetJSValue for an object whose entry is keyed by its pointer (identity equality, most host
   // objects), inline for the result conversions: an entry with this very pointer can only be the object's own, so
   // the probe needs neither its type nor its equality. False leaves the full lookup to TryGetJSValue.

@@ -84,10 +84,13 @@ JSValue ObjectMarshal::Publish(ScriptRuntime& rt, uint32_t classId, HostData&& r
 JSValue ObjectMarshal::NewObject(ScriptRuntime& rt, System::Object* object) {
   if (object == nullptr) return JSValue::Null;
   HostObjects& objects = ObjectsOf(rt);
+  // The type is read once for the lookup, the class and the record.
+  const System::Type* type = object->GetType();
   JSValue cached;
-  if (objects.cache().TryGetJSValue(object, cached)) return QuickJs::JS_DupValue(objects.nativeContext(), cached);
-  uint32_t classId = ClassIdFor(objects, object->GetType());
-  return Publish(rt, classId, HostObjects::RecordFor(object));
+  if (objects.cache().TryGetJSValue(object, type, cached)) {
+    return QuickJs::JS_DupValue(objects.nativeContext(), cached);
+  }
+  return objects.NewCachedObject(ClassIdFor(objects, type), object, type);
 }
 
 JSValue ObjectMarshal::NewValueObject(ScriptRuntime& rt, const System::Type* type, const void* value) {

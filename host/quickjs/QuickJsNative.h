@@ -135,7 +135,9 @@ namespace Quick {
   X(quick_get_class_id, uint32_t(JSValue))                                                                 \
   X(quick_get_int_prop_first_slot, int32_t(JSContext*, JSValue, JSAtom))                                  \
   X(quick_get_host_record,                                                                                 \
-    void*(JSContext*, JSValue, JSAtom, const uint64_t*, uint32_t, int32_t*, int32_t*))
+    void*(JSContext*, JSValue, JSAtom, const uint64_t*, uint32_t, int32_t*, int32_t*))                    \
+  X(quick_new_object_with_id, JSValue(JSContext*, uint32_t, JSAtom, JSValue, void**))                     \
+  X(quick_free_shape, void(JSRuntime*, void*))
 
 namespace NativeDetail {
 

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "MarshalFixture.h"
 #include "marshal/QuickJsHostObjects.h"
@@ -145,6 +146,68 @@ TEST_F(HostObjectTest, TheClassIdIsDefinedEvenWhenAPrototypeHasASetterForIt) {
   EXPECT_EQ(EvalText("setterCalls"), "0");
   EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, a), rex.get());
   Run("delete Object.prototype['\\u00ffclassId'];");
+}
+
+// New objects of a class start from one shape kept for the class with the hidden property in it: what a script
+// does to one object (adding, deleting, relabelling, freezing, re-prototyping) never reaches the next, whether or
+// not an object of the class was alive in between.
+TEST_F(HostObjectTest, WhatAScriptDoesToOneHostObjectNeverReachesTheNextOfItsClass) {
+  const std::string id = Id(B().animal);
+  const char* const changes[] = {
+      "a.extra = 1;",
+      "delete a['\\u00ffclassId'];",
+      "a['\\u00ffclassId'] = 7;",
+      "Object.defineProperty(a, '\\u00ffclassId', { value: 9, enumerable: false });",
+      "Object.freeze(a);",
+      "Object.preventExtensions(a);",
+      "Object.setPrototypeOf(a, null);",
+      "a.x1 = 1; a.x2 = 2; a.x3 = 3; delete a.x2;",
+  };
+  std::vector<Ref<Animal>> animals;
+  for (const char* change : changes) {
+    for (bool keepOne : {false, true}) {
+      SCOPED_TRACE(std::string(change) + (keepOne ? " (another object alive)" : ""));
+      animals.push_back(MakeRef<Animal>("a"));
+      SetGlobal("a", rt->NewJsValue(animals.back()));
+      if (keepOne) {
+        animals.push_back(MakeRef<Animal>("kept"));
+        SetGlobal("kept", rt->NewJsValue(animals.back()));
+      }
+      Run(change);
+      // The changed object still reads as its own host object.
+      Owned a(ctx, Eval("a"));
+      EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, a), animals[keepOne ? animals.size() - 2 : animals.size() - 1].get());
+      Run("a = undefined;");
+      Collect();
+      animals.push_back(MakeRef<Animal>("b"));
+      SetGlobal("b", rt->NewJsValue(animals.back()));
+      EXPECT_EQ(EvalText("Object.keys(b).join()"), "\u00ffclassId");
+      EXPECT_EQ(EvalText("b['\\u00ffclassId']"), id);
+      EXPECT_EQ(EvalText("Object.getOwnPropertyNames(b).length"), "1");
+      EXPECT_EQ(EvalText("JSON.stringify(Object.getOwnPropertyDescriptor(b, '\\u00ffclassId'))"),
+                "{\"value\":" + id + ",\"writable\":true,\"enumerable\":true,\"configurable\":true}");
+      EXPECT_EQ(EvalText("Object.isExtensible(b) && !Object.isFrozen(b)"), "true");
+      EXPECT_EQ(EvalText("b instanceof MarshalTest.Animal && b.name"), "b");
+      Run("b.extra2 = 2; b = undefined; kept = undefined;");
+      Collect();
+    }
+  }
+  rt->OnUpdate();
+}
+
+// A class whose prototype is replaced (its binding exported again) gives new objects the new prototype.
+TEST_F(HostObjectTest, NewObjectsFollowTheirClassesCurrentPrototype) {
+  auto rex = MakeRef<Animal>("rex");
+  SetGlobal("a", rt->NewJsValue(rex));
+  Owned proto(ctx, Eval("({ speak() { return 'new'; } })"));
+  uint32_t id = B().animal.classId();
+  Owned kept(ctx, QuickJs::quick_new_class(ctx, "Animal", id, QuickJs::JS_DupValue(ctx, proto), &Quick::HostObjects::Finalizer));
+  SetGlobal("b", rt->NewJsValue(MakeRef<Animal>("b")));
+  EXPECT_EQ(EvalText("b.speak()"), "new");
+  EXPECT_EQ(EvalText("typeof a.speak"), "undefined");
+  EXPECT_EQ(EvalText("Object.keys(b).join()"), "\u00ffclassId");
+  Owned b(ctx, Eval("b"));
+  EXPECT_NE(QuickJs::quick_class<Animal>(ctx, b), nullptr);
 }
 
 TEST_F(HostObjectTest, TypedClassReadsFollowTheHostTypes) {

@@ -543,6 +543,56 @@ found:
 }
 
 /*
+ * Host-backed objects from a kept shape. An object made by the engine starts from the bare shape of its prototype
+ * and gets the hidden class-id property added after: when no other object of the class is alive, that is a new
+ * shape built and dropped again for every object. The host keeps, per class, a reference on the shape of the
+ * prototype with that one property (the engine's hashed shape, which objects share and copy before changing), and
+ * each new object starts from it with the property's value set in place.
+ */
+static int quick_is_id_shape(JSShape *sh, JSAtom atom) {
+  JSShapeProperty *pr;
+  if (!sh->is_hashed || sh->prop_count != 1 || sh->deleted_prop_count != 0) return 0;
+  pr = get_shape_prop(sh);
+  return pr->atom == atom && (pr->flags & (JS_PROP_C_W_E | JS_PROP_TMASK)) == JS_PROP_C_W_E;
+}
+
+QUICK_API JSValue quick_new_object_with_id(JSContext *ctx, JSClassID class_id, JSAtom atom, JSValue id,
+                                           void **kept) {
+  JSShape *sh = *kept;
+  JSValueConst proto;
+  JSObject *p;
+  JSValue obj;
+  if (class_id >= (JSClassID)ctx->rt->class_count || JS_VALUE_HAS_REF_COUNT(id)) {
+    JS_FreeValue(ctx, id);
+    return JS_ThrowInternalError(ctx, "invalid class id");
+  }
+  proto = ctx->class_proto[class_id];
+  if (likely(sh != NULL && JS_VALUE_GET_TAG(proto) == JS_TAG_OBJECT && sh->proto == JS_VALUE_GET_OBJ(proto))) {
+    obj = JS_NewObjectFromShape(ctx, js_dup_shape(sh), class_id);
+    if (JS_IsException(obj)) return obj;
+    JS_VALUE_GET_OBJ(obj)->prop[0].u.value = id;
+    return obj;
+  }
+  obj = JS_NewObjectProtoClass(ctx, proto, class_id);
+  if (JS_IsException(obj)) return obj;
+  /* A definition, not an assignment: a setter that a script put on a prototype cannot keep it off the object. */
+  if (JS_DefinePropertyValue(ctx, obj, atom, id, JS_PROP_C_W_E) < 0) {
+    JS_FreeValue(ctx, obj);
+    return JS_EXCEPTION;
+  }
+  p = JS_VALUE_GET_OBJ(obj);
+  if (quick_is_id_shape(p->shape, atom)) {
+    if (sh) js_free_shape(ctx->rt, sh);
+    *kept = js_dup_shape(p->shape);
+  }
+  return obj;
+}
+
+QUICK_API void quick_free_shape(JSRuntime *rt, void *shape) {
+  if (shape) js_free_shape(rt, shape);
+}
+
+/*
  * Members made on first use. The engine makes its own built-in methods' function objects when a property is first
  * read, from an entry it keeps a pointer to for as long as the object lives; the glue does the same for accessors
  * (the engine's fourth kind of such property, JS_AUTOINIT_ID_ACCESSOR: both functions made at the first read,

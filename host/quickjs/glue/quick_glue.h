@@ -109,6 +109,14 @@ QUICK_API uint32_t quick_get_class_id(JSValueConst v);
 QUICK_API int32_t quick_get_int_prop_first_slot(JSContext *ctx, JSValueConst v, JSAtom atom);
 QUICK_API void *quick_get_host_record(JSContext *ctx, JSValueConst v, JSAtom atom, const uint64_t *bits,
     uint32_t words, int32_t *class_id, int *present);
+/*
+ * A new object of class class_id (its prototype the class's) whose first own property is atom = id, a number
+ * (writable, enumerable and configurable, as a definition makes it). *kept holds the glue's reference on the shape
+ * that new objects of the class start from: NULL at first, made by the first call, replaced when the class's
+ * prototype changed; release it with quick_free_shape before the context goes. The exception marker on failure.
+ */
+QUICK_API JSValue quick_new_object_with_id(JSContext *ctx, JSClassID class_id, JSAtom atom, JSValue id, void **kept);
+QUICK_API void quick_free_shape(JSRuntime *rt, void *shape);
 /* quick_set_function_list with the methods' and accessors' function objects made on first use. */
 QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len);
 /* Room for this many more atoms (names) at once, ahead of a table of classes. */
