@@ -420,18 +420,6 @@ JSValue DirectSet(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, 
   });
 }
 
-// Sets an accessor record's thunks and their direct functions at once.
-template <GetFn Get>
-void SetGetter(AccessorRecord& a) {
-  a.get = Get;
-  a.directGet = &DirectGet<Get>;
-}
-template <SetFn Set>
-void SetSetter(AccessorRecord& a) {
-  a.set = Set;
-  a.directSet = &DirectSet<Set>;
-}
-
 // ---- Accessor thunks.
 
 template <class T, class M>

@@ -10,7 +10,10 @@ std::vector<System::Ref<HalvaneEngine::Component>> FindActive(const System::Type
   std::vector<System::Ref<HalvaneEngine::Component>> found;
   for (HalvaneEngine::SceneRecord* scene : HalvaneEngine::World::Get().SearchOrder()) {
     for (HalvaneEngine::Transform* root : scene->roots) {
-      for (auto& component : root->sceneObject()->GetComponentsInChildren(type, false)) found.push_back(component);
+      // A root destroyed during a teardown stays listed, without its scene object, until the teardown ends.
+      HalvaneEngine::SceneObject* object = root->sceneObject();
+      if (object == nullptr) continue;
+      for (auto& component : object->GetComponentsInChildren(type, false)) found.push_back(component);
     }
   }
   return found;

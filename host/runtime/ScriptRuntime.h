@@ -120,7 +120,6 @@ public:
   // thread; for good: the runtime is on its way out. A stop request of the process (System::Interrupt, the
   // player's SIGINT and SIGTERM) does the same for every runtime.
   void RequestInterrupt() { _interruptRequested.store(true, std::memory_order_relaxed); }
-  bool InterruptRequested() const { return _interruptRequested.load(std::memory_order_relaxed); }
   // The stack limit the engine was given: StackSize, or less when the creating thread's stack is smaller.
   size_t stackLimit() const { return _stackLimit; }
   // Full teardown, after Destroy, on the creating thread: releases every value still held by handles or queued,

@@ -221,6 +221,9 @@ public:
     std::function<void()> hook;
   };
   std::vector<OnLoadHook> onLoadHooks;
+  // What the parts of the engine that keep state beside the world add to Reset (PlayerLoop::AddResetStep); kept
+  // across resets.
+  std::vector<std::function<void()>> resetSteps;
   bool onLoadHooksRan = false;
   bool shutDown = false;
   bool paused = false;

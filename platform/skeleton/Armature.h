@@ -261,7 +261,6 @@ public:
 
   DisplayData* currentDisplayData() const;
   const ColorTransform& colorTransform() const { return *_color; }
-  int32_t drawOrder() const { return _drawOrder; }
   float zSpace = 0.0f;
 
 protected:

@@ -1,7 +1,6 @@
 // The skeletal runtime's records: single-precision transform math, matrix decomposition and the angle constants.
 #include "platform/skeleton/Geometry.h"
 
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <sstream>
@@ -11,15 +10,12 @@
 namespace Ossivars {
 
 namespace {
-std::atomic<int32_t> nextHash{0};
 template <class T>
 const T& Need(const T* value) {
   if (value == nullptr) throw System::NullReferenceException();
   return *value;
 }
 }  // namespace
-
-BaseObject::BaseObject() : _hashCode(nextHash.fetch_add(1) + 1) {}
 
 void Rectangle::CopyFrom(const Rectangle* value) {
   const Rectangle& v = Need(value);

@@ -16,15 +16,11 @@ class BaseObject : public System::Object {
   DRUNE_ABSTRACT_CLASS("Ossivars", BaseObject, System::Object);
 
 public:
-  int32_t hashCode() const { return _hashCode; }
   // Called when the runtime takes the object back; the object stays valid for whoever still holds it.
   virtual void ReturnToPool() {}
 
 protected:
-  BaseObject();
-
-private:
-  int32_t _hashCode;
+  BaseObject() = default;
 };
 
 class Point : public System::Object {

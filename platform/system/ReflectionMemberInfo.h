@@ -200,7 +200,6 @@ class PropertyInfo final : public MemberInfo {
 public:
   PropertyInfo(const Type* declaring, const Type* reflected, const MemberEntry* entry)
       : MemberInfo(declaring, reflected, entry) {}
-  const Type* PropertyType() const noexcept { return entry_->resultType; }
   bool CanRead() const noexcept { return static_cast<bool>(entry_->get); }
   bool CanWrite() const noexcept { return static_cast<bool>(entry_->set); }
   std::string ToString() const override;
@@ -212,7 +211,6 @@ class FieldInfo final : public MemberInfo {
 public:
   FieldInfo(const Type* declaring, const Type* reflected, const MemberEntry* entry)
       : MemberInfo(declaring, reflected, entry) {}
-  const Type* FieldType() const noexcept { return entry_->resultType; }
   bool IsStatic() const noexcept { return entry_->isStatic; }
   std::string ToString() const override;
 };
@@ -223,7 +221,6 @@ class EventInfo final : public MemberInfo {
 public:
   EventInfo(const Type* declaring, const Type* reflected, const MemberEntry* entry)
       : MemberInfo(declaring, reflected, entry) {}
-  const Type* EventHandlerType() const noexcept { return entry_->resultType; }
   std::string ToString() const override;
 };
 

@@ -146,7 +146,6 @@ std::string ListWidget::UrlFor(int32_t index) {
 }
 
 void ListWidget::Render(int32_t index, Widget* item) {
-  ++_renderCount;
   if (itemRenderer) {
     Ref<Widget> keep(item);
     itemRenderer(index, item);

@@ -147,7 +147,6 @@ public:
   int32_t ItemIndexToChildIndex(int32_t index);
   void SetVirtual() { SetVirtualMode(false); }
   void SetVirtualAndLoop() { SetVirtualMode(true); }
-  bool isLooping() const { return _loop; }
   void RefreshVirtualList();
   void Setup_BeforeAdd(ByteBuffer* buffer, int32_t beginPos) override;
   void Setup_AfterAdd(ByteBuffer* buffer, int32_t beginPos) override;
@@ -158,8 +157,6 @@ public:
 
   // Lays the items out now.
   void EnsureLayout();
-  // How many times an item was rendered (virtual lists), for checks.
-  int32_t renderCount() const { return _renderCount; }
 
 private:
   struct ItemInfo {
@@ -222,7 +219,6 @@ private:
   Widget* _placing = nullptr;
   bool _flowValid = false;
   bool _updatingSelectionController = false;
-  int32_t _renderCount = 0;
   System::Ref<WidgetEventListener> _onClickItem, _onRightClickItem;
 };
 

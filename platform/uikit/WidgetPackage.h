@@ -119,8 +119,6 @@ public:
 
   // Builds a widget for the item (its kind or userClass), set up from its description.
   System::Ref<Widget> CreateObject(PackageItem* item, const System::Type* userClass);
-  // Builds a composite widget's content from its item's description (called by ConstructFromResource).
-  static void ConstructComponent(CompositeWidget* widget);
   // The file bytes of an item, or an empty vector when the package does not have them.
   std::vector<uint8_t> ReadFile(const std::string& file) const;
 

@@ -90,7 +90,7 @@ int32_t SQLiteConnection::EffectiveFlags(int32_t openFlags) {
   return openFlags;
 }
 
-SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t openFlags) : _databasePath(databasePath) {
+SQLiteConnection::SQLiteConnection(const std::string& databasePath, int32_t openFlags) {
   if (databasePath.empty()) throw System::ArgumentException("Must be specified", "databasePath");
   System::RefusePath(databasePath, "databasePath");
   EnsureHeapLimit();

@@ -126,10 +126,7 @@ public:
   SQLiteConnection(const SQLiteConnection&) = delete;
   SQLiteConnection& operator=(const SQLiteConnection&) = delete;
 
-  const std::string& DatabasePath() const { return _databasePath; }
   bool IsOpen() const { return _open.load(std::memory_order_acquire); }
-  // Date-times are kept as text, never as ticks, on every connection the service opens.
-  bool StoreDateTimeAsTicks() const { return false; }
   // None once closed.
   sqlite3* Handle() const { return IsOpen() ? _handle : nullptr; }
   std::recursive_mutex& Lock() { return _lock; }
@@ -161,7 +158,6 @@ private:
   };
   void FinalizeIdle() noexcept;
 
-  std::string _databasePath;
   sqlite3* _handle = nullptr;
   std::atomic<bool> _open{false};
   std::recursive_mutex _lock;

@@ -140,14 +140,10 @@ class CanvasRenderer : public Component {
 public:
   const Color& GetColor() const { return _color; }
   void SetColor(const Color& value) { _color = value; }
-  float GetAlpha() const { return _color.a; }
-  void SetAlpha(float value) { _color.a = value; }
   bool cull() const { return _cull; }
   void set_cull(bool value) { _cull = value; }
   int32_t vertexCount() const { return _vertexCount; }
   void set_vertexCount(int32_t value) { _vertexCount = value; }
-  int32_t absoluteDepth() const { return _depth; }
-  void set_absoluteDepth(int32_t value) { _depth = value; }
   void Clear() { _vertexCount = 0; }
 
 private:

@@ -135,9 +135,21 @@ void Socket::Emit(const std::string& eventName, const std::vector<Any>& args, So
                                         encoder->Encode(values), 0, id);
   if (_open) {
     _manager->SendPacket(*packet);
-  } else {
-    _pendingOut.push_back(packet);
+    return;
   }
+  // Emits wait for the namespace to join. A server that never answers the join must not make them pile up
+  // without end: past the send bound (one emit always waits) the emit is dropped with an error naming it.
+  const size_t bound = std::max<size_t>(_manager->Options()->MaxSendBacklogBytes, 1);
+  if (!_pendingOut.empty() && _pendingOutBytes + packet->Payload.size() > bound) {
+    if (ack) _acks.erase(id);
+    Raise(EventNames::Error, nullptr,
+          Args(ErrorArg(SocketIOErrors::BadRequest, "emit \"" + eventName + "\" dropped: more than " +
+                                                        std::to_string(bound) +
+                                                        " bytes waiting for the namespace to join (MaxSendBacklogBytes)")));
+    return;
+  }
+  _pendingOutBytes += packet->Payload.size();
+  _pendingOut.push_back(packet);
 }
 
 Socket& Socket::EmitAck(Packet* originalPacket, const std::vector<Any>& args) {
@@ -165,6 +177,7 @@ void Socket::Disconnect() {
   _acks.clear();
   _handlers.clear();
   _pendingOut.clear();
+  _pendingOutBytes = 0;
   if (_manager != nullptr) _manager->Forget(*this);
 }
 
@@ -183,6 +196,7 @@ void Socket::Joined(const std::string& id) {
   _open = true;
   std::vector<Ref<Packet>> pending = std::move(_pendingOut);
   _pendingOut.clear();
+  _pendingOutBytes = 0;
   for (const Ref<Packet>& p : pending) {
     if (_manager != nullptr) _manager->SendPacket(*p);
   }

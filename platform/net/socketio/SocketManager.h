@@ -96,6 +96,7 @@ private:
   std::vector<Handler> _handlers;
   std::map<int32_t, SocketEventCallback> _acks;
   std::vector<System::Ref<Packet>> _pendingOut;  // emitted before the namespace joined
+  size_t _pendingOutBytes = 0;                   // their payloads' bytes, held to MaxSendBacklogBytes
 };
 
 class SocketManager : public System::Object {

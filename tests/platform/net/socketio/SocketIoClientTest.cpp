@@ -225,4 +225,32 @@ TEST(SocketIoClientOffline, RefusedPortArrivesAsEvents) {
   HalvaneEngine::PlayerLoop::Reset();
 }
 
+// A namespace that never joins (here: no connection at all) holds emits only up to the send bound; past it an
+// emit is dropped with an error naming the bound, and what waits stays as it was.
+TEST(SocketIoClientOffline, EmitsWaitingForTheJoinStopAtTheSendBound) {
+  HalvaneEngine::PlayerLoop::Reset();
+  auto options = System::MakeRef<SocketOptions>();
+  options->AutoConnect = false;
+  options->MaxSendBacklogBytes = 100;
+  auto manager = System::MakeRef<SocketManager>("http://127.0.0.1:1/socket.io/", options);
+  Socket& socket = manager->GetSocket();
+  std::vector<std::string> errors;
+  socket.On("error", [&](Socket&, Packet*, const std::optional<std::vector<Any>>& args) {
+    ASSERT_TRUE(args && args->size() == 1);
+    auto* info = dynamic_cast<SocketErrorInfo*>((*args)[0].ObjectPtr());
+    ASSERT_NE(info, nullptr);
+    errors.push_back(info->Message);
+  });
+  const std::string data(40, 'x');
+  socket.Emit("a", {Any(data)});  // about 50 bytes: waits
+  EXPECT_TRUE(errors.empty());
+  socket.Emit("b", {Any(data)});  // about 100 together: still within the bound
+  EXPECT_TRUE(errors.empty());
+  socket.Emit("c", {Any(data)});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "emit \"c\" dropped: more than 100 bytes waiting for the namespace to join (MaxSendBacklogBytes)");
+  manager->Close();
+  HalvaneEngine::PlayerLoop::Reset();
+}
+
 }  // namespace
