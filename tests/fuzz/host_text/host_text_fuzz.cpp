@@ -59,9 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Relative paths are resolved against the working directory, which is read, never written.
   Try([&] { (void)FilePath::GetFullPath(text); });
 
-  // The first text is the template, the second gives its values.
-  Try([&] { (void)StringUtils::fmt(a, {System::Any(b), System::Any(a), System::Any()}); });
-  std::map<std::string, System::Any> named{{b, System::Any(a)}, {"name", System::Any(b)}};
+  // The first text is the template, the second gives its values. A value that holds placeholders is filled
+  // again by each later placeholder of the template, so a short template repeating one grows its text
+  // exponentially, as documented; the templates are the host's own, never outside input, so the values here
+  // hold no "$".
+  std::string value = b;
+  std::erase(value, '$');
+  const System::Any length(static_cast<int32_t>(a.size()));
+  Try([&] { (void)StringUtils::fmt(a, {System::Any(value), length, System::Any()}); });
+  std::map<std::string, System::Any> named{{value, System::Any(value + "!")}, {"name", System::Any(value)}};
   Try([&] { (void)StringUtils::fmt(a, named); });
   Try([&] { (void)StringUtils::AddZero(a, static_cast<int32_t>(mode) - 8); });
   (void)StringUtils::GetRootUrl(text);
