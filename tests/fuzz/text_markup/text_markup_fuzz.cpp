@@ -9,6 +9,7 @@
 #include "display/text/IconText.h"
 #include "display/text/TextStyle.h"
 #include "host/util/Log.h"
+#include "platform/engine/PlayerLoop.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/text/ArabicShaper.h"
@@ -55,5 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   icon->Rebuild(UI::CanvasUpdate::PreRender);
   icon->LateUpdate();
   EngineObject::DestroyImmediate(o.get());
+  // The world keeps what a frame would have started, rebuilt or swept (the components waiting for their first
+  // update, the layouts marked for rebuilding); no frame runs here, so each input clears it, and a long run holds
+  // only one input's objects.
+  PlayerLoop::Reset();
   return 0;
 }
