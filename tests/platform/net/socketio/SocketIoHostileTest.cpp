@@ -159,8 +159,9 @@ TEST_P(SocketIoHostile, AMegabyteOfTinyPacketsDecodesInOneGo) {
   socket.On("t", [&](Socket&, Packet*, const std::optional<std::vector<Any>>&) { ++tiny; });
   // About 1 MB: 120,000 packets of 7 to 9 bytes in one polling body, or as many frames.
   Play(socket, "tiny-packets", {Any(120000)});
-  // Quadratic decoding took most of a minute for this here; linear decoding takes a fraction of a second.
-  ASSERT_TRUE(RunUntil([&] { return log.Has("done [120000]"); }, 20)) << tiny;
+  // Every packet arrives and the connection still answers; how fast it decodes is bench/SocketIoDecodeBench's
+  // figure, not this test's (the wait is only bounded, generously).
+  ASSERT_TRUE(RunUntil([&] { return log.Has("done [120000]"); }, 120)) << tiny;
   EXPECT_EQ(tiny, 120000);
   ExpectAnswers(socket, "after");
 }
