@@ -150,7 +150,6 @@ private:
   Color _color = Color::white;
   bool _cull = false;
   int32_t _vertexCount = 0;
-  int32_t _depth = -1;
 };
 
 }  // namespace HalvaneEngine
