@@ -54,6 +54,18 @@ bool MatchesId(const Tween& t, const Any& v) {
 
 void Compact();
 
+// A walk of the active list: while one runs, killed tweens stay listed (every reader skips them); the last walk to
+// end compacts the list once.
+struct Walking {
+  State& s;
+  explicit Walking(State& state) : s(state) { ++s.updating; }
+  ~Walking() {
+    if (--s.updating == 0) Compact();
+  }
+  Walking(const Walking&) = delete;
+  Walking& operator=(const Walking&) = delete;
+};
+
 // Runs op on a snapshot of the live top-level tweens that pass the filter; counts the ones it reached. The tweens
 // it kills leave the active list together once it is done, as they do after an update (every reader of the list
 // skips killed tweens), instead of the list being compacted at each kill.
@@ -61,13 +73,7 @@ template <class Filter, class Op>
 int32_t Each(Filter filter, Op op) {
   State& s = S();
   std::vector<Ref<Tween>> snapshot = s.active;
-  ++s.updating;
-  struct Leave {
-    State& s;
-    ~Leave() {
-      if (--s.updating == 0) Compact();
-    }
-  } leave{s};
+  Walking walking(s);
   int32_t count = 0;
   for (const Ref<Tween>& t : snapshot) {
     if (!t->active() || !filter(*t)) continue;
@@ -206,13 +212,7 @@ void TweenManager::Update(UpdateType type, float deltaTime, float unscaledDeltaT
   State& s = S();
   if (s.active.empty()) return;
   std::vector<Ref<Tween>> snapshot = s.active;
-  ++s.updating;
-  struct Leave {
-    State& s;
-    ~Leave() {
-      if (--s.updating == 0) Compact();
-    }
-  } leave{s};
+  Walking walking(s);
   for (const Ref<Tween>& t : snapshot) {
     if (!t->active() || t->GetUpdateType() != type || t->IsSequenced()) continue;
     float delta = t->IsIndependentUpdate() ? unscaledDeltaTime : deltaTime;
