@@ -29,6 +29,13 @@ namespace {
 
 constexpr size_t kMaxMessageBytes = 512;
 
+// The connection's limits with the message bound the target checks.
+WebSocketConnection::Limits Limits() {
+  WebSocketConnection::Limits limits;
+  limits.maxMessageBytes = kMaxMessageBytes;
+  return limits;
+}
+
 bool Readable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) > 0;
@@ -139,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode % 4 == 0) {
     // Only read, never connected: the URL may name any host.
     try {
-      (void)WebSocketConnection::Create(rest, {}, kMaxMessageBytes);
+      (void)WebSocketConnection::Create(rest, {}, Limits());
     } catch (const System::ArgumentException&) {
     }
     return 0;
@@ -155,11 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   callbacks.onClosed = [&](const std::string&, bool) { ++ended; };
   auto connection = WebSocketConnection::Create(
       "ws://127.0.0.1:" + std::to_string(peer->Port()) + "/socket.io/?EIO=4&transport=websocket", callbacks,
-      kMaxMessageBytes);
+      Limits());
   connection->Connect();
   if (mode & 4) connection->Send("40", false);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  while (!connection->IsEnded() && std::chrono::steady_clock::now() < giveUp) connection->Poll(0.05);
+  while (!connection->IsEnded() && std::chrono::steady_clock::now() < giveUp) {
+    Quorvix::SocketIO::DeliveryBudget budget;
+    connection->Poll(0.05, budget);
+  }
   // The peer always closes, so every connection ends, once, and an open one was opened first.
   if (!connection->IsEnded() || ended != 1 || opened > 1) std::abort();
   return 0;
