@@ -71,11 +71,12 @@ void Inflate(std::span<const uint8_t> bytes, Out& out) {
   out.clear();
   if (bytes.empty()) return;
   const size_t cap = GZipHelper::MaxUncompressedBytes();
-  // The last four bytes of a gzip member are its size modulo 2^32: only a first guess, never trusted as a bound.
+  // The last four bytes of a gzip member are its size modulo 2^32: only a first guess, never trusted as a bound,
+  // and never above what deflate can make of the input (at most about 1,032 bytes out for each byte in).
   if (bytes.size() >= 18) {
     const size_t said = size_t{bytes[bytes.size() - 4]} | size_t{bytes[bytes.size() - 3]} << 8 |
                         size_t{bytes[bytes.size() - 2]} << 16 | size_t{bytes[bytes.size() - 1]} << 24;
-    out.reserve(std::min(said, cap));
+    out.reserve(std::min({said, cap, bytes.size() * size_t{1032}}));
   }
   z_stream zs{};
   if (inflateInit2(&zs, kGzipWindow) != Z_OK) throw System::InvalidOperationException("gzip: the reader could not start.");
