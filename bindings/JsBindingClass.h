@@ -6,12 +6,17 @@
 
 // Declares binding class `Name` (in namespace Quick): its constructor hands the native context and the bound host
 // type to QuickJsBinding, which registers the binding for that type; Export defines the script class with the
-// type's members. A binding's own source file declares its class with this and defines both members; the
-// registration table declares every class from the registration order the same way, so that reordering the
-// table recompiles only the table.
+// type's members. The registration table declares every class from the registration order with this alone, so
+// that reordering the table recompiles only the table.
 #define DRUNE_JS_BINDING_CLASS(Name) \
   class Name : public QuickJsBinding { \
   public: \
     explicit Name(JSContext* ctx); \
     void Export() override; \
   }
+
+// A binding's own source file declares its class with this and defines Export: the class as above, and the
+// constructor binding it to host type `T` (named as the file's `using` lines name it).
+#define DRUNE_JS_BINDING(Name, T) \
+  DRUNE_JS_BINDING_CLASS(Name); \
+  Name::Name(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<T>()) {}

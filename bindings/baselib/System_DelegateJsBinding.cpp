@@ -10,8 +10,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(System_DelegateJsBinding);
-
 namespace {
 
 using System::Any;
@@ -23,13 +21,12 @@ using MethodRef = const Ref<MethodInfo>&;
 
 }  // namespace
 
-// The delegate type of host callbacks is registered with the class, so scripts can name it before the first
-// callback reaches them.
-System_DelegateJsBinding::System_DelegateJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Delegate>()) {
-  (void)Delegate::CallbackType();
-}
+DRUNE_JS_BINDING(System_DelegateJsBinding, Delegate);
 
 void System_DelegateJsBinding::Export() {
+  // The delegate type of host callbacks is registered with the class, so scripts can name it before the first
+  // callback reaches them.
+  (void)Delegate::CallbackType();
   ClassBuilder<Delegate> c(*this, "System");
   c.not_instantiable();
   // Within each argument count the forms are tried in this order.

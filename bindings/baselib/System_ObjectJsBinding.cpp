@@ -9,8 +9,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(System_ObjectJsBinding);
-
 namespace {
 
 using System::Any;
@@ -45,7 +43,7 @@ bool InstanceEquals(const System::Object& self, JSValue obj) {
 
 }  // namespace
 
-System_ObjectJsBinding::System_ObjectJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<System::Object>()) {}
+DRUNE_JS_BINDING(System_ObjectJsBinding, System::Object);
 
 void System_ObjectJsBinding::Export() {
   ClassBuilder<System::Object> c(*this, "System");

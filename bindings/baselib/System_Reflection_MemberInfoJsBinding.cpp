@@ -10,8 +10,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(System_Reflection_MemberInfoJsBinding);
-
 namespace {
 
 using System::Any;
@@ -22,8 +20,7 @@ using Objects = std::vector<Ref<System::Object>>;
 
 }  // namespace
 
-System_Reflection_MemberInfoJsBinding::System_Reflection_MemberInfoJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<MemberInfo>()) {}
+DRUNE_JS_BINDING(System_Reflection_MemberInfoJsBinding, MemberInfo);
 
 void System_Reflection_MemberInfoJsBinding::Export() {
   ClassBuilder<MemberInfo> c(*this, "System.Reflection");

@@ -11,13 +11,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(System_TimeSpanJsBinding);
-
 using System::IFormatProvider;
 using System::TimeSpan;
 using Text = const std::optional<std::string>&;
 
-System_TimeSpanJsBinding::System_TimeSpanJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TimeSpan>()) {}
+DRUNE_JS_BINDING(System_TimeSpanJsBinding, TimeSpan);
 
 void System_TimeSpanJsBinding::Export() {
   ClassBuilder<TimeSpan> c(*this, "System");

@@ -16,8 +16,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(System_TypeJsBinding);
-
 namespace {
 
 using System::Any;
@@ -92,7 +90,7 @@ Ref<R::MemberInfo> Property(const TypeObject& self, Text name, int32_t flags, co
 
 }  // namespace
 
-System_TypeJsBinding::System_TypeJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TypeObject>()) {}
+DRUNE_JS_BINDING(System_TypeJsBinding, TypeObject);
 
 void System_TypeJsBinding::Export() {
   ClassBuilder<TypeObject> c(*this, "System");

@@ -11,12 +11,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(System_UriJsBinding);
-
 using System::Uri;
 using Text = const std::optional<std::string>&;
 
-System_UriJsBinding::System_UriJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Uri>()) {}
+DRUNE_JS_BINDING(System_UriJsBinding, Uri);
 
 void System_UriJsBinding::Export() {
   ClassBuilder<Uri> c(*this, "System");

@@ -18,8 +18,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ledgrin_DataServiceJsBinding);
-
 namespace {
 
 // The argument array of the SQL calls. The overload test and reflection see it as object[]; its elements are
@@ -88,8 +86,7 @@ struct AnyCast<P, std::enable_if_t<std::is_same_v<Bare<P>, ScriptSqlArguments>>>
 using Ledgrin::DataService;
 using Ledgrin::SQLiteOpenFlags;
 
-Ledgrin_DataServiceJsBinding::Ledgrin_DataServiceJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<DataService>()) {}
+DRUNE_JS_BINDING(Ledgrin_DataServiceJsBinding, DataService);
 
 void Ledgrin_DataServiceJsBinding::Export() {
   ClassBuilder<DataService> c(*this, "Ledgrin");

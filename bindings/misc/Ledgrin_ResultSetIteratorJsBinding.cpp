@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ledgrin_ResultSetIteratorJsBinding);
-
 using Ledgrin::ResultSetIterator;
 
-Ledgrin_ResultSetIteratorJsBinding::Ledgrin_ResultSetIteratorJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ResultSetIterator>()) {}
+DRUNE_JS_BINDING(Ledgrin_ResultSetIteratorJsBinding, ResultSetIterator);
 
 void Ledgrin_ResultSetIteratorJsBinding::Export() {
   ClassBuilder<ResultSetIterator> c(*this, "Ledgrin");

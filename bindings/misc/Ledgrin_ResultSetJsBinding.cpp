@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ledgrin_ResultSetJsBinding);
-
 using Ledgrin::ResultSet;
 
-Ledgrin_ResultSetJsBinding::Ledgrin_ResultSetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ResultSet>()) {}
+DRUNE_JS_BINDING(Ledgrin_ResultSetJsBinding, ResultSet);
 
 void Ledgrin_ResultSetJsBinding::Export() {
   ClassBuilder<ResultSet> c(*this, "Ledgrin");

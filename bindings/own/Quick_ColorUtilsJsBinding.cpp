@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_ColorUtilsJsBinding);
-
-Quick_ColorUtilsJsBinding::Quick_ColorUtilsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ColorUtils>()) {}
+DRUNE_JS_BINDING(Quick_ColorUtilsJsBinding, ColorUtils);
 
 void Quick_ColorUtilsJsBinding::Export() {
   using C = ColorUtils;

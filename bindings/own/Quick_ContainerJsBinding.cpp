@@ -9,9 +9,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_ContainerJsBinding);
-
-Quick_ContainerJsBinding::Quick_ContainerJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Container>()) {}
+DRUNE_JS_BINDING(Quick_ContainerJsBinding, Container);
 
 void Quick_ContainerJsBinding::Export() {
   using HalvaneEngine::Transform;

@@ -8,9 +8,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_FileUtilsJsBinding);
-
-Quick_FileUtilsJsBinding::Quick_FileUtilsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<FileUtils>()) {}
+DRUNE_JS_BINDING(Quick_FileUtilsJsBinding, FileUtils);
 
 void Quick_FileUtilsJsBinding::Export() {
   using F = FileUtils;

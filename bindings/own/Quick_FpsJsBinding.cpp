@@ -6,9 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_FpsJsBinding);
-
-Quick_FpsJsBinding::Quick_FpsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Fps>()) {}
+DRUNE_JS_BINDING(Quick_FpsJsBinding, Fps);
 
 void Quick_FpsJsBinding::Export() {
   ClassBuilder<Fps> c(*this, "Quick");

@@ -6,9 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_GZipUtilsJsBinding);
-
-Quick_GZipUtilsJsBinding::Quick_GZipUtilsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<GZipUtils>()) {}
+DRUNE_JS_BINDING(Quick_GZipUtilsJsBinding, GZipUtils);
 
 void Quick_GZipUtilsJsBinding::Export() {
   using G = GZipUtils;

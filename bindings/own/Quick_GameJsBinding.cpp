@@ -15,9 +15,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_GameJsBinding);
-
-Quick_GameJsBinding::Quick_GameJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Game>()) {}
+DRUNE_JS_BINDING(Quick_GameJsBinding, Game);
 
 void Quick_GameJsBinding::Export() {
   using HalvaneEngine::FrameBehaviour;

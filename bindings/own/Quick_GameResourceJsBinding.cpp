@@ -9,10 +9,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_GameResourceJsBinding);
-
-Quick_GameResourceJsBinding::Quick_GameResourceJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<GameResource>()) {}
+DRUNE_JS_BINDING(Quick_GameResourceJsBinding, GameResource);
 
 void Quick_GameResourceJsBinding::Export() {
   using R = GameResource;

@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_HalvaneLogRecordingJsBinding);
-
-Quick_HalvaneLogRecordingJsBinding::Quick_HalvaneLogRecordingJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<HalvaneLogRecording>()) {}
+DRUNE_JS_BINDING(Quick_HalvaneLogRecordingJsBinding, HalvaneLogRecording);
 
 void Quick_HalvaneLogRecordingJsBinding::Export() {
   using L = HalvaneLogRecording;

@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_HalvaneNotificationJsBinding);
-
-Quick_HalvaneNotificationJsBinding::Quick_HalvaneNotificationJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<HalvaneNotification>()) {}
+DRUNE_JS_BINDING(Quick_HalvaneNotificationJsBinding, HalvaneNotification);
 
 void Quick_HalvaneNotificationJsBinding::Export() {
   using N = HalvaneNotification;

@@ -13,10 +13,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_HalvaneUtilsJsBinding);
-
-Quick_HalvaneUtilsJsBinding::Quick_HalvaneUtilsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<HalvaneUtils>()) {}
+DRUNE_JS_BINDING(Quick_HalvaneUtilsJsBinding, HalvaneUtils);
 
 void Quick_HalvaneUtilsJsBinding::Export() {
   using H = HalvaneUtils;

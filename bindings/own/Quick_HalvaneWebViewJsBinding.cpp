@@ -8,10 +8,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_HalvaneWebViewJsBinding);
-
-Quick_HalvaneWebViewJsBinding::Quick_HalvaneWebViewJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<HalvaneWebView>()) {}
+DRUNE_JS_BINDING(Quick_HalvaneWebViewJsBinding, HalvaneWebView);
 
 void Quick_HalvaneWebViewJsBinding::Export() {
   using W = HalvaneWebView;

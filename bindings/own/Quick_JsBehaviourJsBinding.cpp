@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_JsBehaviourJsBinding);
-
-Quick_JsBehaviourJsBinding::Quick_JsBehaviourJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<JsBehaviour>()) {}
+DRUNE_JS_BINDING(Quick_JsBehaviourJsBinding, JsBehaviour);
 
 void Quick_JsBehaviourJsBinding::Export() {
   ClassBuilder<JsBehaviour> c(*this, "Quick");

@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_LocalNotificationJsBinding);
-
-Quick_LocalNotificationJsBinding::Quick_LocalNotificationJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<LocalNotification>()) {}
+DRUNE_JS_BINDING(Quick_LocalNotificationJsBinding, LocalNotification);
 
 void Quick_LocalNotificationJsBinding::Export() {
   using L = LocalNotification;

@@ -7,9 +7,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_PalvoIosJsBinding);
-
-Quick_PalvoIosJsBinding::Quick_PalvoIosJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<PalvoIos>()) {}
+DRUNE_JS_BINDING(Quick_PalvoIosJsBinding, PalvoIos);
 
 void Quick_PalvoIosJsBinding::Export() {
   using P = PalvoIos;

@@ -11,8 +11,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_ResponseResultJsBinding);
-
 namespace {
 
 using BindingKit::AccessorRecord;
@@ -53,8 +51,7 @@ public:
 
 }  // namespace
 
-Quick_ResponseResultJsBinding::Quick_ResponseResultJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ResponseResult>()) {}
+DRUNE_JS_BINDING(Quick_ResponseResultJsBinding, ResponseResult);
 
 void Quick_ResponseResultJsBinding::Export() {
   ResponseResultBuilder c(*this, "Quick");

@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_ScriptWindowJsBinding);
-
-Quick_ScriptWindowJsBinding::Quick_ScriptWindowJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ScriptWindow>()) {}
+DRUNE_JS_BINDING(Quick_ScriptWindowJsBinding, ScriptWindow);
 
 void Quick_ScriptWindowJsBinding::Export() {
   ClassBuilder<ScriptWindow> c(*this, "Quick");

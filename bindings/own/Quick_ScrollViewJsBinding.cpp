@@ -6,9 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_ScrollViewJsBinding);
-
-Quick_ScrollViewJsBinding::Quick_ScrollViewJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ScrollView>()) {}
+DRUNE_JS_BINDING(Quick_ScrollViewJsBinding, ScrollView);
 
 void Quick_ScrollViewJsBinding::Export() {
   ClassBuilder<ScrollView> c(*this, "Quick");

@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_ShakeCameraJsBinding);
-
-Quick_ShakeCameraJsBinding::Quick_ShakeCameraJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ShakeCamera>()) {}
+DRUNE_JS_BINDING(Quick_ShakeCameraJsBinding, ShakeCamera);
 
 void Quick_ShakeCameraJsBinding::Export() {
   ClassBuilder<ShakeCamera> c(*this, "Quick");

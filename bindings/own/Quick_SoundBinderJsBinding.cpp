@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_SoundBinderJsBinding);
-
-Quick_SoundBinderJsBinding::Quick_SoundBinderJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SoundBinder>()) {}
+DRUNE_JS_BINDING(Quick_SoundBinderJsBinding, SoundBinder);
 
 void Quick_SoundBinderJsBinding::Export() {
   ClassBuilder<SoundBinder> c(*this, "Quick");

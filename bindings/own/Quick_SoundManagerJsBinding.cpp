@@ -7,10 +7,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_SoundManagerJsBinding);
-
-Quick_SoundManagerJsBinding::Quick_SoundManagerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SoundManager>()) {}
+DRUNE_JS_BINDING(Quick_SoundManagerJsBinding, SoundManager);
 
 void Quick_SoundManagerJsBinding::Export() {
   using M = SoundManager;

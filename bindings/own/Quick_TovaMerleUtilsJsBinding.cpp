@@ -7,10 +7,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quick_TovaMerleUtilsJsBinding);
-
-Quick_TovaMerleUtilsJsBinding::Quick_TovaMerleUtilsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TovaMerleUtils>()) {}
+DRUNE_JS_BINDING(Quick_TovaMerleUtilsJsBinding, TovaMerleUtils);
 
 void Quick_TovaMerleUtilsJsBinding::Export() {
   using T = TovaMerleUtils;

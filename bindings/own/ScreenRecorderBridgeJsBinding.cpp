@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(ScreenRecorderBridgeJsBinding);
-
-ScreenRecorderBridgeJsBinding::ScreenRecorderBridgeJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<::ScreenRecorderBridge>()) {}
+DRUNE_JS_BINDING(ScreenRecorderBridgeJsBinding, ::ScreenRecorderBridge);
 
 void ScreenRecorderBridgeJsBinding::Export() {
   using B = ::ScreenRecorderBridge;

@@ -6,10 +6,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(TextStyleFactoryJsBinding);
-
-TextStyleFactoryJsBinding::TextStyleFactoryJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TextStyleFactory>()) {}
+DRUNE_JS_BINDING(TextStyleFactoryJsBinding, TextStyleFactory);
 
 void TextStyleFactoryJsBinding::Export() {
   ClassBuilder<TextStyleFactory> c(*this, "CS");

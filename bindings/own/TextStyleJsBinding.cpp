@@ -9,11 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(TextStyleJsBinding);
-
 using Text = std::optional<std::string>;
 
-TextStyleJsBinding::TextStyleJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TextStyle>()) {}
+DRUNE_JS_BINDING(TextStyleJsBinding, TextStyle);
 
 void TextStyleJsBinding::Export() {
   ClassBuilder<TextStyle> c(*this, "CS");

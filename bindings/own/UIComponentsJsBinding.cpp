@@ -12,9 +12,7 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(UIComponentsJsBinding);
-
-UIComponentsJsBinding::UIComponentsJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<::UIComponents>()) {}
+DRUNE_JS_BINDING(UIComponentsJsBinding, ::UIComponents);
 
 void UIComponentsJsBinding::Export() {
   using C = ::UIComponents;

@@ -6,12 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(UITextStyleJsBinding);
-
 using HalvaneEngine::Color;
 using HalvaneEngine::Vector2;
 
-UITextStyleJsBinding::UITextStyleJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<UITextStyle>()) {}
+DRUNE_JS_BINDING(UITextStyleJsBinding, UITextStyle);
 
 void UITextStyleJsBinding::Export() {
   ClassBuilder<UITextStyle> c(*this, "CS");

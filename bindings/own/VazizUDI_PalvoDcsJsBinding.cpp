@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(VazizUDI_PalvoDcsJsBinding);
-
 using VazizUDI::PalvoDcs;
 
-VazizUDI_PalvoDcsJsBinding::VazizUDI_PalvoDcsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<PalvoDcs>()) {}
+DRUNE_JS_BINDING(VazizUDI_PalvoDcsJsBinding, PalvoDcs);
 
 void VazizUDI_PalvoDcsJsBinding::Export() {
   ClassBuilder<PalvoDcs> c(*this, "VazizUDI");

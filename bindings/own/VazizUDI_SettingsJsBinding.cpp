@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(VazizUDI_SettingsJsBinding);
-
 using VazizUDI::Settings;
 
-VazizUDI_SettingsJsBinding::VazizUDI_SettingsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Settings>()) {}
+DRUNE_JS_BINDING(VazizUDI_SettingsJsBinding, Settings);
 
 void VazizUDI_SettingsJsBinding::Export() {
   ClassBuilder<Settings> c(*this, "VazizUDI");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_AnimationStateJsBinding);
-
 using Ossivars::AnimationState;
 
-Ossivars_AnimationStateJsBinding::Ossivars_AnimationStateJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<AnimationState>()) {}
+DRUNE_JS_BINDING(Ossivars_AnimationStateJsBinding, AnimationState);
 
 void Ossivars_AnimationStateJsBinding::Export() {
   ClassBuilder<AnimationState> c(*this, "Ossivars");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureAnimationJsBinding);
-
 using Ossivars::ArmatureAnimation;
 
-Ossivars_ArmatureAnimationJsBinding::Ossivars_ArmatureAnimationJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ArmatureAnimation>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureAnimationJsBinding, ArmatureAnimation);
 
 void Ossivars_ArmatureAnimationJsBinding::Export() {
   ClassBuilder<ArmatureAnimation> c(*this, "Ossivars");

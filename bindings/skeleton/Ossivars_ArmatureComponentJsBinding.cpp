@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureComponentJsBinding);
-
 using Ossivars::ArmatureComponent;
 
-Ossivars_ArmatureComponentJsBinding::Ossivars_ArmatureComponentJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ArmatureComponent>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureComponentJsBinding, ArmatureComponent);
 
 void Ossivars_ArmatureComponentJsBinding::Export() {
   ClassBuilder<ArmatureComponent> c(*this, "Ossivars");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureDataJsBinding);
-
 using Ossivars::ArmatureData;
 
-Ossivars_ArmatureDataJsBinding::Ossivars_ArmatureDataJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ArmatureData>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureDataJsBinding, ArmatureData);
 
 void Ossivars_ArmatureDataJsBinding::Export() {
   ClassBuilder<ArmatureData> c(*this, "Ossivars");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureEventDispatcherJsBinding);
-
 using Ossivars::ArmatureEventDispatcher;
 
-Ossivars_ArmatureEventDispatcherJsBinding::Ossivars_ArmatureEventDispatcherJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ArmatureEventDispatcher>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureEventDispatcherJsBinding, ArmatureEventDispatcher);
 
 void Ossivars_ArmatureEventDispatcherJsBinding::Export() {
   ClassBuilder<ArmatureEventDispatcher> c(*this, "Ossivars");

@@ -9,11 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureFactoryJsBinding);
-
 using Ossivars::ArmatureFactory;
 
-Ossivars_ArmatureFactoryJsBinding::Ossivars_ArmatureFactoryJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ArmatureFactory>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureFactoryJsBinding, ArmatureFactory);
 
 void Ossivars_ArmatureFactoryJsBinding::Export() {
   ClassBuilder<ArmatureFactory> c(*this, "Ossivars");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureJsBinding);
-
 using Ossivars::Armature;
 
-Ossivars_ArmatureJsBinding::Ossivars_ArmatureJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Armature>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureJsBinding, Armature);
 
 void Ossivars_ArmatureJsBinding::Export() {
   ClassBuilder<Armature> c(*this, "Ossivars");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ArmatureTransformJsBinding);
-
 using Ossivars::ArmatureTransform;
 
-Ossivars_ArmatureTransformJsBinding::Ossivars_ArmatureTransformJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ArmatureTransform>()) {}
+DRUNE_JS_BINDING(Ossivars_ArmatureTransformJsBinding, ArmatureTransform);
 
 void Ossivars_ArmatureTransformJsBinding::Export() {
   ClassBuilder<ArmatureTransform> c(*this, "Ossivars");

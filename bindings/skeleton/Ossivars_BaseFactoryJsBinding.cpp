@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_BaseFactoryJsBinding);
-
 using Ossivars::BaseFactory;
 
-Ossivars_BaseFactoryJsBinding::Ossivars_BaseFactoryJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<BaseFactory>()) {}
+DRUNE_JS_BINDING(Ossivars_BaseFactoryJsBinding, BaseFactory);
 
 void Ossivars_BaseFactoryJsBinding::Export() {
   ClassBuilder<BaseFactory> c(*this, "Ossivars");

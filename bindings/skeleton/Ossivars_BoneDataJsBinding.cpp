@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_BoneDataJsBinding);
-
 using Ossivars::BoneData;
 
-Ossivars_BoneDataJsBinding::Ossivars_BoneDataJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<BoneData>()) {}
+DRUNE_JS_BINDING(Ossivars_BoneDataJsBinding, BoneData);
 
 void Ossivars_BoneDataJsBinding::Export() {
   ClassBuilder<BoneData> c(*this, "Ossivars");

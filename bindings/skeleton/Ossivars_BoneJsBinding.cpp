@@ -7,11 +7,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_BoneJsBinding);
-
 using Ossivars::Bone;
 
-Ossivars_BoneJsBinding::Ossivars_BoneJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Bone>()) {}
+DRUNE_JS_BINDING(Ossivars_BoneJsBinding, Bone);
 
 void Ossivars_BoneJsBinding::Export() {
   ClassBuilder<Bone> c(*this, "Ossivars");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_ColorTransformJsBinding);
-
 using Ossivars::ColorTransform;
 
-Ossivars_ColorTransformJsBinding::Ossivars_ColorTransformJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ColorTransform>()) {}
+DRUNE_JS_BINDING(Ossivars_ColorTransformJsBinding, ColorTransform);
 
 void Ossivars_ColorTransformJsBinding::Export() {
   ClassBuilder<ColorTransform> c(*this, "Ossivars");

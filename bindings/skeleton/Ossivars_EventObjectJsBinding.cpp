@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_EventObjectJsBinding);
-
 using Ossivars::EventObject;
 
-Ossivars_EventObjectJsBinding::Ossivars_EventObjectJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<EventObject>()) {}
+DRUNE_JS_BINDING(Ossivars_EventObjectJsBinding, EventObject);
 
 void Ossivars_EventObjectJsBinding::Export() {
   ClassBuilder<EventObject> c(*this, "Ossivars");

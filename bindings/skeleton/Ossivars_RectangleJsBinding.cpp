@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_RectangleJsBinding);
-
 using Ossivars::Rectangle;
 
-Ossivars_RectangleJsBinding::Ossivars_RectangleJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Rectangle>()) {}
+DRUNE_JS_BINDING(Ossivars_RectangleJsBinding, Rectangle);
 
 void Ossivars_RectangleJsBinding::Export() {
   ClassBuilder<Rectangle> c(*this, "Ossivars");

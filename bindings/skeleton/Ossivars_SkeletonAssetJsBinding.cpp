@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonAssetJsBinding);
-
 using Ossivars::SkeletonAsset;
 
-Ossivars_SkeletonAssetJsBinding::Ossivars_SkeletonAssetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<SkeletonAsset>()) {}
+DRUNE_JS_BINDING(Ossivars_SkeletonAssetJsBinding, SkeletonAsset);
 
 void Ossivars_SkeletonAssetJsBinding::Export() {
   ClassBuilder<SkeletonAsset> c(*this, "Ossivars");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonAsset_TextureAtlasJsBinding);
-
 using TextureAtlas = Ossivars::SkeletonAsset::TextureAtlas;
 
-Ossivars_SkeletonAsset_TextureAtlasJsBinding::Ossivars_SkeletonAsset_TextureAtlasJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TextureAtlas>()) {}
+DRUNE_JS_BINDING(Ossivars_SkeletonAsset_TextureAtlasJsBinding, TextureAtlas);
 
 void Ossivars_SkeletonAsset_TextureAtlasJsBinding::Export() {
   ClassBuilder<TextureAtlas> c(*this, "Ossivars");

@@ -8,12 +8,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonFileDataJsBinding);
-
 using Ossivars::SkeletonFileData;
 
-Ossivars_SkeletonFileDataJsBinding::Ossivars_SkeletonFileDataJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SkeletonFileData>()) {}
+DRUNE_JS_BINDING(Ossivars_SkeletonFileDataJsBinding, SkeletonFileData);
 
 void Ossivars_SkeletonFileDataJsBinding::Export() {
   ClassBuilder<SkeletonFileData> c(*this, "Ossivars");

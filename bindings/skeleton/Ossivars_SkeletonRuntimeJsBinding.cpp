@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_SkeletonRuntimeJsBinding);
-
 using Ossivars::SkeletonRuntime;
 
-Ossivars_SkeletonRuntimeJsBinding::Ossivars_SkeletonRuntimeJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SkeletonRuntime>()) {}
+DRUNE_JS_BINDING(Ossivars_SkeletonRuntimeJsBinding, SkeletonRuntime);
 
 void Ossivars_SkeletonRuntimeJsBinding::Export() {
   ClassBuilder<SkeletonRuntime> c(*this, "Ossivars");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_SlotDataJsBinding);
-
 using Ossivars::SlotData;
 
-Ossivars_SlotDataJsBinding::Ossivars_SlotDataJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SlotData>()) {}
+DRUNE_JS_BINDING(Ossivars_SlotDataJsBinding, SlotData);
 
 void Ossivars_SlotDataJsBinding::Export() {
   ClassBuilder<SlotData> c(*this, "Ossivars");

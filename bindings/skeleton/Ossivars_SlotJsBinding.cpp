@@ -7,11 +7,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_SlotJsBinding);
-
 using Ossivars::Slot;
 
-Ossivars_SlotJsBinding::Ossivars_SlotJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Slot>()) {}
+DRUNE_JS_BINDING(Ossivars_SlotJsBinding, Slot);
 
 void Ossivars_SlotJsBinding::Export() {
   ClassBuilder<Slot> c(*this, "Ossivars");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_TransformObjectJsBinding);
-
 using Ossivars::TransformObject;
 
-Ossivars_TransformObjectJsBinding::Ossivars_TransformObjectJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<TransformObject>()) {}
+DRUNE_JS_BINDING(Ossivars_TransformObjectJsBinding, TransformObject);
 
 void Ossivars_TransformObjectJsBinding::Export() {
   ClassBuilder<TransformObject> c(*this, "Ossivars");

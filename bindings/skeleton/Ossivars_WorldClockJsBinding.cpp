@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Ossivars_WorldClockJsBinding);
-
 using Ossivars::WorldClock;
 
-Ossivars_WorldClockJsBinding::Ossivars_WorldClockJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<WorldClock>()) {}
+DRUNE_JS_BINDING(Ossivars_WorldClockJsBinding, WorldClock);
 
 void Ossivars_WorldClockJsBinding::Export() {
   ClassBuilder<WorldClock> c(*this, "Ossivars");

@@ -8,12 +8,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimationClipJsBinding);
-
 using HalvaneEngine::AnimationClip;
 
-HalvaneEngine_AnimationClipJsBinding::HalvaneEngine_AnimationClipJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<AnimationClip>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AnimationClipJsBinding, AnimationClip);
 
 void HalvaneEngine_AnimationClipJsBinding::Export() {
   using C = AnimationClip;

@@ -11,8 +11,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimationJsBinding);
-
 using HalvaneEngine::Animation;
 using HalvaneEngine::AnimationClip;
 using HalvaneEngine::AnimationState;
@@ -20,8 +18,7 @@ using HalvaneEngine::PlayMode;
 using HalvaneEngine::QueueMode;
 using Name = std::optional<std::string>;
 
-HalvaneEngine_AnimationJsBinding::HalvaneEngine_AnimationJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Animation>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AnimationJsBinding, Animation);
 
 void HalvaneEngine_AnimationJsBinding::Export() {
   using A = Animation;

@@ -12,8 +12,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimatorJsBinding);
-
 using HalvaneEngine::Animator;
 using HalvaneEngine::AvatarIKGoal;
 using HalvaneEngine::AvatarIKHint;
@@ -24,8 +22,7 @@ using HalvaneEngine::Quaternion;
 using HalvaneEngine::Vector3;
 using Name = std::optional<std::string>;
 
-HalvaneEngine_AnimatorJsBinding::HalvaneEngine_AnimatorJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Animator>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AnimatorJsBinding, Animator);
 
 void HalvaneEngine_AnimatorJsBinding::Export() {
   using A = Animator;

@@ -8,12 +8,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AnimatorStateInfoJsBinding);
-
 using HalvaneEngine::AnimatorStateInfo;
 
-HalvaneEngine_AnimatorStateInfoJsBinding::HalvaneEngine_AnimatorStateInfoJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<AnimatorStateInfo>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AnimatorStateInfoJsBinding, AnimatorStateInfo);
 
 void HalvaneEngine_AnimatorStateInfoJsBinding::Export() {
   using S = AnimatorStateInfo;

@@ -10,13 +10,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AudioListenerJsBinding);
-
 using HalvaneEngine::AudioListener;
 using HalvaneEngine::FFTWindow;
 
-HalvaneEngine_AudioListenerJsBinding::HalvaneEngine_AudioListenerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<AudioListener>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AudioListenerJsBinding, AudioListener);
 
 void HalvaneEngine_AudioListenerJsBinding::Export() {
   ClassBuilder<AudioListener> c(*this, "HalvaneEngine");

@@ -8,14 +8,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ParticleSystemJsBinding);
-
 using HalvaneEngine::EmitParams;
 using HalvaneEngine::ParticleSystem;
 using HalvaneEngine::ParticleSystemStopBehavior;
 
-HalvaneEngine_ParticleSystemJsBinding::HalvaneEngine_ParticleSystemJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ParticleSystem>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ParticleSystemJsBinding, ParticleSystem);
 
 void HalvaneEngine_ParticleSystemJsBinding::Export() {
   using P = ParticleSystem;

@@ -11,15 +11,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ParticleSystemRendererJsBinding);
-
 using HalvaneEngine::Camera;
 using HalvaneEngine::Mesh;
 using HalvaneEngine::ParticleSystemRenderer;
 using Meshes = std::vector<System::Ref<Mesh>>;
 
-HalvaneEngine_ParticleSystemRendererJsBinding::HalvaneEngine_ParticleSystemRendererJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ParticleSystemRenderer>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ParticleSystemRendererJsBinding, ParticleSystemRenderer);
 
 void HalvaneEngine_ParticleSystemRendererJsBinding::Export() {
   using R = ParticleSystemRenderer;

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_RuntimeAnimatorControllerJsBinding);
-
 using HalvaneEngine::RuntimeAnimatorController;
 
-HalvaneEngine_RuntimeAnimatorControllerJsBinding::HalvaneEngine_RuntimeAnimatorControllerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<RuntimeAnimatorController>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_RuntimeAnimatorControllerJsBinding, RuntimeAnimatorController);
 
 void HalvaneEngine_RuntimeAnimatorControllerJsBinding::Export() {
   ClassBuilder<RuntimeAnimatorController> c(*this, "HalvaneEngine");

@@ -10,12 +10,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ApplicationJsBinding);
-
 using HalvaneEngine::Application;
 
-HalvaneEngine_ApplicationJsBinding::HalvaneEngine_ApplicationJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Application>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ApplicationJsBinding, Application);
 
 void HalvaneEngine_ApplicationJsBinding::Export() {
   ClassBuilder<Application> c(*this, "HalvaneEngine");

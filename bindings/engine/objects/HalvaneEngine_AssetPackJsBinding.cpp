@@ -10,8 +10,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AssetPackJsBinding);
-
 using HalvaneEngine::AssetPack;
 using HalvaneEngine::AssetPackCreateRequest;
 using HalvaneEngine::AssetPackRequest;
@@ -56,8 +54,7 @@ Ref<HalvaneEngine::AssetPackRecompressOperation> Recompress(std::string input, s
 
 }  // namespace
 
-HalvaneEngine_AssetPackJsBinding::HalvaneEngine_AssetPackJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<AssetPack>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AssetPackJsBinding, AssetPack);
 
 void HalvaneEngine_AssetPackJsBinding::Export() {
   ClassBuilder<AssetPack> c(*this, "HalvaneEngine");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_AsyncOperationJsBinding);
-
 using HalvaneEngine::AsyncOperation;
 
-HalvaneEngine_AsyncOperationJsBinding::HalvaneEngine_AsyncOperationJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<AsyncOperation>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_AsyncOperationJsBinding, AsyncOperation);
 
 void HalvaneEngine_AsyncOperationJsBinding::Export() {
   ClassBuilder<AsyncOperation> c(*this, "HalvaneEngine");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_BehaviourJsBinding);
-
 using HalvaneEngine::Behaviour;
 
-HalvaneEngine_BehaviourJsBinding::HalvaneEngine_BehaviourJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Behaviour>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_BehaviourJsBinding, Behaviour);
 
 void HalvaneEngine_BehaviourJsBinding::Export() {
   ClassBuilder<Behaviour> c(*this, "HalvaneEngine");

@@ -10,14 +10,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ComponentJsBinding);
-
 using HalvaneEngine::Component;
 using System::Ref;
 using System::Type;
 
-HalvaneEngine_ComponentJsBinding::HalvaneEngine_ComponentJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Component>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ComponentJsBinding, Component);
 
 void HalvaneEngine_ComponentJsBinding::Export() {
   ClassBuilder<Component> c(*this, "HalvaneEngine");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_CoroutineJsBinding);
-
 using HalvaneEngine::Coroutine;
 
-HalvaneEngine_CoroutineJsBinding::HalvaneEngine_CoroutineJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Coroutine>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_CoroutineJsBinding, Coroutine);
 
 void HalvaneEngine_CoroutineJsBinding::Export() {
   ClassBuilder<Coroutine> c(*this, "HalvaneEngine");

@@ -9,15 +9,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_FrameBehaviourJsBinding);
-
 using HalvaneEngine::Coroutine;
 using HalvaneEngine::FrameBehaviour;
 using System::Ref;
 using System::Collections::IEnumerator;
 
-HalvaneEngine_FrameBehaviourJsBinding::HalvaneEngine_FrameBehaviourJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<FrameBehaviour>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_FrameBehaviourJsBinding, FrameBehaviour);
 
 void HalvaneEngine_FrameBehaviourJsBinding::Export() {
   ClassBuilder<FrameBehaviour> c(*this, "HalvaneEngine");

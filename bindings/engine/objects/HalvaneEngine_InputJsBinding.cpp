@@ -8,13 +8,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_InputJsBinding);
-
 using HalvaneEngine::Input;
 using HalvaneEngine::KeyCode;
 
-HalvaneEngine_InputJsBinding::HalvaneEngine_InputJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Input>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_InputJsBinding, Input);
 
 void HalvaneEngine_InputJsBinding::Export() {
   using ByCode = bool (*)(KeyCode);

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_JniClassJsBinding);
-
 using HalvaneEngine::JniClass;
 
-HalvaneEngine_JniClassJsBinding::HalvaneEngine_JniClassJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<JniClass>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_JniClassJsBinding, JniClass);
 
 void HalvaneEngine_JniClassJsBinding::Export() {
   ClassBuilder<JniClass> c(*this, "HalvaneEngine");

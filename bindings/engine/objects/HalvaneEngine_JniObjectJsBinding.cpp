@@ -10,8 +10,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_JniObjectJsBinding);
-
 using HalvaneEngine::JniObject;
 using System::Any;
 
@@ -23,8 +21,7 @@ System::Ref<JniObject> Make(std::string className, std::vector<Any> args) {
 
 }  // namespace
 
-HalvaneEngine_JniObjectJsBinding::HalvaneEngine_JniObjectJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<JniObject>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_JniObjectJsBinding, JniObject);
 
 void HalvaneEngine_JniObjectJsBinding::Export() {
   ClassBuilder<JniObject> c(*this, "HalvaneEngine");

@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_PreferenceStoreJsBinding);
-
 using HalvaneEngine::PreferenceStore;
 
-HalvaneEngine_PreferenceStoreJsBinding::HalvaneEngine_PreferenceStoreJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<PreferenceStore>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_PreferenceStoreJsBinding, PreferenceStore);
 
 void HalvaneEngine_PreferenceStoreJsBinding::Export() {
   ClassBuilder<PreferenceStore> c(*this, "HalvaneEngine");

@@ -8,8 +8,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_RectTransformJsBinding);
-
 using HalvaneEngine::RectTransform;
 using HalvaneEngine::Vector3;
 
@@ -22,8 +20,7 @@ void WorldCorners(const RectTransform& self, std::vector<Vector3> corners) { sel
 
 }  // namespace
 
-HalvaneEngine_RectTransformJsBinding::HalvaneEngine_RectTransformJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<RectTransform>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_RectTransformJsBinding, RectTransform);
 
 void HalvaneEngine_RectTransformJsBinding::Export() {
   ClassBuilder<RectTransform> c(*this, "HalvaneEngine");

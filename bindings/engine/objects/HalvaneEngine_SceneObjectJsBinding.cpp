@@ -11,8 +11,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_SceneObjectJsBinding);
-
 using HalvaneEngine::Component;
 using HalvaneEngine::SceneObject;
 using System::Ref;
@@ -33,8 +31,7 @@ Ref<SceneObject> MakeWith(std::string name, std::vector<Ref<RuntimeType>> types)
 
 }  // namespace
 
-HalvaneEngine_SceneObjectJsBinding::HalvaneEngine_SceneObjectJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SceneObject>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_SceneObjectJsBinding, SceneObject);
 
 void HalvaneEngine_SceneObjectJsBinding::Export() {
   ClassBuilder<SceneObject> c(*this, "HalvaneEngine");

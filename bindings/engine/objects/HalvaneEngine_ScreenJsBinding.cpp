@@ -6,13 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ScreenJsBinding);
-
 using HalvaneEngine::FullScreenMode;
 using HalvaneEngine::Screen;
 
-HalvaneEngine_ScreenJsBinding::HalvaneEngine_ScreenJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Screen>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ScreenJsBinding, Screen);
 
 void HalvaneEngine_ScreenJsBinding::Export() {
   ClassBuilder<Screen> c(*this, "HalvaneEngine");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_SystemInfoJsBinding);
-
 using HalvaneEngine::SystemInfo;
 
-HalvaneEngine_SystemInfoJsBinding::HalvaneEngine_SystemInfoJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SystemInfo>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_SystemInfoJsBinding, SystemInfo);
 
 void HalvaneEngine_SystemInfoJsBinding::Export() {
   ClassBuilder<SystemInfo> c(*this, "HalvaneEngine");

@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_TextAssetJsBinding);
-
 using HalvaneEngine::TextAsset;
 
-HalvaneEngine_TextAssetJsBinding::HalvaneEngine_TextAssetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TextAsset>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_TextAssetJsBinding, TextAsset);
 
 void HalvaneEngine_TextAssetJsBinding::Export() {
   ClassBuilder<TextAsset> c(*this, "HalvaneEngine");

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_TimeJsBinding);
-
 using HalvaneEngine::Time;
 
-HalvaneEngine_TimeJsBinding::HalvaneEngine_TimeJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Time>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_TimeJsBinding, Time);
 
 void HalvaneEngine_TimeJsBinding::Export() {
   ClassBuilder<Time> c(*this, "HalvaneEngine");

@@ -8,15 +8,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_TransformJsBinding);
-
 using HalvaneEngine::Quaternion;
 using HalvaneEngine::Space;
 using HalvaneEngine::Transform;
 using HalvaneEngine::Vector3;
 
-HalvaneEngine_TransformJsBinding::HalvaneEngine_TransformJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Transform>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_TransformJsBinding, Transform);
 
 void HalvaneEngine_TransformJsBinding::Export() {
   using V = Vector3 (Transform::*)(const Vector3&) const;

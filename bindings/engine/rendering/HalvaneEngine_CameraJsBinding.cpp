@@ -7,8 +7,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_CameraJsBinding);
-
 using HalvaneEngine::Camera;
 using HalvaneEngine::Cubemap;
 using HalvaneEngine::Ray;
@@ -17,8 +15,7 @@ using HalvaneEngine::RenderTexture;
 using HalvaneEngine::Vector3;
 using Eye = Camera::MonoOrStereoscopicEye;
 
-HalvaneEngine_CameraJsBinding::HalvaneEngine_CameraJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Camera>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_CameraJsBinding, Camera);
 
 void HalvaneEngine_CameraJsBinding::Export() {
   using Point2 = Vector3 (Camera::*)(const Vector3&, Eye) const;

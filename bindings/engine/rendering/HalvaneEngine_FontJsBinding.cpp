@@ -6,13 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_FontJsBinding);
-
 using HalvaneEngine::Font;
 using HalvaneEngine::FontStyle;
 
-HalvaneEngine_FontJsBinding::HalvaneEngine_FontJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Font>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_FontJsBinding, Font);
 
 void HalvaneEngine_FontJsBinding::Export() {
   using Request3 = void (Font::*)(const std::string&, int32_t, FontStyle);

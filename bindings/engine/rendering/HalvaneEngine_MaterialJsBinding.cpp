@@ -7,14 +7,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_MaterialJsBinding);
-
 using HalvaneEngine::Material;
 using HalvaneEngine::Shader;
 using Rendering::ByName;
 
-HalvaneEngine_MaterialJsBinding::HalvaneEngine_MaterialJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Material>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_MaterialJsBinding, Material);
 
 void HalvaneEngine_MaterialJsBinding::Export() {
   using HasById = bool (Material::*)(int32_t) const;

@@ -8,13 +8,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_RendererJsBinding);
-
 using HalvaneEngine::MaterialPropertyBlock;
 using HalvaneEngine::Renderer;
 
-HalvaneEngine_RendererJsBinding::HalvaneEngine_RendererJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Renderer>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_RendererJsBinding, Renderer);
 
 void HalvaneEngine_RendererJsBinding::Export() {
   ClassBuilder<Renderer> c(*this, "HalvaneEngine");

@@ -7,13 +7,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ShaderJsBinding);
-
 using HalvaneEngine::Shader;
 using Rendering::ByName;
 
-HalvaneEngine_ShaderJsBinding::HalvaneEngine_ShaderJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Shader>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ShaderJsBinding, Shader);
 
 void HalvaneEngine_ShaderJsBinding::Export() {
   ClassBuilder<Shader> c(*this, "HalvaneEngine");

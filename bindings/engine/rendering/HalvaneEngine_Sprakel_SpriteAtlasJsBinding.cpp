@@ -6,14 +6,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_Sprakel_SpriteAtlasJsBinding);
-
 using HalvaneEngine::Sprite;
 using HalvaneEngine::Sprakel::SpriteAtlas;
 using Sprites = std::vector<System::Ref<Sprite>>;
 
-HalvaneEngine_Sprakel_SpriteAtlasJsBinding::HalvaneEngine_Sprakel_SpriteAtlasJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SpriteAtlas>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_Sprakel_SpriteAtlasJsBinding, SpriteAtlas);
 
 void HalvaneEngine_Sprakel_SpriteAtlasJsBinding::Export() {
   ClassBuilder<SpriteAtlas> c(*this, "HalvaneEngine.Sprakel");

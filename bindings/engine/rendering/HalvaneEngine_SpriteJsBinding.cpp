@@ -6,8 +6,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_SpriteJsBinding);
-
 using HalvaneEngine::Rect;
 using HalvaneEngine::Sprite;
 using HalvaneEngine::SpriteMeshType;
@@ -15,8 +13,7 @@ using HalvaneEngine::Texture2D;
 using HalvaneEngine::Vector2;
 using HalvaneEngine::Vector4;
 
-HalvaneEngine_SpriteJsBinding::HalvaneEngine_SpriteJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Sprite>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_SpriteJsBinding, Sprite);
 
 void HalvaneEngine_SpriteJsBinding::Export() {
   ClassBuilder<Sprite> c(*this, "HalvaneEngine");

@@ -6,8 +6,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_Texture2DJsBinding);
-
 using HalvaneEngine::Color;
 using HalvaneEngine::Color32;
 using HalvaneEngine::GraphicsFormat;
@@ -17,8 +15,7 @@ using HalvaneEngine::TextureCreationFlags;
 using HalvaneEngine::TextureFormat;
 using Textures = std::vector<System::Ref<Texture2D>>;
 
-HalvaneEngine_Texture2DJsBinding::HalvaneEngine_Texture2DJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Texture2D>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_Texture2DJsBinding, Texture2D);
 
 void HalvaneEngine_Texture2DJsBinding::Export() {
   using Colors = std::vector<Color>;

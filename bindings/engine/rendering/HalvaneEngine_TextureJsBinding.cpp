@@ -6,8 +6,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_TextureJsBinding);
-
 using HalvaneEngine::Texture;
 
 namespace {
@@ -18,8 +16,7 @@ double Counter() {
 }
 }  // namespace
 
-HalvaneEngine_TextureJsBinding::HalvaneEngine_TextureJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Texture>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_TextureJsBinding, Texture);
 
 void HalvaneEngine_TextureJsBinding::Export() {
   ClassBuilder<Texture> c(*this, "HalvaneEngine");

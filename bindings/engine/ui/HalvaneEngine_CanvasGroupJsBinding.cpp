@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_CanvasGroupJsBinding);
-
 using HalvaneEngine::CanvasGroup;
 
-HalvaneEngine_CanvasGroupJsBinding::HalvaneEngine_CanvasGroupJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<CanvasGroup>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_CanvasGroupJsBinding, CanvasGroup);
 
 void HalvaneEngine_CanvasGroupJsBinding::Export() {
   ClassBuilder<CanvasGroup> c(*this, "HalvaneEngine");

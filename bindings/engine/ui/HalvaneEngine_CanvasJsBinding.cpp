@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_CanvasJsBinding);
-
 using HalvaneEngine::Canvas;
 
-HalvaneEngine_CanvasJsBinding::HalvaneEngine_CanvasJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Canvas>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_CanvasJsBinding, Canvas);
 
 void HalvaneEngine_CanvasJsBinding::Export() {
   ClassBuilder<Canvas> c(*this, "HalvaneEngine");

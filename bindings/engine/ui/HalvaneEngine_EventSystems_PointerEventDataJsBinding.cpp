@@ -7,14 +7,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_EventSystems_PointerEventDataJsBinding);
-
 using HalvaneEngine::EventSystems::EventSystem;
 using HalvaneEngine::EventSystems::PointerEventData;
 
-HalvaneEngine_EventSystems_PointerEventDataJsBinding::HalvaneEngine_EventSystems_PointerEventDataJsBinding(
-    JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<PointerEventData>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_EventSystems_PointerEventDataJsBinding, PointerEventData);
 
 void HalvaneEngine_EventSystems_PointerEventDataJsBinding::Export() {
   using P = PointerEventData;

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_EventSystems_UIBehaviourJsBinding);
-
 using HalvaneEngine::EventSystems::UIBehaviour;
 
-HalvaneEngine_EventSystems_UIBehaviourJsBinding::HalvaneEngine_EventSystems_UIBehaviourJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<UIBehaviour>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_EventSystems_UIBehaviourJsBinding, UIBehaviour);
 
 void HalvaneEngine_EventSystems_UIBehaviourJsBinding::Export() {
   ClassBuilder<UIBehaviour> c(*this, "HalvaneEngine.EventSystems");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ButtonJsBinding);
-
 using HalvaneEngine::UI::Button;
 
-HalvaneEngine_UI_ButtonJsBinding::HalvaneEngine_UI_ButtonJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Button>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_ButtonJsBinding, Button);
 
 void HalvaneEngine_UI_ButtonJsBinding::Export() {
   ClassBuilder<Button> c(*this, "HalvaneEngine.UI");

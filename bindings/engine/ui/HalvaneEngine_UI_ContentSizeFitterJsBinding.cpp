@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ContentSizeFitterJsBinding);
-
 using HalvaneEngine::UI::ContentSizeFitter;
 
-HalvaneEngine_UI_ContentSizeFitterJsBinding::HalvaneEngine_UI_ContentSizeFitterJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ContentSizeFitter>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_ContentSizeFitterJsBinding, ContentSizeFitter);
 
 void HalvaneEngine_UI_ContentSizeFitterJsBinding::Export() {
   ClassBuilder<ContentSizeFitter> c(*this, "HalvaneEngine.UI");

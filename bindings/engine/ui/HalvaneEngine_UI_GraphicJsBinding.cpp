@@ -6,15 +6,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_GraphicJsBinding);
-
 using HalvaneEngine::Camera;
 using HalvaneEngine::CanvasRenderer;
 using HalvaneEngine::Color;
 using HalvaneEngine::UI::Graphic;
 
-HalvaneEngine_UI_GraphicJsBinding::HalvaneEngine_UI_GraphicJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Graphic>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_GraphicJsBinding, Graphic);
 
 void HalvaneEngine_UI_GraphicJsBinding::Export() {
   ClassBuilder<Graphic> c(*this, "HalvaneEngine.UI");

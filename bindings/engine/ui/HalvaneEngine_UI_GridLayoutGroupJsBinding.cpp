@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_GridLayoutGroupJsBinding);
-
 using HalvaneEngine::UI::GridLayoutGroup;
 
-HalvaneEngine_UI_GridLayoutGroupJsBinding::HalvaneEngine_UI_GridLayoutGroupJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<GridLayoutGroup>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_GridLayoutGroupJsBinding, GridLayoutGroup);
 
 void HalvaneEngine_UI_GridLayoutGroupJsBinding::Export() {
   ClassBuilder<GridLayoutGroup> c(*this, "HalvaneEngine.UI");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_HorizontalLayoutGroupJsBinding);
-
 using HalvaneEngine::UI::HorizontalLayoutGroup;
 
-HalvaneEngine_UI_HorizontalLayoutGroupJsBinding::HalvaneEngine_UI_HorizontalLayoutGroupJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<HorizontalLayoutGroup>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_HorizontalLayoutGroupJsBinding, HorizontalLayoutGroup);
 
 void HalvaneEngine_UI_HorizontalLayoutGroupJsBinding::Export() {
   ClassBuilder<HorizontalLayoutGroup> c(*this, "HalvaneEngine.UI");

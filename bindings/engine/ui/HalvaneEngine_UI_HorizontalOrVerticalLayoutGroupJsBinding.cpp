@@ -6,14 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding);
-
 using HalvaneEngine::UI::HorizontalOrVerticalLayoutGroup;
 using G = HorizontalOrVerticalLayoutGroup;
 
-HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding::HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding(
-    JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<G>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding, G);
 
 void HalvaneEngine_UI_HorizontalOrVerticalLayoutGroupJsBinding::Export() {
   ClassBuilder<G> c(*this, "HalvaneEngine.UI");

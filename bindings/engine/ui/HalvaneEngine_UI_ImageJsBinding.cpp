@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ImageJsBinding);
-
 using HalvaneEngine::UI::Image;
 
-HalvaneEngine_UI_ImageJsBinding::HalvaneEngine_UI_ImageJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Image>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_ImageJsBinding, Image);
 
 void HalvaneEngine_UI_ImageJsBinding::Export() {
   ClassBuilder<Image> c(*this, "HalvaneEngine.UI");

@@ -9,8 +9,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_InputFieldJsBinding);
-
 using HalvaneEngine::UI::InputField;
 using F = InputField;
 
@@ -20,8 +18,7 @@ void SetText(F& f, std::optional<std::string> value) { f.set_text(value.value_or
 
 }  // namespace
 
-HalvaneEngine_UI_InputFieldJsBinding::HalvaneEngine_UI_InputFieldJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<InputField>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_InputFieldJsBinding, InputField);
 
 void HalvaneEngine_UI_InputFieldJsBinding::Export() {
   ClassBuilder<InputField> c(*this, "HalvaneEngine.UI");

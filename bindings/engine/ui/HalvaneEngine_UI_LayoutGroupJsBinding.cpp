@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_LayoutGroupJsBinding);
-
 using HalvaneEngine::UI::LayoutGroup;
 
-HalvaneEngine_UI_LayoutGroupJsBinding::HalvaneEngine_UI_LayoutGroupJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<LayoutGroup>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_LayoutGroupJsBinding, LayoutGroup);
 
 void HalvaneEngine_UI_LayoutGroupJsBinding::Export() {
   ClassBuilder<LayoutGroup> c(*this, "HalvaneEngine.UI");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_LayoutRebuilderJsBinding);
-
 using HalvaneEngine::UI::LayoutRebuilder;
 
-HalvaneEngine_UI_LayoutRebuilderJsBinding::HalvaneEngine_UI_LayoutRebuilderJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<LayoutRebuilder>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_LayoutRebuilderJsBinding, LayoutRebuilder);
 
 void HalvaneEngine_UI_LayoutRebuilderJsBinding::Export() {
   ClassBuilder<LayoutRebuilder> c(*this, "HalvaneEngine.UI");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_MaskableGraphicJsBinding);
-
 using HalvaneEngine::UI::MaskableGraphic;
 
-HalvaneEngine_UI_MaskableGraphicJsBinding::HalvaneEngine_UI_MaskableGraphicJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<MaskableGraphic>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_MaskableGraphicJsBinding, MaskableGraphic);
 
 void HalvaneEngine_UI_MaskableGraphicJsBinding::Export() {
   ClassBuilder<MaskableGraphic> c(*this, "HalvaneEngine.UI");

@@ -6,8 +6,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ScrollRectJsBinding);
-
 using HalvaneEngine::UI::ScrollRect;
 using HalvaneEngine::UI::Selectable;
 using HalvaneEngine::UI::Scrollbar;
@@ -29,8 +27,7 @@ void SetVertical(ScrollRect& s, Selectable* v) { s.set_verticalScrollbar(AsScrol
 
 }  // namespace
 
-HalvaneEngine_UI_ScrollRectJsBinding::HalvaneEngine_UI_ScrollRectJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ScrollRect>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_ScrollRectJsBinding, ScrollRect);
 
 void HalvaneEngine_UI_ScrollRectJsBinding::Export() {
   ClassBuilder<ScrollRect> c(*this, "HalvaneEngine.UI");

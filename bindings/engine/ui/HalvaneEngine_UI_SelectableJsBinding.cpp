@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_SelectableJsBinding);
-
 using HalvaneEngine::UI::Selectable;
 
-HalvaneEngine_UI_SelectableJsBinding::HalvaneEngine_UI_SelectableJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Selectable>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_SelectableJsBinding, Selectable);
 
 void HalvaneEngine_UI_SelectableJsBinding::Export() {
   ClassBuilder<Selectable> c(*this, "HalvaneEngine.UI");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_SliderJsBinding);
-
 using HalvaneEngine::UI::Slider;
 
-HalvaneEngine_UI_SliderJsBinding::HalvaneEngine_UI_SliderJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Slider>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_SliderJsBinding, Slider);
 
 void HalvaneEngine_UI_SliderJsBinding::Export() {
   ClassBuilder<Slider> c(*this, "HalvaneEngine.UI");

@@ -9,8 +9,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_TextJsBinding);
-
 using HalvaneEngine::UI::Text;
 
 namespace {
@@ -21,8 +19,7 @@ void SetText(Text& t, std::optional<std::string> value) { t.set_text(value.value
 
 }  // namespace
 
-HalvaneEngine_UI_TextJsBinding::HalvaneEngine_UI_TextJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Text>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_TextJsBinding, Text);
 
 void HalvaneEngine_UI_TextJsBinding::Export() {
   ClassBuilder<Text> c(*this, "HalvaneEngine.UI");

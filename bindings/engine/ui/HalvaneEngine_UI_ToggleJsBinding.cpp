@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_ToggleJsBinding);
-
 using HalvaneEngine::UI::Toggle;
 
-HalvaneEngine_UI_ToggleJsBinding::HalvaneEngine_UI_ToggleJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Toggle>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_ToggleJsBinding, Toggle);
 
 void HalvaneEngine_UI_ToggleJsBinding::Export() {
   ClassBuilder<Toggle> c(*this, "HalvaneEngine.UI");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_UI_VerticalLayoutGroupJsBinding);
-
 using HalvaneEngine::UI::VerticalLayoutGroup;
 
-HalvaneEngine_UI_VerticalLayoutGroupJsBinding::HalvaneEngine_UI_VerticalLayoutGroupJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<VerticalLayoutGroup>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_UI_VerticalLayoutGroupJsBinding, VerticalLayoutGroup);
 
 void HalvaneEngine_UI_VerticalLayoutGroupJsBinding::Export() {
   ClassBuilder<VerticalLayoutGroup> c(*this, "HalvaneEngine.UI");

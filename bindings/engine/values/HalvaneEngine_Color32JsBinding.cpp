@@ -10,8 +10,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_Color32JsBinding);
-
 using HalvaneEngine::Color32;
 
 namespace {
@@ -27,8 +25,7 @@ uint8_t Channel(int64_t value) {
 
 }  // namespace
 
-HalvaneEngine_Color32JsBinding::HalvaneEngine_Color32JsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Color32>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_Color32JsBinding, Color32);
 
 void HalvaneEngine_Color32JsBinding::Export() {
   ClassBuilder<Color32> c(*this, "HalvaneEngine");

@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_ColorJsBinding);
-
 using HalvaneEngine::Color;
 
-HalvaneEngine_ColorJsBinding::HalvaneEngine_ColorJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Color>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_ColorJsBinding, Color);
 
 void HalvaneEngine_ColorJsBinding::Export() {
   ClassBuilder<Color> c(*this, "HalvaneEngine");

@@ -10,12 +10,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_LayerMaskJsBinding);
-
 using HalvaneEngine::LayerMask;
 
-HalvaneEngine_LayerMaskJsBinding::HalvaneEngine_LayerMaskJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<LayerMask>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_LayerMaskJsBinding, LayerMask);
 
 void HalvaneEngine_LayerMaskJsBinding::Export() {
   ClassBuilder<LayerMask> c(*this, "HalvaneEngine");

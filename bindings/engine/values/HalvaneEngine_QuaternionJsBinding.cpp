@@ -10,13 +10,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_QuaternionJsBinding);
-
 using HalvaneEngine::Quaternion;
 using HalvaneEngine::Vector3;
 
-HalvaneEngine_QuaternionJsBinding::HalvaneEngine_QuaternionJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Quaternion>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_QuaternionJsBinding, Quaternion);
 
 void HalvaneEngine_QuaternionJsBinding::Export() {
   ClassBuilder<Quaternion> c(*this, "HalvaneEngine");

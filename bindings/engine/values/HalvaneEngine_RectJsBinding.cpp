@@ -11,14 +11,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_RectJsBinding);
-
 using HalvaneEngine::Rect;
 using HalvaneEngine::Vector2;
 using HalvaneEngine::Vector3;
 
-HalvaneEngine_RectJsBinding::HalvaneEngine_RectJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Rect>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_RectJsBinding, Rect);
 
 void HalvaneEngine_RectJsBinding::Export() {
   ClassBuilder<Rect> c(*this, "HalvaneEngine");

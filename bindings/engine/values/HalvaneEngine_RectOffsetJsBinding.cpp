@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_RectOffsetJsBinding);
-
 using HalvaneEngine::RectOffset;
 
-HalvaneEngine_RectOffsetJsBinding::HalvaneEngine_RectOffsetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<RectOffset>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_RectOffsetJsBinding, RectOffset);
 
 void HalvaneEngine_RectOffsetJsBinding::Export() {
   ClassBuilder<RectOffset> c(*this, "HalvaneEngine");

@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_Vector2JsBinding);
-
 using HalvaneEngine::Vector2;
 
-HalvaneEngine_Vector2JsBinding::HalvaneEngine_Vector2JsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Vector2>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_Vector2JsBinding, Vector2);
 
 void HalvaneEngine_Vector2JsBinding::Export() {
   ClassBuilder<Vector2> c(*this, "HalvaneEngine");

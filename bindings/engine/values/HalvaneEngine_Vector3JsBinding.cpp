@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_Vector3JsBinding);
-
 using HalvaneEngine::Vector3;
 
-HalvaneEngine_Vector3JsBinding::HalvaneEngine_Vector3JsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Vector3>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_Vector3JsBinding, Vector3);
 
 void HalvaneEngine_Vector3JsBinding::Export() {
   ClassBuilder<Vector3> c(*this, "HalvaneEngine");

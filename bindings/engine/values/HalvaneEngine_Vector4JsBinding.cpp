@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(HalvaneEngine_Vector4JsBinding);
-
 using HalvaneEngine::Vector4;
 
-HalvaneEngine_Vector4JsBinding::HalvaneEngine_Vector4JsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Vector4>()) {}
+DRUNE_JS_BINDING(HalvaneEngine_Vector4JsBinding, Vector4);
 
 void HalvaneEngine_Vector4JsBinding::Export() {
   ClassBuilder<Vector4> c(*this, "HalvaneEngine");

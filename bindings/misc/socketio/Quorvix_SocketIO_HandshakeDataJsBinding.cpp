@@ -7,12 +7,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_HandshakeDataJsBinding);
-
 using Quorvix::SocketIO::HandshakeData;
 
-Quorvix_SocketIO_HandshakeDataJsBinding::Quorvix_SocketIO_HandshakeDataJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<HandshakeData>()) {}
+DRUNE_JS_BINDING(Quorvix_SocketIO_HandshakeDataJsBinding, HandshakeData);
 
 void Quorvix_SocketIO_HandshakeDataJsBinding::Export() {
   ClassBuilder<HandshakeData> c(*this, "Quorvix.SocketIO");

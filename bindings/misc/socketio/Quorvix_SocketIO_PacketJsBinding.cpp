@@ -6,15 +6,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_PacketJsBinding);
-
 using Quorvix::SocketIO::IJsonEncoder;
 using Quorvix::SocketIO::Packet;
 using Quorvix::SocketIO::SocketIOEventTypes;
 using Quorvix::SocketIO::TransportEventTypes;
 
-Quorvix_SocketIO_PacketJsBinding::Quorvix_SocketIO_PacketJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Packet>()) {}
+DRUNE_JS_BINDING(Quorvix_SocketIO_PacketJsBinding, Packet);
 
 void Quorvix_SocketIO_PacketJsBinding::Export() {
   ClassBuilder<Packet> c(*this, "Quorvix.SocketIO");

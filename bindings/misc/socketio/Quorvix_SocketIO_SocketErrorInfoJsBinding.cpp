@@ -6,13 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketErrorInfoJsBinding);
-
 using Quorvix::SocketIO::SocketErrorInfo;
 using Quorvix::SocketIO::SocketIOErrors;
 
-Quorvix_SocketIO_SocketErrorInfoJsBinding::Quorvix_SocketIO_SocketErrorInfoJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SocketErrorInfo>()) {}
+DRUNE_JS_BINDING(Quorvix_SocketIO_SocketErrorInfoJsBinding, SocketErrorInfo);
 
 void Quorvix_SocketIO_SocketErrorInfoJsBinding::Export() {
   ClassBuilder<SocketErrorInfo> c(*this, "Quorvix.SocketIO");

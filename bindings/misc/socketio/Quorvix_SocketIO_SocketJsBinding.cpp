@@ -7,16 +7,13 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketJsBinding);
-
 using Quorvix::SocketIO::Packet;
 using Quorvix::SocketIO::Socket;
 using Quorvix::SocketIO::SocketIOEventTypes;
 using Quorvix::SocketIO::SocketManager;
 using Arguments = std::optional<std::vector<System::Any>>;
 
-Quorvix_SocketIO_SocketJsBinding::Quorvix_SocketIO_SocketJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Socket>()) {}
+DRUNE_JS_BINDING(Quorvix_SocketIO_SocketJsBinding, Socket);
 
 void Quorvix_SocketIO_SocketJsBinding::Export() {
   ClassBuilder<Socket> c(*this, "Quorvix.SocketIO");

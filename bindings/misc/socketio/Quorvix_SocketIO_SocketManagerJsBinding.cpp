@@ -8,8 +8,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketManagerJsBinding);
-
 using Quorvix::SocketIO::IJsonEncoder;
 using Quorvix::SocketIO::ITransport;
 using Quorvix::SocketIO::Socket;
@@ -28,8 +26,7 @@ System::Ref<SocketManager> Make(const System::Ref<System::Uri>& uri, const Syste
 
 }  // namespace
 
-Quorvix_SocketIO_SocketManagerJsBinding::Quorvix_SocketIO_SocketManagerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SocketManager>()) {}
+DRUNE_JS_BINDING(Quorvix_SocketIO_SocketManagerJsBinding, SocketManager);
 
 void Quorvix_SocketIO_SocketManagerJsBinding::Export() {
   ClassBuilder<SocketManager> c(*this, "Quorvix.SocketIO");

@@ -7,8 +7,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Quorvix_SocketIO_SocketOptionsJsBinding);
-
 using Quorvix::SocketIO::SocketOptions;
 using Quorvix::SocketIO::Ticks;
 
@@ -26,8 +24,7 @@ void SetInterval(SocketOptions& self, const System::TimeSpan& value) {
 
 }  // namespace
 
-Quorvix_SocketIO_SocketOptionsJsBinding::Quorvix_SocketIO_SocketOptionsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SocketOptions>()) {}
+DRUNE_JS_BINDING(Quorvix_SocketIO_SocketOptionsJsBinding, SocketOptions);
 
 void Quorvix_SocketIO_SocketOptionsJsBinding::Export() {
   ClassBuilder<SocketOptions> c(*this, "Quorvix.SocketIO");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Tavork_Tweening_SequenceJsBinding);
-
 using Tavork::Tweening::Sequence;
 
-Tavork_Tweening_SequenceJsBinding::Tavork_Tweening_SequenceJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Sequence>()) {}
+DRUNE_JS_BINDING(Tavork_Tweening_SequenceJsBinding, Sequence);
 
 void Tavork_Tweening_SequenceJsBinding::Export() {
   ClassBuilder<Sequence> c(*this, "Tavork.Tweening");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Tavork_Tweening_TweenJsBinding);
-
 using Tavork::Tweening::Tween;
 
-Tavork_Tweening_TweenJsBinding::Tavork_Tweening_TweenJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Tween>()) {}
+DRUNE_JS_BINDING(Tavork_Tweening_TweenJsBinding, Tween);
 
 void Tavork_Tweening_TweenJsBinding::Export() {
   ClassBuilder<Tween> c(*this, "Tavork.Tweening");

@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Tavork_Tweening_TweenSystemJsBinding);
-
 using System::Any;
 using Tavork::Tweening::TweenSystem;
 
-Tavork_Tweening_TweenSystemJsBinding::Tavork_Tweening_TweenSystemJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TweenSystem>()) {}
+DRUNE_JS_BINDING(Tavork_Tweening_TweenSystemJsBinding, TweenSystem);
 
 void Tavork_Tweening_TweenSystemJsBinding::Export() {
   ClassBuilder<TweenSystem> c(*this, "Tavork.Tweening");

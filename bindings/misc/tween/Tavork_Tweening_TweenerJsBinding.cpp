@@ -6,13 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Tavork_Tweening_TweenerJsBinding);
-
 using System::Any;
 using Tavork::Tweening::Tweener;
 
-Tavork_Tweening_TweenerJsBinding::Tavork_Tweening_TweenerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Tweener>()) {}
+DRUNE_JS_BINDING(Tavork_Tweening_TweenerJsBinding, Tweener);
 
 void Tavork_Tweening_TweenerJsBinding::Export() {
   ClassBuilder<Tweener> c(*this, "Tavork.Tweening");

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_BlurFilterJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_BlurFilterJsBinding::Lumerel_BlurFilterJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<BlurFilter>()) {}
+DRUNE_JS_BINDING(Lumerel_BlurFilterJsBinding, BlurFilter);
 
 void Lumerel_BlurFilterJsBinding::Export() {
   using F = BlurFilter;

@@ -10,12 +10,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ColorFilterJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_ColorFilterJsBinding::Lumerel_ColorFilterJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ColorFilter>()) {}
+DRUNE_JS_BINDING(Lumerel_ColorFilterJsBinding, ColorFilter);
 
 void Lumerel_ColorFilterJsBinding::Export() {
   using F = ColorFilter;

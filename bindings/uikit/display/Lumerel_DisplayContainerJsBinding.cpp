@@ -9,14 +9,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_DisplayContainerJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Vector2;
 using Text = std::optional<std::string>;
 
-Lumerel_DisplayContainerJsBinding::Lumerel_DisplayContainerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<DisplayContainer>()) {}
+DRUNE_JS_BINDING(Lumerel_DisplayContainerJsBinding, DisplayContainer);
 
 void Lumerel_DisplayContainerJsBinding::Export() {
   using C = DisplayContainer;

@@ -10,16 +10,13 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_DisplayObjectJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Rect;
 using HalvaneEngine::Vector2;
 using HalvaneEngine::Vector3;
 using Text = std::optional<std::string>;
 
-Lumerel_DisplayObjectJsBinding::Lumerel_DisplayObjectJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<DisplayObject>()) {}
+DRUNE_JS_BINDING(Lumerel_DisplayObjectJsBinding, DisplayObject);
 
 void Lumerel_DisplayObjectJsBinding::Export() {
   using D = DisplayObject;

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_SceneObjectWrapperJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_SceneObjectWrapperJsBinding::Lumerel_SceneObjectWrapperJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<SceneObjectWrapper>()) {}
+DRUNE_JS_BINDING(Lumerel_SceneObjectWrapperJsBinding, SceneObjectWrapper);
 
 void Lumerel_SceneObjectWrapperJsBinding::Export() {
   using W = SceneObjectWrapper;

@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_StageCameraJsBinding);
-
 using namespace Lumerel;
 using SC = StageCamera;
 
-Lumerel_StageCameraJsBinding::Lumerel_StageCameraJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<StageCamera>()) {}
+DRUNE_JS_BINDING(Lumerel_StageCameraJsBinding, StageCamera);
 
 void Lumerel_StageCameraJsBinding::Export() {
   ClassBuilder<StageCamera> c(*this, "Lumerel");

@@ -10,13 +10,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_StageJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Vector2;
 using Text = std::optional<std::string>;
 
-Lumerel_StageJsBinding::Lumerel_StageJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Stage>()) {}
+DRUNE_JS_BINDING(Lumerel_StageJsBinding, Stage);
 
 void Lumerel_StageJsBinding::Export() {
   using S = Stage;

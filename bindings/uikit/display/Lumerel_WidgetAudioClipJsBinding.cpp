@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetAudioClipJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_WidgetAudioClipJsBinding::Lumerel_WidgetAudioClipJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetAudioClip>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetAudioClipJsBinding, WidgetAudioClip);
 
 void Lumerel_WidgetAudioClipJsBinding::Export() {
   using A = WidgetAudioClip;

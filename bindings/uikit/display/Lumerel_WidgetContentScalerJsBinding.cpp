@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetContentScalerJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_WidgetContentScalerJsBinding::Lumerel_WidgetContentScalerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetContentScaler>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetContentScalerJsBinding, WidgetContentScaler);
 
 void Lumerel_WidgetContentScalerJsBinding::Export() {
   using W = WidgetContentScaler;

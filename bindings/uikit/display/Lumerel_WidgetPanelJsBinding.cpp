@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetPanelJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_WidgetPanelJsBinding::Lumerel_WidgetPanelJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetPanel>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetPanelJsBinding, WidgetPanel);
 
 void Lumerel_WidgetPanelJsBinding::Export() {
   using P = WidgetPanel;

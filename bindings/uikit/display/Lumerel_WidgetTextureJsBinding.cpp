@@ -14,8 +14,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetTextureJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Rect;
 using HalvaneEngine::Texture;
@@ -39,8 +37,7 @@ JSValue JsWidgetTextureGetUV(JSContext* ctx, JSValue thisVal, int32_t argc, JSVa
 }
 }  // namespace
 
-Lumerel_WidgetTextureJsBinding::Lumerel_WidgetTextureJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetTexture>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetTextureJsBinding, WidgetTexture);
 
 void Lumerel_WidgetTextureJsBinding::Export() {
   using T = WidgetTexture;

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_EventContextJsBinding);
-
 using Lumerel::EventContext;
 
-Lumerel_EventContextJsBinding::Lumerel_EventContextJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<EventContext>()) {}
+DRUNE_JS_BINDING(Lumerel_EventContextJsBinding, EventContext);
 
 void Lumerel_EventContextJsBinding::Export() {
   ClassBuilder<EventContext> c(*this, "Lumerel");

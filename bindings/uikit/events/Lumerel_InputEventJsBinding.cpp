@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_InputEventJsBinding);
-
 using Lumerel::InputEvent;
 
-Lumerel_InputEventJsBinding::Lumerel_InputEventJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<InputEvent>()) {}
+DRUNE_JS_BINDING(Lumerel_InputEventJsBinding, InputEvent);
 
 void Lumerel_InputEventJsBinding::Export() {
   ClassBuilder<InputEvent> c(*this, "Lumerel");

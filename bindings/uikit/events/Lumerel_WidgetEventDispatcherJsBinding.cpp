@@ -9,15 +9,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetEventDispatcherJsBinding);
-
 using Lumerel::EventContext;
 using Lumerel::WidgetEventDispatcher;
 using System::Any;
 using Text = std::optional<std::string>;
 
-Lumerel_WidgetEventDispatcherJsBinding::Lumerel_WidgetEventDispatcherJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetEventDispatcher>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetEventDispatcherJsBinding, WidgetEventDispatcher);
 
 void Lumerel_WidgetEventDispatcherJsBinding::Export() {
   ClassBuilder<WidgetEventDispatcher> c(*this, "Lumerel");

@@ -9,14 +9,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetEventListenerJsBinding);
-
 using Lumerel::WidgetEventDispatcher;
 using Lumerel::WidgetEventListener;
 using System::Any;
 
-Lumerel_WidgetEventListenerJsBinding::Lumerel_WidgetEventListenerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetEventListener>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetEventListenerJsBinding, WidgetEventListener);
 
 void Lumerel_WidgetEventListenerJsBinding::Export() {
   ClassBuilder<WidgetEventListener> c(*this, "Lumerel");

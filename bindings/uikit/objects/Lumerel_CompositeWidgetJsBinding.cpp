@@ -13,8 +13,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_CompositeWidgetJsBinding);
-
 using namespace Lumerel;
 using Self = CompositeWidget;
 
@@ -35,8 +33,7 @@ Widget* ChildByPath(CompositeWidget& c, const std::string& path) {
 }
 }  // namespace
 
-Lumerel_CompositeWidgetJsBinding::Lumerel_CompositeWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<CompositeWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_CompositeWidgetJsBinding, CompositeWidget);
 
 void Lumerel_CompositeWidgetJsBinding::Export() {
   ClassBuilder<CompositeWidget> c(*this, "Lumerel");

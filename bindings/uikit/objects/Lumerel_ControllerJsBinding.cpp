@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ControllerJsBinding);
-
 using Lumerel::Controller;
 
-Lumerel_ControllerJsBinding::Lumerel_ControllerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Controller>()) {}
+DRUNE_JS_BINDING(Lumerel_ControllerJsBinding, Controller);
 
 void Lumerel_ControllerJsBinding::Export() {
   ClassBuilder<Controller> c(*this, "Lumerel");

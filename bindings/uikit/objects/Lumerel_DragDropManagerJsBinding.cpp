@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_DragDropManagerJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_DragDropManagerJsBinding::Lumerel_DragDropManagerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<DragDropManager>()) {}
+DRUNE_JS_BINDING(Lumerel_DragDropManagerJsBinding, DragDropManager);
 
 void Lumerel_DragDropManagerJsBinding::Export() {
   using D = DragDropManager;

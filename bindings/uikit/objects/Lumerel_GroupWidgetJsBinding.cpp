@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_GroupWidgetJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_GroupWidgetJsBinding::Lumerel_GroupWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<GroupWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_GroupWidgetJsBinding, GroupWidget);
 
 void Lumerel_GroupWidgetJsBinding::Export() {
   using G = GroupWidget;

@@ -9,12 +9,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ImageWidgetJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_ImageWidgetJsBinding::Lumerel_ImageWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ImageWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_ImageWidgetJsBinding, ImageWidget);
 
 void Lumerel_ImageWidgetJsBinding::Export() {
   using I = ImageWidget;

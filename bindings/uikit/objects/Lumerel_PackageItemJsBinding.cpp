@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_PackageItemJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_PackageItemJsBinding::Lumerel_PackageItemJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<PackageItem>()) {}
+DRUNE_JS_BINDING(Lumerel_PackageItemJsBinding, PackageItem);
 
 void Lumerel_PackageItemJsBinding::Export() {
   using I = PackageItem;

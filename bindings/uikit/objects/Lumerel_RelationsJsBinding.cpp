@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_RelationsJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_RelationsJsBinding::Lumerel_RelationsJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Relations>()) {}
+DRUNE_JS_BINDING(Lumerel_RelationsJsBinding, Relations);
 
 void Lumerel_RelationsJsBinding::Export() {
   ClassBuilder<Relations> c(*this, "Lumerel");

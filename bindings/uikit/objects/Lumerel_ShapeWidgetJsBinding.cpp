@@ -8,8 +8,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ShapeWidgetJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Color;
 using S = ShapeWidget;
@@ -31,8 +29,7 @@ void PlaceBy(S& self, Widget* target, int offset, bool replace) {
 }
 }  // namespace
 
-Lumerel_ShapeWidgetJsBinding::Lumerel_ShapeWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ShapeWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_ShapeWidgetJsBinding, ShapeWidget);
 
 void Lumerel_ShapeWidgetJsBinding::Export() {
   ClassBuilder<ShapeWidget> c(*this, "Lumerel");

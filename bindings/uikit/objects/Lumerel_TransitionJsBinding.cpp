@@ -8,14 +8,11 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_TransitionJsBinding);
-
 using Lumerel::ByteBuffer;
 using Lumerel::CompositeWidget;
 using Lumerel::Transition;
 
-Lumerel_TransitionJsBinding::Lumerel_TransitionJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Transition>()) {}
+DRUNE_JS_BINDING(Lumerel_TransitionJsBinding, Transition);
 
 void Lumerel_TransitionJsBinding::Export() {
   using T = Transition;

@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_TweenValueJsBinding);
-
 using Lumerel::TweenValue;
 
-Lumerel_TweenValueJsBinding::Lumerel_TweenValueJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TweenValue>()) {}
+DRUNE_JS_BINDING(Lumerel_TweenValueJsBinding, TweenValue);
 
 void Lumerel_TweenValueJsBinding::Export() {
   using T = TweenValue;

@@ -8,12 +8,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetConfigJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_WidgetConfigJsBinding::Lumerel_WidgetConfigJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetConfig>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetConfigJsBinding, WidgetConfig);
 
 void Lumerel_WidgetConfigJsBinding::Export() {
   using C = WidgetConfig;

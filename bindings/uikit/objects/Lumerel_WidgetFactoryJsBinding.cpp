@@ -10,12 +10,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetFactoryJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_WidgetFactoryJsBinding::Lumerel_WidgetFactoryJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetFactory>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetFactoryJsBinding, WidgetFactory);
 
 void Lumerel_WidgetFactoryJsBinding::Export() {
   using F = WidgetFactory;

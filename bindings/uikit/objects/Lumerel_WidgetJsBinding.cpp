@@ -11,8 +11,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Rect;
 using HalvaneEngine::Vector2;
@@ -26,7 +24,7 @@ Widget* As(Widget& w) {
 }
 }  // namespace
 
-Lumerel_WidgetJsBinding::Lumerel_WidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Widget>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetJsBinding, Widget);
 
 void Lumerel_WidgetJsBinding::Export() {
   ClassBuilder<Widget> c(*this, "Lumerel");

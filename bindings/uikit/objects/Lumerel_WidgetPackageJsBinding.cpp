@@ -10,15 +10,12 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetPackageJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::AssetPack;
 using System::Type;
 using Text = std::optional<std::string>;
 
-Lumerel_WidgetPackageJsBinding::Lumerel_WidgetPackageJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetPackage>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetPackageJsBinding, WidgetPackage);
 
 void Lumerel_WidgetPackageJsBinding::Export() {
   using P = WidgetPackage;

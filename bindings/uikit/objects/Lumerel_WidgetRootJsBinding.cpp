@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetRootJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_WidgetRootJsBinding::Lumerel_WidgetRootJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetRoot>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetRootJsBinding, WidgetRoot);
 
 void Lumerel_WidgetRootJsBinding::Export() {
   using R = WidgetRoot;

@@ -10,8 +10,6 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetTweenJsBinding);
-
 using HalvaneEngine::Color;
 using HalvaneEngine::Vector2;
 using HalvaneEngine::Vector3;
@@ -22,8 +20,7 @@ using Lumerel::WidgetTweener;
 using System::Any;
 using System::Ref;
 
-Lumerel_WidgetTweenJsBinding::Lumerel_WidgetTweenJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetTween>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetTweenJsBinding, WidgetTween);
 
 void Lumerel_WidgetTweenJsBinding::Export() {
   using T = WidgetTween;

@@ -7,16 +7,13 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WidgetTweenerJsBinding);
-
 using Lumerel::CustomEase;
 using Lumerel::EaseType;
 using Lumerel::TweenPropType;
 using Lumerel::WidgetTweener;
 using System::Any;
 
-Lumerel_WidgetTweenerJsBinding::Lumerel_WidgetTweenerJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<WidgetTweener>()) {}
+DRUNE_JS_BINDING(Lumerel_WidgetTweenerJsBinding, WidgetTweener);
 
 void Lumerel_WidgetTweenerJsBinding::Export() {
   using T = WidgetTweener;

@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_WindowJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_WindowJsBinding::Lumerel_WindowJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Window>()) {}
+DRUNE_JS_BINDING(Lumerel_WindowJsBinding, Window);
 
 void Lumerel_WindowJsBinding::Export() {
   ClassBuilder<Window> c(*this, "Lumerel");

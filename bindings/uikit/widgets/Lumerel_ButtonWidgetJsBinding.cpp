@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ButtonWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_ButtonWidgetJsBinding::Lumerel_ButtonWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ButtonWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_ButtonWidgetJsBinding, ButtonWidget);
 
 void Lumerel_ButtonWidgetJsBinding::Export() {
   using B = ButtonWidget;

@@ -10,13 +10,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ComboBoxWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_ComboBoxWidgetJsBinding::Lumerel_ComboBoxWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ComboBoxWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_ComboBoxWidgetJsBinding, ComboBoxWidget);
 
 void Lumerel_ComboBoxWidgetJsBinding::Export() {
   using C = ComboBoxWidget;

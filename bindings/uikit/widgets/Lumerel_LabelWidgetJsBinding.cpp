@@ -9,12 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_LabelWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_LabelWidgetJsBinding::Lumerel_LabelWidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<LabelWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_LabelWidgetJsBinding, LabelWidget);
 
 void Lumerel_LabelWidgetJsBinding::Export() {
   using L = LabelWidget;

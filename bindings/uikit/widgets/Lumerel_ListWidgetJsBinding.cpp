@@ -9,12 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ListWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_ListWidgetJsBinding::Lumerel_ListWidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ListWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_ListWidgetJsBinding, ListWidget);
 
 void Lumerel_ListWidgetJsBinding::Export() {
   using L = ListWidget;

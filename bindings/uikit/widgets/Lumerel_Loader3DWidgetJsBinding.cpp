@@ -11,13 +11,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_Loader3DWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_Loader3DWidgetJsBinding::Lumerel_Loader3DWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<Loader3DWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_Loader3DWidgetJsBinding, Loader3DWidget);
 
 void Lumerel_Loader3DWidgetJsBinding::Export() {
   using L = Loader3DWidget;

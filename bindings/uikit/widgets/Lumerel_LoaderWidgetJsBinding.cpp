@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_LoaderWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_LoaderWidgetJsBinding::Lumerel_LoaderWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<LoaderWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_LoaderWidgetJsBinding, LoaderWidget);
 
 void Lumerel_LoaderWidgetJsBinding::Export() {
   using L = LoaderWidget;

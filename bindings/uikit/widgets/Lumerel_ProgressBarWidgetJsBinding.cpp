@@ -7,12 +7,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ProgressBarWidgetJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_ProgressBarWidgetJsBinding::Lumerel_ProgressBarWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<ProgressBarWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_ProgressBarWidgetJsBinding, ProgressBarWidget);
 
 void Lumerel_ProgressBarWidgetJsBinding::Export() {
   using P = ProgressBarWidget;

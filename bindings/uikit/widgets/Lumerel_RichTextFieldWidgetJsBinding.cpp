@@ -6,12 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_RichTextFieldWidgetJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_RichTextFieldWidgetJsBinding::Lumerel_RichTextFieldWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<RichTextFieldWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_RichTextFieldWidgetJsBinding, RichTextFieldWidget);
 
 void Lumerel_RichTextFieldWidgetJsBinding::Export() {
   ClassBuilder<RichTextFieldWidget> c(*this, "Lumerel");

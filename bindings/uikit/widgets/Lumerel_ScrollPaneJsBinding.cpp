@@ -6,12 +6,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_ScrollPaneJsBinding);
-
 using namespace Lumerel;
 using HalvaneEngine::Rect;
 
-Lumerel_ScrollPaneJsBinding::Lumerel_ScrollPaneJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<ScrollPane>()) {}
+DRUNE_JS_BINDING(Lumerel_ScrollPaneJsBinding, ScrollPane);
 
 void Lumerel_ScrollPaneJsBinding::Export() {
   using P = ScrollPane;

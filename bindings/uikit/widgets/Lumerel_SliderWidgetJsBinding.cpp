@@ -6,11 +6,9 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_SliderWidgetJsBinding);
-
 using namespace Lumerel;
 
-Lumerel_SliderWidgetJsBinding::Lumerel_SliderWidgetJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<SliderWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_SliderWidgetJsBinding, SliderWidget);
 
 void Lumerel_SliderWidgetJsBinding::Export() {
   using S = SliderWidget;

@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_TextFieldWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_TextFieldWidgetJsBinding::Lumerel_TextFieldWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TextFieldWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_TextFieldWidgetJsBinding, TextFieldWidget);
 
 void Lumerel_TextFieldWidgetJsBinding::Export() {
   using T = TextFieldWidget;

@@ -9,13 +9,10 @@
 
 namespace Quick {
 
-DRUNE_JS_BINDING_CLASS(Lumerel_TextInputWidgetJsBinding);
-
 using namespace Lumerel;
 using Text = std::optional<std::string>;
 
-Lumerel_TextInputWidgetJsBinding::Lumerel_TextInputWidgetJsBinding(JSContext* ctx)
-    : QuickJsBinding(ctx, System::TypeOf<TextInputWidget>()) {}
+DRUNE_JS_BINDING(Lumerel_TextInputWidgetJsBinding, TextInputWidget);
 
 void Lumerel_TextInputWidgetJsBinding::Export() {
   using T = TextInputWidget;
