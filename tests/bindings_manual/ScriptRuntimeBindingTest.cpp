@@ -208,12 +208,12 @@ TEST_F(ScriptRuntimeBindingTest, AFailedConversionLeavesNoValueBehind) {
   Run("Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [{ n: 1 }, [2]], keep)");
   ASSERT_TRUE(PumpUntil("got.length === 1"));
   EXPECT_EQ(LinesWith("JsScriptRuntimeCall exception: The value is not an object.").size(), 1u);
-  // An error written back with its message and stack.
+  // An evaluation's error is logged where it is raised and comes back as false and null.
   Run("Quick.ScriptRuntime.Eval(5, 'throw new RangeError(\"far\")', keep)");
   ASSERT_TRUE(PumpUntil("got.length === 2"));
   EXPECT_EQ(EvalText("got.map(function (g) { return g[0] + ':' + (g[1] instanceof Error ? g[1].message : g[1]); })"
                      ".join()"),
-            "true:[object Object]2,false:far");
+            "true:[object Object]2,false:null");
 }
 
 TEST_F(ScriptRuntimeBindingTest, SharedArrayBufferMemoryIsShared) {
