@@ -19,6 +19,7 @@
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
 #include "host/util/Log.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/services/QuickJsRequire.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Coroutine.h"
@@ -108,15 +109,13 @@ void Game::StartJs(const std::string& moduleName) {
     return;
   }
   // The name goes in as a value: spliced into the source, a quote in it would run as code.
-  JSValue start = runtime->EvalString(StartScript());
-  if (start.IsException()) return;  // logged by the evaluation
-  JSValue name = runtime->NewJsValue(moduleName);
-  JSValue result = QuickJs::JS_Call(ctx, start, JSValue::Undefined, 1, &name);
+  ScopedValue start(ctx, runtime->EvalString(StartScript()));
+  if (start.get().IsException()) return;  // logged by the evaluation
+  ScopedValue name(ctx, runtime->NewJsValue(moduleName));
+  JSValue arg = name.get();
+  ScopedValue result(ctx, QuickJs::JS_Call(ctx, start.get(), JSValue::Undefined, 1, &arg));
   // Errors of the start script keep the evaluation's tag, as when the name was part of its text.
-  if (result.IsException()) QuickJs::quick_dump_exception(ctx, "<eval_string>");
-  QuickJs::JS_FreeValue(ctx, result);
-  QuickJs::JS_FreeValue(ctx, name);
-  QuickJs::JS_FreeValue(ctx, start);
+  if (result.get().IsException()) QuickJs::quick_dump_exception(ctx, "<eval_string>");
 }
 
 void Game::ResetJsModules() {

@@ -5,6 +5,7 @@
 
 #include "binding/QuickJsBinding.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 
 namespace Quick {
 
@@ -27,21 +28,19 @@ constexpr const char* DumpSource =
 std::vector<std::string> Lines(JSContext* ctx, JSValue object, const char* prefix, const char* skip) {
   std::vector<std::string> lines;
   if (!object.IsObject()) return lines;
-  JSValue fn = QuickJs::JS_Eval(ctx, DumpSource, SizeT(std::char_traits<char>::length(DumpSource)), "<export_dump>", 0);
-  JSValue skipList = QuickJs::JS_Eval(ctx, skip, SizeT(std::char_traits<char>::length(skip)), "<export_dump>", 0);
-  JSValue prefixValue = QuickJs::JS_NewString(ctx, prefix);
-  JSValue args[3] = {object, prefixValue, skipList};
-  JSValue result = fn.IsException() ? JSValue::Exception : QuickJs::JS_Call(ctx, fn, JSValue::Undefined, 3, args);
-  if (result.IsException()) {
+  ScopedValue fn(ctx, QuickJs::JS_Eval(ctx, DumpSource, SizeT(std::char_traits<char>::length(DumpSource)),
+                                       "<export_dump>", 0));
+  ScopedValue skipList(ctx, QuickJs::JS_Eval(ctx, skip, SizeT(std::char_traits<char>::length(skip)), "<export_dump>", 0));
+  ScopedValue prefixValue(ctx, QuickJs::JS_NewString(ctx, prefix));
+  JSValue args[3] = {object, prefixValue.get(), skipList.get()};
+  ScopedValue result(ctx, fn.get().IsException() ? JSValue::Exception
+                                                 : QuickJs::JS_Call(ctx, fn.get(), JSValue::Undefined, 3, args));
+  if (result.get().IsException()) {
     QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
   } else {
-    std::istringstream text(QuickJs::quick_to_cs_string(ctx, result).value_or(""));
+    std::istringstream text(QuickJs::quick_to_cs_string(ctx, result.get()).value_or(""));
     for (std::string line; std::getline(text, line);) lines.push_back(line);
   }
-  QuickJs::JS_FreeValue(ctx, result);
-  QuickJs::JS_FreeValue(ctx, prefixValue);
-  QuickJs::JS_FreeValue(ctx, skipList);
-  QuickJs::JS_FreeValue(ctx, fn);
   return lines;
 }
 
@@ -52,20 +51,18 @@ std::string FullName(const QuickJsBinding& b) {
 ExportDump::Class Describe(JSContext* ctx, const QuickJsBinding& binding, const std::vector<QuickJsBinding*>& all) {
   ExportDump::Class c;
   c.fullName = FullName(binding);
-  JSValue parent = QuickJs::JS_GetPrototype(ctx, binding.prototype());
-  JSValue objectCtor = QuickJs::quick_get_global_prop_str(ctx, "Object");
-  JSValue objectProto = QuickJs::JS_GetPropertyStr(ctx, objectCtor, "prototype");
+  ScopedValue parent(ctx, QuickJs::JS_GetPrototype(ctx, binding.prototype()));
+  ScopedValue objectCtor(ctx, QuickJs::quick_get_global_prop_str(ctx, "Object"));
+  ScopedValue objectProto(ctx, QuickJs::JS_GetPropertyStr(ctx, objectCtor.get(), "prototype"));
   // The engine's own Object.prototype stands behind the root class: no exported base.
-  bool plainRoot = parent.IsObject() && objectProto.IsObject() && parent.pointer() == objectProto.pointer();
-  QuickJs::JS_FreeValue(ctx, objectProto);
-  QuickJs::JS_FreeValue(ctx, objectCtor);
-  if (parent.IsObject() && !plainRoot) {
+  JSValue p = parent.get();
+  bool plainRoot = p.IsObject() && objectProto.get().IsObject() && p.pointer() == objectProto.get().pointer();
+  if (p.IsObject() && !plainRoot) {
     c.base = "?";
     for (const QuickJsBinding* other : all) {
-      if (other->prototype().IsObject() && other->prototype().pointer() == parent.pointer()) c.base = FullName(*other);
+      if (other->prototype().IsObject() && other->prototype().pointer() == p.pointer()) c.base = FullName(*other);
     }
   }
-  QuickJs::JS_FreeValue(ctx, parent);
   c.members = Lines(ctx, binding.ctorValue(), "static ", "['length', 'name', 'prototype']");
   for (std::string& line : Lines(ctx, binding.prototype(), "", "['constructor']")) c.members.push_back(std::move(line));
   return c;

@@ -1,6 +1,7 @@
 // Installing the tables of hand-written native functions.
 #include "binding/NativeCall.h"
 
+#include "host/quickjs/ScopedValue.h"
 #include "marshal/JsBindingRegistry.h"
 
 namespace Quick {
@@ -11,11 +12,10 @@ void NativeCall::Define(JSContext* ctx, JSValue obj, std::span<const QuickFuncti
 
 void NativeCall::DefineObject(JSContext* ctx, const char* ns, const char* name,
                               std::span<const QuickFunctionEntry> entries) {
-  JSValue space = JsBindingRegistry::quick_namespace(ctx, ns);
-  JSValue object = QuickJs::JS_NewObject(ctx);
-  QuickJs::quick_define_functions(ctx, object, entries);
-  QuickJs::JS_SetPropertyStr(ctx, space, name, object);
-  QuickJs::JS_FreeValue(ctx, space);
+  ScopedValue space(ctx, JsBindingRegistry::quick_namespace(ctx, ns));
+  ScopedValue object(ctx, QuickJs::JS_NewObject(ctx));
+  QuickJs::quick_define_functions(ctx, object.get(), entries);
+  QuickJs::JS_SetPropertyStr(ctx, space.get(), name, object.release());
 }
 
 }  // namespace Quick

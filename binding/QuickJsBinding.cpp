@@ -8,6 +8,7 @@
 #include "binding/BindingDispatch.h"
 #include "host/runtime/JsEngine.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "marshal/HostObjects.h"
 #include "platform/system/Exception.h"
 
@@ -188,12 +189,12 @@ QuickJsBinding* QuickJsBinding::GetJsBindingData(const System::Type* type) {
 std::vector<QuickJsBinding*> QuickJsBinding::ExportedBindings() { return State().exported; }
 
 JSValue QuickJsBinding::JsClassCtor(JSContext* ctx, JSValue thisVal, int32_t, JSValue*) {
-  JSValue proto = QuickJs::JS_GetPropertyStr(ctx, thisVal, "proto");
-  if (proto.IsException()) return proto;
-  if (proto.IsUndefined()) return QuickJs::quick_throw_internal_error(ctx, "new class failed! proto is undefined.");
-  JSValue obj = QuickJs::JS_NewObjectProtoClass(ctx, proto, 1);
-  QuickJs::JS_FreeValue(ctx, proto);
-  return obj;
+  ScopedValue proto(ctx, QuickJs::JS_GetPropertyStr(ctx, thisVal, "proto"));
+  if (proto.get().IsException()) return proto.release();
+  if (proto.get().IsUndefined()) {
+    return QuickJs::quick_throw_internal_error(ctx, "new class failed! proto is undefined.");
+  }
+  return QuickJs::JS_NewObjectProtoClass(ctx, proto.get(), 1);
 }
 
 void QuickJsBinding::js_finalizer(JSRuntime*, JSValue) {}

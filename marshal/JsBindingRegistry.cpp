@@ -2,9 +2,11 @@
 #include "marshal/JsBindingRegistry.h"
 
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "marshal/HostObjects.h"
 
 namespace Quick {
@@ -88,28 +90,21 @@ uint32_t JsBindingRegistry::RecordedClassId(const System::Type* type) {
 }
 
 JSValue JsBindingRegistry::quick_namespace(JSContext* ctx, const char* name) {
-  JSValue current = QuickJs::JS_GetGlobalObject(ctx);
-  if (name == nullptr) return current;
+  ScopedValue current(ctx, QuickJs::JS_GetGlobalObject(ctx));
+  if (name == nullptr) return current.release();
   std::string_view rest(name);
   for (;;) {
     std::string_view::size_type dot = rest.find('.');
     std::string part(rest.substr(0, dot));
-    JSValue value = QuickJs::JS_GetPropertyStr(ctx, current, part.c_str());
-    if (value.IsException()) {
-      QuickJs::JS_FreeValue(ctx, current);
-      return value;
+    ScopedValue value(ctx, QuickJs::JS_GetPropertyStr(ctx, current.get(), part.c_str()));
+    if (value.get().IsException()) return value.release();
+    if (value.get().IsUndefined()) {
+      value.reset(QuickJs::JS_NewObject(ctx));
+      if (value.get().IsException()) return value.release();
+      QuickJs::JS_SetPropertyStr(ctx, current.get(), part.c_str(), QuickJs::JS_DupValue(ctx, value.get()));
     }
-    if (value.IsUndefined()) {
-      value = QuickJs::JS_NewObject(ctx);
-      if (value.IsException()) {
-        QuickJs::JS_FreeValue(ctx, current);
-        return value;
-      }
-      QuickJs::JS_SetPropertyStr(ctx, current, part.c_str(), QuickJs::JS_DupValue(ctx, value));
-    }
-    QuickJs::JS_FreeValue(ctx, current);
-    current = value;
-    if (dot == std::string_view::npos) return current;
+    current = std::move(value);
+    if (dot == std::string_view::npos) return current.release();
     rest.remove_prefix(dot + 1);
   }
 }

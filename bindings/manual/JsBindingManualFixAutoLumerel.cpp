@@ -2,16 +2,14 @@
 #include "bindings/manual/JsBindingManualFixAutoLumerel.h"
 
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 
 namespace Quick {
 
 void JsBindingManualFixAutoLumerel::Export(JSContext* ctx) {
-  JSValue ns = QuickJs::quick_get_global_prop_str(ctx, "Lumerel");
-  if (!ns.IsObject()) {
-    QuickJs::JS_FreeValue(ctx, ns);
-    return;
-  }
-  QuickJs::quick_set_global_prop_str(ctx, "lumrik", ns);  // takes the reference
+  ScopedValue ns(ctx, QuickJs::quick_get_global_prop_str(ctx, "Lumerel"));
+  if (!ns.get().IsObject()) return;
+  QuickJs::quick_set_global_prop_str(ctx, "lumrik", ns.release());  // takes the reference
 }
 
 }  // namespace Quick

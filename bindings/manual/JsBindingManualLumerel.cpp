@@ -19,6 +19,7 @@
 #include "host/handles/JsFunction.h"
 #include "host/handles/JsObject.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/JsEngine.h"
 #include "platform/engine/Rect.h"
 #include "platform/engine/Vector2.h"
@@ -454,14 +455,12 @@ JSValue Self::JsListWidgetItemProviderSet(JSContext* ctx, JSValue thisVal, int32
       JSContext* c = f->ctx();
       if (c == nullptr) return std::string();
       JSValue args[1] = {QuickJs::JS_NewInt32(c, index)};
-      JSValue r = QuickJs::quick_call(c, f->value(), self != nullptr ? self->value() : JSValue::Undefined, args);
-      if (r.IsException()) {
+      ScopedValue r(c, QuickJs::quick_call(c, f->value(), self != nullptr ? self->value() : JSValue::Undefined, args));
+      if (r.get().IsException()) {
         QuickJs::quick_dump_exception(c, "CallItemProvider");
         return std::string();
       }
-      std::optional<std::string> text = QuickJs::quick_to_cs_string(c, r);
-      QuickJs::JS_FreeValue(c, r);
-      return text.value_or(std::string());
+      return QuickJs::quick_to_cs_string(c, r.get()).value_or(std::string());
     };
     return JSValue::Undefined;
   });

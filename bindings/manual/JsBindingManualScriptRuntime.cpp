@@ -112,10 +112,16 @@ std::vector<JSValue> Lent(const std::vector<ScopedValue>& values) {
   return lent;
 }
 
-// Takes over each value of a plain array, so that all are released together at the end of a scope.
+// Takes over each value of a plain array, so that all are released together at the end of a scope (also when
+// the list cannot be made).
 std::vector<ScopedValue> Owned(JSContext* ctx, std::vector<JSValue> values) {
   std::vector<ScopedValue> owned;
-  owned.reserve(values.size());
+  try {
+    owned.reserve(values.size());
+  } catch (...) {
+    for (JSValue v : values) QuickJs::JS_FreeValue(ctx, v);
+    throw;
+  }
   for (JSValue v : values) owned.emplace_back(ctx, v);
   return owned;
 }
@@ -124,9 +130,8 @@ std::vector<ScopedValue> Owned(JSContext* ctx, std::vector<JSValue> values) {
 // the callback throws is dropped, as a callback's outcome has nowhere to go.
 void CallBack(JSContext* mainCtx, const System::Ref<JsFunction>& callback, bool ok, JSValue value) {
   JSValue args[2] = {ok ? JSValue::True : JSValue::False, value};
-  JSValue result = callback->CallArgs(JSValue::Undefined, args);
-  if (result.IsException()) ClearPendingError(mainCtx);
-  else QuickJs::JS_FreeValue(mainCtx, result);
+  ScopedValue result(mainCtx, callback->CallArgs(JSValue::Undefined, args));
+  if (result.get().IsException()) ClearPendingError(mainCtx);
 }
 
 bool MainContextAlive(JSContext* mainCtx) {
@@ -231,51 +236,45 @@ void JsBindingManualScriptRuntime::CallJsFunctionOnMainThread(JSContext* backgro
     ShareValue result = Write(backgroundCtx, value);
     Loom::QueueOnMainThread([mainCtx, callback, result] {
       if (!MainContextAlive(mainCtx)) return;
-      JSValue v = Read(mainCtx, result);
-      CallBack(mainCtx, callback, true, v);
-      QuickJs::JS_FreeValue(mainCtx, v);
+      ScopedValue v(mainCtx, Read(mainCtx, result));
+      CallBack(mainCtx, callback, true, v.get());
     });
     return;
   }
-  JSValue error = QuickJs::JS_GetException(backgroundCtx);
-  bool isError = QuickJs::JS_IsError(backgroundCtx, error) != 0;
+  // Held while they are written: a write that throws (out of memory) must not leak the error of its runtime.
+  ScopedValue error(backgroundCtx, QuickJs::JS_GetException(backgroundCtx));
+  bool isError = QuickJs::JS_IsError(backgroundCtx, error.get()) != 0;
   ShareValue message;
   ShareValue stack;
   if (isError) {
-    JSValue m = QuickJs::JS_GetPropertyStr(backgroundCtx, error, "message");
-    JSValue s = QuickJs::JS_GetPropertyStr(backgroundCtx, error, "stack");
-    message = Write(backgroundCtx, m);
-    stack = Write(backgroundCtx, s);
-    QuickJs::JS_FreeValue(backgroundCtx, m);
-    QuickJs::JS_FreeValue(backgroundCtx, s);
+    ScopedValue m(backgroundCtx, QuickJs::JS_GetPropertyStr(backgroundCtx, error.get(), "message"));
+    ScopedValue s(backgroundCtx, QuickJs::JS_GetPropertyStr(backgroundCtx, error.get(), "stack"));
+    message = Write(backgroundCtx, m.get());
+    stack = Write(backgroundCtx, s.get());
   } else {
-    message = Write(backgroundCtx, error);
+    message = Write(backgroundCtx, error.get());
   }
-  QuickJs::JS_FreeValue(backgroundCtx, error);
   Loom::QueueOnMainThread([mainCtx, callback, message, stack, isError] {
     if (!MainContextAlive(mainCtx)) return;
-    JSValue errorValue;
+    ScopedValue errorValue;
     if (isError) {
-      JSValue m = Read(mainCtx, message);
-      JSValue s = Read(mainCtx, stack);
-      JSValue ctor = QuickJs::quick_get_global_prop_str(mainCtx, "Error");
-      errorValue = QuickJs::JS_CallConstructor(mainCtx, ctor, 0, nullptr);
-      QuickJs::JS_FreeValue(mainCtx, ctor);
-      if (errorValue.IsException()) {
+      ScopedValue m(mainCtx, Read(mainCtx, message));
+      ScopedValue s(mainCtx, Read(mainCtx, stack));
+      ScopedValue ctor(mainCtx, QuickJs::quick_get_global_prop_str(mainCtx, "Error"));
+      errorValue = ScopedValue(mainCtx, QuickJs::JS_CallConstructor(mainCtx, ctor.get(), 0, nullptr));
+      if (errorValue.get().IsException()) {
         ClearPendingError(mainCtx);
-        QuickJs::JS_FreeValue(mainCtx, m);
-        QuickJs::JS_FreeValue(mainCtx, s);
-        errorValue = JSValue::Null;
+        errorValue = ScopedValue(mainCtx, JSValue::Null);
       } else {
-        QuickJs::JS_SetPropertyStr(mainCtx, errorValue, "message", m);
-        QuickJs::JS_SetPropertyStr(mainCtx, errorValue, "stack", s);
+        QuickJs::JS_SetPropertyStr(mainCtx, errorValue.get(), "message", m.release());
+        QuickJs::JS_SetPropertyStr(mainCtx, errorValue.get(), "stack", s.release());
       }
     } else {
-      errorValue = Read(mainCtx, message);
+      errorValue = ScopedValue(mainCtx, Read(mainCtx, message));
     }
-    ScopedValue owned(mainCtx, errorValue);
-    QuickJs::quick_dump_error(mainCtx, errorValue, std::string("background call - ") + (isError ? "Generic" : "Custom"));
-    CallBack(mainCtx, callback, false, errorValue);
+    QuickJs::quick_dump_error(mainCtx, errorValue.get(),
+                              std::string("background call - ") + (isError ? "Generic" : "Custom"));
+    CallBack(mainCtx, callback, false, errorValue.get());
   });
 }
 
@@ -451,34 +450,29 @@ void JsBindingManualScriptRuntime::RunPendingCall(PendingJsCall& call) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  std::vector<ScopedValue> held;
-  JSValue current = runtime->ctx()->GetGlobal(parts[0]);
-  for (size_t i = 1; i < parts.size() && !current.IsException(); ++i) {
-    JSValue next = QuickJs::JS_GetPropertyStr(ctx, current, parts[i].c_str());
-    QuickJs::JS_FreeValue(ctx, current);
-    current = next;
+  ScopedValue current(ctx, runtime->ctx()->GetGlobal(parts[0]));
+  for (size_t i = 1; i < parts.size() && !current.get().IsException(); ++i) {
+    current = ScopedValue(ctx, QuickJs::JS_GetPropertyStr(ctx, current.get(), parts[i].c_str()));
   }
-  if (current.IsException()) {
+  if (current.get().IsException()) {
     // A part read from undefined or through a throwing getter: the path leads to no object.
     ClearPendingError(ctx);
-    current = JSValue::Undefined;
+    current.reset();
   }
-  held.emplace_back(ctx, current);
-  if (!current.IsObject()) {
+  if (!current.get().IsObject()) {
     Log::Error("JsScriptRuntimeCall exception: The value is not an object.", call.objName);
     return;
   }
-  System::Ref<JsFunction> function = runtime->ctx()->GetFunction(current, call.funcName);
+  System::Ref<JsFunction> function = runtime->ctx()->GetFunction(current.get(), call.funcName);
   if (!function) {
     Log::Error("The function not found of object (" + call.objName + "):", call.funcName);
     return;
   }
   std::vector<ScopedValue> args = Owned(ctx, ToJSValues(ctx, call.args));
-  JSValue result = function->CallArgs(current, Lent(args));
-  if (!result.IsException()) held.emplace_back(ctx, result);
+  ScopedValue result(ctx, function->CallArgs(current.get(), Lent(args)));
   function->Dispose();
   // The callback goes with the posted action, so its last reference drops on the main thread.
-  CallJsFunctionOnMainThread(ctx, call.mainCtx, std::exchange(call.mainCallback, nullptr), result);
+  CallJsFunctionOnMainThread(ctx, call.mainCtx, std::exchange(call.mainCallback, nullptr), result.get());
 }
 
 bool JsBindingManualScriptRuntime::HasWorker() { return S().backgroundThread.joinable(); }

@@ -32,9 +32,8 @@ void JsObject::CallMethod(const std::string& name) {
   // The method may let go of this handle: nothing of it is read after the call.
   CallScope scope;
   JSContext* c = ctx();
-  JSValue r = QuickJs::quick_call(c, f->value(), value(), {});
-  if (r.IsException()) QuickJs::quick_dump_exception(c, "CallMethod");
-  QuickJs::JS_FreeValue(c, r);
+  ScopedValue r(c, QuickJs::quick_call(c, f->value(), value(), {}));
+  if (r.get().IsException()) QuickJs::quick_dump_exception(c, "CallMethod");
 }
 
 }  // namespace Quick

@@ -22,9 +22,9 @@ std::atomic<std::shared_ptr<const HandlerList>>& ErrorHandlers() {
   return *handlers;
 }
 
-// The engine's text of a value that the caller owns, which is then released. A read that raised leaves nothing
-// pending and reads as undefined.
-std::string TextOfOwned(JSContext* ctx, JSValue v) {
+// The engine's text of a value the caller keeps. A read that raised leaves nothing pending and reads as
+// undefined.
+std::string TextOfRead(JSContext* ctx, JSValue v) {
   if (v.IsException()) {
     QuickJs::JS_FreeValue(ctx, QuickJs::JS_GetException(ctx));
     return "undefined";
@@ -135,14 +135,12 @@ std::optional<std::vector<std::string>> QuickJs::quick_object_keys(JSContext* ct
 }
 
 int32_t QuickJs::JS_GetLength(JSContext* ctx, JSValue value) {
-  JSValue v = JS_GetPropertyStr(ctx, value, "length");
-  if (v.IsException()) {
+  ScopedValue v(ctx, JS_GetPropertyStr(ctx, value, "length"));
+  if (v.get().IsException()) {
     quick_dump_exception(ctx, "JS_GetLength");
     return -1;
   }
-  int32_t n = quick_to_int32(ctx, v);
-  JS_FreeValue(ctx, v);
-  return n;
+  return quick_to_int32(ctx, v.get());
 }
 
 int32_t QuickJs::JS_SetProperty(JSContext* ctx, JSValue obj, const std::string& name, JSValue value,
@@ -243,17 +241,14 @@ JSValue QuickJs::quick_throw_current_exception(JSContext* ctx) noexcept {
 }
 
 std::string QuickJs::quick_error_to_string(JSContext* ctx, JSValue error) {
-  JSValue name = JS_GetPropertyStr(ctx, error, "name");
-  JSValue message = JS_GetPropertyStr(ctx, error, "message");
-  JSValue stack = JS_GetPropertyStr(ctx, error, "stack");
-  std::string text = TextOfOwned(ctx, name);
+  ScopedValue name(ctx, JS_GetPropertyStr(ctx, error, "name"));
+  ScopedValue message(ctx, JS_GetPropertyStr(ctx, error, "message"));
+  ScopedValue stack(ctx, JS_GetPropertyStr(ctx, error, "stack"));
+  std::string text = TextOfRead(ctx, name.get());
   text += ": ";
-  text += TextOfOwned(ctx, message);
+  text += TextOfRead(ctx, message.get());
   text += '\n';
-  text += TextOfOwned(ctx, stack);
-  JS_FreeValue(ctx, name);
-  JS_FreeValue(ctx, message);
-  JS_FreeValue(ctx, stack);
+  text += TextOfRead(ctx, stack.get());
   return text;
 }
 

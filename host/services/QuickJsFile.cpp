@@ -13,6 +13,7 @@
 #include "marshal/Marshal.h"
 #include "host/runtime/NativeGuard.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 #include "host/runtime/ScriptRuntime.h"
 #include "marshal/JsBindingRegistry.h"
 #include "platform/system/Exception.h"
@@ -76,21 +77,20 @@ void QuickJsFile::Init(JSContext* ctx) {
       QuickFunction("DeleteFileIfExists", &JsFileUtilsDeleteFileIfExists, 1),
   };
 
-  JSValue cs = JsBindingRegistry::quick_namespace(ctx, "CS");
-  if (cs.IsException()) {
+  ScopedValue cs(ctx, JsBindingRegistry::quick_namespace(ctx, "CS"));
+  if (cs.get().IsException()) {
     QuickJs::quick_dump_exception(ctx, "QuickJsFile");
     return;
   }
   auto install = [&](const char* name, std::span<const QuickFunctionEntry> functions) {
     JSValue object = QuickJs::JS_NewObject(ctx);
     QuickJs::quick_define_functions(ctx, object, functions);
-    QuickJs::JS_SetPropertyStr(ctx, cs, name, object);
+    QuickJs::JS_SetPropertyStr(ctx, cs.get(), name, object);
   };
   install("File", file);
   install("Directory", directory);
   install("Path", path);
   install("FileUtils", fileUtils);
-  QuickJs::JS_FreeValue(ctx, cs);
 }
 
 // ---- File ----

@@ -5,6 +5,7 @@
 
 #include "host/util/Log.h"
 #include "host/quickjs/QuickJs.h"
+#include "host/quickjs/ScopedValue.h"
 
 namespace Quick {
 namespace {
@@ -47,15 +48,12 @@ JSValue QuickJsPrint::JsPrintCallback(JSContext* ctx, JSValue, int32_t argc, JSV
     }
 
     if (magic == ERROR || LOG_STACK_TRACE.load(std::memory_order_relaxed)) {
-      JSValue errorCtor = QuickJs::quick_get_global_prop_str(ctx, "Error");
-      JSValue error = QuickJs::JS_CallConstructor(ctx, errorCtor, 0, nullptr);
-      JSValue stack = QuickJs::JS_GetPropertyStr(ctx, error, "stack");
-      std::optional<std::string> stackText = QuickJs::quick_to_cs_string(ctx, stack);
+      ScopedValue errorCtor(ctx, QuickJs::quick_get_global_prop_str(ctx, "Error"));
+      ScopedValue error(ctx, QuickJs::JS_CallConstructor(ctx, errorCtor.get(), 0, nullptr));
+      ScopedValue stack(ctx, QuickJs::JS_GetPropertyStr(ctx, error.get(), "stack"));
+      std::optional<std::string> stackText = QuickJs::quick_to_cs_string(ctx, stack.get());
       text += '\n';
       if (stackText) text += *stackText;
-      QuickJs::JS_FreeValue(ctx, stack);
-      QuickJs::JS_FreeValue(ctx, error);
-      QuickJs::JS_FreeValue(ctx, errorCtor);
     }
 
     switch (magic) {

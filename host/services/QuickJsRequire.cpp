@@ -63,8 +63,11 @@ void DropPendingError(JSContext* ctx) { QuickJs::JS_FreeValue(ctx, QuickJs::JS_G
 struct LoadValues {
   JSContext* ctx;
   std::vector<ScopedValue> values;
-  // Keeps v until the load ends and lends it back.
-  JSValue Add(JSValue v) { return values.emplace_back(ctx, v).get(); }
+  // Keeps v until the load ends and lends it back; owned before the list grows, which may throw.
+  JSValue Add(JSValue v) {
+    ScopedValue owned(ctx, v);
+    return values.emplace_back(std::move(owned)).get();
+  }
 };
 
 JSValue NewRequireFunction(JSContext* ctx) {
@@ -245,9 +248,8 @@ JSValue QuickJsRequire::CommonJsModuleRequire(JSContext* ctx, JSValue, int32_t a
                                     resolved.c_str(), QuickJs::JS_EVAL_TYPE_GLOBAL | QuickJs::JS_EVAL_FLAG_STRICT));
     if (function.IsException()) return JSValue::Exception;
     if (function.IsFunction(ctx)) {
-      JSValue result = QuickJs::quick_call(ctx, function, JSValue::Undefined, args);
-      if (result.IsException()) return JSValue::Exception;
-      QuickJs::JS_FreeValue(ctx, result);
+      ScopedValue result(ctx, QuickJs::quick_call(ctx, function, JSValue::Undefined, args));
+      if (result.get().IsException()) return JSValue::Exception;
     }
     QuickJs::JS_SetPropertyStr(ctx, module, "loaded", JSValue::True);
     return QuickJs::JS_GetPropertyStr(ctx, module, "exports");

@@ -186,6 +186,36 @@ TEST_F(ScriptRuntimeBindingTest, PathsWithoutAFunctionAreLoggedAndNeverCallBack)
   EXPECT_NE(notFound[0].text.find("):    missing"), std::string::npos);
 }
 
+// Values already read when a later argument or path part fails to convert are released: the full teardown after
+// each test finds nothing left (the engine aborts there on a leak in builds without NDEBUG).
+TEST_F(ScriptRuntimeBindingTest, AFailedConversionLeavesNoValueBehind) {
+  CreateWithLibrary();
+  Run(R"(Quick.ScriptRuntime.Eval(5, `Object.defineProperty(globalThis, 'bad', { get() { throw new Error('no'); } });
+      1`, keep))");
+  ASSERT_TRUE(PumpUntil("got.length === 1"));
+  Run("got = []");
+  const char* const failing[] = {
+      // The arguments are read before the callback fails to convert.
+      "Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [{ big: [1, 2, 3] }, 'text'], 42)",
+      "Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [{}], {})",
+      // A callback that is not a function, after the source text was read.
+      "Quick.ScriptRuntime.Eval(5, '({ kept: [1] })', 7)",
+  };
+  for (const char* source : failing) EXPECT_NE(ErrorOf(source), "no error") << source;
+  // A path through a throwing getter leads to no object and never calls back; the worker takes calls in order,
+  // so once the call after it is back, it is done.
+  Run("Quick.ScriptRuntime.Call(5, 'bad.x', 'f', [{ o: {} }], keep)");
+  Run("Quick.ScriptRuntime.Call(5, 'a.b', 'sum', [{ n: 1 }, [2]], keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 1"));
+  EXPECT_EQ(LinesWith("JsScriptRuntimeCall exception: The value is not an object.").size(), 1u);
+  // An evaluation's error is logged where it is raised and comes back as false and null.
+  Run("Quick.ScriptRuntime.Eval(5, 'throw new RangeError(\"far\")', keep)");
+  ASSERT_TRUE(PumpUntil("got.length === 2"));
+  EXPECT_EQ(EvalText("got.map(function (g) { return g[0] + ':' + (g[1] instanceof Error ? g[1].message : g[1]); })"
+                     ".join()"),
+            "true:[object Object]2,false:null");
+}
+
 TEST_F(ScriptRuntimeBindingTest, SharedArrayBufferMemoryIsShared) {
   CreateWithLibrary();
   Run("var sab = new SharedArrayBuffer(8)");
