@@ -72,17 +72,8 @@ TEST_F(UikitTweenBindingsTest, TheFacadeChoosesItsFormsAsTheOverloadTestsSay) {
        "3,0,0,3"},
       {"globalThis.n = L.WidgetTween.to(0, 1, 0.5), n instanceof L.WidgetTweener", "true"},
       {"n.endValue.x + ',' + n.duration", "1,0.5"},
-      {"globalThis.v2 = L.WidgetTween.to(new H.Vector2(1, 2), new H.Vector2(3, 4), 1), v2.endValue.vec2.y", "4"},
-      {"L.WidgetTween.to(null, null, 1).endValue.vec2.x", "0"},
-      // The Vector2 form takes every host-backed object, and one holding another struct is refused.
-      {"L.WidgetTween.to(new H.Vector3(1, 2, 3), new H.Vector3(4, 5, 6), 1)", "error: InvalidCastException*"},
-      {"L.WidgetTween.to(new H.Vector4(1, 2, 3, 4), new H.Vector4(4, 5, 6, 7), 1)", "error: InvalidCastException*"},
-      {"L.WidgetTween.to(new H.Color(1, 0, 0, 1), new H.Color(0, 1, 0, 1), 1)", "error: InvalidCastException*"},
-      {"L.WidgetTween.to(W(0, 0, 1, 1), W(0, 0, 1, 1), 1)", "error: InvalidCastException*"},
-      {"L.WidgetTween.to({x: 0, y: 0}, {x: 1, y: 1}, 1)", "error: Exception: [quick_struct] Zero pointer exception.*"},
       {"L.WidgetTween.to(0, 1)", "error: arguments not match."},
       {"L.WidgetTween.to(0, 1, 0.5, 0)", "error: arguments not match."},
-      {"L.WidgetTween.to(0, new H.Vector2(1, 1), 1)", "error: arguments not match."},
       {"L.WidgetTween.to(0, 1, '1')", "error: arguments not match."},
       {"L.WidgetTween.toDouble(0, 1e12, 1).endValue.d", "1000000000000"},
       {"L.WidgetTween.shake(new H.Vector3(5, 6, 0), 2, 1).startValue.vec3.x", "5"},
@@ -99,6 +90,49 @@ TEST_F(UikitTweenBindingsTest, TheFacadeChoosesItsFormsAsTheOverloadTestsSay) {
       {"L.WidgetTween.clean(), n.value.x", "0"},
   };
   Check(cases);
+}
+
+// Every host-backed object passes the struct test of the Vector2 form, which then takes the first two components
+// of any vector or colour; the forms of the wider types are never chosen.
+TEST_F(UikitTweenBindingsTest, TheVector2FormOfToTakesTheFirstTwoComponentsOfVectorsAndColours) {
+  Run("globalThis.ends = tw => [tw.startValue.vec2.x, tw.startValue.vec2.y, tw.endValue.vec2.x, tw.endValue.vec2.y,"
+      " tw.duration].join();");
+  const Case cases[] = {
+      {"ends(L.WidgetTween.to(new H.Vector2(1, 2), new H.Vector2(3, 4), 1))", "1,2,3,4,1"},
+      {"ends(L.WidgetTween.to(new H.Vector3(1, 2, 3), new H.Vector3(4, 5, 6), 1))", "1,2,4,5,1"},
+      {"ends(L.WidgetTween.to(new H.Vector4(1, 2, 3, 4), new H.Vector4(5, 6, 7, 8), 2))", "1,2,5,6,2"},
+      {"ends(L.WidgetTween.to(new H.Color(0.25, 0.5, 0.75, 1), new H.Color(1, 0.75, 0, 0), 1))", "0.25,0.5,1,0.75,1"},
+      {"ends(L.WidgetTween.to(new H.Vector3(1, 2, 3), new H.Color(0.5, 1, 0, 0), 1))", "1,2,0.5,1,1"},
+      {"ends(L.WidgetTween.to(null, undefined, 1))", "0,0,0,0,1"},
+      {"ends(L.WidgetTween.to(null, new H.Vector4(7, 8, 9, 10), 1))", "0,0,7,8,1"},
+      // The value the tween runs is the pair: half way from the Vector3 to the Color.
+      {"globalThis.half = L.WidgetTween.to(new H.Vector3(0, 2, 9), new H.Color(1, 0, 0, 1), 2).setEase(0), "
+       "half.seek(1), half.value.vec2.x + ',' + half.value.vec2.y",
+       "0.5,1"},
+      // Any other object converts as a Vector2 argument does.
+      {"L.WidgetTween.to({x: 0, y: 0}, {x: 1, y: 1}, 1)",
+       "error: Exception: [quick_struct] Zero pointer exception. (Type: HalvaneEngine.Vector2)"},
+      {"L.WidgetTween.to(new H.Vector2(0, 0), () => 1, 1)", "error: InvalidCastException*"},
+      {"L.WidgetTween.to(W(0, 0, 1, 1), W(0, 0, 1, 1), 1)",
+       "error: InvalidCastException: Unable to cast object of type 'Lumerel.Widget' to type 'HalvaneEngine.Vector2'."},
+      {"L.WidgetTween.to(new H.Rect(1, 2, 3, 4), new H.Vector2(0, 0), 1)",
+       "error: InvalidCastException: Unable to cast object of type 'HalvaneEngine.Rect' to type "
+       "'HalvaneEngine.Vector2'."},
+      // Numbers take only the float form.
+      {"L.WidgetTween.to(1, new H.Vector2(1, 1), 1)", "error: arguments not match."},
+      {"L.WidgetTween.to(new H.Color(1, 1, 1, 1), 0, 1)", "error: arguments not match."},
+  };
+  Check(cases);
+  // Reflection still lists the Vector2 form with Vector2 parameters, among the five forms in their order.
+  std::string forms;
+  const auto* type = System::TypeOf<Lumerel::WidgetTween>();
+  for (const auto& m : System::Reflection::FindMethods(type, "to", true, false, false)) {
+    forms += m->ToString() + ";";
+  }
+  EXPECT_EQ(forms,
+            "WidgetTweener to(Single, Single, Single);WidgetTweener to(Vector2, Vector2, Single);"
+            "WidgetTweener to(Vector3, Vector3, Single);WidgetTweener to(Vector4, Vector4, Single);"
+            "WidgetTweener to(Color, Color, Single);");
 }
 
 TEST_F(UikitTweenBindingsTest, TweenersChainReadTheirStateAndRunScriptCallbacks) {
