@@ -46,54 +46,73 @@ void EventContext::ClearPool() { Pool().clear(); }
 
 // ---- EventBridge -----------------------------------------------------------------------------------------------
 
+size_t EventBridge::List::SlotOf(const void* key) const {
+  if (_byKey != nullptr) {
+    auto it = _byKey->find(key);
+    return it == _byKey->end() ? _slots.size() : it->second;
+  }
+  for (size_t i = 0; i < _slots.size(); ++i)
+    if (_slots[i] != nullptr && _slots[i]->key == key) return i;
+  return _slots.size();
+}
+
 EventBridge::Entry* EventBridge::List::Find(const void* key) const {
-  auto it = _byKey.find(key);
-  return it == _byKey.end() ? nullptr : _slots[it->second].get();
+  size_t at = SlotOf(key);
+  return at == _slots.size() ? nullptr : _slots[at].get();
 }
 
 void EventBridge::List::Append(std::shared_ptr<Entry> e) {
   if (_empty > 0 && _empty * 2 > _slots.size()) Sweep();
-  if (e->key != nullptr)
-    _byKey.emplace(e->key, _slots.size());
-  else
-    ++_unkeyed;
+  if (_byKey != nullptr) {
+    if (e->key != nullptr) _byKey->emplace(e->key, _slots.size());
+  } else if (_slots.size() >= kIndexFrom) {
+    _byKey = std::make_unique<std::unordered_map<const void*, size_t>>();
+    for (size_t i = 0; i < _slots.size(); ++i)
+      if (_slots[i] != nullptr && _slots[i]->key != nullptr) _byKey->emplace(_slots[i]->key, i);
+    if (e->key != nullptr) _byKey->emplace(e->key, _slots.size());
+  }
   _slots.push_back(std::move(e));
+  ++_live;
 }
 
 std::shared_ptr<EventBridge::Entry> EventBridge::List::Take(const void* key) {
-  std::shared_ptr<Entry> e;
+  if (_live == 0) return nullptr;
+  size_t at;
   if (key == nullptr) {
     // Entries without a key are not looked up by it; the first one goes.
     auto slot = std::find_if(_slots.begin(), _slots.end(), [](const auto& x) { return x && x->key == nullptr; });
-    if (slot == _slots.end()) return nullptr;
-    e = std::move(*slot);
-    --_unkeyed;
+    at = static_cast<size_t>(slot - _slots.begin());
   } else {
-    auto it = _byKey.find(key);
-    if (it == _byKey.end()) return nullptr;
-    e = std::move(_slots[it->second]);
-    _byKey.erase(it);
+    at = SlotOf(key);
+    if (at != _slots.size() && _byKey != nullptr) _byKey->erase(key);
   }
-  ++_empty;
-  if (_empty * 2 > _slots.size()) Sweep();
+  if (at == _slots.size()) return nullptr;
+  std::shared_ptr<Entry> e = std::move(_slots[at]);
+  if (--_live == 0) {
+    _slots.clear();
+    _empty = 0;
+  } else if (++_empty * 2 > _slots.size()) {
+    Sweep();
+  }
   return e;
 }
 
 std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::List::TakeAll() {
   std::vector<std::shared_ptr<Entry>> all = std::move(_slots);
   _slots.clear();
-  _byKey.clear();
-  _unkeyed = 0;
+  _byKey = nullptr;
+  _live = 0;
   _empty = 0;
-  std::erase(all, nullptr);
+  if (!all.empty()) std::erase(all, nullptr);
   return all;
 }
 
 void EventBridge::List::Sweep() {
   std::erase(_slots, nullptr);
   _empty = 0;
-  for (size_t i = 0; i < _slots.size(); ++i)
-    if (_slots[i]->key != nullptr) _byKey[_slots[i]->key] = i;
+  if (_byKey != nullptr)
+    for (size_t i = 0; i < _slots.size(); ++i)
+      if (_slots[i]->key != nullptr) (*_byKey)[_slots[i]->key] = i;
 }
 
 void EventBridge::AddEntry(List& list, std::shared_ptr<Entry> e) {
@@ -130,30 +149,25 @@ void EventBridge::AddCapture(const void* key, EventCallback1 fn) {
   AddEntry(_captures, std::move(e));
 }
 
-void EventBridge::Drop(const std::shared_ptr<Entry>& e) {
-  e->removed = true;
-  if (onEntryDropped) onEntryDropped(e->key);
-}
-
-bool EventBridge::Remove(const void* key) {
+std::shared_ptr<EventBridge::Entry> EventBridge::Remove(const void* key) {
   std::shared_ptr<Entry> e = _entries.Take(key);
-  if (!e) return false;
-  Drop(e);
-  return true;
+  if (e != nullptr) e->removed = true;
+  return e;
 }
 
-bool EventBridge::RemoveCapture(const void* key) {
+std::shared_ptr<EventBridge::Entry> EventBridge::RemoveCapture(const void* key) {
   std::shared_ptr<Entry> e = _captures.Take(key);
-  if (!e) return false;
-  Drop(e);
-  return true;
+  if (e != nullptr) e->removed = true;
+  return e;
 }
 
-void EventBridge::Clear() {
-  auto entries = _entries.TakeAll();
+std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::Clear() {
+  if (isEmpty()) return {};
+  auto all = _entries.TakeAll();
   auto captures = _captures.TakeAll();
-  for (auto& e : entries) Drop(e);
-  for (auto& e : captures) Drop(e);
+  all.insert(all.end(), std::make_move_iterator(captures.begin()), std::make_move_iterator(captures.end()));
+  for (auto& e : all) e->removed = true;
+  return all;
 }
 
 namespace {
@@ -195,20 +209,24 @@ void EventBridge::CallInternal(EventContext* context) {
 
 WidgetEventDispatcher::~WidgetEventDispatcher() = default;
 
-EventBridge* WidgetEventDispatcher::TryGetEventBridge(const std::string& type) const {
-  auto it = _bridges.find(type);
-  return it == _bridges.end() ? nullptr : it->second.get();
+namespace {
+auto BridgeAt(const std::vector<std::unique_ptr<EventBridge>>& bridges, std::string_view type) {
+  return std::lower_bound(bridges.begin(), bridges.end(), type,
+                          [](const std::unique_ptr<EventBridge>& b, std::string_view t) { return b->type() < t; });
+}
+}  // namespace
+
+EventBridge* WidgetEventDispatcher::TryGetEventBridge(std::string_view type) const {
+  auto it = BridgeAt(_bridges, type);
+  return it != _bridges.end() && (*it)->type() == type ? it->get() : nullptr;
 }
 
-EventBridge& WidgetEventDispatcher::GetEventBridge(const std::string& type) {
-  auto& slot = _bridges[type];
-  if (!slot) {
-    slot = std::make_unique<EventBridge>();
-    slot->onEntryDropped = [this](const void* key) {
-      if (onEntryDropped) onEntryDropped(key);
-    };
-  }
-  return *slot;
+EventBridge& WidgetEventDispatcher::GetEventBridge(std::string_view type) {
+  // Room for the few types a widget's own parts listen to, at once.
+  if (_bridges.empty()) _bridges.reserve(4);
+  auto it = BridgeAt(_bridges, type);
+  if (it != _bridges.end() && (*it)->type() == type) return **it;
+  return **_bridges.insert(it, std::make_unique<EventBridge>(std::string(type)));
 }
 
 void WidgetEventDispatcher::AddEventListener(const std::string& type, const void* key, EventCallback1 fn) {
@@ -218,22 +236,34 @@ void WidgetEventDispatcher::AddEventListener(const std::string& type, const void
   GetEventBridge(type).Add(key, std::move(fn));
 }
 void WidgetEventDispatcher::RemoveEventListener(const std::string& type, const void* key) {
-  if (EventBridge* b = TryGetEventBridge(type)) b->Remove(key);
+  if (EventBridge* b = TryGetEventBridge(type)) Dropped(b->Remove(key));
 }
 void WidgetEventDispatcher::AddCapture(const std::string& type, const void* key, EventCallback1 fn) {
   GetEventBridge(type).AddCapture(key, std::move(fn));
 }
 void WidgetEventDispatcher::RemoveCapture(const std::string& type, const void* key) {
-  if (EventBridge* b = TryGetEventBridge(type)) b->RemoveCapture(key);
+  if (EventBridge* b = TryGetEventBridge(type)) Dropped(b->RemoveCapture(key));
 }
 
 void WidgetEventDispatcher::RemoveEventListeners() {
-  for (auto& [type, bridge] : _bridges) bridge->Clear();
+  // A handler the clearing lets go of may add a listener of a new type: bridges are looked at by index.
+  for (size_t i = 0; i < _bridges.size(); ++i)
+    for (auto& e : _bridges[i]->Clear()) Dropped(e);
+}
+
+void WidgetEventDispatcher::RemoveListenersOf(const void* key) {
+  for (size_t i = 0; i < _bridges.size(); ++i) {
+    EventBridge& b = *_bridges[i];
+    if (b.isEmpty()) continue;
+    Dropped(b.Remove(key));
+    Dropped(b.RemoveCapture(key));
+  }
 }
 
 void WidgetEventDispatcher::RemoveEventListeners(const std::optional<std::string>& type) {
   if (!type) return;
-  if (EventBridge* b = TryGetEventBridge(*type)) b->Clear();
+  if (EventBridge* b = TryGetEventBridge(*type))
+    for (auto& e : b->Clear()) Dropped(e);
 }
 
 bool WidgetEventDispatcher::hasEventListeners(const std::optional<std::string>& type) const {
