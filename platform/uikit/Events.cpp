@@ -46,6 +46,23 @@ void EventContext::ClearPool() { Pool().clear(); }
 
 // ---- EventBridge -----------------------------------------------------------------------------------------------
 
+namespace {
+void RunAll(const std::shared_ptr<EventBridge::Entry>* begin, const std::shared_ptr<EventBridge::Entry>* end,
+            EventContext* context) {
+  for (auto* at = begin; at != end; ++at) {
+    const auto& e = *at;
+    if (!e || e->removed) continue;
+    if (e->fn1) {
+      EventCallback1 fn = e->fn1;  // the handler may replace or drop its own entry
+      fn(context);
+    } else if (e->fn0) {
+      EventCallback0 fn = e->fn0;
+      fn();
+    }
+  }
+}
+}  // namespace
+
 size_t EventBridge::List::SlotOf(const void* key) const {
   if (_byKey != nullptr) {
     auto it = _byKey->find(key);
@@ -57,11 +74,18 @@ size_t EventBridge::List::SlotOf(const void* key) const {
 }
 
 EventBridge::Entry* EventBridge::List::Find(const void* key) const {
+  if (_one != nullptr) return _one->key == key ? _one.get() : nullptr;
   size_t at = SlotOf(key);
   return at == _slots.size() ? nullptr : _slots[at].get();
 }
 
 void EventBridge::List::Append(std::shared_ptr<Entry> e) {
+  if (_live == 0 && _slots.empty()) {
+    _one = std::move(e);
+    _live = 1;
+    return;
+  }
+  if (_one != nullptr) _slots.push_back(std::move(_one));
   if (_empty > 0 && _empty * 2 > _slots.size()) Sweep();
   if (_byKey != nullptr) {
     if (e->key != nullptr) _byKey->emplace(e->key, _slots.size());
@@ -77,9 +101,16 @@ void EventBridge::List::Append(std::shared_ptr<Entry> e) {
 
 std::shared_ptr<EventBridge::Entry> EventBridge::List::Take(const void* key) {
   if (_live == 0) return nullptr;
+  if (_one != nullptr) {
+    // Without a key, the first entry without one goes; with one, the key's.
+    if (_one->key != key) return nullptr;
+    std::shared_ptr<Entry> e = std::move(_one);
+    _one = nullptr;
+    _live = 0;
+    return e;
+  }
   size_t at;
   if (key == nullptr) {
-    // Entries without a key are not looked up by it; the first one goes.
     auto slot = std::find_if(_slots.begin(), _slots.end(), [](const auto& x) { return x && x->key == nullptr; });
     at = static_cast<size_t>(slot - _slots.begin());
   } else {
@@ -98,12 +129,18 @@ std::shared_ptr<EventBridge::Entry> EventBridge::List::Take(const void* key) {
 }
 
 std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::List::TakeAll() {
-  std::vector<std::shared_ptr<Entry>> all = std::move(_slots);
-  _slots.clear();
+  std::vector<std::shared_ptr<Entry>> all;
+  if (_one != nullptr) {
+    all.push_back(std::move(_one));
+    _one = nullptr;
+  } else {
+    all = std::move(_slots);
+    _slots.clear();
+    std::erase(all, nullptr);
+  }
   _byKey = nullptr;
   _live = 0;
   _empty = 0;
-  if (!all.empty()) std::erase(all, nullptr);
   return all;
 }
 
@@ -113,6 +150,16 @@ void EventBridge::List::Sweep() {
   if (_byKey != nullptr)
     for (size_t i = 0; i < _slots.size(); ++i)
       if (_slots[i]->key != nullptr) (*_byKey)[_slots[i]->key] = i;
+}
+
+void EventBridge::List::Run(EventContext* context) const {
+  if (_one != nullptr) {
+    std::shared_ptr<Entry> only = _one;
+    RunAll(&only, &only + 1, context);
+    return;
+  }
+  std::vector<std::shared_ptr<Entry>> snapshot = _slots;
+  RunAll(snapshot.data(), snapshot.data() + snapshot.size(), context);
 }
 
 void EventBridge::AddEntry(List& list, std::shared_ptr<Entry> e) {
@@ -171,19 +218,6 @@ std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::Clear() {
 }
 
 namespace {
-void RunAll(const std::vector<std::shared_ptr<EventBridge::Entry>>& snapshot, EventContext* context) {
-  for (const auto& e : snapshot) {
-    if (!e || e->removed) continue;
-    if (e->fn1) {
-      EventCallback1 fn = e->fn1;  // the handler may replace or drop its own entry
-      fn(context);
-    } else if (e->fn0) {
-      EventCallback0 fn = e->fn0;
-      fn();
-    }
-  }
-}
-
 struct DispatchScope {
   explicit DispatchScope(int& n) : n_(n) { ++n_; }
   ~DispatchScope() { --n_; }
@@ -194,15 +228,13 @@ struct DispatchScope {
 void EventBridge::CallCaptureInternal(EventContext* context) {
   if (_captures.live() == 0) return;
   DispatchScope scope(_dispatching);
-  auto snapshot = _captures.slots();
-  RunAll(snapshot, context);
+  _captures.Run(context);
 }
 
 void EventBridge::CallInternal(EventContext* context) {
   if (_entries.live() == 0) return;
   DispatchScope scope(_dispatching);
-  auto snapshot = _entries.slots();
-  RunAll(snapshot, context);
+  _entries.Run(context);
 }
 
 // ---- WidgetEventDispatcher -------------------------------------------------------------------------------------

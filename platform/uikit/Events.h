@@ -154,22 +154,25 @@ public:
 
 private:
   // Entries in the order of adding (a key is in a list at most once). A removed entry leaves an empty slot that
-  // later adds and removals sweep out once they outnumber the live ones. Most lists hold one or two entries and
-  // are searched in place; a long one keeps a lookup by key, made as it grows past kIndexFrom slots.
+  // later adds and removals sweep out once they outnumber the live ones. Most lists hold one entry: it is kept in
+  // place of the vector (no block of its own, and a dispatch copies no vector). A list is searched in place
+  // until it grows past kIndexFrom slots; a longer one keeps a lookup by key.
   class List {
   public:
     static constexpr size_t kIndexFrom = 8;
     size_t live() const { return _live; }
-    const std::vector<std::shared_ptr<Entry>>& slots() const { return _slots; }
     Entry* Find(const void* key) const;
     void Append(std::shared_ptr<Entry> e);
     std::shared_ptr<Entry> Take(const void* key);
     std::vector<std::shared_ptr<Entry>> TakeAll();
+    // Runs the live entries over a snapshot of the slots.
+    void Run(EventContext* context) const;
 
   private:
     size_t SlotOf(const void* key) const;
     void Sweep();
-    std::vector<std::shared_ptr<Entry>> _slots;
+    std::shared_ptr<Entry> _one;                // the only slot, while the list has one (always live)
+    std::vector<std::shared_ptr<Entry>> _slots;  // the slots otherwise
     std::unique_ptr<std::unordered_map<const void*, size_t>> _byKey;  // key -> slot, for long lists
     uint32_t _live = 0;
     uint32_t _empty = 0;
