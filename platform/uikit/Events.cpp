@@ -249,16 +249,21 @@ auto BridgeAt(const std::vector<std::unique_ptr<EventBridge>>& bridges, std::str
 }  // namespace
 
 EventBridge* WidgetEventDispatcher::TryGetEventBridge(std::string_view type) const {
+  // A few bridges are looked through (most names differ in length); many are searched in order.
+  if (_bridges.size() <= 8) {
+    for (const auto& b : _bridges)
+      if (std::string_view(b->type()) == type) return b.get();
+    return nullptr;
+  }
   auto it = BridgeAt(_bridges, type);
   return it != _bridges.end() && (*it)->type() == type ? it->get() : nullptr;
 }
 
 EventBridge& WidgetEventDispatcher::GetEventBridge(std::string_view type) {
+  if (EventBridge* b = TryGetEventBridge(type)) return *b;
   // Room for the few types a widget's own parts listen to, at once.
   if (_bridges.empty()) _bridges.reserve(4);
-  auto it = BridgeAt(_bridges, type);
-  if (it != _bridges.end() && (*it)->type() == type) return **it;
-  return **_bridges.insert(it, std::make_unique<EventBridge>(std::string(type)));
+  return **_bridges.insert(BridgeAt(_bridges, type), std::make_unique<EventBridge>(std::string(type)));
 }
 
 void WidgetEventDispatcher::AddEventListener(const std::string& type, const void* key, EventCallback1 fn) {
