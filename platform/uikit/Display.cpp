@@ -90,13 +90,13 @@ WidgetEventListener* DisplayObject::GetListener(EventKind kind) {
 Stage* DisplayObject::stage() const {
   const DisplayObject* d = this;
   while (d->_parent != nullptr) d = d->_parent;
-  return const_cast<Stage*>(dynamic_cast<const Stage*>(d));
+  return d->_isStage ? static_cast<Stage*>(const_cast<DisplayObject*>(d)) : nullptr;
 }
 
 DisplayContainer* DisplayObject::topmost() const {
   const DisplayObject* d = this;
-  while (d->_parent != nullptr && dynamic_cast<const Stage*>(d->_parent) == nullptr) d = d->_parent;
-  if (dynamic_cast<const Stage*>(d) != nullptr) return nullptr;
+  while (d->_parent != nullptr && !d->_parent->_isStage) d = d->_parent;
+  if (d->_isStage) return nullptr;
   return const_cast<DisplayContainer*>(dynamic_cast<const DisplayContainer*>(d));
 }
 

@@ -283,6 +283,8 @@ protected:
   float _scaleX = 1, _scaleY = 1, _rotation = 0;
   HalvaneEngine::Vector2 _skew;
   bool _disposed = false;
+  // Set by the stage itself: the stage is looked for at every change of the tree, a cast would cost more.
+  bool _isStage = false;
   System::Ref<HalvaneEngine::SceneObject> _sceneObject;
   bool _ownsSceneObject = false;
   System::Ref<WidgetGraphics> _graphics;

@@ -46,54 +46,120 @@ void EventContext::ClearPool() { Pool().clear(); }
 
 // ---- EventBridge -----------------------------------------------------------------------------------------------
 
+namespace {
+void RunAll(const std::shared_ptr<EventBridge::Entry>* begin, const std::shared_ptr<EventBridge::Entry>* end,
+            EventContext* context) {
+  for (auto* at = begin; at != end; ++at) {
+    const auto& e = *at;
+    if (!e || e->removed) continue;
+    if (e->fn1) {
+      EventCallback1 fn = e->fn1;  // the handler may replace or drop its own entry
+      fn(context);
+    } else if (e->fn0) {
+      EventCallback0 fn = e->fn0;
+      fn();
+    }
+  }
+}
+}  // namespace
+
+size_t EventBridge::List::SlotOf(const void* key) const {
+  if (_byKey != nullptr) {
+    auto it = _byKey->find(key);
+    return it == _byKey->end() ? _slots.size() : it->second;
+  }
+  for (size_t i = 0; i < _slots.size(); ++i)
+    if (_slots[i] != nullptr && _slots[i]->key == key) return i;
+  return _slots.size();
+}
+
 EventBridge::Entry* EventBridge::List::Find(const void* key) const {
-  auto it = _byKey.find(key);
-  return it == _byKey.end() ? nullptr : _slots[it->second].get();
+  if (_one != nullptr) return _one->key == key ? _one.get() : nullptr;
+  size_t at = SlotOf(key);
+  return at == _slots.size() ? nullptr : _slots[at].get();
 }
 
 void EventBridge::List::Append(std::shared_ptr<Entry> e) {
+  if (_live == 0 && _slots.empty()) {
+    _one = std::move(e);
+    _live = 1;
+    return;
+  }
+  if (_one != nullptr) _slots.push_back(std::move(_one));
   if (_empty > 0 && _empty * 2 > _slots.size()) Sweep();
-  if (e->key != nullptr)
-    _byKey.emplace(e->key, _slots.size());
-  else
-    ++_unkeyed;
+  if (_byKey != nullptr) {
+    if (e->key != nullptr) _byKey->emplace(e->key, _slots.size());
+  } else if (_slots.size() >= kIndexFrom) {
+    _byKey = std::make_unique<std::unordered_map<const void*, size_t>>();
+    for (size_t i = 0; i < _slots.size(); ++i)
+      if (_slots[i] != nullptr && _slots[i]->key != nullptr) _byKey->emplace(_slots[i]->key, i);
+    if (e->key != nullptr) _byKey->emplace(e->key, _slots.size());
+  }
   _slots.push_back(std::move(e));
+  ++_live;
 }
 
 std::shared_ptr<EventBridge::Entry> EventBridge::List::Take(const void* key) {
-  std::shared_ptr<Entry> e;
-  if (key == nullptr) {
-    // Entries without a key are not looked up by it; the first one goes.
-    auto slot = std::find_if(_slots.begin(), _slots.end(), [](const auto& x) { return x && x->key == nullptr; });
-    if (slot == _slots.end()) return nullptr;
-    e = std::move(*slot);
-    --_unkeyed;
-  } else {
-    auto it = _byKey.find(key);
-    if (it == _byKey.end()) return nullptr;
-    e = std::move(_slots[it->second]);
-    _byKey.erase(it);
+  if (_live == 0) return nullptr;
+  if (_one != nullptr) {
+    // Without a key, the first entry without one goes; with one, the key's.
+    if (_one->key != key) return nullptr;
+    std::shared_ptr<Entry> e = std::move(_one);
+    _one = nullptr;
+    _live = 0;
+    return e;
   }
-  ++_empty;
-  if (_empty * 2 > _slots.size()) Sweep();
+  size_t at;
+  if (key == nullptr) {
+    auto slot = std::find_if(_slots.begin(), _slots.end(), [](const auto& x) { return x && x->key == nullptr; });
+    at = static_cast<size_t>(slot - _slots.begin());
+  } else {
+    at = SlotOf(key);
+    if (at != _slots.size() && _byKey != nullptr) _byKey->erase(key);
+  }
+  if (at == _slots.size()) return nullptr;
+  std::shared_ptr<Entry> e = std::move(_slots[at]);
+  if (--_live == 0) {
+    _slots.clear();
+    _empty = 0;
+  } else if (++_empty * 2 > _slots.size()) {
+    Sweep();
+  }
   return e;
 }
 
 std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::List::TakeAll() {
-  std::vector<std::shared_ptr<Entry>> all = std::move(_slots);
-  _slots.clear();
-  _byKey.clear();
-  _unkeyed = 0;
+  std::vector<std::shared_ptr<Entry>> all;
+  if (_one != nullptr) {
+    all.push_back(std::move(_one));
+    _one = nullptr;
+  } else {
+    all = std::move(_slots);
+    _slots.clear();
+    std::erase(all, nullptr);
+  }
+  _byKey = nullptr;
+  _live = 0;
   _empty = 0;
-  std::erase(all, nullptr);
   return all;
 }
 
 void EventBridge::List::Sweep() {
   std::erase(_slots, nullptr);
   _empty = 0;
-  for (size_t i = 0; i < _slots.size(); ++i)
-    if (_slots[i]->key != nullptr) _byKey[_slots[i]->key] = i;
+  if (_byKey != nullptr)
+    for (size_t i = 0; i < _slots.size(); ++i)
+      if (_slots[i]->key != nullptr) (*_byKey)[_slots[i]->key] = i;
+}
+
+void EventBridge::List::Run(EventContext* context) const {
+  if (_one != nullptr) {
+    std::shared_ptr<Entry> only = _one;
+    RunAll(&only, &only + 1, context);
+    return;
+  }
+  std::vector<std::shared_ptr<Entry>> snapshot = _slots;
+  RunAll(snapshot.data(), snapshot.data() + snapshot.size(), context);
 }
 
 void EventBridge::AddEntry(List& list, std::shared_ptr<Entry> e) {
@@ -130,46 +196,28 @@ void EventBridge::AddCapture(const void* key, EventCallback1 fn) {
   AddEntry(_captures, std::move(e));
 }
 
-void EventBridge::Drop(const std::shared_ptr<Entry>& e) {
-  e->removed = true;
-  if (onEntryDropped) onEntryDropped(e->key);
-}
-
-bool EventBridge::Remove(const void* key) {
+std::shared_ptr<EventBridge::Entry> EventBridge::Remove(const void* key) {
   std::shared_ptr<Entry> e = _entries.Take(key);
-  if (!e) return false;
-  Drop(e);
-  return true;
+  if (e != nullptr) e->removed = true;
+  return e;
 }
 
-bool EventBridge::RemoveCapture(const void* key) {
+std::shared_ptr<EventBridge::Entry> EventBridge::RemoveCapture(const void* key) {
   std::shared_ptr<Entry> e = _captures.Take(key);
-  if (!e) return false;
-  Drop(e);
-  return true;
+  if (e != nullptr) e->removed = true;
+  return e;
 }
 
-void EventBridge::Clear() {
-  auto entries = _entries.TakeAll();
+std::vector<std::shared_ptr<EventBridge::Entry>> EventBridge::Clear() {
+  if (isEmpty()) return {};
+  auto all = _entries.TakeAll();
   auto captures = _captures.TakeAll();
-  for (auto& e : entries) Drop(e);
-  for (auto& e : captures) Drop(e);
+  all.insert(all.end(), std::make_move_iterator(captures.begin()), std::make_move_iterator(captures.end()));
+  for (auto& e : all) e->removed = true;
+  return all;
 }
 
 namespace {
-void RunAll(const std::vector<std::shared_ptr<EventBridge::Entry>>& snapshot, EventContext* context) {
-  for (const auto& e : snapshot) {
-    if (!e || e->removed) continue;
-    if (e->fn1) {
-      EventCallback1 fn = e->fn1;  // the handler may replace or drop its own entry
-      fn(context);
-    } else if (e->fn0) {
-      EventCallback0 fn = e->fn0;
-      fn();
-    }
-  }
-}
-
 struct DispatchScope {
   explicit DispatchScope(int& n) : n_(n) { ++n_; }
   ~DispatchScope() { --n_; }
@@ -180,35 +228,42 @@ struct DispatchScope {
 void EventBridge::CallCaptureInternal(EventContext* context) {
   if (_captures.live() == 0) return;
   DispatchScope scope(_dispatching);
-  auto snapshot = _captures.slots();
-  RunAll(snapshot, context);
+  _captures.Run(context);
 }
 
 void EventBridge::CallInternal(EventContext* context) {
   if (_entries.live() == 0) return;
   DispatchScope scope(_dispatching);
-  auto snapshot = _entries.slots();
-  RunAll(snapshot, context);
+  _entries.Run(context);
 }
 
 // ---- WidgetEventDispatcher -------------------------------------------------------------------------------------
 
 WidgetEventDispatcher::~WidgetEventDispatcher() = default;
 
-EventBridge* WidgetEventDispatcher::TryGetEventBridge(const std::string& type) const {
-  auto it = _bridges.find(type);
-  return it == _bridges.end() ? nullptr : it->second.get();
+namespace {
+auto BridgeAt(const std::vector<std::unique_ptr<EventBridge>>& bridges, std::string_view type) {
+  return std::lower_bound(bridges.begin(), bridges.end(), type,
+                          [](const std::unique_ptr<EventBridge>& b, std::string_view t) { return b->type() < t; });
+}
+}  // namespace
+
+EventBridge* WidgetEventDispatcher::TryGetEventBridge(std::string_view type) const {
+  // A few bridges are looked through (most names differ in length); many are searched in order.
+  if (_bridges.size() <= 8) {
+    for (const auto& b : _bridges)
+      if (std::string_view(b->type()) == type) return b.get();
+    return nullptr;
+  }
+  auto it = BridgeAt(_bridges, type);
+  return it != _bridges.end() && (*it)->type() == type ? it->get() : nullptr;
 }
 
-EventBridge& WidgetEventDispatcher::GetEventBridge(const std::string& type) {
-  auto& slot = _bridges[type];
-  if (!slot) {
-    slot = std::make_unique<EventBridge>();
-    slot->onEntryDropped = [this](const void* key) {
-      if (onEntryDropped) onEntryDropped(key);
-    };
-  }
-  return *slot;
+EventBridge& WidgetEventDispatcher::GetEventBridge(std::string_view type) {
+  if (EventBridge* b = TryGetEventBridge(type)) return *b;
+  // Room for the few types a widget's own parts listen to, at once.
+  if (_bridges.empty()) _bridges.reserve(4);
+  return **_bridges.insert(BridgeAt(_bridges, type), std::make_unique<EventBridge>(std::string(type)));
 }
 
 void WidgetEventDispatcher::AddEventListener(const std::string& type, const void* key, EventCallback1 fn) {
@@ -218,22 +273,34 @@ void WidgetEventDispatcher::AddEventListener(const std::string& type, const void
   GetEventBridge(type).Add(key, std::move(fn));
 }
 void WidgetEventDispatcher::RemoveEventListener(const std::string& type, const void* key) {
-  if (EventBridge* b = TryGetEventBridge(type)) b->Remove(key);
+  if (EventBridge* b = TryGetEventBridge(type)) Dropped(b->Remove(key));
 }
 void WidgetEventDispatcher::AddCapture(const std::string& type, const void* key, EventCallback1 fn) {
   GetEventBridge(type).AddCapture(key, std::move(fn));
 }
 void WidgetEventDispatcher::RemoveCapture(const std::string& type, const void* key) {
-  if (EventBridge* b = TryGetEventBridge(type)) b->RemoveCapture(key);
+  if (EventBridge* b = TryGetEventBridge(type)) Dropped(b->RemoveCapture(key));
 }
 
 void WidgetEventDispatcher::RemoveEventListeners() {
-  for (auto& [type, bridge] : _bridges) bridge->Clear();
+  // A handler the clearing lets go of may add a listener of a new type: bridges are looked at by index.
+  for (size_t i = 0; i < _bridges.size(); ++i)
+    for (auto& e : _bridges[i]->Clear()) Dropped(e);
+}
+
+void WidgetEventDispatcher::RemoveListenersOf(const void* key) {
+  for (size_t i = 0; i < _bridges.size(); ++i) {
+    EventBridge& b = *_bridges[i];
+    if (b.isEmpty()) continue;
+    Dropped(b.Remove(key));
+    Dropped(b.RemoveCapture(key));
+  }
 }
 
 void WidgetEventDispatcher::RemoveEventListeners(const std::optional<std::string>& type) {
   if (!type) return;
-  if (EventBridge* b = TryGetEventBridge(*type)) b->Clear();
+  if (EventBridge* b = TryGetEventBridge(*type))
+    for (auto& e : b->Clear()) Dropped(e);
 }
 
 bool WidgetEventDispatcher::hasEventListeners(const std::optional<std::string>& type) const {

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -132,42 +132,53 @@ public:
     bool removed = false;
   };
 
+  explicit EventBridge(std::string type = std::string()) : _type(std::move(type)) {}
+  EventBridge(const EventBridge&) = delete;
+  EventBridge& operator=(const EventBridge&) = delete;
+
+  const std::string& type() const { return _type; }
   void Add(const void* key, EventCallback0 fn);
   void Add(const void* key, EventCallback1 fn);
   void AddCapture(const void* key, EventCallback1 fn);
-  bool Remove(const void* key);
-  bool RemoveCapture(const void* key);
-  void Clear();
+  // Each hands back what it dropped, marked removed (a running snapshot passes over it), so the dispatcher can
+  // tell the key's owner.
+  std::shared_ptr<Entry> Remove(const void* key);
+  std::shared_ptr<Entry> RemoveCapture(const void* key);
+  std::vector<std::shared_ptr<Entry>> Clear();
   bool isEmpty() const { return _entries.live() == 0 && _captures.live() == 0; }
   bool isDispatching() const { return _dispatching > 0; }
   // Runs the captures, then the handlers, over a snapshot: an entry added meanwhile waits for the next event and
   // one removed meanwhile does not run.
   void CallInternal(EventContext* context);
   void CallCaptureInternal(EventContext* context);
-  // Called for every entry dropped (removed, cleared), so an owner of the key can let go of what it holds.
-  std::function<void(const void* key)> onEntryDropped;
 
 private:
-  // Entries in the order of adding, with a lookup by key (a key is in a list at most once). A removed entry
-  // leaves an empty slot that later adds and removals sweep out once they outnumber the live ones.
+  // Entries in the order of adding (a key is in a list at most once). A removed entry leaves an empty slot that
+  // later adds and removals sweep out once they outnumber the live ones. Most lists hold one entry: it is kept in
+  // place of the vector (no block of its own, and a dispatch copies no vector). A list is searched in place
+  // until it grows past kIndexFrom slots; a longer one keeps a lookup by key.
   class List {
   public:
-    size_t live() const { return _byKey.size() + _unkeyed; }
-    const std::vector<std::shared_ptr<Entry>>& slots() const { return _slots; }
+    static constexpr size_t kIndexFrom = 8;
+    size_t live() const { return _live; }
     Entry* Find(const void* key) const;
     void Append(std::shared_ptr<Entry> e);
     std::shared_ptr<Entry> Take(const void* key);
     std::vector<std::shared_ptr<Entry>> TakeAll();
+    // Runs the live entries over a snapshot of the slots.
+    void Run(EventContext* context) const;
 
   private:
+    size_t SlotOf(const void* key) const;
     void Sweep();
-    std::vector<std::shared_ptr<Entry>> _slots;
-    std::unordered_map<const void*, size_t> _byKey;  // key -> slot
-    size_t _unkeyed = 0;
-    size_t _empty = 0;
+    std::shared_ptr<Entry> _one;                // the only slot, while the list has one (always live)
+    std::vector<std::shared_ptr<Entry>> _slots;  // the slots otherwise
+    std::unique_ptr<std::unordered_map<const void*, size_t>> _byKey;  // key -> slot, for long lists
+    uint32_t _live = 0;
+    uint32_t _empty = 0;
   };
   void AddEntry(List& list, std::shared_ptr<Entry> e);
-  void Drop(const std::shared_ptr<Entry>& e);
+  std::string _type;
   List _entries;
   List _captures;
   int _dispatching = 0;
@@ -188,6 +199,8 @@ public:
   void RemoveCapture(const std::string& type, const void* key);
   void RemoveEventListeners();
   void RemoveEventListeners(const std::optional<std::string>& type);
+  // Drops the key's handlers and captures of every type at once (a part of the toolkit letting go of a widget).
+  void RemoveListenersOf(const void* key);
   bool hasEventListeners(const std::optional<std::string>& type) const;
   bool isDispatching(const std::optional<std::string>& type) const;
 
@@ -205,8 +218,8 @@ public:
   virtual WidgetEventDispatcher* GetEventParent() const { return nullptr; }
   virtual void GetEventChildren(std::vector<WidgetEventDispatcher*>& out) const { (void)out; }
 
-  EventBridge* TryGetEventBridge(const std::string& type) const;
-  EventBridge& GetEventBridge(const std::string& type);
+  EventBridge* TryGetEventBridge(std::string_view type) const;
+  EventBridge& GetEventBridge(std::string_view type);
   // Called when the dispatcher drops an entry of any of its bridges (removal, clearing, disposal).
   std::function<void(const void* key)> onEntryDropped;
 
@@ -215,7 +228,13 @@ protected:
                 InputEvent* input);
 
 private:
-  std::map<std::string, std::unique_ptr<EventBridge>> _bridges;
+  void Dropped(const std::shared_ptr<EventBridge::Entry>& e) const {
+    if (e != nullptr && onEntryDropped) onEntryDropped(e->key);
+  }
+
+  // The bridges sorted by type: a dispatcher has a few, each made at its type's first listener and kept until the
+  // dispatcher goes (a dispatch holds on to its bridge).
+  std::vector<std::unique_ptr<EventBridge>> _bridges;
 };
 
 // The listener of one event type on one dispatcher: what the event properties hand out.

@@ -167,23 +167,23 @@ Widget* ListWidget::AddItemFromPool(const std::optional<std::string>& url) {
 }
 
 void ListWidget::AttachItem(Widget* item) {
-  item->GetListener(Widget::Click)->Add(this, [this, item](EventContext* c) { ClickItem(item, c); });
-  item->GetListener(Widget::RightClick)->Add(this, [this, item](EventContext* c) {
+  item->AddListener(Widget::Click, this, [this, item](EventContext* c) { ClickItem(item, c); });
+  item->AddListener(Widget::RightClick, this, [this, item](EventContext* c) {
     (void)c;
     if (item->parent() != this) return;
     Ref<ListWidget> keep(this);
     onRightClickItem()->Call(System::Any::FromBox(Ref<Widget>(item)));
   });
-  item->GetListener(Widget::TouchBegin)->Add(this, [this, item] { _touchItem = item; });
-  item->GetListener(Widget::SizeChanged)->Add(this, [this] {
+  item->AddListener(Widget::TouchBegin, this, [this, item] { _touchItem = item; });
+  item->AddListener(Widget::SizeChanged, this, [this] {
     if (!_virtual) EnsureLayout();
   });
   if (auto* b = dynamic_cast<ButtonWidget*>(item)) b->changeStateOnClick = false;
 }
 
 void ListWidget::DetachItem(Widget* item) {
-  for (auto kind : {Widget::Click, Widget::RightClick, Widget::TouchBegin, Widget::SizeChanged})
-    item->GetListener(kind)->Remove(this);
+  // The list's key is on the four events AttachItem listens to and nowhere else.
+  item->RemoveListenersOf(this);
   if (_touchItem == item) _touchItem = nullptr;
 }
 

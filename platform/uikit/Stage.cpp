@@ -48,6 +48,7 @@ Ref<Stage>& StageSlot() {
 }  // namespace
 
 Stage::Stage() {
+  _isStage = true;
   name = "Stage";
   _keyboard = Ref<IKeyboard>(new RecordingKeyboard());
   CheckSize();

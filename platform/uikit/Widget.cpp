@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/Screen.h"
 #include "platform/engine/render/Camera.h"
@@ -22,7 +23,7 @@ int32_t& NextId() {
   static int32_t next = 0;
   return next;
 }
-const char* const kEventNames[Widget::EventKinds] = {
+constexpr std::string_view kEventNames[Widget::EventKinds] = {
     "onClick",         "onRightClick",       "onTouchBegin",      "onTouchMove",   "onTouchEnd",
     "onRollOver",      "onRollOut",          "onAddedToStage",    "onRemovedFromStage", "onKeyDown",
     "onClickLink",     "onPositionChanged",  "onSizeChanged",     "onDragStart",   "onDragMove",
@@ -60,12 +61,20 @@ Widget::~Widget() {
 
 Widget* Widget::draggingObject() { return DragDropManager::draggingWidget(); }
 
-const char* Widget::EventName(EventKind kind) { return kEventNames[kind]; }
+// The names end in a terminating zero (string literals), so the view's data is a C string.
+const char* Widget::EventName(EventKind kind) { return kEventNames[kind].data(); }
 
 WidgetEventListener* Widget::GetListener(EventKind kind) {
   auto& slot = _listeners[static_cast<size_t>(kind)];
-  if (slot == nullptr) slot = WidgetEventListener::MakeOwned(this, kEventNames[kind]);
+  if (slot == nullptr) slot = WidgetEventListener::MakeOwned(this, std::string(kEventNames[kind]));
   return slot.get();
+}
+
+void Widget::AddListener(EventKind kind, const void* key, EventCallback0 fn) {
+  GetEventBridge(kEventNames[kind]).Add(key, std::move(fn));
+}
+void Widget::AddListener(EventKind kind, const void* key, EventCallback1 fn) {
+  GetEventBridge(kEventNames[kind]).Add(key, std::move(fn));
 }
 
 WidgetEventDispatcher* Widget::GetEventParent() const { return _parent; }

@@ -186,6 +186,9 @@ public:
   };
   static const char* EventName(EventKind kind);
   WidgetEventListener* GetListener(EventKind kind);
+  // A handler of the toolkit's own on one event, added without making the event's listener object.
+  void AddListener(EventKind kind, const void* key, EventCallback0 fn);
+  void AddListener(EventKind kind, const void* key, EventCallback1 fn);
 
   float x() const { return _x; }
   float y() const { return _y; }

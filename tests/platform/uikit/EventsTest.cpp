@@ -179,4 +179,71 @@ TEST_F(EventsTest, ListenersAreTheWidgetsOwnAndClearingDropsEntries) {
   EXPECT_TRUE(w->isDisposed());
 }
 
+// A key's handlers and captures leave every type at once; the other keys keep their places, and a handler taken
+// off during a dispatch does not run in it. Lists of one entry and of many behave alike.
+TEST_F(EventsTest, AKeyLeavesEveryTypeAtOnce) {
+  Ref<WidgetEventDispatcher> d(new WidgetEventDispatcher());
+  std::vector<const void*> dropped;
+  d->onEntryDropped = [&](const void* key) { dropped.push_back(key); };
+  int a = 0, b1 = 0, b2 = 0;
+  auto note = [&](const char* what) { return [this, what] { journal.push_back(what); }; };
+  d->AddEventListener("x", &b1, note("x:b1"));
+  d->AddEventListener("x", &a, note("x:a"));
+  d->AddEventListener("x", &b2, note("x:b2"));
+  d->AddEventListener("y", &a, note("y:a"));
+  d->AddCapture("z", &a, [this](EventContext*) { journal.push_back("z:a capture"); });
+  d->AddEventListener("z", &b1, note("z:b1"));
+  d->RemoveListenersOf(&a);
+  EXPECT_EQ(dropped, (std::vector<const void*>{&a, &a, &a}));
+  for (const char* type : {"x", "y", "z"}) d->DispatchEvent(std::string(type));
+  EXPECT_EQ(journal, (std::vector<std::string>{"x:b1", "x:b2", "z:b1"}));
+  EXPECT_FALSE(d->hasEventListeners(std::string("y")));
+  d->RemoveListenersOf(&a);  // nothing left of it
+  EXPECT_EQ(dropped.size(), 3u);
+
+  // Taken off by an earlier handler of the same dispatch: it does not run; one added meanwhile waits.
+  journal.clear();
+  d->AddEventListener("y", &b1, [&] {
+    journal.push_back("y:b1");
+    d->RemoveListenersOf(&a);
+    d->AddEventListener("y", &b2, note("y:b2"));
+  });
+  d->AddEventListener("y", &a, note("y:a"));
+  d->DispatchEvent(std::string("y"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"y:b1"}));
+  journal.clear();
+  d->DispatchEvent(std::string("y"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"y:b1", "y:b2"}));
+
+  // Entries without a key: removal by the null key takes the first one, alone or among others.
+  journal.clear();
+  d->AddEventListener("n", nullptr, note("n1"));
+  d->RemoveEventListener("n", nullptr);
+  d->AddEventListener("n", nullptr, note("n2"));
+  d->AddEventListener("n", nullptr, note("n3"));
+  d->AddEventListener("n", &a, note("n:a"));
+  d->RemoveEventListener("n", nullptr);
+  d->DispatchEvent(std::string("n"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"n3", "n:a"}));
+}
+
+// A list's own handlers on its items go with the item; what others put on the item stays and keeps running.
+TEST_F(EventsTest, AListLetsGoOfItsItemsHandlersOnly) {
+  auto list = Make<ListWidget>(0, 0, 100, 300);
+  auto item = Make<Widget>(0, 0, 100, 20);
+  int mine = 0;
+  item->GetListener(Widget::Click)->Add(&mine, [&] { journal.push_back("item"); });
+  list->onClickItem()->Add(&mine, [&] { journal.push_back("list"); });
+  list->AddChild(item.get());
+  item->GetListener(Widget::Click)->Call();
+  EXPECT_EQ(journal, (std::vector<std::string>{"item", "list"}));
+  journal.clear();
+  list->RemoveChild(item.get());
+  item->GetListener(Widget::Click)->Call();
+  item->SetSize(50, 50);  // the list lays nothing out for an item it let go
+  EXPECT_EQ(journal, (std::vector<std::string>{"item"}));
+  EXPECT_FALSE(item->hasEventListeners(std::string("onSizeChanged")));
+  EXPECT_FALSE(item->hasEventListeners(std::string("onTouchBegin")));
+}
+
 }  // namespace
