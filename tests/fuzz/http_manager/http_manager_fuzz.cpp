@@ -3,7 +3,6 @@
 // that takes its file's place only when it succeeded. Each request must reach its handler exactly once.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -82,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           [&] { ++completions; }, [&](int32_t, const std::string&) { ++completions; }, 2);
       break;
   }
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  while (client->HasPending() && std::chrono::steady_clock::now() < giveUp) client->Poll(0.05);
+  // No deadline of our own: the request's time-outs end it, and one that hangs past them is the fuzzer's
+  // time-out, so a slow machine never makes a failure.
+  while (client->HasPending()) client->Poll(0.05);
   if (completions != 1 || manager->PendingCount() != 0) std::abort();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
