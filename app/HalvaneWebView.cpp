@@ -45,20 +45,9 @@ void CallText(const Ref<Delegate>& callback, const std::string& text) {
 
 // The origins the game's settings add; read on each message, so a package refresh takes effect.
 std::vector<std::string> AllowedOrigins() {
-  std::vector<std::string> out;
   Ref<HalvaneEngine::TextAsset> asset = HalvaneEngine::Resources::LoadTextAsset(HalvaneWebView::kSettingsResource);
-  if (!asset) return out;
-  System::CheckJsonDepth(asset->text(), HalvaneWebView::kSettingsResource);
-  nlohmann::json j = nlohmann::json::parse(asset->text(), nullptr, false);
-  if (!j.is_object()) return out;
-  auto it = j.find("allowedOrigins");
-  if (it == j.end() || !it->is_array()) return out;
-  for (const auto& o : *it) {
-    if (!o.is_string()) continue;
-    std::string origin = HalvaneWebView::OriginOf(o.get<std::string>());
-    if (!origin.empty()) out.push_back(origin);
-  }
-  return out;
+  if (!asset) return {};
+  return HalvaneWebView::ReadAllowedOrigins(asset->text());
 }
 
 }  // namespace
@@ -137,6 +126,21 @@ std::string HalvaneWebView::OriginOf(const std::string& url) {
   } catch (const System::Exception&) {
     return {};
   }
+}
+
+std::vector<std::string> HalvaneWebView::ReadAllowedOrigins(const std::string& settingsText) {
+  std::vector<std::string> out;
+  System::CheckJsonDepth(settingsText, kSettingsResource);
+  nlohmann::json j = nlohmann::json::parse(settingsText, nullptr, false);
+  if (!j.is_object()) return out;
+  auto it = j.find("allowedOrigins");
+  if (it == j.end() || !it->is_array()) return out;
+  for (const auto& o : *it) {
+    if (!o.is_string()) continue;
+    std::string origin = OriginOf(o.get<std::string>());
+    if (!origin.empty()) out.push_back(origin);
+  }
+  return out;
 }
 
 void HalvaneWebView::OnWebViewJsCall(const std::string& message, const std::string& origin) {

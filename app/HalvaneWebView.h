@@ -61,6 +61,9 @@ public:
   // "scheme://host[:port]" of an address as System.Uri reads it: scheme and host in lower case, a non-ASCII host
   // in its punycode form, a default port left out; "" when the address is no URI or has no host.
   static std::string OriginOf(const std::string& url);
+  // The origins a settings text lists, each as OriginOf reads it; none when the text is no such object, and
+  // FormatException when it nests deeper than any settings text does.
+  static std::vector<std::string> ReadAllowedOrigins(const std::string& settingsText);
 
   static void ResetStatics();
 };

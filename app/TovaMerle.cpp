@@ -51,25 +51,12 @@ std::optional<nlohmann::ordered_json> ParseObject(const std::string& text) {
   return j;
 }
 
-struct InstallValues {
-  std::string apiKey, domain, platformId;
-};
-
-// From the packaged settings, never from code; none when the resource is missing or not such an object.
-std::optional<InstallValues> ReadInstallValues() {
+// From the packaged settings, never from code; none when the resource is missing.
+std::optional<TovaMerleScript::InstallValues> PackagedInstallValues() {
   System::Ref<HalvaneEngine::TextAsset> asset =
       HalvaneEngine::Resources::LoadTextAsset(TovaMerleScript::kSettingsResource);
   if (!asset) return std::nullopt;
-  auto j = ParseObject(asset->text());
-  if (!j) return std::nullopt;
-  auto text = [&](const char* key) -> std::optional<std::string> {
-    auto it = j->find(key);
-    if (it == j->end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
-    return it->get<std::string>();
-  };
-  auto key = text("apiKey"), domain = text("domain"), platformId = text("platformId");
-  if (!key || !domain || !platformId) return std::nullopt;
-  return InstallValues{*key, *domain, *platformId};
+  return TovaMerleScript::ReadInstallValues(asset->text());
 }
 
 }  // namespace
@@ -85,13 +72,26 @@ TovaMerleScript* TovaMerleScript::Instance() { return instance; }
 
 void TovaMerleScript::SetInstallConfig(const std::string& json) { InstallConfigSlot() = ParseObject(json); }
 
+std::optional<TovaMerleScript::InstallValues> TovaMerleScript::ReadInstallValues(const std::string& settingsText) {
+  auto j = ParseObject(settingsText);
+  if (!j) return std::nullopt;
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    auto it = j->find(key);
+    if (it == j->end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  auto key = text("apiKey"), domain = text("domain"), platformId = text("platformId");
+  if (!key || !domain || !platformId) return std::nullopt;
+  return InstallValues{*key, *domain, *platformId};
+}
+
 void TovaMerleScript::Awake() {
   if (!InstallConfigSlot()) {
     Log::Error("Init TovaMerle failed! Install config not found.");
     Destroy(this);
     return;
   }
-  std::optional<InstallValues> values = ReadInstallValues();
+  std::optional<InstallValues> values = PackagedInstallValues();
   if (!values) {
     Log::Error("Init TovaMerle failed! Install settings not found.");
     Destroy(this);

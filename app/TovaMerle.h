@@ -37,6 +37,13 @@ public:
   // Keeps the text parsed when it is a JSON object, else none.
   static void SetInstallConfig(const std::string& json);
 
+  struct InstallValues {
+    std::string apiKey, domain, platformId;
+  };
+  // The install values of a settings text; none when it is no such object or a value is missing or empty, and
+  // FormatException when it nests deeper than any settings text does.
+  static std::optional<InstallValues> ReadInstallValues(const std::string& settingsText);
+
   // Each added callback is called with every unread count, in the order they were added. The chain is shared by
   // every component, so each Init adds one more link.
   static void AddUnreadMessageCountCallBack(CountCallback callback);

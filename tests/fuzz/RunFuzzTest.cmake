@@ -14,9 +14,11 @@ if(SETARCH)
     set(fixed ${SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R)
   endif()
 endif()
+# The fuzzer's own rereading of its corpus folder comes each second, at a different run each time, and changes
+# what it tries next; nothing else writes to the scratch folder, so it is off (-reload=0).
 execute_process(
-  COMMAND ${fixed} ${FUZZER} ${SCRATCH}/corpus ${CORPUS} -seed=${SEED} -runs=${RUNS} -timeout=10 -rss_limit_mb=2048
-          -max_len=65536 -print_final_stats=1 -artifact_prefix=${SCRATCH}/
+  COMMAND ${fixed} ${FUZZER} ${SCRATCH}/corpus ${CORPUS} -seed=${SEED} -runs=${RUNS} -reload=0 -timeout=10
+          -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix=${SCRATCH}/
   WORKING_DIRECTORY ${SCRATCH}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
