@@ -114,10 +114,13 @@ TEST_F(FirstUseTest, ScriptsReplaceAndDeleteWaitingClasses) {
 // the namespace property the script reads later is that same class.
 TEST_F(FirstUseTest, HostObjectsBeforeTheScriptNamesTheirClass) {
   EXPECT_TRUE(Awaits(System::TypeOf<Leaf>()));
-  EXPECT_NE(JsBindingRegistry::GetClassId(System::TypeOf<Leaf>()), 0u);
+  HandOverLeaf();
   EXPECT_FALSE(Awaits(System::TypeOf<Leaf>()));
   EXPECT_FALSE(Awaits(System::TypeOf<Node>()));
-  HandOverLeaf();
+  // The registry's answer for a class id defines a class too.
+  EXPECT_TRUE(Awaits(System::TypeOf<Other>()));
+  EXPECT_NE(JsBindingRegistry::GetClassId(System::TypeOf<Other>()), 0u);
+  EXPECT_FALSE(Awaits(System::TypeOf<Other>()));
   const ScriptCase cases[] = {
       {"held.Kind()", "leaf"},
       {"Object.getPrototypeOf(held) === KitTest.Leaf.prototype", "true"},
