@@ -154,6 +154,8 @@ void QuickJsBinding::StopAwaiting() {
 
 void QuickJsBinding::DefineAwaited() noexcept {
   if (!awaiting()) return;
+  // A context whose runtime has gone (the system's quit keeps the bindings) defines nothing.
+  if (!JsEngine::GetRuntime(ctx)) return;
   JSRuntime* rt = QuickJs::JS_GetRuntime(ctx);
   if (QuickJs::quick_gc_running(rt)) {
     // Whatever kept the answer "no class" just now asks again.
