@@ -33,27 +33,36 @@ void InstallTeardown() {
   });
 }
 
+// A binding made for the table, with the namespace its entry names.
+struct Made {
+  QuickJsBinding* binding;
+  const char* ns;
+};
+
 // The bindings being exported, each with whether its Export has run, found by address.
 class ExportQueue {
 public:
-  explicit ExportQueue(const std::vector<QuickJsBinding*>& made) {
+  explicit ExportQueue(const std::vector<Made>& made) {
     _entries.reserve(made.size());
-    for (QuickJsBinding* b : made) _entries.push_back({b, false});
+    for (const Made& m : made) _entries.push_back({m.binding, m.ns, false});
     std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) { return a.binding < b.binding; });
   }
   // Exports binding after the binding of its nearest bound base, when that one is among those being exported.
+  // A class waits for its first use where it can: its namespace property then comes where its Export would have
+  // set it, and the class, its bases first, is defined when a script or the host first needs it.
   void ExportAfterBase(QuickJsBinding* binding) {
     Entry* entry = Find(binding);
     if (entry == nullptr || entry->done) return;
     entry->done = true;
     QuickJsBinding* base = QuickJsBinding::quick_get_parent_class_binding(binding->csType());
     if (base != nullptr && Find(base) != nullptr) ExportAfterBase(base);
-    binding->Export();
+    if (!binding->AwaitFirstUse(entry->ns)) binding->Export();
   }
 
 private:
   struct Entry {
     QuickJsBinding* binding;
+    const char* ns;
     bool done;
   };
   Entry* Find(QuickJsBinding* binding) {
@@ -62,25 +71,6 @@ private:
     return at != _entries.end() && at->binding == binding ? &*at : nullptr;
   }
   std::vector<Entry> _entries;
-};
-
-// Defining classes makes only what stays reachable, so a collection in the middle of a table finds nothing to
-// free and only walks the heap so far: the collector waits until the table is defined. A table exported inside
-// another keeps it waiting until the outer one ends.
-class CollectorHold {
-public:
-  explicit CollectorHold(JSContext* ctx) : _rt(ctx ? QuickJs::JS_GetRuntime(ctx) : nullptr) {
-    if (_rt != nullptr) _held = QuickJs::quick_hold_gc(_rt);
-  }
-  ~CollectorHold() {
-    if (_rt != nullptr) QuickJs::quick_release_gc(_rt, _held);
-  }
-  CollectorHold(const CollectorHold&) = delete;
-  CollectorHold& operator=(const CollectorHold&) = delete;
-
-private:
-  JSRuntime* _rt;
-  uint64_t _held = 0;
 };
 
 }  // namespace
@@ -96,17 +86,17 @@ void BindingExporter::Export(JSContext* ctx, std::span<const JsBindingEntry> cla
     auto names = static_cast<uint32_t>(classes.size()) * kNewNamesPerClass;
     (void)QuickJs::quick_reserve_atoms(QuickJs::JS_GetRuntime(ctx), names);
   }
-  std::vector<QuickJsBinding*> made;
+  std::vector<Made> made;
   made.reserve(classes.size());
   for (const JsBindingEntry& entry : classes) {
     if (entry.create == nullptr) continue;
     QuickJsBinding& binding = entry.create(ctx);
-    made.push_back(&binding);
+    made.push_back({&binding, entry.ns});
     State().list.push_back(&binding);
   }
   // Every binding is registered before any exports, so each finds its bound base in the registry.
   ExportQueue queue(made);
-  for (QuickJsBinding* binding : made) queue.ExportAfterBase(binding);
+  for (const Made& m : made) queue.ExportAfterBase(m.binding);
   RunManual(ctx, manual);
 }
 

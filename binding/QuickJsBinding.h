@@ -14,6 +14,21 @@ namespace Quick {
 
 class ScriptRuntime;
 
+// Defining classes makes only what stays reachable, so a collection in the middle of a definition finds nothing to
+// free and only walks the heap so far: the collector waits until the definitions end. A hold inside another keeps
+// it waiting until the outer one ends.
+class CollectorHold {
+public:
+  explicit CollectorHold(JSContext* ctx);
+  ~CollectorHold();
+  CollectorHold(const CollectorHold&) = delete;
+  CollectorHold& operator=(const CollectorHold&) = delete;
+
+private:
+  JSRuntime* _rt;
+  uint64_t _held = 0;
+};
+
 // One binding exposes one host type to scripts as one script class: a constructor function on a namespace
 // object, a prototype carrying the instance members and a class id for its host-backed objects. Bindings are made
 // on the main thread and live for the whole process (QuickJsBinding::Create keeps them); the registries and the
@@ -42,6 +57,13 @@ public:
   // Defines the script class. Empty here.
   virtual void Export() {}
 
+  // Instead of Export: the class waits on the namespace object of ns (made as Export would make it) as a property
+  // named after the class, and is defined at its first use: the property's first read, write or description, or
+  // the host needing the class (its class id, prototype or constructor, its type's member table, a subclass
+  // defined). False when it cannot wait (no context, or the namespace has that name already): then nothing is done.
+  bool AwaitFirstUse(const char* ns);
+  void DefineAwaited() noexcept override;
+
   // The namespace object of this Export (also kept in namespaceValue until finish).
   JSValue quick_namespace(const std::string& name);
   // A new class id, the prototype chained to the nearest bound base's prototype, the constructor function (named
@@ -66,10 +88,16 @@ public:
   JSValue quick_base_class_prototype(const System::Type* type);
   JSValue quick_base_class_prototype_until(const System::Type* type);
 
-  // All-zero until the class is defined. The binding holds no reference to the constructor (the namespace
-  // object does) and one to the prototype.
-  JSValue ctorValue() const { return _ctorValue; }
-  JSValue prototype() const { return _prototype; }
+  // All-zero until the class is defined (a class that awaits its first use is defined first). The binding holds
+  // no reference to the constructor (the namespace object does) and one to the prototype.
+  JSValue ctorValue() const {
+    if (awaiting()) const_cast<QuickJsBinding*>(this)->DefineAwaited();
+    return _ctorValue;
+  }
+  JSValue prototype() const {
+    if (awaiting()) const_cast<QuickJsBinding*>(this)->DefineAwaited();
+    return _prototype;
+  }
   const std::string& className() const { return _className; }
   // The namespace name of the last Export ("" before one).
   const std::string& namespaceName() const { return _namespaceName; }
@@ -93,7 +121,8 @@ public:
     return GetJsBindingData(System::TypeOf<T>());
   }
 
-  // Bindings in the order they finished an Export (each at its first one), for the export dump.
+  // Bindings in the order they finished an Export or began to await their first use (each at its first one),
+  // every one defined, for the export dump.
   static std::vector<QuickJsBinding*> ExportedBindings();
 
 protected:
@@ -105,6 +134,12 @@ private:
   // Declared with the class and never registered.
   static JSValue JsClassCtor(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv);
   static void js_finalizer(JSRuntime* rt, JSValue val);
+
+  // The definer of classes awaiting their first use, called by the engine at a waiting property's first use.
+  static int32_t DefineFromProperty(JSContext* ctx, void* key);
+  // Defines an awaiting class (its awaiting bases first); link: whether its namespace property is set.
+  void DefineAwaitedClass(bool link);
+  void StopAwaiting();
 
   void BeginClass(JsClassFinalizer finalizer);
   void DefineClass(JSValue ctor);
@@ -119,6 +154,11 @@ private:
   std::string _className;
   std::string _namespaceName;
   bool _exported = false;
+  // While the class awaits its first use: the namespace object it waits on (a reference of its own) and the
+  // glue's record of the waiting property. Whether the definition sets the namespace property.
+  JSValue _awaitedNamespace{};
+  void* _awaitRecord = nullptr;
+  bool _linkNamespace = true;
 
   static inline ScriptRuntime* s_runtime = nullptr;
 };

@@ -24,6 +24,13 @@ Maps& Registry() {
   return *maps;
 }
 
+// The class of exactly this type defined, when its binding awaits its first use: a class id is asked for.
+void DefineAwaited(const System::Type* type) {
+  const auto& map = Registry().typeBindingMap;
+  auto it = map.find(type);
+  if (it != map.end() && it->second->awaiting()) it->second->DefineAwaited();
+}
+
 }  // namespace
 
 JsBindingData::~JsBindingData() { JsBindingRegistry::Changed(); }
@@ -77,6 +84,7 @@ JsBindingData* JsBindingRegistry::GetParentClassBinding(const System::Type* type
 uint32_t JsBindingRegistry::GetParentClassId(const System::Type* type) {
   const auto& map = Registry().typeJsClassIdMap;
   for (type = type != nullptr ? type->BaseType() : nullptr; type != nullptr; type = type->BaseType()) {
+    DefineAwaited(type);
     auto it = map.find(type);
     if (it != map.end()) return it->second;
   }
@@ -84,6 +92,7 @@ uint32_t JsBindingRegistry::GetParentClassId(const System::Type* type) {
 }
 
 uint32_t JsBindingRegistry::RecordedClassId(const System::Type* type) {
+  DefineAwaited(type);
   const auto& map = Registry().typeJsClassIdMap;
   auto it = map.find(type);
   return it == map.end() ? 0 : it->second;

@@ -20,10 +20,21 @@ public:
   virtual ~JsBindingData();
 
   const System::Type* csType() const { return _csType; }
-  uint32_t classId() const { return _classId; }
+  // 0 until the class is defined; a class that awaits its first use is defined first.
+  uint32_t classId() const {
+    if (_awaiting) const_cast<JsBindingData*>(this)->DefineAwaited();
+    return _classId;
+  }
+  // Whether the class awaits its definition at its first use.
+  bool awaiting() const { return _awaiting; }
+  // Defines an awaiting class now, where that is safe (never while the engine frees or collects): what the host
+  // does when it needs the class (its class id or prototype). Never fails: a class whose definition fails stays
+  // awaiting. Nothing here; the binding layer defines it.
+  virtual void DefineAwaited() noexcept {}
 
 protected:
   void SetClassId(uint32_t classId);
+  void SetAwaiting(bool awaiting) { _awaiting = awaiting; }
   // What a binding does once the glue has registered its class (with HostObjects::Finalizer) in ctx's runtime:
   // the class becomes one whose objects may carry host data there, the binding's class id, and the type's
   // recorded class id when it has none yet.
@@ -32,6 +43,7 @@ protected:
 private:
   const System::Type* _csType;
   uint32_t _classId = 0;
+  bool _awaiting = false;
 };
 
 // Both maps are plain statics written on the main thread while the bindings are constructed and exported, and
@@ -64,7 +76,7 @@ public:
   // one (the type itself is never looked up); null or 0 when none.
   static JsBindingData* GetParentClassBinding(const System::Type* type);
   static uint32_t GetParentClassId(const System::Type* type);
-  // The recorded class id of exactly this type, 0 when none.
+  // The recorded class id of exactly this type, 0 when none (a class that awaits its first use is defined first).
   static uint32_t RecordedClassId(const System::Type* type);
 
   // The namespace object of a dotted name (a new reference, the caller's): the global object for a null name;

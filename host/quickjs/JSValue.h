@@ -291,6 +291,8 @@ using JsClassFinalizer = void (*)(JSRuntime* rt, JSValue obj);
 using JSHostPromiseRejectionTracker = void (*)(JSContext* ctx, JSValue promise, JSValue reason, int32_t isHandled,
                                                void* opaque);
 using JSJobFunc = JSValue (*)(JSContext* ctx, int32_t argc, JSValue* argv);
+// Defines the class a waiting namespace property stands for (key: the host's own); 0, or -1 with the error pending.
+using QuickClassDefiner = int32_t (*)(JSContext* ctx, void* key);
 // Receives one own key (lent, with its byte length); a non-zero result stops the listing.
 using QuickKeySink = int32_t (*)(void* opaque, const char* key, size_t length);
 // Asked now and then while scripts run; non-zero stops the running script with an uncatchable error.

@@ -121,7 +121,12 @@ namespace Quick {
   X(quick_set_function_list_lazy, int32_t(JSContext*, JSValue, const QuickFunctionEntry*, int32_t))        \
   X(quick_reserve_atoms, int32_t(JSRuntime*, uint32_t))                                                    \
   X(quick_hold_gc, uint64_t(JSRuntime*))                                                                   \
+  X(quick_set_class_definer, void(QuickClassDefiner))                                                      \
+  X(quick_new_pending_class, void*(void*))                                                                 \
+  X(quick_define_pending_class, int32_t(JSContext*, JSValue, const char*, void*))                          \
+  X(quick_take_pending_class, int32_t(JSContext*, JSValue, const char*, void*))                            \
   X(quick_release_gc, void(JSRuntime*, uint64_t))                                                          \
+  X(quick_gc_running, int32_t(JSRuntime*))                                                                 \
   X(quick_new_cfunction, JSValue(JSContext*, QuickJsFunction, const char*, int32_t))                       \
   X(quick_get_global_prop_str, JSValue(JSContext*, const char*))                                           \
   X(quick_set_global_prop_str, int32_t(JSContext*, const char*, JSValue))                                  \

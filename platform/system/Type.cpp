@@ -23,6 +23,9 @@ struct Registry {
   std::vector<const Type*> all;
   // Types whose tables have entries waiting to be built: building them may register the types they name.
   std::vector<const Type*> deferred;
+  // Types whose class awaits its definition (Type::AwaitDefinition), and what defines one.
+  std::vector<const Type*> awaiting;
+  std::atomic<void (*)(const Type*)> definitionHook{nullptr};
   std::mutex arraysLock;
 };
 
@@ -142,13 +145,40 @@ const Type* Type::Register(const TypeDecl& decl) {
 // Builds every table's waiting entries, so each type they name is registered; false when none waited.
 bool Type::BuildAllDeferred() {
   Registry& r = TheRegistry();
-  std::vector<const Type*> waiting;
-  {
-    std::unique_lock guard(r.lock);
-    waiting.swap(r.deferred);
+  bool any = false;
+  // A definition enters deferred entries, and building them may register types that await theirs.
+  for (;;) {
+    std::vector<const Type*> awaiting;
+    std::vector<const Type*> waiting;
+    {
+      std::unique_lock guard(r.lock);
+      awaiting.swap(r.awaiting);
+    }
+    for (const Type* t : awaiting) t->DefineAwaited();
+    {
+      std::unique_lock guard(r.lock);
+      waiting.swap(r.deferred);
+    }
+    for (const Type* t : waiting) t->BuildDeferred();
+    if (awaiting.empty() && waiting.empty()) return any;
+    any = true;
   }
-  for (const Type* t : waiting) t->BuildDeferred();
-  return !waiting.empty();
+}
+
+void Type::AwaitDefinition() const {
+  if (awaiting_.exchange(true, std::memory_order_acq_rel)) return;
+  Registry& r = TheRegistry();
+  std::unique_lock guard(r.lock);
+  r.awaiting.push_back(this);
+}
+
+void Type::SetDefinitionHook(void (*hook)(const Type* type)) {
+  TheRegistry().definitionHook.store(hook, std::memory_order_release);
+}
+
+void Type::DefineAwaited() const {
+  if (!awaiting_.load(std::memory_order_acquire) || !awaiting_.exchange(false, std::memory_order_acq_rel)) return;
+  if (auto hook = TheRegistry().definitionHook.load(std::memory_order_acquire)) hook(this);
 }
 
 const Type* Type::Find(std::string_view fullName) {
@@ -255,6 +285,7 @@ struct Type::Tables {
 Type::~Type() = default;
 
 void Type::BuildDeferred() const {
+  DefineAwaited();
   // Deferred entries are built outside the table's lock (building may register the types they name), one type
   // at a time: a reader that finds them waiting waits for them.
   if (!deferred_.load(std::memory_order_acquire)) return;
@@ -333,6 +364,7 @@ std::vector<const MemberEntry*> Type::FindMembers(std::string_view name) const {
 }
 
 std::vector<std::pair<std::string, MemberKind>> Type::MemberNames() const {
+  DefineAwaited();
   std::lock_guard guard(tablesLock_);
   std::vector<std::pair<std::string, MemberKind>> out;
   if (!tables_) return out;

@@ -177,6 +177,12 @@ public:
   // Every registered type, in registration order (built-in types first). Thread-safe.
   static std::vector<const Type*> Registered();
 
+  // A type whose script class, and with it the member table, is defined when first needed: the first read of the
+  // table (and a lookup by name that misses, and the list of every type) calls the definition hook for it first,
+  // once. The binding layer sets the hook; it runs on the thread that reads, with no lock of the type held.
+  void AwaitDefinition() const;
+  static void SetDefinitionHook(void (*hook)(const Type* type));
+
   // Reflection tables, filled by the binding kit. Entries never move once added.
   void AddMember(MemberEntry member) const;
   // Entries built at the table's first read, in their place among those added before and after.
@@ -215,8 +221,9 @@ private:
 
   // The member and enum tables, made at their first entry: most types never get one.
   struct Tables;
-  // Builds the deferred entries waiting, before a read.
+  // Runs the definition hook when the type awaits its definition, then builds the deferred entries waiting.
   void BuildDeferred() const;
+  void DefineAwaited() const;
   static bool BuildAllDeferred();
   Tables& WriteTables() const;
 
@@ -224,6 +231,8 @@ private:
   mutable std::unique_ptr<Tables> tables_;
   // Set while deferred entries wait to be built.
   mutable std::atomic<bool> deferred_ = false;
+  // Set while the type's class awaits its definition.
+  mutable std::atomic<bool> awaiting_ = false;
   mutable const Type* arrayType_ = nullptr;
 };
 

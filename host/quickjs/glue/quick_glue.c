@@ -784,15 +784,127 @@ static int quick_accessor_functions(JSContext *ctx, QuickJsFunction *getter, Qui
 }
 
 /*
+ * Classes defined at their first use. A namespace's property for a bound class waits as a first-use property of the
+ * accessor kind whose entry is a QuickPendingClass (its own def_type tells it from an accessor's). Its first read,
+ * write, description or redefinition makes it a plain property holding undefined and asks the host's definer to
+ * define the class, which sets the property as an export does; a definition that fails leaves it waiting again,
+ * with the definer's error pending. The host may define a waiting class itself: quick_take_pending_class makes the
+ * property plain first. Records are never freed: a runtime's properties may point at them until it goes.
+ */
+enum { QUICK_DEF_CLASS = 0xC1 };
+
+typedef struct QuickPendingClass {
+  JSCFunctionListEntry def;
+  void *key;
+} QuickPendingClass;
+
+static QuickClassDefiner *quick_class_definer;
+
+static void *quick_lazy_carve(size_t size);
+static JSAtom quick_new_atom(JSContext *ctx, const char *str, size_t len);
+
+QUICK_API void quick_set_class_definer(QuickClassDefiner *definer) { quick_class_definer = definer; }
+
+QUICK_API void *quick_new_pending_class(void *key) {
+  QuickPendingClass *c;
+  pthread_mutex_lock(&quick_lazy_lock);
+  c = quick_lazy_carve(sizeof *c);
+  pthread_mutex_unlock(&quick_lazy_lock);
+  if (!c) return NULL;
+  memset(c, 0, sizeof *c);
+  c->def.def_type = QUICK_DEF_CLASS;
+  c->key = key;
+  return c;
+}
+
+/* The waiting class property atom of p when it is record's, else NULL. */
+static JSShapeProperty *quick_find_pending(JSObject *p, JSAtom atom, const void *record, JSProperty **pr) {
+  JSShapeProperty *prs = find_own_property(pr, p, atom);
+  if (!prs || (prs->flags & JS_PROP_TMASK) != JS_PROP_AUTOINIT ||
+      js_autoinit_get_id(*pr) != JS_AUTOINIT_ID_ACCESSOR || (*pr)->u.init.opaque != record)
+    return NULL;
+  return prs;
+}
+
+/* A waiting property made plain, holding undefined (prs already the object's own to change). */
+static void quick_pending_to_plain(JSRuntime *rt, JSProperty *pr, JSShapeProperty *prs) {
+  js_autoinit_free(rt, pr);
+  prs->flags &= ~JS_PROP_TMASK;
+  pr->u.value = JS_UNDEFINED;
+}
+
+QUICK_API int quick_define_pending_class(JSContext *ctx, JSValueConst obj, const char *name, void *record) {
+  JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
+  JSProperty *pr;
+  JSAtom atom;
+  int r;
+  if (!p || !record || !p->extensible || p->is_exotic) return 0;
+  atom = quick_new_atom(ctx, name, strlen(name));
+  if (atom == JS_ATOM_NULL) return -1;
+  r = find_own_property(&pr, p, atom)
+          ? 0
+          : JS_DefineAutoInitProperty(ctx, obj, atom, JS_AUTOINIT_ID_ACCESSOR, record, JS_PROP_C_W_E) < 0 ? -1 : 1;
+  JS_FreeAtom(ctx, atom);
+  return r;
+}
+
+QUICK_API int quick_take_pending_class(JSContext *ctx, JSValueConst obj, const char *name, void *record) {
+  JSObject *p = JS_VALUE_GET_TAG(obj) == JS_TAG_OBJECT ? JS_VALUE_GET_OBJ(obj) : NULL;
+  JSShapeProperty *prs;
+  JSProperty *pr;
+  JSAtom atom;
+  int r = 0;
+  if (!p || !record) return 0;
+  atom = JS_NewAtom(ctx, name);
+  if (atom == JS_ATOM_NULL) return -1;
+  prs = quick_find_pending(p, atom, record, &pr);
+  if (prs) {
+    if (js_shape_prepare_update(ctx, p, &prs) < 0) {
+      r = -1;
+    } else {
+      quick_pending_to_plain(ctx->rt, pr, prs);
+      r = 1;
+    }
+  }
+  JS_FreeAtom(ctx, atom);
+  return r;
+}
+
+/* The hook's side of a waiting class (prs already the object's own to change); 0, or -1 with the error pending. */
+static int quick_autoinit_class(JSContext *ctx, JSObject *p, JSProperty *pr, JSShapeProperty *prs, JSAtom prop) {
+  QuickPendingClass *c = pr->u.init.opaque;
+  JSContext *realm = JS_DupContext(js_autoinit_get_realm(pr));
+  JSValue obj = JS_DupValue(ctx, JS_MKPTR(JS_TAG_OBJECT, p));
+  int r;
+  quick_pending_to_plain(ctx->rt, pr, prs);
+  /* pr and prs may move from here on: the definer changes the object. */
+  r = quick_class_definer ? quick_class_definer(realm, c->key) : 0;
+  if (r < 0) {
+    prs = find_own_property(&pr, p, prop);
+    if (prs && (prs->flags & JS_PROP_TMASK) == 0 && JS_IsUndefined(pr->u.value) && !js_shape_prepare_update(ctx, p, &prs)) {
+      pr->u.init.realm_and_id = (uintptr_t)JS_DupContext(realm) | JS_AUTOINIT_ID_ACCESSOR;
+      pr->u.init.opaque = c;
+      prs->flags |= JS_PROP_AUTOINIT;
+    }
+  }
+  JS_FreeValue(ctx, obj);
+  JS_FreeContext(realm);
+  return r < 0 ? -1 : 0;
+}
+
+/*
  * The engine's hook for an accessor made on first use (prs already the object's own to change): both functions
  * made in the realm that defined it, the property then an ordinary accessor with the flags it was defined with.
  * When a function cannot be made the property stays as it was, to be made at the next use.
  */
-static int quick_autoinit_accessor(JSContext *ctx, JSProperty *pr, JSShapeProperty *prs, JSAtom prop) {
+static int quick_autoinit_class(JSContext *ctx, JSObject *p, JSProperty *pr, JSShapeProperty *prs, JSAtom prop);
+
+static int quick_autoinit_accessor(JSContext *ctx, JSObject *p, JSProperty *pr, JSShapeProperty *prs, JSAtom prop) {
   JSContext *realm = js_autoinit_get_realm(pr);
   const JSCFunctionListEntry *def = pr->u.init.opaque;
   int magic = def->def_type == JS_DEF_CGETSET_MAGIC ? def->magic : -1;
   JSValue g, s;
+  if (def->def_type == QUICK_DEF_CLASS) return quick_autoinit_class(ctx, p, pr, prs, prop);
   if (quick_accessor_functions(realm, (QuickJsFunction *)def->u.getset.get.generic,
                                (QuickJsFunction *)def->u.getset.set.generic, magic, prop, NULL, &g, &s) < 0)
     return -1;
@@ -953,6 +1065,9 @@ QUICK_API uint64_t quick_hold_gc(JSRuntime *rt) {
   rt->malloc_gc_threshold = SIZE_MAX;
   return held;
 }
+
+/* Whether the collector (or a free that runs finalizers) is at work in rt: nothing may be defined then. */
+QUICK_API int quick_gc_running(JSRuntime *rt) { return rt->gc_phase != JS_GC_PHASE_NONE; }
 
 /* Lets the collector run again, as just after a collection: once the heap grows by half, or at the held threshold
  * when that is later. */

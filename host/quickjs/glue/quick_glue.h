@@ -119,11 +119,25 @@ QUICK_API JSValue quick_new_object_with_id(JSContext *ctx, JSClassID class_id, J
 QUICK_API void quick_free_shape(JSRuntime *rt, void *shape);
 /* quick_set_function_list with the methods' and accessors' function objects made on first use. */
 QUICK_API int quick_set_function_list_lazy(JSContext *ctx, JSValueConst obj, const QuickFunctionEntry *tab, int len);
+/*
+ * Classes defined at their first use. The definer defines the class of key in ctx, setting its namespace property;
+ * 0, or -1 with the error pending. A record (made once per key, never freed) stands for the class in waiting
+ * properties: quick_define_pending_class makes obj's property name wait for it (1; 0 when obj has that property
+ * already or cannot hold a waiting one, -1 out of memory), quick_take_pending_class makes a property still waiting
+ * for record plain (holding undefined) before the host defines the class itself (1; 0 when none waits there).
+ */
+typedef int QuickClassDefiner(JSContext *ctx, void *key);
+QUICK_API void quick_set_class_definer(QuickClassDefiner *definer);
+QUICK_API void *quick_new_pending_class(void *key);
+QUICK_API int quick_define_pending_class(JSContext *ctx, JSValueConst obj, const char *name, void *record);
+QUICK_API int quick_take_pending_class(JSContext *ctx, JSValueConst obj, const char *name, void *record);
 /* Room for this many more atoms (names) at once, ahead of a table of classes. */
 QUICK_API int quick_reserve_atoms(JSRuntime *rt, uint32_t more);
 /* No collection between the two; the second lets the collector run again as after a collection. */
 QUICK_API uint64_t quick_hold_gc(JSRuntime *rt);
 QUICK_API void quick_release_gc(JSRuntime *rt, uint64_t held);
+/* Whether the collector, or a free running finalizers, is at work. */
+QUICK_API int quick_gc_running(JSRuntime *rt);
 
 #ifdef __cplusplus
 }
