@@ -357,7 +357,9 @@ TEST_P(SocketIoHostile, AServerThatHoldsItsPollsKeepsNoConnection) {
   log.Record(socket, {"connect", "reconnect_attempt"});
   ASSERT_TRUE(RunUntil([&] { return log.Count("reconnect_attempt") >= 6; }, 60)) << ::testing::PrintToString(log.lines);
   EXPECT_FALSE(log.HasPrefix("connect")) << ::testing::PrintToString(log.lines);
-  EXPECT_LE(http.PendingCount(), 2u);
+  // A session given up aborts its held poll, and an abort completes at a later poll of the client: the count is
+  // read once that has had its frames (held polls left behind would keep it above the bound for good).
+  EXPECT_TRUE(RunUntil([&] { return http.PendingCount() <= 2u; }, 20)) << http.PendingCount();
   Platform::Net::HttpRequest request;
   request.url = peer->Url("/socket.io/") + "?EIO=4&transport=polling";
   std::optional<Platform::Net::HttpResult> answer;
