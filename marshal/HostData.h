@@ -55,8 +55,17 @@ public:
 
   // A handle record taking one reference of its own on object (not null).
   static HostData NewHandle(System::Object* object);
-  // The same for an object whose run-time type is type.
-  static HostData NewHandle(System::Object* object, const System::Type* type);
+  // The same for an object whose run-time type is type; inline, as every new wrapper of a host object makes one.
+  static HostData NewHandle(System::Object* object, const System::Type* type) {
+    if (object == nullptr) [[unlikely]]
+      ThrowNullObject();
+    HostData record;
+    record.kind_ = Kind::Handle;
+    record.type_ = type;
+    record.object_ = object;
+    object->AddRef();
+    return record;
+  }
   // A struct-copy record holding a copy of value, whose exact type is type (a struct with value operations).
   static HostData NewStructCopy(const System::Type* type, const void* value);
   template <class S>
@@ -113,6 +122,7 @@ public:
   void ClearCached() { cached_ = kNotCached; }
 
 private:
+  [[noreturn, gnu::noinline]] static void ThrowNullObject();
   // A struct-copy record with room for a value of size bytes aligned to align in a block of its own.
   static HostData Allocate(const System::Type* type, std::size_t size, std::size_t align);
   void FreePayload() noexcept;

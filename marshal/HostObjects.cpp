@@ -141,12 +141,32 @@ JSValue HostObjects::NewCachedObject(uint32_t classId, System::Object* object, c
   return obj;
 }
 
+JSValue HostObjects::NewSlotObject(uint32_t classId, System::Object* object, const System::Type* type) {
+  JSValue obj = MakeObject(classId, HostData::NewHandle(object, type));
+  _cache->EnterSlot(*RecordOf(obj), obj);
+  return obj;
+}
+
+uint32_t HostObjects::LearnClass(const System::Type* type) {
+  // The generation is read first: a change after it makes the kept answer stale at once.
+  uint32_t generation = JsBindingRegistry::Generation();
+  uint32_t classId = JsBindingRegistry::GetClassId(type);
+  // A class defined in another runtime has no prototype here.
+  if (classId == 0 || !IsRegistered(classId)) return 0;
+  _known[(reinterpret_cast<uintptr_t>(type) >> 4) % kKnownClasses] = KnownClass{type, generation, classId};
+  return classId;
+}
+
 JSValue HostObjects::NewObject(uint32_t classId, HostData&& record) {
   if (!IsRegistered(classId)) {
     throw System::ArgumentOutOfRangeException("No host-backed class has the id " + std::to_string(classId) +
                                                   " in this runtime.",
                                               "classId");
   }
+  return MakeObject(classId, std::move(record));
+}
+
+JSValue HostObjects::MakeObject(uint32_t classId, HostData&& record) {
   JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
                    ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
                    : JSValue::MakeFloat64(static_cast<double>(classId));
@@ -161,7 +181,13 @@ JSValue HostObjects::NewObject(uint32_t classId, HostData&& record) {
   return obj;
 }
 
-void HostObjects::Finalizer(JSRuntime* rt, JSValue obj) { Finalize(rt, obj, QuickJs::quick_get_class_id(obj)); }
+void HostObjects::Finalizer(JSRuntime* rt, JSValue obj) {
+  // The engine gives a finalizer its objects only: the class id is read in place.
+  uint16_t classId;
+  __builtin_memcpy(&classId, static_cast<const unsigned char*>(obj.pointer()) + kNativeObjectClassIdOffset,
+                   sizeof classId);
+  Finalize(rt, obj, classId);
+}
 
 void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcept {
   auto* record = static_cast<HostData*>(NativeRecordOfClass(obj, classId));
