@@ -30,16 +30,10 @@ public:
   HostData& operator=(const HostData&) = delete;
   // Takes the record over; other is left empty. Nothing moves but the record itself (a struct copy's value
   // stays where it is, so the cache's keys into it stay valid).
-  HostData(HostData&& other) noexcept
-      : object_(other.object_),
-        type_(other.type_),
-        cacheHash_(other.cacheHash_),
-        kind_(other.kind_),
-        cached_(other.cached_),
-        trivial_(other.trivial_),
-        pooled_(other.pooled_),
-        blockClass_(other.blockClass_),
-        alignLog2_(other.alignLog2_) {
+  HostData(HostData&& other) noexcept {
+    // Every record moves at least twice (into its object, and out to be dropped): its bytes are copied whole
+    // rather than field by field, the flags' bits included.
+    __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(HostData));
     other.object_ = nullptr;
   }
   HostData& operator=(HostData&& other) noexcept {

@@ -186,8 +186,9 @@ private:
 
   // Non-objects, and contexts without a HostObjects (which never yield a record).
   static HostData* ReadRecordSlow(JSContext* ctx, JSValue value, int32_t& classId);
-  // NewObject for a class known to be registered here.
-  JSValue MakeObject(uint32_t classId, HostData&& record);
+  // A new object of class classId (registered here) with its hidden property and no record yet; raises
+  // OutOfMemoryException when the engine cannot make it.
+  JSValue NewBareObject(uint32_t classId);
   [[gnu::noinline]] uint32_t LearnClass(const System::Type* type);
 
   // A registered class and the registry's generation it was asked in; only registered answers are kept, as a

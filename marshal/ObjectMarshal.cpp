@@ -30,7 +30,7 @@ HostObjects& ObjectsOf(ScriptRuntime& rt) {
 }
 
 // The class of type in this runtime: the binding's class, or an error when there is none here.
-uint32_t ClassIdFor(HostObjects& objects, const System::Type* type) {
+[[gnu::always_inline]] inline uint32_t ClassIdFor(HostObjects& objects, const System::Type* type) {
   uint32_t classId = objects.ClassOf(type);
   // A class defined in another runtime has no prototype here: the type has no binding info in this one.
   if (classId == 0) [[unlikely]]
