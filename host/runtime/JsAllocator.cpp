@@ -88,48 +88,53 @@ void JsAllocator::Give(void* ptr) {
   std::free(static_cast<char*>(ptr) - LargeOffset);
 }
 
-// Malloc and Free run for every engine block: a small block's road is written out in them, the rest called.
+// Malloc and Free run for every engine block: a small block off its free list is the whole of them, in registers
+// alone; anything else is called.
 void* JsAllocator::Malloc(JSMallocState* s, size_t size) {
-  // The engine's own check: the limit refuses what would pass it by the request's size.
-  if (s->malloc_size + size > s->malloc_limit) [[unlikely]]
-    return nullptr;
-  auto* pools = static_cast<JsAllocator*>(s->opaque);
-  void* ptr;
-  if (size <= MaxPooled) [[likely]] {
+  if (size <= MaxPooled && s->malloc_size + size <= s->malloc_limit) [[likely]] {
+    auto* pools = static_cast<JsAllocator*>(s->opaque);
     size_t cls = ClassOf(size);
     if (FreeBlock* block = pools->_free[cls]) [[likely]] {
       pools->_free[cls] = block->next;
-      ptr = block;
-    } else {
-      ptr = pools->Carve(cls);
-      if (!ptr) [[unlikely]]
-        return nullptr;
+      s->malloc_count++;
+      s->malloc_size += cls * Granule - 8 + Overhead;
+      return block;
     }
-    s->malloc_size += cls * Granule - 8 + Overhead;
-  } else {
-    ptr = pools->TakeLarge(size);
-    if (!ptr) [[unlikely]]
-      return nullptr;
-    s->malloc_size += UsableSize(ptr) + Overhead;
   }
+  return MallocSlow(s, size);
+}
+
+void* JsAllocator::MallocSlow(JSMallocState* s, size_t size) {
+  // The engine's own check: the limit refuses what would pass it by the request's size.
+  if (s->malloc_size + size > s->malloc_limit) return nullptr;
+  void* ptr = static_cast<JsAllocator*>(s->opaque)->Take(size);
+  if (!ptr) return nullptr;
   s->malloc_count++;
+  s->malloc_size += UsableSize(ptr) + Overhead;
   return ptr;
 }
 
 void JsAllocator::Free(JSMallocState* s, void* ptr) {
+  if (ptr) [[likely]] {
+    if (uint64_t header = Header(ptr)) [[likely]] {
+      s->malloc_count--;
+      s->malloc_size -= header + Overhead;
+      auto* pools = static_cast<JsAllocator*>(s->opaque);
+      FreeBlock* block = static_cast<FreeBlock*>(ptr);
+      size_t cls = (header + 8) / Granule;
+      block->next = pools->_free[cls];
+      pools->_free[cls] = block;
+      return;
+    }
+  }
+  FreeSlow(s, ptr);
+}
+
+void JsAllocator::FreeSlow(JSMallocState* s, void* ptr) {
   if (!ptr) return;
   s->malloc_count--;
-  if (uint64_t header = Header(ptr)) [[likely]] {
-    s->malloc_size -= header + Overhead;
-    auto* pools = static_cast<JsAllocator*>(s->opaque);
-    FreeBlock* block = static_cast<FreeBlock*>(ptr);
-    size_t cls = (header + 8) / Granule;
-    block->next = pools->_free[cls];
-    pools->_free[cls] = block;
-    return;
-  }
   s->malloc_size -= UsableSize(ptr) + Overhead;
-  std::free(static_cast<char*>(ptr) - LargeOffset);
+  static_cast<JsAllocator*>(s->opaque)->Give(ptr);
 }
 
 void* JsAllocator::Realloc(JSMallocState* s, void* ptr, size_t size) {

@@ -62,6 +62,9 @@ private:
   static void Free(JSMallocState* s, void* ptr);
   static void* Realloc(JSMallocState* s, void* ptr, size_t size);
   static size_t UsableSize(const void* ptr);
+  // Every other case of Malloc and Free: a new block from a chunk, a large block, a refusal, a null pointer.
+  [[gnu::noinline]] static void* MallocSlow(JSMallocState* s, size_t size);
+  [[gnu::noinline]] static void FreeSlow(JSMallocState* s, void* ptr);
 
   static uint64_t& Header(void* ptr) { return static_cast<uint64_t*>(ptr)[-1]; }
   static uint64_t Header(const void* ptr) { return static_cast<const uint64_t*>(ptr)[-1]; }
