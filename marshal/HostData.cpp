@@ -123,19 +123,11 @@ System::Ref<System::Object> HostData::BoxedCopy() const {
 }
 
 HostData HostData::NewHandle(System::Object* object) {
-  if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
+  if (object == nullptr) ThrowNullObject();
   return NewHandle(object, object->GetType());
 }
 
-HostData HostData::NewHandle(System::Object* object, const System::Type* type) {
-  if (object == nullptr) throw System::ArgumentNullException("Value cannot be null.", "object");
-  HostData record;
-  record.kind_ = Kind::Handle;
-  record.type_ = type;
-  record.object_ = object;
-  object->AddRef();
-  return record;
-}
+void HostData::ThrowNullObject() { throw System::ArgumentNullException("Value cannot be null.", "object"); }
 
 HostData HostData::NewStructCopy(const System::Type* type, const void* value) {
   const System::ValueOps* ops = type != nullptr ? type->Value() : nullptr;

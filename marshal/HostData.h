@@ -30,16 +30,10 @@ public:
   HostData& operator=(const HostData&) = delete;
   // Takes the record over; other is left empty. Nothing moves but the record itself (a struct copy's value
   // stays where it is, so the cache's keys into it stay valid).
-  HostData(HostData&& other) noexcept
-      : object_(other.object_),
-        type_(other.type_),
-        cacheHash_(other.cacheHash_),
-        kind_(other.kind_),
-        cached_(other.cached_),
-        trivial_(other.trivial_),
-        pooled_(other.pooled_),
-        blockClass_(other.blockClass_),
-        alignLog2_(other.alignLog2_) {
+  HostData(HostData&& other) noexcept {
+    // Every record moves at least twice (into its object, and out to be dropped): its bytes are copied whole
+    // rather than field by field, the flags' bits included.
+    __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(HostData));
     other.object_ = nullptr;
   }
   HostData& operator=(HostData&& other) noexcept {
@@ -55,8 +49,17 @@ public:
 
   // A handle record taking one reference of its own on object (not null).
   static HostData NewHandle(System::Object* object);
-  // The same for an object whose run-time type is type.
-  static HostData NewHandle(System::Object* object, const System::Type* type);
+  // The same for an object whose run-time type is type; inline, as every new wrapper of a host object makes one.
+  static HostData NewHandle(System::Object* object, const System::Type* type) {
+    if (object == nullptr) [[unlikely]]
+      ThrowNullObject();
+    HostData record;
+    record.kind_ = Kind::Handle;
+    record.type_ = type;
+    record.object_ = object;
+    object->AddRef();
+    return record;
+  }
   // A struct-copy record holding a copy of value, whose exact type is type (a struct with value operations).
   static HostData NewStructCopy(const System::Type* type, const void* value);
   template <class S>
@@ -113,6 +116,7 @@ public:
   void ClearCached() { cached_ = kNotCached; }
 
 private:
+  [[noreturn, gnu::noinline]] static void ThrowNullObject();
   // A struct-copy record with room for a value of size bytes aligned to align in a block of its own.
   static HostData Allocate(const System::Type* type, std::size_t size, std::size_t align);
   void FreePayload() noexcept;

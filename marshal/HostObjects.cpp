@@ -141,52 +141,82 @@ JSValue HostObjects::NewCachedObject(uint32_t classId, System::Object* object, c
   return obj;
 }
 
+JSValue HostObjects::NewSlotObject(uint32_t classId, System::Object* object, const System::Type* type) {
+  JSValue obj = NewBareObject(classId);
+  // The record is made in place, its reference on the host object taken once the object exists.
+  HostData* record = ::new (NativeRecordOf(obj)) HostData(HostData::NewHandle(object, type));
+  _cache->EnterSlot(*record, obj);
+  return obj;
+}
+
+uint32_t HostObjects::LearnClass(const System::Type* type) {
+  // The generation is read first: a change after it makes the kept answer stale at once.
+  uint32_t generation = JsBindingRegistry::Generation();
+  uint32_t classId = JsBindingRegistry::GetClassId(type);
+  // A class defined in another runtime has no prototype here.
+  if (classId == 0 || !IsRegistered(classId)) return 0;
+  _known[(reinterpret_cast<uintptr_t>(type) >> 4) % kKnownClasses] = KnownClass{type, generation, classId};
+  return classId;
+}
+
 JSValue HostObjects::NewObject(uint32_t classId, HostData&& record) {
   if (!IsRegistered(classId)) {
     throw System::ArgumentOutOfRangeException("No host-backed class has the id " + std::to_string(classId) +
                                                   " in this runtime.",
                                               "classId");
   }
-  JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
-                   ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
-                   : JSValue::MakeFloat64(static_cast<double>(classId));
-  // The hidden property comes with the object, from the shape kept for the class.
-  JSValue obj = QuickJsNativeTable.quick_new_object_with_id(_ctx, classId, _classIdAtom, id, &_shapes[classId]);
-  if (obj.IsException()) {
-    QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
-    throw System::OutOfMemoryException();
-  }
+  JSValue obj = NewBareObject(classId);
   // The engine leaves the room behind the opaque pointer of this class's objects to us.
   ::new (NativeRecordOf(obj)) HostData(std::move(record));
   return obj;
 }
 
-void HostObjects::Finalizer(JSRuntime* rt, JSValue obj) { Finalize(rt, obj, QuickJs::quick_get_class_id(obj)); }
+JSValue HostObjects::NewBareObject(uint32_t classId) {
+  JSValue id = classId <= static_cast<uint32_t>(INT32_MAX)
+                   ? JSValue::JS_MKVAL(JSTag::Int, static_cast<int32_t>(classId))
+                   : JSValue::MakeFloat64(static_cast<double>(classId));
+  // The hidden property comes with the object, from the shape kept for the class.
+  JSValue obj = QuickJsNativeTable.quick_new_object_with_id(_ctx, classId, _classIdAtom, id, &_shapes[classId]);
+  if (obj.IsException()) [[unlikely]] {
+    QuickJs::JS_FreeValue(_ctx, QuickJs::JS_GetException(_ctx));
+    throw System::OutOfMemoryException();
+  }
+  return obj;
+}
+
+void HostObjects::Finalizer(JSRuntime* rt, JSValue obj) {
+  // The engine gives a finalizer its objects only: the class id is read in place.
+  uint16_t classId;
+  __builtin_memcpy(&classId, static_cast<const unsigned char*>(obj.pointer()) + kNativeObjectClassIdOffset,
+                   sizeof classId);
+  Finalize(rt, obj, classId);
+}
 
 void HostObjects::Finalize(JSRuntime* rt, JSValue obj, uint32_t classId) noexcept {
   auto* record = static_cast<HostData*>(NativeRecordOfClass(obj, classId));
   if (!record) return;
-  // The record leaves the object, which the engine frees next; the room is left as the engine had it.
-  HostData taken(std::move(*record));
-  record->~HostData();
+  // The record leaves the object, which the engine frees next; the room is left empty (a null opaque pointer).
   HostObjects* self = Of(rt);
   // Without its runtime's side the record cannot be ended safely here; at that point the process is ending, and
   // what it holds stays alive. Its host object may live on: it must not keep pointing at this object.
   if (!self) {
-    ObjectCache::LeaveSlot(taken, obj);
-    taken.Abandon();
+    ObjectCache::LeaveSlot(*record, obj);
+    record->Abandon();
+    record->~HostData();
     return;
   }
-  self->_cache->RemoveRecord(taken, obj);
+  self->_cache->RemoveRecord(*record, obj);
   // A copy of a struct without a destructor runs no host code when it goes: only its memory is freed.
-  if (taken.IsStructCopy() && taken.trivial()) return;
-  try {
-    self->_pendingRecords.push_back(std::move(taken));
-  } catch (...) {
-    // No memory to defer the drop: what the record holds stays alive rather than run host destructors in the
-    // collector (a failed push leaves the record with us).
-    taken.Abandon();
+  if (!(record->IsStructCopy() && record->trivial())) {
+    try {
+      self->_pendingRecords.push_back(std::move(*record));
+    } catch (...) {
+      // No memory to defer the drop: what the record holds stays alive rather than run host destructors in the
+      // collector (a failed push leaves the record with us).
+      record->Abandon();
+    }
   }
+  record->~HostData();
 }
 
 void HostObjects::DropPending() {

@@ -142,6 +142,18 @@ public:
   JSValue NewObject(uint32_t classId, HostData&& record);
   // NewObject for the record of object (of run-time type type), entered into the cache: the cache's miss.
   JSValue NewCachedObject(uint32_t classId, System::Object* object, const System::Type* type);
+  // The same for an object the cache keeps in its script slot (ObjectCache::KeepsInSlot, a cache that UsesSlots)
+  // and a class ClassOf gave: the miss of most host objects.
+  JSValue NewSlotObject(uint32_t classId, System::Object* object, const System::Type* type);
+  // The class of the binding for type (its own or its nearest base's) when the class is registered here, else 0.
+  // Answers are kept per runtime until the registry changes: a new wrapper would otherwise walk the type's bases
+  // through the registry's map each time.
+  [[gnu::always_inline]] uint32_t ClassOf(const System::Type* type) {
+    const KnownClass& known = _known[(reinterpret_cast<uintptr_t>(type) >> 4) % kKnownClasses];
+    if (known.type == type && known.generation == JsBindingRegistry::Generation()) [[likely]]
+      return known.classId;
+    return LearnClass(type);
+  }
   // The record inside an object that NewObject made (borrowed, valid while the object lives).
   static HostData* RecordOf(JSValue object) { return static_cast<HostData*>(NativeRecordOf(object)); }
 
@@ -174,6 +186,19 @@ private:
 
   // Non-objects, and contexts without a HostObjects (which never yield a record).
   static HostData* ReadRecordSlow(JSContext* ctx, JSValue value, int32_t& classId);
+  // A new object of class classId (registered here) with its hidden property and no record yet; raises
+  // OutOfMemoryException when the engine cannot make it.
+  JSValue NewBareObject(uint32_t classId);
+  [[gnu::noinline]] uint32_t LearnClass(const System::Type* type);
+
+  // A registered class and the registry's generation it was asked in; only registered answers are kept, as a
+  // class once registered here stays so.
+  struct KnownClass {
+    const System::Type* type = nullptr;
+    uint32_t generation = 0;
+    uint32_t classId = 0;
+  };
+  static constexpr std::size_t kKnownClasses = 64;
 
   JSContext* _ctx;
   JSRuntime* _rt;
@@ -185,6 +210,7 @@ private:
   std::vector<HostData> _pendingRecords;
   // Empty; the room DropPending ends records in.
   std::vector<HostData> _spareRecords;
+  KnownClass _known[kKnownClasses];
 };
 
 }  // namespace Quick

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "host/util/Log.h"
-#include "marshal/HostData.h"
 #include "platform/system/Box.h"
 
 namespace Quick {
@@ -208,11 +207,7 @@ void ObjectCache::Dump() const { Log::Debug("_rmap.count:", _count); }
 void ObjectCache::AddRecord(HostData& record, JSValue v) {
   Key key = KeyOf(record);
   if (key.form == Form::Identity && _slotMark != 0) {
-    const System::Object* o = record.object();
-    if (InSlot(o)) return;
-    o->SetScriptSlot(_slotMark, v.pointer());
-    ++_slotCount;
-    record.SetInSlot();
+    EnterSlot(record, v);
     return;
   }
   uint32_t hash = HashOf(key);
@@ -231,16 +226,7 @@ void ObjectCache::AddValueRecord(HostData& record, JSValue v, uint32_t hash) {
   record.SetCached(hash);
 }
 
-void ObjectCache::RemoveRecord(HostData& record, JSValue obj) {
-  if (record.inSlot()) {
-    record.ClearCached();
-    const System::Object* o = record.object();
-    if (o->ScriptSlot() != obj.pointer()) return;
-    if (_slotMark != 0 && o->ScriptSlotMark() == _slotMark) --_slotCount;
-    o->SetScriptSlot(0, nullptr);
-    return;
-  }
-  if (!record.cached()) return;
+void ObjectCache::RemoveTableRecord(HostData& record, JSValue obj) noexcept {
   record.ClearCached();
   if (_count == 0) return;
   uint32_t hash = static_cast<uint32_t>(record.cacheHash());

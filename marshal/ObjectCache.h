@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "host/quickjs/JSValue.h"
+#include "marshal/HostData.h"
 #include "platform/system/Object.h"
 #include "platform/system/Ref.h"
 #include "platform/system/Type.h"
 #include "platform/system/ValueRules.h"
 
 namespace Quick {
-
-class HostData;
 
 // Keys compare as the host compares the objects: a reference object by its virtual Equals/GetHashCode, or by
 // identity through the pointer alone when its type keeps identity equality; a struct value, or a primitive boxed
@@ -119,9 +118,32 @@ public:
   // AddRecord for the record of a value whose lookup by TryGetValueOf with hash just missed: its entry goes in
   // without the key hashed or looked for again.
   void AddValueRecord(HostData& record, JSValue v, uint32_t hash);
+  // Whether an object of run-time type type, in a cache that UsesSlots, has its script object in its slot: its
+  // key is its pointer and its record a handle (not a struct's copy).
+  static bool KeepsInSlot(const System::Type* type) {
+    return type->UsesIdentityEquality() && (type->Kind() != System::TypeKind::Struct || type->Value() == nullptr);
+  }
+  // AddRecord for the handle record of an object that KeepsInSlot, in a cache that UsesSlots.
+  void EnterSlot(HostData& record, JSValue v) noexcept {
+    const System::Object* o = record.object();
+    if (InSlot(o)) return;
+    o->SetScriptSlot(_slotMark, v.pointer());
+    ++_slotCount;
+    record.SetInSlot();
+  }
   // The finalizer's removal: the entry that this very script object (obj) got for record, found by the hash
   // kept in the record, whatever the key's equality says now. Runs no host code.
-  void RemoveRecord(HostData& record, JSValue obj);
+  void RemoveRecord(HostData& record, JSValue obj) noexcept {
+    if (record.inSlot()) {
+      record.ClearCached();
+      const System::Object* o = record.object();
+      if (o->ScriptSlot() != obj.pointer()) return;
+      if (_slotMark != 0 && o->ScriptSlotMark() == _slotMark) --_slotCount;
+      o->SetScriptSlot(0, nullptr);
+      return;
+    }
+    if (record.cached()) RemoveTableRecord(record, obj);
+  }
   // The finalizer's part when the runtime's side has gone already: empties the script slot of record's host
   // object when it still holds obj. Runs no host code.
   static void LeaveSlot(HostData& record, JSValue obj);
@@ -163,6 +185,8 @@ private:
     return static_cast<uint32_t>(x ^ (x >> 31));
   }
   static Slot MakeSlot(const Key& key, uint32_t hash, JSValue v);
+  // RemoveRecord for a record with an entry in the table.
+  void RemoveTableRecord(HostData& record, JSValue obj) noexcept;
 
   static Key KeyOf(const System::Object* o, const System::Type* type);
   static Key KeyOf(const HostData& record);

@@ -1,7 +1,6 @@
 // Host objects and values to cached script objects, and script objects back to host values.
 #include "marshal/ObjectMarshal.h"
 
-#include <array>
 #include <utility>
 
 #include "host/handles/JsObject.h"
@@ -18,6 +17,10 @@ namespace Quick {
 
 namespace {
 
+[[noreturn, gnu::noinline]] void ThrowNoBinding(const System::Type* type) {
+  throw System::Exception("Can not found the binding info: " + type->FullName());
+}
+
 HostObjects& ObjectsOf(ScriptRuntime& rt) {
   HostObjects* objects = rt.hostObjects();
   if (objects == nullptr) {
@@ -26,28 +29,12 @@ HostObjects& ObjectsOf(ScriptRuntime& rt) {
   return *objects;
 }
 
-// The class of a type as the registry gave it, kept per type on this thread until the registry changes: a new
-// result object would otherwise walk the type's bases through the registry's map each time.
-uint32_t KnownClassId(const System::Type* type) {
-  struct Known {
-    const System::Type* type = nullptr;
-    uint32_t generation = 0;
-    uint32_t classId = 0;
-  };
-  thread_local std::array<Known, 64> known{};
-  Known& k = known[(reinterpret_cast<uintptr_t>(type) >> 4) % known.size()];
-  uint32_t generation = JsBindingRegistry::Generation();
-  if (k.type != type || k.generation != generation) k = Known{type, generation, JsBindingRegistry::GetClassId(type)};
-  return k.classId;
-}
-
 // The class of type in this runtime: the binding's class, or an error when there is none here.
-uint32_t ClassIdFor(const HostObjects& objects, const System::Type* type) {
-  uint32_t classId = KnownClassId(type);
+[[gnu::always_inline]] inline uint32_t ClassIdFor(HostObjects& objects, const System::Type* type) {
+  uint32_t classId = objects.ClassOf(type);
   // A class defined in another runtime has no prototype here: the type has no binding info in this one.
-  if (classId == 0 || !objects.IsRegistered(classId)) {
-    throw System::Exception("Can not found the binding info: " + type->FullName());
-  }
+  if (classId == 0) [[unlikely]]
+    ThrowNoBinding(type);
   return classId;
 }
 
@@ -87,6 +74,10 @@ JSValue ObjectMarshal::NewObject(ScriptRuntime& rt, System::Object* object) {
   // The type is read once for the lookup, the class and the record.
   const System::Type* type = object->GetType();
   JSValue cached;
+  if (objects.cache().UsesSlots() && ObjectCache::KeepsInSlot(type)) {
+    if (objects.cache().TryGetByPointer(object, cached)) return QuickJs::JS_DupValue(objects.nativeContext(), cached);
+    return objects.NewSlotObject(ClassIdFor(objects, type), object, type);
+  }
   if (objects.cache().TryGetJSValue(object, type, cached)) {
     return QuickJs::JS_DupValue(objects.nativeContext(), cached);
   }

@@ -239,6 +239,21 @@ struct JSMemoryUsage {
 };
 static_assert(sizeof(JSMemoryUsage) == 26 * 8);
 
+// The engine's memory accounting and the allocation functions a runtime is made with (JS_NewRuntime2), in the
+// engine's order. The functions keep the counts themselves; the limit refuses a block that would pass it.
+struct JSMallocState {
+  size_t malloc_count;
+  size_t malloc_size;
+  size_t malloc_limit;
+  void* opaque;
+};
+struct JSMallocFunctions {
+  void* (*js_malloc)(JSMallocState* s, size_t size);
+  void (*js_free)(JSMallocState* s, void* ptr);
+  void* (*js_realloc)(JSMallocState* s, void* ptr, size_t size);
+  size_t (*js_malloc_usable_size)(const void* ptr);
+};
+
 // Property flags, the engine's numbers; CONST_VALUE and DEFAULT are the host's own combinations.
 enum JSPropFlags : int32_t {
   JS_PROP_CONFIGURABLE = 1,

@@ -127,6 +127,22 @@ DRUNE_SAME_FIELD(binary_object_count)
 DRUNE_SAME_FIELD(binary_object_size)
 #undef DRUNE_SAME_FIELD
 
+// ---- The memory accounting and the allocation functions, field by field.
+static_assert(sizeof(Quick::JSMallocState) == sizeof(::JSMallocState));
+static_assert(sizeof(Quick::JSMallocFunctions) == sizeof(::JSMallocFunctions));
+#define DRUNE_SAME_FIELD(type, f)                                                                           \
+  static_assert(offsetof(Quick::type, f) == offsetof(::type, f), #f);                                      \
+  static_assert(sizeof(Quick::type::f) == sizeof(::type::f), #f);
+DRUNE_SAME_FIELD(JSMallocState, malloc_count)
+DRUNE_SAME_FIELD(JSMallocState, malloc_size)
+DRUNE_SAME_FIELD(JSMallocState, malloc_limit)
+DRUNE_SAME_FIELD(JSMallocState, opaque)
+DRUNE_SAME_FIELD(JSMallocFunctions, js_malloc)
+DRUNE_SAME_FIELD(JSMallocFunctions, js_free)
+DRUNE_SAME_FIELD(JSMallocFunctions, js_realloc)
+DRUNE_SAME_FIELD(JSMallocFunctions, js_malloc_usable_size)
+#undef DRUNE_SAME_FIELD
+
 // ---- The function-table entry, copied field by field.
 static_assert(sizeof(Quick::QuickFunctionEntry) == sizeof(::QuickFunctionEntry));
 #define DRUNE_SAME_FIELD(f)                                                                                 \
@@ -165,6 +181,10 @@ template <>
 struct Agree<Quick::JSMemoryUsage, ::JSMemoryUsage> : std::true_type {};
 template <>
 struct Agree<Quick::QuickFunctionEntry, ::QuickFunctionEntry> : std::true_type {};
+template <>
+struct Agree<Quick::JSMallocState, ::JSMallocState> : std::true_type {};
+template <>
+struct Agree<Quick::JSMallocFunctions, ::JSMallocFunctions> : std::true_type {};
 
 template <class H, class E>
   requires(!std::is_same_v<H, E>)
@@ -192,6 +212,16 @@ namespace {
 QUICK_NATIVE_FUNCTIONS(DRUNE_SAME_SIGNATURE, DRUNE_SAME_SIGNATURE_S)
 #undef DRUNE_SAME_SIGNATURE
 #undef DRUNE_SAME_SIGNATURE_S
+
+// The allocation functions' slots.
+static_assert(Agree<std::remove_pointer_t<decltype(JSMallocFunctions::js_malloc)>,
+                    std::remove_pointer_t<decltype(::JSMallocFunctions::js_malloc)>>::value);
+static_assert(Agree<std::remove_pointer_t<decltype(JSMallocFunctions::js_free)>,
+                    std::remove_pointer_t<decltype(::JSMallocFunctions::js_free)>>::value);
+static_assert(Agree<std::remove_pointer_t<decltype(JSMallocFunctions::js_realloc)>,
+                    std::remove_pointer_t<decltype(::JSMallocFunctions::js_realloc)>>::value);
+static_assert(Agree<std::remove_pointer_t<decltype(JSMallocFunctions::js_malloc_usable_size)>,
+                    std::remove_pointer_t<decltype(::JSMallocFunctions::js_malloc_usable_size)>>::value);
 
 // The two slots bound under the engine's internal names.
 static_assert(Agree<void(JSContext*, JSValue), decltype(::__JS_FreeValue)>::value);

@@ -13,6 +13,7 @@ namespace Quick {
 // keep their names; the glue's carry the quick_ prefix.
 #define QUICK_NATIVE_FUNCTIONS(X, XS)                                                                      \
   X(JS_NewRuntime, JSRuntime*())                                                                           \
+  X(JS_NewRuntime2, JSRuntime*(const JSMallocFunctions*, void*))                                           \
   X(JS_FreeRuntime, void(JSRuntime*))                                                                      \
   X(JS_SetMemoryLimit, void(JSRuntime*, SizeT))                                                            \
   X(JS_SetGCThreshold, void(JSRuntime*, SizeT))                                                            \

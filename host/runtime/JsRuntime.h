@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/quickjs/JSValue.h"
 #include "platform/system/Object.h"
@@ -10,6 +11,7 @@
 
 namespace Quick {
 
+class JsAllocator;
 class JsContext;
 
 class JsRuntime : public System::Object {
@@ -36,6 +38,8 @@ public:
 
 private:
   JSRuntime* _runtime = nullptr;
+  // The runtime's own pools for the engine's small blocks (none under AddressSanitizer); freed after it.
+  std::unique_ptr<JsAllocator> _allocator;
 };
 
 }  // namespace Quick
