@@ -196,6 +196,8 @@ void QuickJsBinding::DefineAwaitedClass(bool link) {
   _linkNamespace = link;
   try {
     Export();
+    // The class no longer awaits: an addition asking for another one to it has that run at once, not listed.
+    for (const Addition& add : _additions) add(ctx, _ctorValue, _prototype);
   } catch (...) {
     // Defined again at the next use; a namespace property taken for it stays as it is now.
     _linkNamespace = true;
@@ -206,8 +208,18 @@ void QuickJsBinding::DefineAwaitedClass(bool link) {
     throw;
   }
   _linkNamespace = true;
+  _additions.clear();
   if (_awaitedNamespace.HasRefCount()) QuickJs::JS_FreeValue(ctx, _awaitedNamespace);
   _awaitedNamespace = JSValue{};
+}
+
+void QuickJsBinding::WhenDefined(JSContext* context, Addition add) {
+  if (awaiting() && context == ctx) {
+    _additions.push_back(std::move(add));
+    return;
+  }
+  JSValue ctor = ctorValue();
+  add(context, ctor, _prototype);
 }
 
 void QuickJsBinding::Keep(QuickJsBinding* binding) {
@@ -360,6 +372,7 @@ void QuickJsBinding::FullTeardown() {
   // The runtimes still live here: each prototype goes back to the engine that made it.
   for (QuickJsBinding* binding : state.live) {
     binding->StopAwaiting();
+    binding->_additions.clear();
     if (binding->_awaitedNamespace.HasRefCount()) QuickJs::JS_FreeValue(binding->ctx, binding->_awaitedNamespace);
     binding->_awaitedNamespace = JSValue{};
     if (binding->_prototype.HasRefCount()) QuickJs::JS_FreeValue(binding->ctx, binding->_prototype);

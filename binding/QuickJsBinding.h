@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,14 @@ public:
   // defined). False when it cannot wait (no context, or the namespace has that name already): then nothing is done.
   bool AwaitFirstUse(const char* ns);
   void DefineAwaited() noexcept override;
+
+  // What a hand-written exporter adds to a class: members on its constructor or prototype (borrowed values).
+  using Addition = std::function<void(JSContext* ctx, JSValue ctor, JSValue prototype)>;
+  // Runs add for the class: at once when the class is defined (or waits in another context than ctx), else as
+  // part of its definition, right after its own members and before anything can see it. The additions of one
+  // class run in the order they came, so a later exporter's member replaces an earlier one as it did at start-up;
+  // a definition that fails runs them again with the next one.
+  void WhenDefined(JSContext* ctx, Addition add);
 
   // The namespace object of this Export (also kept in namespaceValue until finish).
   JSValue quick_namespace(const std::string& name);
@@ -159,6 +168,8 @@ private:
   JSValue _awaitedNamespace{};
   void* _awaitRecord = nullptr;
   bool _linkNamespace = true;
+  // The additions that run when the awaiting class is defined.
+  std::vector<Addition> _additions;
 
   static inline ScriptRuntime* s_runtime = nullptr;
 };

@@ -60,7 +60,7 @@ void JsBindingManualAndroid::Export(JSContext* ctx) {
       QuickFunction("Call", &JsJniObjectCall, 0),
       QuickFunction("CallStatic", &JsJniObjectCallStatic, 0),
   };
-  NativeCall::Define(ctx, binding->prototype(), functions);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, functions); });
 }
 
 }  // namespace Quick

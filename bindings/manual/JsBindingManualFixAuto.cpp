@@ -110,8 +110,10 @@ template <class T>
 void AddStatic(JSContext* ctx, QuickFunctionEntry create) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<T>();
   if (binding == nullptr) return;
-  const QuickFunctionEntry entries[] = {create};
-  NativeCall::Define(ctx, binding->ctorValue(), entries);
+  binding->WhenDefined(ctx, [create](JSContext* c, JSValue ctor, JSValue) {
+    const QuickFunctionEntry entries[] = {create};
+    NativeCall::Define(c, ctor, entries);
+  });
 }
 
 }  // namespace

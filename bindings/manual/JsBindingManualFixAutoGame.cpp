@@ -18,7 +18,7 @@ void JsBindingManualFixAutoGame::Export(JSContext* ctx) {
   static constexpr QuickFunctionEntry methods[] = {
       QuickFunction("SetAndroid2HalvaneMessageHandler", &JsGameSetAndroid2HalvaneMessageHandler, 1),
   };
-  NativeCall::Define(ctx, binding->prototype(), methods);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, methods); });
 }
 
 JSValue JsBindingManualFixAutoGame::JsGameSetAndroid2HalvaneMessageHandler(JSContext* ctx, JSValue thisVal,

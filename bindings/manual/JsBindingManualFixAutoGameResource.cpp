@@ -38,7 +38,7 @@ void JsBindingManualFixAutoGameResource::Export(JSContext* ctx) {
       QuickFunction("PreloadGameObjects", &JsPreloadGameObjects, 2),
       QuickFunction("PreloadSprites", &JsPreloadSprites, 2),
   };
-  NativeCall::Define(ctx, binding->ctorValue(), functions);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) { NativeCall::Define(c, ctor, functions); });
 }
 
 JSValue JsBindingManualFixAutoGameResource::JsLoadAssetBundles(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv) {

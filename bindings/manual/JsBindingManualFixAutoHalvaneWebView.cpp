@@ -58,7 +58,7 @@ void JsBindingManualFixAutoHalvaneWebView::Export(JSContext* ctx) {
       QuickAccessor("OnPageLoaded", &Get<&W::OnPageLoaded>, &Set<&W::OnPageLoaded, true>),
       QuickAccessor("OnClose", &Get<&W::OnClose>, &Set<&W::OnClose, false>),
   };
-  NativeCall::Define(ctx, binding->ctorValue(), accessors);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) { NativeCall::Define(c, ctor, accessors); });
 }
 
 }  // namespace Quick

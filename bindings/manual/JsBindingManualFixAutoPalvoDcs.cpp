@@ -15,7 +15,7 @@ void JsBindingManualFixAutoPalvoDcs::Export(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<VazizUDI::PalvoDcs>();
   if (binding == nullptr) return;
   static constexpr QuickFunctionEntry statics[] = {QuickAccessor("Instance", &JsPalvoDcsInstanceGet, nullptr)};
-  NativeCall::Define(ctx, binding->ctorValue(), statics);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) { NativeCall::Define(c, ctor, statics); });
 }
 
 JSValue JsBindingManualFixAutoPalvoDcs::JsPalvoDcsInstanceGet(JSContext* ctx, JSValue thisVal, int32_t argc,

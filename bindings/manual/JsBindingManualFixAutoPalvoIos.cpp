@@ -15,7 +15,7 @@ void JsBindingManualFixAutoPalvoIos::Export(JSContext* ctx) {
   static constexpr QuickFunctionEntry functions[] = {
       QuickFunction("SetiOS2HalvaneMessageHandler", &JsSetiOS2HalvaneMessageHandler, 1),
   };
-  NativeCall::Define(ctx, binding->ctorValue(), functions);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) { NativeCall::Define(c, ctor, functions); });
 }
 
 JSValue JsBindingManualFixAutoPalvoIos::JsSetiOS2HalvaneMessageHandler(JSContext* ctx, JSValue thisVal, int32_t argc,

@@ -40,7 +40,7 @@ void JsBindingManualFixAutoRectTransform::Export(JSContext* ctx) {
       QuickFunction("SetWidth", &SetSize<RectTransformAxis::Horizontal>, 1),
       QuickFunction("SetHeight", &SetSize<RectTransformAxis::Vertical>, 1),
   };
-  NativeCall::Define(ctx, binding->prototype(), methods);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, methods); });
 }
 
 }  // namespace Quick

@@ -15,8 +15,9 @@ using HalvaneEngine::UI::Slider;
 void JsBindingManualFixAutoSlider::Export(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<Slider>();
   if (binding == nullptr) return;
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "SetValueChangeHandler", &JsSliderSetValueChangeHandler,
-                                   1);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) {
+    QuickJs::quick_set_prop_function(c, proto, "SetValueChangeHandler", &JsSliderSetValueChangeHandler, 1);
+  });
 }
 
 JSValue JsBindingManualFixAutoSlider::JsSliderSetValueChangeHandler(JSContext* ctx, JSValue thisVal, int32_t argc,

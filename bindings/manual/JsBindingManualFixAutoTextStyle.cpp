@@ -20,15 +20,19 @@ using Text = std::optional<std::string>;
 void JsBindingManualFixAutoTextStyle::ExportCreate(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<TextStyle>();
   if (binding == nullptr) return;
-  const QuickFunctionEntry entries[] = {QuickFunction("Create", &JsTextStyleCreate, 7)};
-  NativeCall::Define(ctx, binding->ctorValue(), entries);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) {
+    const QuickFunctionEntry entries[] = {QuickFunction("Create", &JsTextStyleCreate, 7)};
+    NativeCall::Define(c, ctor, entries);
+  });
 }
 
 void JsBindingManualFixAutoTextStyle::ExportFactory(JSContext* ctx) {
   QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<TextStyleFactory>();
   if (binding == nullptr) return;
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "SetFonts", &JsSetFonts, 1);
-  QuickJs::quick_set_prop_function(ctx, binding->prototype(), "SetStyles", &JsSetStyles, 1);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) {
+    QuickJs::quick_set_prop_function(c, proto, "SetFonts", &JsSetFonts, 1);
+    QuickJs::quick_set_prop_function(c, proto, "SetStyles", &JsSetStyles, 1);
+  });
 }
 
 JSValue JsBindingManualFixAutoTextStyle::JsTextStyleCreate(JSContext* ctx, JSValue thisVal, int32_t argc,

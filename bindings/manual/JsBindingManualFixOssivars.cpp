@@ -214,15 +214,16 @@ void Self::Export(JSContext* ctx) {
   Clear();
   Registry& r = registry();
   if (r.hook == 0) r.hook = ArmatureComponent::AddDestroyedListener([](ArmatureComponent* c) { Forget(c); });
-  JSValue proto = binding->prototype();
-  QuickJs::quick_set_prop_function(ctx, proto, "addTarskEventListener", &JsArmatureComponentAddTarskEventListener, 3);
-  QuickJs::quick_set_prop_function(ctx, proto, "removeTarskEventListener", &JsArmatureComponentRemoveTarskEventListener,
-                                   2);
-  QuickJs::quick_set_prop_get_set(ctx, proto, "defaultMaterial", &JsArmatureComponentDefaultMaterial_Get, nullptr);
-  QuickJs::quick_set_prop_function(ctx, proto, "setMaterial", &JsArmatureComponentSetMaterial, 0);
-  QuickJs::quick_set_prop_function(ctx, proto, "setColor", &JsArmatureComponentSetColor, 4);
-  QuickJs::quick_set_prop_function(ctx, proto, "setColorMatrix", &JsArmatureComponentSetColorMatrix, 4);
-  QuickJs::quick_set_prop_function(ctx, proto, "fadeInOut", &JsArmatureComponentFadeInOut, 2);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) {
+    QuickJs::quick_set_prop_function(c, proto, "addTarskEventListener", &JsArmatureComponentAddTarskEventListener, 3);
+    QuickJs::quick_set_prop_function(c, proto, "removeTarskEventListener",
+                                     &JsArmatureComponentRemoveTarskEventListener, 2);
+    QuickJs::quick_set_prop_get_set(c, proto, "defaultMaterial", &JsArmatureComponentDefaultMaterial_Get, nullptr);
+    QuickJs::quick_set_prop_function(c, proto, "setMaterial", &JsArmatureComponentSetMaterial, 0);
+    QuickJs::quick_set_prop_function(c, proto, "setColor", &JsArmatureComponentSetColor, 4);
+    QuickJs::quick_set_prop_function(c, proto, "setColorMatrix", &JsArmatureComponentSetColorMatrix, 4);
+    QuickJs::quick_set_prop_function(c, proto, "fadeInOut", &JsArmatureComponentFadeInOut, 2);
+  });
 }
 
 }  // namespace Quick

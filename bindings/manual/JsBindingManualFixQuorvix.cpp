@@ -44,11 +44,11 @@ void JsBindingManualFixQuorvix::Export(JSContext* ctx) {
         QuickFunction("On", &JsSocketOn, 2),
         QuickFunction("Emit", &JsSocketEmit, 2),
     };
-    NativeCall::Define(ctx, binding->prototype(), methods);
+    binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, methods); });
   }
   if (QuickJsBinding* binding = QuickJsBinding::GetJsBindingData<Packet>()) {
     static constexpr QuickFunctionEntry methods[] = {QuickFunction("Decode", &JsPacketDecode, 1)};
-    NativeCall::Define(ctx, binding->prototype(), methods);
+    binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, methods); });
   }
 }
 

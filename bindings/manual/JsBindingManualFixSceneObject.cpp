@@ -143,8 +143,10 @@ void JsBindingManualFixSceneObject::Export(JSContext* ctx) {
       QuickFunction("GetJsComponent", &GetJsComponent, 1),
       QuickFunction("ExistComponent", &ExistComponent, 1),
   };
-  NativeCall::Define(ctx, binding->ctorValue(), statics);
-  NativeCall::Define(ctx, binding->prototype(), methods);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue proto) {
+    NativeCall::Define(c, ctor, statics);
+    NativeCall::Define(c, proto, methods);
+  });
 }
 
 }  // namespace Quick

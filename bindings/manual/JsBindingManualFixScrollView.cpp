@@ -47,7 +47,7 @@ void JsBindingManualFixScrollView::Export(JSContext* ctx) {
       QuickFunction("SetUpdateFunc", &JsScrollViewSetUpdateFunc, 1),
       QuickFunction("SetItemCountFunc", &JsScrollViewSetItemCountFunc, 1),
   };
-  NativeCall::Define(ctx, binding->prototype(), functions);
+  binding->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, functions); });
 }
 
 }  // namespace Quick

@@ -495,7 +495,7 @@ void Self::Export(JSContext* ctx) {
         QuickFunction("remove", &JsWidgetEventListenerRemove, 2),
         QuickFunction("clear", &JsWidgetEventListenerClear, 0),
     };
-    NativeCall::Define(ctx, b->prototype(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<WidgetEventDispatcher>()) {
     static constexpr QuickFunctionEntry entries[] = {
@@ -504,7 +504,7 @@ void Self::Export(JSContext* ctx) {
         QuickFunction("dispatchEvent", &JsWidgetEventDispatcherDispatchEvent, 0),
         QuickFunction("dispatchEventWith", &JsWidgetEventDispatcherDispatchEventWith, 0),
     };
-    NativeCall::Define(ctx, b->prototype(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Lumerel::ListWidget>()) {
     static constexpr QuickFunctionEntry entries[] = {
@@ -512,7 +512,7 @@ void Self::Export(JSContext* ctx) {
         QuickAccessor("itemRenderer", &JsListWidgetItemRendererGet, &JsListWidgetItemRendererSet),
         QuickAccessor("itemProvider", &JsListWidgetItemProviderGet, &JsListWidgetItemProviderSet),
     };
-    NativeCall::Define(ctx, b->prototype(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Widget>()) {
     static constexpr QuickFunctionEntry entries[] = {
@@ -524,20 +524,20 @@ void Self::Export(JSContext* ctx) {
         QuickFunction("localToRoot", &JsWidgetLocalToRoot, 0),
         QuickFunction("rootToLocal", &JsWidgetRootToLocal, 0),
     };
-    NativeCall::Define(ctx, b->prototype(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
   }
   WatchSubclassTeardown();
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Lumerel::WidgetFactory>()) {
     static constexpr QuickFunctionEntry entries[] = {
         QuickFunction("setExtension", &JsWidgetFactorySetExtension, 2),
     };
-    NativeCall::Define(ctx, b->ctorValue(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) { NativeCall::Define(c, ctor, entries); });
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Lumerel::WidgetPackage>()) {
     static constexpr QuickFunctionEntry entries[] = {
         QuickFunction("test", &JsWidgetPackageTest, 0),
     };
-    NativeCall::Define(ctx, b->ctorValue(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) { NativeCall::Define(c, ctor, entries); });
   }
   ExportTweens(ctx);  // the Transition and WidgetTweener rows
 }

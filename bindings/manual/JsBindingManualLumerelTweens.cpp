@@ -83,14 +83,14 @@ void Self::ExportTweens(JSContext* ctx) {
         QuickFunction("play", &JsTransitionPlay, 2),
         QuickFunction("setHook", &JsTransitionSetHook, 3),
     };
-    NativeCall::Define(ctx, b->prototype(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
   }
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<WidgetTweener>()) {
     static constexpr QuickFunctionEntry entries[] = {
         QuickFunction("onUpdate", &JsWidgetTweenerOnUpdate, 1),
         QuickFunction("onComplete", &JsWidgetTweenerOnComplete, 1),
     };
-    NativeCall::Define(ctx, b->prototype(), entries);
+    b->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
   }
 }
 

@@ -13,7 +13,8 @@ namespace Quick {
 
 void VexotanShortExtensions::DefineOnPrototype(JSContext* ctx, QuickJsBinding* binding,
                                                std::span<const QuickFunctionEntry> entries) {
-  NativeCall::Define(ctx, binding->prototype(), entries);
+  binding->WhenDefined(ctx,
+                       [entries](JSContext* c, JSValue, JSValue proto) { NativeCall::Define(c, proto, entries); });
 }
 
 void JsBindingManualVexotanShortExtensions::Export(JSContext* ctx) {

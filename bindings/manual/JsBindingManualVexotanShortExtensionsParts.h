@@ -20,7 +20,7 @@ void DefineUiShortcuts(JSContext* ctx);
 // JsBindingManualVexotanTweenChaining.cpp: TweenSystem.To and the Sequence and Tween functions.
 void DefineTweenChaining(JSContext* ctx);
 
-// Installs the table on the binding's prototype.
+// Installs the table on the binding's prototype when its class is defined: the table is a static one.
 void DefineOnPrototype(JSContext* ctx, QuickJsBinding* binding, std::span<const QuickFunctionEntry> entries);
 
 // A shortcut's tween as its script result.

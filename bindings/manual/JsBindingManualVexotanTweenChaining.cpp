@@ -172,7 +172,9 @@ JSValue Self::JsTweenKill(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue
 
 void VexotanShortExtensions::DefineTweenChaining(JSContext* ctx) {
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<TweenSystem>())
-    NativeCall::Define(ctx, b->ctorValue(), std::array{QuickFunction("To", &Self::JsTweenSystemTo, 4)});
+    b->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue) {
+      NativeCall::Define(c, ctor, std::array{QuickFunction("To", &Self::JsTweenSystemTo, 4)});
+    });
   if (QuickJsBinding* b = QuickJsBinding::GetJsBindingData<Sequence>()) {
     static constexpr QuickFunctionEntry sequence[] = {
         QuickFunction("Insert", &Self::JsSequenceInsert, 2),

@@ -1,8 +1,10 @@
 // Classes defined at their first use: what a script sees of a namespace before and after, and each road that
 // defines a waiting class (a script's read, write or description, a host object handed over, reflection, a
-// subclass), with errors of a failing definition reaching the script.
+// subclass), with errors of a failing definition reaching the script, and what hand-written exporters add to a
+// waiting class arriving with its definition.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,114 @@ TEST_F(FirstUseTest, HostAccessorsDefineTheClass) {
             "6");
 }
 
+std::vector<std::string>& Additions() {
+  static std::vector<std::string> runs;
+  return runs;
+}
+
+JSValue Returns42(JSContext*, JSValue, int32_t, JSValue*) { return JSValue::JS_MKVAL(Quick::JSTag::Int, 42); }
+JSValue Returns43(JSContext*, JSValue, int32_t, JSValue*) { return JSValue::JS_MKVAL(Quick::JSTag::Int, 43); }
+
+// Two hand-written exporters adding to the same waiting class, the second replacing what the first and the
+// generated members gave it, and one adding to a subclass.
+void AddToNode(JSContext* ctx) {
+  QuickJsBinding::GetJsBindingData<Node>()->WhenDefined(ctx, [](JSContext* c, JSValue ctor, JSValue proto) {
+    Additions().push_back("Node first");
+    QuickJs::quick_set_prop_function(c, proto, "Label", &Returns42, 1);
+    QuickJs::quick_set_prop_function(c, proto, "Kind", &Returns42, 0);
+    QuickJs::quick_set_prop_function(c, ctor, "Extra", &Returns42, 0);
+  });
+}
+void AddToNodeAndLeaf(JSContext* ctx) {
+  QuickJsBinding::GetJsBindingData<Leaf>()->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) {
+    Additions().push_back("Leaf");
+    QuickJs::quick_set_prop_function(c, proto, "Shout", &Returns43, 0);
+  });
+  QuickJsBinding::GetJsBindingData<Node>()->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) {
+    Additions().push_back("Node second");
+    QuickJs::quick_set_prop_function(c, proto, "Label", &Returns43, 1);
+  });
+}
+
+const Quick::JsBindingManualEntry AdditionsTable[] = {
+    {"JsBindingManualAddToNode", &AddToNode},
+    {"JsBindingManualAddToNodeAndLeaf", &AddToNodeAndLeaf},
+};
+
+class FirstUseAdditionsTest : public FirstUseTest {
+protected:
+  void SetUp() override {
+    Additions().clear();
+    FirstUseTest::SetUp();
+  }
+  std::span<const Quick::JsBindingManualEntry> Manual() override { return AdditionsTable; }
+
+  // What every road to the classes must find at once: the hand-written members over the generated ones.
+  void ExpectAdditions() {
+    const ScriptCase cases[] = {
+        {"new KitTest.Node('a').Label() + ',' + new KitTest.Node('a').Kind() + ',' + KitTest.Node.Extra()",
+         "43,42,42"},
+        {"new KitTest.Leaf().Label() + ',' + new KitTest.Leaf().Shout()", "43,43"},
+    };
+    Check(cases);
+  }
+};
+
+// Hand-written additions leave their classes waiting at start-up; the first use defines each class with them,
+// the additions of one class in the exporters' order and after its generated members.
+TEST_F(FirstUseAdditionsTest, AdditionsWaitWithTheirClass) {
+  EXPECT_TRUE(Additions().empty());
+  EXPECT_TRUE(Awaits(System::TypeOf<Node>()));
+  EXPECT_TRUE(Awaits(System::TypeOf<Leaf>()));
+  EXPECT_EQ(Value("typeof KitTest.Node.Extra"), "function");
+  EXPECT_EQ(Additions(), (std::vector<std::string>{"Node first", "Node second"}));
+  EXPECT_TRUE(Awaits(System::TypeOf<Leaf>()));
+  ExpectAdditions();
+  EXPECT_EQ(Additions(), (std::vector<std::string>{"Node first", "Node second", "Leaf"}));
+}
+
+// Every road that defines a waiting class runs its additions before the class can be seen, once.
+TEST_F(FirstUseAdditionsTest, EveryRoadFindsTheAdditions) {
+  struct Road {
+    const char* name;
+    std::function<void()> use;
+  };
+  const Road roads[] = {
+      {"host object handed over", [this] { HandOverLeaf(); }},
+      {"reflection", [] { (void)System::TypeOf<Leaf>()->FindMembers("Label"); }},
+      {"lookup by name", [] { (void)System::Type::Find("KitTest.Nowhere"); }},
+      {"class id", [] { (void)JsBindingRegistry::GetClassId(System::TypeOf<Leaf>()); }},
+      {"prototype", [] { (void)QuickJsBinding::GetJsBindingData<Leaf>()->prototype(); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    // Each road in a fresh runtime of its own.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Awaits(System::TypeOf<Leaf>()));
+    road.use();
+    EXPECT_FALSE(Awaits(System::TypeOf<Leaf>()));
+    EXPECT_EQ(Additions(), (std::vector<std::string>{"Node first", "Node second", "Leaf"}));
+    ExpectAdditions();
+    EXPECT_EQ(Additions().size(), 3u);
+  }
+}
+
+// An exporter that adds to a class already defined adds at once; an export again in the same runtime gives the
+// new classes the additions too.
+TEST_F(FirstUseAdditionsTest, DefinedClassesAndASecondExport) {
+  ExpectAdditions();
+  Additions().clear();
+  AddToNode(ctx);
+  EXPECT_EQ(Additions(), (std::vector<std::string>{"Node first"}));
+  EXPECT_EQ(Value("new KitTest.Node('a').Label()"), "42");
+  Additions().clear();
+  Run("var first = KitTest.Node;");
+  Quick::BindingExporter::Export(ctx, TestTable, AdditionsTable);
+  EXPECT_EQ(Value("KitTest.Node === first"), "false");
+  ExpectAdditions();
+}
+
 // A binding whose definition fails.
 class Brittle : public System::Object {
   DRUNE_CLASS("KitTest", Brittle, System::Object);
@@ -184,12 +294,22 @@ const Quick::JsBindingEntry BrittleTable[] = {
     {"KitTest", "Brittle", &Quick::MakeBinding<BrittleJsBinding>},
 };
 
+void AddToBrittle(JSContext* ctx) {
+  QuickJsBinding::GetJsBindingData<Brittle>()->WhenDefined(ctx, [](JSContext* c, JSValue, JSValue proto) {
+    Additions().push_back("Brittle");
+    QuickJs::quick_set_prop_function(c, proto, "Shout", &Returns43, 0);
+  });
+}
+
+const Quick::JsBindingManualEntry BrittleAdditions[] = {{"JsBindingManualAddToBrittle", &AddToBrittle}};
+
 class FirstUseErrorTest : public HostTest::HostFixture {
 protected:
   void SetUp() override {
     HostFixture::SetUp();
     BrittleFailures() = 2;
-    Quick::BindingExporter::Export(ctx, BrittleTable, {});
+    Additions().clear();
+    Quick::BindingExporter::Export(ctx, BrittleTable, BrittleAdditions);
   }
 };
 
@@ -202,8 +322,11 @@ TEST_F(FirstUseErrorTest, AFailingDefinitionIsAScriptError) {
       {"Object.keys(KitTest).join()", "Brittle"},
       {"typeof KitTest.Brittle", "function"},
       {"new KitTest.Brittle() instanceof System.Object", "true"},
+      {"new KitTest.Brittle().Shout()", "43"},
   };
   Check(cases);
+  // The failed definitions ran no addition; the one that succeeded ran it once.
+  EXPECT_EQ(Additions(), (std::vector<std::string>{"Brittle"}));
 }
 
 // Exporting the table again in the same runtime replaces the classes, as it did when each was defined at once.
