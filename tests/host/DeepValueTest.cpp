@@ -1,4 +1,5 @@
-// Deep values through the engine's walks and the host's in the default runtime, and JSON.stringify's cycle test.
+// Deep values through the engine's walks and the host's in the default runtime, and JSON.stringify's cycle test
+// and indentation.
 #include <gtest/gtest.h>
 
 #include "tests/host/DeepValues.h"
@@ -45,6 +46,29 @@ TEST_F(DeepValueTest, StringifyFindsCyclesAndOnlyCycles) {
   };
   Check(cases);
   EXPECT_EQ(EvalText("(function () { try { JSON.stringify(looped); } catch (e) { return e.name; } })()"), "TypeError");
+}
+
+// Indentation is the gap repeated by depth (written as it goes, not kept as a string per level): the same text as
+// the standard's, and a value nested thousands deep with a gap writes depth squared characters without holding as
+// many again.
+TEST_F(DeepValueTest, StringifyIndentsByTheGapAtEachDepth) {
+  const ScriptCase cases[] = {
+      {"JSON.stringify({a: [1, {b: []}, {}], c: 'x'}, null, 2)",
+       "{\n  \"a\": [\n    1,\n    {\n      \"b\": []\n    },\n    {}\n  ],\n  \"c\": \"x\"\n}"},
+      {"JSON.stringify([[[]], [1, [2, [3]]]], null, '--')",
+       "[\n--[\n----[]\n--],\n--[\n----1,\n----[\n------2,\n------[\n--------3\n------]\n----]\n--]\n]"},
+      {"JSON.stringify({a: {b: {c: 1}}}, null, 20)",
+       "{\n          \"a\": {\n                    \"b\": {\n                              \"c\": 1\n                    }\n"
+       "          }\n}"},
+      {"JSON.stringify({a: [1, 2], b: {}}, ['a'], '\\t')", "{\n\t\"a\": [\n\t\t1,\n\t\t2\n\t]\n}"},
+      {"JSON.stringify([{a: 1}, undefined, function () {}], null, 1)", "[\n {\n  \"a\": 1\n },\n null,\n null\n]"},
+      {"JSON.stringify({a: [1]}, null, '')", "{\"a\":[1]}"},
+      // 3,000 arrays, each "[", "]" and two line ends, and 3,000 squared gaps in all: 4n + n*n + 2.
+      {"(function () { var d = []; for (var i = 0; i < 3000; i++) d = [d];"
+       " var t = JSON.stringify(d, null, '\\t'); return t.length + ' ' + t.indexOf('[]'); })()",
+       "9012002 4507500"},
+  };
+  Check(cases);
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ static int quick_json_enter(JSContext *ctx, QuickJsonSeen **seen, JSValueConst v
   return 0;
 }
 
+/* A line's indentation: the gap written depth times. Each level used to keep its own indentation as a string,
+   so a value nested deep with a gap held the square of its depth in memory before a line was written. */
+static int quick_json_indent(StringBuffer *b, JSValueConst gap, JSValueConst depth) {
+  if (JS_VALUE_GET_STRING(gap)->len == 0) return 0;
+  for (int32_t n = JS_VALUE_GET_INT(depth); n > 0; n--) {
+    if (string_buffer_concat_value(b, gap)) return -1;
+  }
+  return 0;
+}
+
 static void quick_json_leave(QuickJsonSeen *s, JSValueConst val) {
   uintptr_t key = (uintptr_t)JS_VALUE_GET_OBJ(val);
   if (!s) return;
