@@ -114,4 +114,20 @@ private:
   std::thread _thread;
 };
 
+// One peer for the process that is also every request's proxy, so a redirect to any host comes back to it instead
+// of leaving the machine. Made at the first call and never freed: a client may still reach it as the process ends.
+inline RawResponder* ProxyPeer() {
+  static RawResponder* peer = [] {
+    auto* p = new RawResponder();
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(p->Port());
+    setenv("http_proxy", proxy.c_str(), 1);
+    setenv("https_proxy", proxy.c_str(), 1);
+    setenv("HTTPS_PROXY", proxy.c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    return p;
+  }();
+  return peer;
+}
+
 }  // namespace DruneTest

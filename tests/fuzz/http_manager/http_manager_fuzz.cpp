@@ -17,25 +17,8 @@
 #include "platform/net/HttpClient.h"
 #include "tests/peers/RawResponder.h"
 
-namespace {
-
-// The peer is also the proxy of every request, so a redirect to any host comes back to it instead of leaving the
-// machine.
-DruneTest::RawResponder* Peer() {
-  auto* p = new DruneTest::RawResponder();
-  const std::string proxy = "http://127.0.0.1:" + std::to_string(p->Port());
-  setenv("http_proxy", proxy.c_str(), 1);
-  setenv("https_proxy", proxy.c_str(), 1);
-  setenv("HTTPS_PROXY", proxy.c_str(), 1);
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
-  return p;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static DruneTest::RawResponder* peer = Peer();
+  static DruneTest::RawResponder* peer = DruneTest::ProxyPeer();
   static Platform::Net::HttpClient* client = new Platform::Net::HttpClient();
   // Both live to the end of the process: the manager's destructor aborts its requests on the client.
   static System::Ref<Quick::HttpManager>* held = [] {

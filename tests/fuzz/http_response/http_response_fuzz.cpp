@@ -24,26 +24,10 @@ namespace {
 
 constexpr int64_t kRequestLimitMs = 2000;
 
-// The peer is also the proxy of every request, so a redirect to any host comes back to it instead of leaving the
-// machine.
-DruneTest::RawResponder* Peer() {
-  static DruneTest::RawResponder* peer = [] {
-    auto* p = new DruneTest::RawResponder();
-    const std::string proxy = "http://127.0.0.1:" + std::to_string(p->Port());
-    setenv("http_proxy", proxy.c_str(), 1);
-    setenv("https_proxy", proxy.c_str(), 1);
-    setenv("HTTPS_PROXY", proxy.c_str(), 1);
-    unsetenv("no_proxy");
-    unsetenv("NO_PROXY");
-    return p;
-  }();
-  return peer;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static DruneTest::RawResponder* peer = Peer();
+  static DruneTest::RawResponder* peer = DruneTest::ProxyPeer();
   static HttpClient* client = new HttpClient();
   static const std::filesystem::path folder = [] {
     auto dir = std::filesystem::temp_directory_path() / ("fuzz_http_response-" + std::to_string(getpid()));
