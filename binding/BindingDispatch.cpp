@@ -1,6 +1,7 @@
 // The dispatcher of every bound script function and accessor: overload choice, the guard and the error road.
 #include "binding/BindingDispatch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,27 @@ constinit DirectView view{};
 }  // namespace DispatchDetail
 
 namespace {
+
+// The storage the two direct tables outgrew, kept until the tables are reset: a call in flight holds a pointer
+// into it, and a test, a conversion or a script it runs may define a class, whose members add entries.
+struct Outgrown {
+  std::vector<std::vector<DispatchDetail::DirectEntry>> direct;
+  std::vector<std::vector<AccessorRecord>> accessors;
+};
+Outgrown& Left() {
+  static Outgrown* left = new Outgrown();  // never destroyed, as the tables are not
+  return *left;
+}
+
+// Room for the entry of magic number `needed - 1`, at least doubling; the storage left behind stays alive.
+template <class E>
+void GrowKeeping(std::vector<E>& table, std::vector<std::vector<E>>& outgrown, size_t needed) {
+  if (needed <= table.size()) return;
+  std::vector<E> grown(std::max(needed, table.size() * 2));
+  std::copy(table.begin(), table.end(), grown.begin());
+  outgrown.push_back(std::move(table));
+  table = std::move(grown);
+}
 
 // After any change of the direct tables' sizes or storage.
 void SyncView(const Tables& t) {
@@ -227,7 +249,7 @@ QuickFunctionEntry Dispatch::FunctionEntry(const char* name, int32_t magic, int3
     if (entry.fn != nullptr) {
       Tables& t = T();
       if (t.direct.size() < t.methods.size()) {
-        t.direct.resize(t.methods.size());
+        GrowKeeping(t.direct, Left().direct, t.methods.size());
         SyncView(t);
       }
       t.direct[static_cast<size_t>(magic)] = entry;
@@ -247,7 +269,7 @@ QuickFunctionEntry Dispatch::AccessorEntry(const char* name, int32_t magic, bool
     if (record->directSet != nullptr) setter = record->directSet;
     Tables& t = T();
     if (t.directAccessors.size() < t.accessors.size()) {
-      t.directAccessors.resize(t.accessors.size());
+      GrowKeeping(t.directAccessors, Left().accessors, t.accessors.size());
       SyncView(t);
     }
     t.directAccessors[static_cast<size_t>(magic)] = *record;
@@ -262,6 +284,8 @@ void Dispatch::Reset() {
   t.types.clear();
   t.direct.clear();
   t.directAccessors.clear();
+  Left().direct.clear();
+  Left().accessors.clear();
   SyncView(t);
 }
 
