@@ -21,11 +21,15 @@ namespace {
   throw System::Exception("Can not found the binding info: " + type->FullName());
 }
 
-HostObjects& ObjectsOf(ScriptRuntime& rt) {
+[[noreturn, gnu::noinline]] void ThrowNoObjects() {
+  throw System::InvalidOperationException("The script runtime is not initialised or is already destroyed.");
+}
+
+// Inline: every new script object asks it at least once.
+[[gnu::always_inline]] inline HostObjects& ObjectsOf(ScriptRuntime& rt) {
   HostObjects* objects = rt.hostObjects();
-  if (objects == nullptr) {
-    throw System::InvalidOperationException("The script runtime is not initialised or is already destroyed.");
-  }
+  if (objects == nullptr) [[unlikely]]
+    ThrowNoObjects();
   return *objects;
 }
 

@@ -195,6 +195,47 @@ TEST_F(HostObjectTest, WhatAScriptDoesToOneHostObjectNeverReachesTheNextOfItsCla
   rt->OnUpdate();
 }
 
+// A host-backed object's properties start in its own block: a script that adds, deletes or redefines many of
+// them moves them to a block of their own, and every value stays what the script wrote. Three objects a road: the
+// later ones start from the class's kept shape, the ones whose names follow an earlier object's share its shapes.
+TEST_F(HostObjectTest, AHostObjectsPropertiesGrowAndShrinkWithoutLosingAValue) {
+  struct Road {
+    const char* script;
+    const char* sum;  // of the numbers in the object's own named properties
+  } const roads[] = {
+      // One property more, then many: the array grows once, then again.
+      {"o.p0 = 0; o.p1 = 1; for (var i = 2; i < 40; i++) o['p' + i] = i;", "780"},
+      // Deleting most of them makes the engine compact the array, whose room then shrinks.
+      {"for (var i = 0; i < 40; i++) o['p' + i] = i; for (var i = 0; i < 36; i++) delete o['p' + i];", "150"},
+      // Accessors, a frozen object and a symbol key.
+      {"Object.defineProperty(o, 'g', { get: function () { return 7; } }); o[Symbol.iterator] = 1; o.z = 2; "
+       "Object.freeze(o);",
+       "9"},
+      // The hidden property deleted first, then others added behind it.
+      {"delete o['\\u00ffclassId']; o.a = 1; o.b = 2; o.c = 3;", "6"},
+  };
+  std::vector<Ref<Animal>> animals;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.script);
+    Run("var objects = [];");
+    for (int n = 0; n < 3; ++n) {
+      animals.push_back(MakeRef<Animal>("a" + std::to_string(n)));
+      SetGlobal("o", rt->NewJsValue(animals.back()));
+      Run(road.script);
+      Run("objects.push(o);");
+      Owned o(ctx, Eval("o"));
+      EXPECT_EQ(QuickJs::quick_class<Animal>(ctx, o), animals.back().get());
+    }
+    EXPECT_EQ(EvalText("objects.map(function (o) { var s = 0; Object.getOwnPropertyNames(o).forEach(function (k) {"
+                       " if (k[0] !== '\\u00ff' && typeof o[k] === 'number') s += o[k]; }); return s; }).join()"),
+              std::string(road.sum) + "," + road.sum + "," + road.sum);
+    EXPECT_EQ(EvalText("objects.every(function (o, i) { return o.name === 'a' + i; })"), "true");
+    Run("objects = undefined; o = undefined;");
+    Collect();
+  }
+  rt->OnUpdate();
+}
+
 // A class whose prototype is replaced (its binding exported again) gives new objects the new prototype.
 TEST_F(HostObjectTest, NewObjectsFollowTheirClassesCurrentPrototype) {
   auto rex = MakeRef<Animal>("rex");
