@@ -1,5 +1,4 @@
-// The direct road of the binding kit: an engine function of its own for each method name, constructor list and
-// accessor, with the overload rule's tests compiled in.
+// The binding kit's direct road: an engine function of its own per method name, constructor list and accessor.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +19,16 @@ namespace Quick::BindingKit {
 // tests that the parameters' C++ types decide compiled in, and hands a record that is not the one it was made for
 // (a later teardown's table) back to the dispatcher.
 
-// One overload a direct function serves: its parameters and its thunk.
-template <class Params, KeptInvokeFn Invoke>
-struct OverloadShape {};
+// One overload a direct function serves: its parameters and its thunk, called by name so that the compiler
+// inlines it and the conversions in it.
+template <class P, KeptInvokeFn Invoke>
+struct OverloadShape {
+  using Params = P;
+  [[gnu::always_inline]] static JSValue Run(const Overload& o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal,
+                                            JSValue* argv, const ArgRecord* reads) {
+    return Invoke(o, rt, ctx, thisVal, argv, reads);
+  }
+};
 
 template <std::size_t N>
 using Index = std::integral_constant<std::size_t, N>;
@@ -40,20 +46,19 @@ struct ParamAt<0, TypeList<P, Rest...>> {
 // host-object test reads kept for the conversion. One overload is read from the entry's copy of it, a set from
 // the record.
 template <class... S>
-struct CompiledCandidates;
-template <class... Params, KeptInvokeFn... Invoke>
-struct CompiledCandidates<OverloadShape<Params, Invoke>...> {
+struct CompiledCandidates {
   const DispatchDetail::DirectEntry& entry;
 
   template <std::size_t O>
-  using ParamsOf = typename ParamAt<O, TypeList<Params...>>::type;
-  static constexpr KeptInvokeFn kInvoke[] = {Invoke...};
+  using ShapeOf = typename ParamAt<O, TypeList<S...>>::type;
+  template <std::size_t O>
+  using ParamsOf = typename ShapeOf<O>::Params;
 
   template <class F>
   [[gnu::always_inline]] bool Each(F&& f) const {
     return [&]<std::size_t... O>(std::index_sequence<O...>) DRUNE_INLINE_LAMBDA {
       return (f(Index<O>{}) || ...);
-    }(std::index_sequence_for<Params...>{});
+    }(std::index_sequence_for<S...>{});
   }
   template <std::size_t O>
   static constexpr int32_t Arity(Index<O>) {
@@ -78,7 +83,7 @@ struct CompiledCandidates<OverloadShape<Params, Invoke>...> {
 
   template <std::size_t O>
   [[gnu::always_inline]] const Overload& OverloadOf(Index<O>) const {
-    if constexpr (sizeof...(Params) == 1) {
+    if constexpr (sizeof...(S) == 1) {
       return entry.overload;
     } else {
       return entry.overloads[O];
@@ -86,11 +91,17 @@ struct CompiledCandidates<OverloadShape<Params, Invoke>...> {
   }
   template <std::size_t O>
   [[gnu::always_inline]] const ParamTest* TestsOf([[maybe_unused]] Index<O> o) const {
-    if constexpr (sizeof...(Params) == 1) {
+    if constexpr (sizeof...(S) == 1) {
       return entry.tests;
     } else {
       return entry.tests + OverloadOf(o).firstTest;
     }
+  }
+  // The overload's thunk, with what its tests kept.
+  template <std::size_t O>
+  [[gnu::always_inline]] JSValue Run(Index<O> o, ScriptRuntime& rt, JSContext* ctx, JSValue thisVal, JSValue* argv,
+                                     KeptReads<ParamsOf<O>>& reads) const {
+    return ShapeOf<O>::Run(OverloadOf(o), rt, ctx, thisVal, argv, reads.data());
   }
 };
 
@@ -107,8 +118,7 @@ struct DirectCall {
       const CompiledCandidates<S...> c{*e};
       JSValue result = JSValue::Undefined;
       bool chosen = ChooseOverload(c, ctx, argc, argv, [&](auto o, auto& reads) DRUNE_INLINE_LAMBDA {
-        constexpr KeptInvokeFn invoke = CompiledCandidates<S...>::kInvoke[decltype(o)::value];
-        result = invoke(c.OverloadOf(o), Dispatch::Calling(ctx), ctx, thisVal, argv, reads.data());
+        result = c.Run(o, Dispatch::Calling(ctx), ctx, thisVal, argv, reads);
       });
       if (!chosen) [[unlikely]]
         return Dispatch::NotMatched(ctx);

@@ -1,5 +1,4 @@
-// The reflection builders of the binding kit: the member-table entries of a binding list's members, invokers,
-// getters and setters over host values of any kind.
+// The binding kit's reflection builders: the member-table entries of a list's members, over host values of any kind.
 #pragma once
 
 #include <functional>

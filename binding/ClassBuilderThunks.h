@@ -1,5 +1,4 @@
-// The call thunks of the binding kit: a member's arguments converted, its receiver read, the call made and its
-// result converted, for methods, constructors, factories and accessors alike.
+// The binding kit's call thunks: arguments converted, the receiver read, the call made and the result converted.
 #pragma once
 
 #include <cstdint>

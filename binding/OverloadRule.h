@@ -30,10 +30,13 @@ namespace Quick::BindingKit {
 template <class Candidates, class Take>
 [[gnu::always_inline]] inline bool ChooseOverload(const Candidates& c, JSContext* ctx, int32_t argc, JSValue* argv,
                                                   Take&& take) {
+  // Laid out for the call that its first overload takes, the usual one.
   return c.Each([&](auto o) DRUNE_INLINE_LAMBDA {
-    if (c.Arity(o) != argc) return false;
+    if (c.Arity(o) != argc) [[unlikely]]
+      return false;
     auto reads = c.Reads(o);
-    if (!c.All(o, [&](auto i) DRUNE_INLINE_LAMBDA { return c.Passes(o, i, ctx, argv, reads); })) return false;
+    if (!c.All(o, [&](auto i) DRUNE_INLINE_LAMBDA { return c.Passes(o, i, ctx, argv, reads); })) [[unlikely]]
+      return false;
     take(o, reads);
     return true;
   });
