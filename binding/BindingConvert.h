@@ -199,8 +199,7 @@ struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, JSValue>>> {
 template <class P>
 struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, std::string>>> {
   using Stored = std::string;
-  // Inline where it is called: a direct function's choice and conversion are one body.
-  [[gnu::always_inline]] static Stored Get(ScriptRuntime& rt, JSValue v) { return TextArg(rt, v); }
+  static Stored Get(ScriptRuntime& rt, JSValue v) { return TextArg(rt, v); }
   static decltype(auto) Pass(Stored& s) { return PassStored<P>(s); }
 };
 
