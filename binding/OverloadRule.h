@@ -34,7 +34,8 @@ template <class Candidates, class Take>
   return c.Each([&](auto o) DRUNE_INLINE_LAMBDA {
     if (c.Arity(o) != argc) [[unlikely]]
       return false;
-    auto reads = c.Reads(o);
+    // Made in place: gcc stores zeros for a copy of records left unset.
+    decltype(c.Reads(o)) reads;
     if (!c.All(o, [&](auto i) DRUNE_INLINE_LAMBDA { return c.Passes(o, i, ctx, argv, reads); })) [[unlikely]]
       return false;
     take(o, reads);
