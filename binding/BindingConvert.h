@@ -199,7 +199,7 @@ struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, JSValue>>> {
 template <class P>
 struct ArgCast<P, std::enable_if_t<std::is_same_v<Bare<P>, std::string>>> {
   using Stored = std::string;
-  static Stored Get(ScriptRuntime& rt, JSValue v) { return TextArg(rt, v); }
+  [[gnu::always_inline]] static Stored Get(ScriptRuntime& rt, JSValue v) { return TextArg(rt, v); }
   static decltype(auto) Pass(Stored& s) { return PassStored<P>(s); }
 };
 
@@ -414,9 +414,11 @@ private:
   }
 };
 
-// One argument converted, from the record its test kept when there is one.
+// One argument converted, from the record its test kept when there is one. Inline in the thunk, as the text
+// conversion and Arguments' constructors are: gcc decides inlining per translation unit and left them calls in
+// the large binding units, whose copy of a direct function the linker may keep.
 template <class P>
-typename ArgCast<P>::Stored GetArg(ScriptRuntime& rt, JSValue v, const ArgRecord* read) {
+[[gnu::always_inline]] inline typename ArgCast<P>::Stored GetArg(ScriptRuntime& rt, JSValue v, const ArgRecord* read) {
   if constexpr (HostObjectParam<Bare<P>>::value) {
     if (read != nullptr && read->kept) {
       using D = Bare<P>;
@@ -535,22 +537,22 @@ template <class... P>
 struct Arguments<TypeList<P...>> {
   ArgSlots<std::index_sequence_for<P...>, typename ArgCast<P>::Stored...> stored;
 
-  // A kept record is read only where its argument's test wrote it (KeptReads); gcc, where it does not inline the
-  // conversion, takes the address of a record left unset for a read of it.
+  // A kept record is read only where its argument's test wrote it (KeptReads); gcc, where it does not inline a
+  // conversion or one of these constructors, takes the address of a record left unset for a read of it.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
   template <std::size_t... I>
-  Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv,
+  [[gnu::always_inline]] Arguments([[maybe_unused]] ScriptRuntime& rt, [[maybe_unused]] JSValue* argv,
             [[maybe_unused]] const ArgRecord* reads, std::index_sequence<I...>)
       : stored{{GetArg<P>(rt, argv[I], reads != nullptr && kMayTake[I] ? &reads[I] : nullptr)}...} {}
+  // reads: what the overload test kept per argument, or null.
+  [[gnu::always_inline]] Arguments(ScriptRuntime& rt, JSValue* argv, const ArgRecord* reads = nullptr)
+      : Arguments(rt, argv, reads, std::index_sequence_for<P...>{}) {}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-  // reads: what the overload test kept per argument, or null.
-  Arguments(ScriptRuntime& rt, JSValue* argv, const ArgRecord* reads = nullptr)
-      : Arguments(rt, argv, reads, std::index_sequence_for<P...>{}) {}
 
   template <class G>
   decltype(auto) Apply(G&& g) {

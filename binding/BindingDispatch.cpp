@@ -6,6 +6,7 @@
 #include <string>
 
 #include "binding/BindingConvert.h"
+#include "binding/OverloadRule.h"
 #include "binding/QuickJsBinding.h"
 #include "binding/RuntimeType.h"
 #include "marshal/Marshal.h"
@@ -160,26 +161,10 @@ MethodRecord& Dispatch::Method(int32_t magic) {
 }
 
 const Overload* Dispatch::Choose(const MethodRecord& record, JSContext* ctx, int32_t argc, JSValue* argv) {
-  // One overload, the usual case: no loop over the list.
-  if (record.overloads.size() == 1) [[likely]] {
-    const Overload& o = record.overloads.front();
-    if (o.arity != argc) return nullptr;
-    const ParamTest* tests = record.tests.data() + o.firstTest;
-    for (int32_t i = 0; i < argc; ++i) {
-      ArgRecord unused;
-      if (!PassesTest(ctx, argv, i, tests[i], unused)) return nullptr;
-    }
-    return &o;
-  }
-  for (const Overload& o : record.overloads) {
-    if (o.arity != argc) continue;
-    const ParamTest* tests = record.tests.data() + o.firstTest;
-    int32_t i = 0;
-    ArgRecord unused;
-    while (i < argc && PassesTest(ctx, argv, i, tests[i], unused)) ++i;
-    if (i == argc) return &o;
-  }
-  return nullptr;
+  const Overload* chosen = nullptr;
+  ChooseOverload(RecordCandidates{record}, ctx, argc, argv,
+                 [&](size_t o, RecordCandidates::NoReads&) { chosen = &record.overloads[o]; });
+  return chosen;
 }
 
 JSValue Dispatch::CallMethod(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic) {
@@ -193,6 +178,17 @@ JSValue Dispatch::CallMethod(JSContext* ctx, JSValue thisVal, int32_t argc, JSVa
 }
 
 JSValue Dispatch::CallConstructor(JSContext* ctx, JSValue newTarget, int32_t argc, JSValue* argv, int32_t magic) {
+  // Constructors whose record has a direct function go there: the class's engine function is made before its
+  // constructors are known, so it cannot be that function itself.
+  const DispatchDetail::DirectView& v = DispatchDetail::view;
+  if (static_cast<uint32_t>(magic) < v.entryCount) [[likely]] {
+    if (DirectFn direct = v.entries[static_cast<uint32_t>(magic)].fn) [[likely]]
+      return direct(ctx, newTarget, argc, argv, magic);
+  }
+  return ChooseConstructor(ctx, newTarget, argc, argv, magic);
+}
+
+JSValue Dispatch::ChooseConstructor(JSContext* ctx, JSValue newTarget, int32_t argc, JSValue* argv, int32_t magic) {
   return GuardNative(ctx, [&]() -> JSValue {
     const MethodRecord& record = MethodAt(magic);
     if (!record.failure.empty()) return QuickJs::quick_throw_internal_error(ctx, record.failure.c_str());
@@ -235,28 +231,43 @@ int32_t Dispatch::DefineAccessor(JSContext* ctx, JSValue obj, const char* name, 
   return QuickJs::quick_define_functions(ctx, obj, entry);
 }
 
+namespace {
+
+// Lets the direct function of a record serve its magic number from now on, if it has one: a name of one overload
+// gets that overload's own function, a set given together its own. The function, or null.
+DirectFn EnterDirect(int32_t magic, const MethodRecord& record) {
+  if (record.overloads.empty()) return nullptr;
+  DispatchDetail::DirectEntry entry;
+  if (record.overloads.size() == 1) {
+    const Overload& o = record.overloads.front();
+    entry = DispatchDetail::DirectEntry{o.direct, record.tests.data() + o.firstTest, o, nullptr};
+  } else {
+    entry = DispatchDetail::DirectEntry{record.direct, record.tests.data(), Overload{}, record.overloads.data()};
+  }
+  if (entry.fn == nullptr) return nullptr;
+  Tables& t = T();
+  if (t.direct.size() < t.methods.size()) {
+    GrowKeeping(t.direct, Left().direct, t.methods.size());
+    SyncView(t);
+  }
+  t.direct[static_cast<size_t>(magic)] = entry;
+  return entry.fn;
+}
+
+}  // namespace
+
 QuickFunctionEntry Dispatch::FunctionEntry(const char* name, int32_t magic, int32_t length) {
-  // A name of one overload gets that overload's own function, if it has one; a set given together, its own.
   QuickJsFunctionMagic fn = &Dispatch::CallMethod;
-  if (const MethodRecord* record = FindMethod(magic); record != nullptr && !record->overloads.empty()) {
-    DispatchDetail::DirectEntry entry;
-    if (record->overloads.size() == 1) {
-      const Overload& o = record->overloads.front();
-      entry = DispatchDetail::DirectEntry{o.direct, record->tests.data() + o.firstTest, o, nullptr};
-    } else {
-      entry = DispatchDetail::DirectEntry{record->direct, record->tests.data(), Overload{}, record->overloads.data()};
-    }
-    if (entry.fn != nullptr) {
-      Tables& t = T();
-      if (t.direct.size() < t.methods.size()) {
-        GrowKeeping(t.direct, Left().direct, t.methods.size());
-        SyncView(t);
-      }
-      t.direct[static_cast<size_t>(magic)] = entry;
-      fn = entry.fn;
-    }
+  if (const MethodRecord* record = FindMethod(magic)) {
+    if (DirectFn direct = EnterDirect(magic, *record)) fn = direct;
   }
   return QuickMagicFunction(name, fn, length, magic);
+}
+
+void Dispatch::EnterConstructors(int32_t magic) {
+  const MethodRecord* record = FindMethod(magic);
+  // A record that always fails keeps the dispatcher, which gives its message.
+  if (record != nullptr && record->failure.empty()) EnterDirect(magic, *record);
 }
 
 QuickFunctionEntry Dispatch::AccessorEntry(const char* name, int32_t magic, bool hasSetter) {

@@ -76,7 +76,7 @@ struct Overload {
   // The first of this overload's arity tests in its record.
   uint32_t firstTest = 0;
   CallableSlot fn;
-  // The function that serves this overload alone, when it is its name's only one; else the dispatcher does.
+  // The function that serves this overload alone, when it is its record's only one; else the dispatcher does.
   DirectFn direct = nullptr;
 };
 
@@ -130,7 +130,7 @@ struct Tables {
   std::deque<MethodRecord> methods;
   std::deque<AccessorRecord> accessors;
   std::vector<const System::Type*> types;
-  // By magic number; an entry without a function for a name of several overloads or one still being built.
+  // By magic number; an entry without a function for a record the dispatcher serves or one still being built.
   std::vector<DirectEntry> direct;
   // Copies of the accessor records by magic number, for their direct functions; empty until defined.
   std::vector<AccessorRecord> directAccessors;
@@ -164,15 +164,18 @@ public:
   // Methods and static methods: the overload of exactly argc parameters, first in trial order, whose arguments
   // all pass the test; none gives "arguments not match.".
   static JSValue CallMethod(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
-  // The same over the constructors, or the record's fixed failure. new.target is not looked at.
+  // The same over the constructors, or the record's fixed failure. new.target is not looked at. The record's
+  // direct function makes the choice when it has one (EnterConstructors); ChooseConstructor otherwise.
   static JSValue CallConstructor(JSContext* ctx, JSValue newTarget, int32_t argc, JSValue* argv, int32_t magic);
+  static JSValue ChooseConstructor(JSContext* ctx, JSValue newTarget, int32_t argc, JSValue* argv, int32_t magic);
   static JSValue CallGetter(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
   // The assigned value is argument 0 (undefined when there is none); the count is not checked.
   static JSValue CallSetter(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
   // The bound host type as a script object; arguments are ignored.
   static JSValue CallTypeOf(JSContext* ctx, JSValue thisVal, int32_t argc, JSValue* argv, int32_t magic);
 
-  // The overload a call would take, or null (no conversion, never raises for a registered test).
+  // The overload a call would take, or null (no conversion, never raises for a registered test): the overload
+  // rule (binding/OverloadRule.h) over the record's tests.
   static const Overload* Choose(const MethodRecord& record, JSContext* ctx, int32_t argc, JSValue* argv);
 
   // Defines a dispatched function or accessor on obj; the engine's result (negative on failure).
@@ -181,6 +184,8 @@ public:
   // The table entries those two define, for many definitions in one engine call (the name is not copied).
   static QuickFunctionEntry FunctionEntry(const char* name, int32_t magic, int32_t length);
   static QuickFunctionEntry AccessorEntry(const char* name, int32_t magic, bool hasSetter);
+  // Lets a class's constructors, complete, be served by their direct function, unless they always fail.
+  static void EnterConstructors(int32_t magic);
 
   // The record of a magic number, or null when a full teardown took it.
   static const MethodRecord* FindMethod(int32_t magic) {

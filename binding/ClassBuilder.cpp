@@ -199,25 +199,26 @@ void BuilderBase::AddOverload(MethodRecord& record, const OverloadSpec& spec, co
   record.overloads.push_back(o);
 }
 
-void BuilderBase::AddOverloads(Group group, std::string_view name, const OverloadSpec* const* specs,
-                               const CallableSlot* fns, size_t count, DirectFn wholeSet) {
-  MethodRecord& record = MethodFor(group, name);
+void BuilderBase::AddSet(MethodRecord& record, std::string_view name, System::MemberKind kind,
+                         const OverloadSpec* const* specs, const CallableSlot* fns, size_t count, DirectFn wholeSet) {
   bool whole = record.overloads.empty();
   record.overloads.reserve(record.overloads.size() + count);
   for (size_t i = 0; i < count; ++i) {
     AddOverload(record, *specs[i], fns[i]);
-    if (Reflects(name, System::MemberKind::Method)) {
-      Reflection().Overload(*specs[i], name, fns[i], System::MemberKind::Method);
-    }
+    if (Reflects(name, kind)) Reflection().Overload(*specs[i], name, fns[i], kind);
   }
+  // A set given in more than one list is left to the dispatcher.
   record.direct = whole ? wholeSet : nullptr;
 }
 
-void BuilderBase::AddConstructor(const OverloadSpec& spec, const CallableSlot& fn) {
-  AddOverload(Constructors(), spec, fn);
-  if (Reflects(".ctor", System::MemberKind::Constructor)) {
-    Reflection().Overload(spec, ".ctor", fn, System::MemberKind::Constructor);
-  }
+void BuilderBase::AddOverloads(Group group, std::string_view name, const OverloadSpec* const* specs,
+                               const CallableSlot* fns, size_t count, DirectFn wholeSet) {
+  AddSet(MethodFor(group, name), name, System::MemberKind::Method, specs, fns, count, wholeSet);
+}
+
+void BuilderBase::AddConstructors(const OverloadSpec* const* specs, const CallableSlot* fns, size_t count,
+                                  DirectFn wholeSet) {
+  AddSet(Constructors(), ".ctor", System::MemberKind::Constructor, specs, fns, count, wholeSet);
 }
 
 void BuilderBase::AddAccessor(Group group, std::string_view name, const AccessorSpec& spec, const CallableSlot& getter,
@@ -295,6 +296,7 @@ void BuilderBase::finish() {
   if (ctors.overloads.empty() && ctors.failure.empty()) {
     ctors.failure = _binding.className() + (_type->IsAbstract() ? " cannot be instantiated." : " no constructor available.");
   }
+  Dispatch::EnterConstructors(_ctorMagic);
   JSContext* ctx = _binding.nativeContext();
   // Each object's members in one engine call, their functions made when first used.
   std::vector<QuickFunctionEntry>& entries = _scratch->entries;

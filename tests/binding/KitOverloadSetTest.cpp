@@ -1,4 +1,5 @@
-// Names of several overloads: the function made for a set given at once chooses as the dispatcher does.
+// Names and constructors of several overloads: the function made for a set given at once chooses as the dispatcher
+// does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,95 @@ public:
   }
 };
 
+// Constructors of every argument kind, given at once (Maker) and one at a time as factories (MakerApart).
+class Maker : public System::Object {
+  DRUNE_CLASS("KitTest", Maker, System::Object);
+
+public:
+  explicit Maker(bool) : made("bool") {}
+  explicit Maker(double) : made("number") {}
+  explicit Maker(const std::string& s) : made("string:" + s) {}
+  explicit Maker(Node* n) : made(n ? "node:" + n->Kind() : "node:none") {}
+  explicit Maker(const Point&) : made("point") {}
+  Maker(double, const std::string& s) : made("two:" + s) {}
+  Maker(const System::Any&, const System::Any&, const System::Any&) : made("three") {}
+
+  std::string made;
+};
+
+class MakerApart : public Maker {
+  DRUNE_CLASS("KitTest", MakerApart, Maker);
+
+public:
+  using Maker::Maker;
+};
+
+// One constructor of a host object, its record read once by the test; and constructors that are refused
+// whatever the list gave.
+class Holder : public System::Object {
+  DRUNE_CLASS("KitTest", Holder, System::Object);
+
+public:
+  explicit Holder(System::Ref<Node> n) : held(std::move(n)) {}
+  System::Ref<Node> held;
+};
+
+class Refused : public System::Object {
+  DRUNE_CLASS("KitTest", Refused, System::Object);
+};
+
+class MakerJsBinding : public QuickJsBinding {
+public:
+  explicit MakerJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Maker>()) {}
+  void Export() override {
+    ClassBuilder<Maker> c(*this, "KitTest");
+    c.constructors<Ctor<bool>, Ctor<double>, Ctor<const std::string&>, Ctor<Node*>, Ctor<const Point&>,
+                   Ctor<double, const std::string&>,
+                   Ctor<const System::Any&, const System::Any&, const System::Any&>>();
+    c.property("made", &Maker::made);
+  }
+};
+
+template <class... A>
+System::Ref<MakerApart> MakeApart(A... a) {
+  return System::Ref<MakerApart>(new MakerApart(a...));
+}
+
+class MakerApartJsBinding : public QuickJsBinding {
+public:
+  explicit MakerApartJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<MakerApart>()) {}
+  void Export() override {
+    ClassBuilder<MakerApart> c(*this, "KitTest");
+    c.constructors(&MakeApart<bool>);
+    c.constructors(&MakeApart<double>);
+    c.constructors(&MakeApart<const std::string&>);
+    c.constructors(&MakeApart<Node*>);
+    c.constructors(&MakeApart<const Point&>);
+    c.constructors(&MakeApart<double, const std::string&>);
+    c.constructors(&MakeApart<const System::Any&, const System::Any&, const System::Any&>);
+  }
+};
+
+class HolderJsBinding : public QuickJsBinding {
+public:
+  explicit HolderJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Holder>()) {}
+  void Export() override {
+    ClassBuilder<Holder> c(*this, "KitTest");
+    c.constructors<Ctor<System::Ref<Node>>>();
+    c.property("held", [](const Holder& h) { return h.held ? h.held->Label() : std::string("none"); });
+  }
+};
+
+class RefusedJsBinding : public QuickJsBinding {
+public:
+  explicit RefusedJsBinding(JSContext* ctx) : QuickJsBinding(ctx, System::TypeOf<Refused>()) {}
+  void Export() override {
+    ClassBuilder<Refused> c(*this, "KitTest");
+    c.constructors<Ctor<>>();
+    c.not_instantiable();
+  }
+};
+
 namespace {
 
 const Quick::JsBindingEntry ChooserTable[] = {
@@ -83,6 +173,10 @@ const Quick::JsBindingEntry ChooserTable[] = {
     {"KitTest", "Leaf", &Quick::MakeBinding<LeafJsBinding>},
     {"KitTest", "Point", &Quick::MakeBinding<PointJsBinding>},
     {"KitTest", "Chooser", &Quick::MakeBinding<ChooserJsBinding>},
+    {"KitTest", "Maker", &Quick::MakeBinding<MakerJsBinding>},
+    {"KitTest", "MakerApart", &Quick::MakeBinding<MakerApartJsBinding>},
+    {"KitTest", "Holder", &Quick::MakeBinding<HolderJsBinding>},
+    {"KitTest", "Refused", &Quick::MakeBinding<RefusedJsBinding>},
 };
 
 class OverloadSetTest : public HostTest::HostFixture {
@@ -138,6 +232,62 @@ TEST_F(OverloadSetTest, ChoosesAsTheDispatcherDoes) {
     else
       EXPECT_EQ(together, expected) << args;
   }
+}
+
+// The cases above as constructor arguments: the constructors' own function and the dispatcher's choice among
+// factories given one at a time agree, results and error texts alike.
+TEST_F(OverloadSetTest, ConstructorsChooseAsTheDispatcherDoes) {
+  const HostTest::ScriptCase cases[] = {
+      {"1", "number"},
+      {"NaN", "number"},
+      {"true", "bool"},
+      {"null", "bool"},
+      {"undefined", "bool"},
+      {"'abc'", "string:abc"},
+      {"n", "node:node"},
+      {"leaf", "node:leaf"},
+      {"p", "point"},
+      {"{}", "error: Exception: [quick_class] Zero pointer exception.*"},
+      {"function () {}", "error: InvalidCastException: *"},
+      {"Symbol()", "error: arguments not match."},
+      {"", "error: arguments not match."},
+      {"1, 'x'", "two:x"},
+      {"1, 2", "error: arguments not match."},
+      {"null, 'x'", "error: arguments not match."},
+      {"1, 2, 3", "three"},
+      {"Symbol(), null, n", "three"},
+      {"1, 2, 3, 4", "error: arguments not match."},
+  };
+  for (const HostTest::ScriptCase& k : cases) {
+    std::string args = k.expression;
+    std::string together = Value("new KitTest.Maker(" + args + ").made");
+    std::string apart = Value("new KitTest.MakerApart(" + args + ").made");
+    EXPECT_EQ(together, apart) << args;
+    std::string expected = k.expected;
+    if (expected.back() == '*')
+      EXPECT_EQ(together.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << args;
+    else
+      EXPECT_EQ(together, expected) << args;
+  }
+}
+
+TEST_F(OverloadSetTest, OneConstructorAndRefusedConstructors) {
+  const HostTest::ScriptCase cases[] = {
+      {"new KitTest.Holder(n).held", "<a>"},
+      {"new KitTest.Holder(leaf).held", "<leaf>"},
+      {"new KitTest.Holder(null).held", "none"},
+      {"new KitTest.Holder(p)", "error: arguments not match."},
+      {"new KitTest.Holder()", "error: arguments not match."},
+      {"new KitTest.Holder(n, n)", "error: arguments not match."},
+      {"new KitTest.Holder(c)", "error: arguments not match."},
+      {"KitTest.Holder(n)", "error: must be called with new"},
+      {"new KitTest.Maker(1) instanceof KitTest.Maker", "true"},
+      {"new KitTest.MakerApart(1) instanceof KitTest.Maker", "true"},
+      // A list that refuses construction refuses it before any choice, the constructors it gave or not.
+      {"new KitTest.Refused()", "error: Refused cannot be instantiated."},
+      {"new KitTest.Refused(1)", "error: Refused cannot be instantiated."},
+  };
+  Check(cases);
 }
 
 TEST_F(OverloadSetTest, DeclarationOrderWinsOverCloserMatches) {
