@@ -2,6 +2,7 @@
 // does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "host/handles/JsFunction.h"
@@ -191,10 +192,9 @@ protected:
   }
 };
 
-// Count first, then declaration order, the tests by argument kind: the set's own function and the dispatcher
-// give the same answer for every kind of argument.
-TEST_F(OverloadSetTest, ChoosesAsTheDispatcherDoes) {
-  const HostTest::ScriptCase cases[] = {
+// Count first, then declaration order, the tests by argument kind; each case is the arguments and what the call
+// answers.
+const HostTest::ScriptCase kChoiceCases[] = {
       {"1", "number"},
       {"-0.5", "number"},
       {"NaN", "number"},
@@ -220,55 +220,35 @@ TEST_F(OverloadSetTest, ChoosesAsTheDispatcherDoes) {
       {"1, 2, 3", "three"},
       {"Symbol(), null, n", "three"},
       {"1, 2, 3, 4", "error: arguments not match."},
-  };
-  for (const HostTest::ScriptCase& k : cases) {
+};
+
+// The compiled choice (together) and the dispatcher's (apart) answer every case alike, as the table says.
+template <class Call>
+void ExpectTheSameChoice(Call together, Call apart) {
+  for (const HostTest::ScriptCase& k : kChoiceCases) {
     std::string args = k.expression;
-    std::string together = Value("c.Pick(" + args + ")");
-    std::string apart = Value("c.PickApart(" + args + ")");
-    EXPECT_EQ(together, apart) << args;
+    std::string one = together(args);
+    EXPECT_EQ(one, apart(args)) << args;
     std::string expected = k.expected;
     if (expected.back() == '*')
-      EXPECT_EQ(together.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << args;
+      EXPECT_EQ(one.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << args;
     else
-      EXPECT_EQ(together, expected) << args;
+      EXPECT_EQ(one, expected) << args;
   }
 }
 
-// The cases above as constructor arguments: the constructors' own function and the dispatcher's choice among
-// factories given one at a time agree, results and error texts alike.
+// A method name's own function against the same overloads given one at a time.
+TEST_F(OverloadSetTest, ChoosesAsTheDispatcherDoes) {
+  using Call = std::function<std::string(const std::string&)>;
+  ExpectTheSameChoice<Call>([&](const std::string& args) { return Value("c.Pick(" + args + ")"); },
+                            [&](const std::string& args) { return Value("c.PickApart(" + args + ")"); });
+}
+
+// The constructors' own function against factories given one at a time.
 TEST_F(OverloadSetTest, ConstructorsChooseAsTheDispatcherDoes) {
-  const HostTest::ScriptCase cases[] = {
-      {"1", "number"},
-      {"NaN", "number"},
-      {"true", "bool"},
-      {"null", "bool"},
-      {"undefined", "bool"},
-      {"'abc'", "string:abc"},
-      {"n", "node:node"},
-      {"leaf", "node:leaf"},
-      {"p", "point"},
-      {"{}", "error: Exception: [quick_class] Zero pointer exception.*"},
-      {"function () {}", "error: InvalidCastException: *"},
-      {"Symbol()", "error: arguments not match."},
-      {"", "error: arguments not match."},
-      {"1, 'x'", "two:x"},
-      {"1, 2", "error: arguments not match."},
-      {"null, 'x'", "error: arguments not match."},
-      {"1, 2, 3", "three"},
-      {"Symbol(), null, n", "three"},
-      {"1, 2, 3, 4", "error: arguments not match."},
-  };
-  for (const HostTest::ScriptCase& k : cases) {
-    std::string args = k.expression;
-    std::string together = Value("new KitTest.Maker(" + args + ").made");
-    std::string apart = Value("new KitTest.MakerApart(" + args + ").made");
-    EXPECT_EQ(together, apart) << args;
-    std::string expected = k.expected;
-    if (expected.back() == '*')
-      EXPECT_EQ(together.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << args;
-    else
-      EXPECT_EQ(together, expected) << args;
-  }
+  using Call = std::function<std::string(const std::string&)>;
+  ExpectTheSameChoice<Call>([&](const std::string& args) { return Value("new KitTest.Maker(" + args + ").made"); },
+                            [&](const std::string& args) { return Value("new KitTest.MakerApart(" + args + ").made"); });
 }
 
 TEST_F(OverloadSetTest, OneConstructorAndRefusedConstructors) {
